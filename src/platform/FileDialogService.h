@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace zerith {
+
+// Flag values of the file dialogs, as the callers pass them.
+namespace FileDialogFlags {
+inline constexpr int OverwritePrompt = 2; // ask before replacing an existing file
+inline constexpr int HideReadOnly = 4;    // no "open as read-only" check box
+inline constexpr int NoChangeDir = 8;     // the working folder stays where it is
+} // namespace FileDialogFlags
+
+struct FileDialogOptions
+{
+    QString title;
+    // Filter in "Description|pattern|Description|pattern" form, e.g.
+    // "Comma Separated Values File (*.csv)|*.csv|Text (*.txt)|*.txt".
+    QString filter;
+    int filterIndex = 1;   // 1-based entry selected at first
+    QString defaultExt;    // "*.txt" or "txt": appended to a name typed without one
+    int flags = 0;         // FileDialogFlags
+    QString fileName;      // preset file name
+    QString initialDir;    // empty: the working folder
+};
+
+struct FileDialogResult
+{
+    enum class Status { Accepted, Cancelled, Failed };
+    Status status = Status::Cancelled;
+    QString path;          // the chosen file when accepted
+    QString error;         // what went wrong when failed
+    int filterIndex = 1;   // 1-based filter entry in use when the dialog closed
+
+    bool accepted() const { return status == Status::Accepted; }
+    bool cancelled() const { return status == Status::Cancelled; }
+};
+
+// Open and save file dialogs; a cancel is told apart from a failure.
+class FileDialogService
+{
+public:
+    virtual ~FileDialogService() = default;
+    virtual FileDialogResult openFile(const FileDialogOptions &options) = 0;
+    virtual FileDialogResult saveFile(const FileDialogOptions &options) = 0;
+};
+
+} // namespace zerith

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace zerith {
+
+enum class MessageIcon { None, Critical, Question, Exclamation, Information };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+// A modal message box: text (lines joined by CR LF), title, icon and buttons in, the
+// button the user pressed out. Windows and logic report through this, never through a
+// toolkit dialog of their own, so that tests can answer it.
+class MessageBoxService
+{
+public:
+    virtual ~MessageBoxService() = default;
+    virtual MessageAnswer show(const QString &text, const QString &title, MessageIcon icon,
+                               MessageButtons buttons = MessageButtons::Ok) = 0;
+};
+
+} // namespace zerith

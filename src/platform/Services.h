@@ -1,0 +1,20 @@
+#pragma once
+
+namespace zerith {
+
+class ClockService;
+class FileDialogService;
+class MessageBoxService;
+class SoundService;
+
+// The platform services one run of the program uses, chosen in one place: the Qt
+// implementations in the program, scripted fakes in the tests.
+struct Services
+{
+    MessageBoxService *messageBox = nullptr;
+    FileDialogService *fileDialogs = nullptr;
+    SoundService *sound = nullptr;
+    ClockService *clock = nullptr;
+};
+
+} // namespace zerith

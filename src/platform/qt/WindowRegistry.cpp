@@ -1,0 +1,108 @@
+#include "platform/qt/WindowRegistry.h"
+
+#include <QCoreApplication>
+
+namespace zerith {
+
+WindowRegistry::WindowRegistry(QObject *parent)
+    : QObject(parent)
+    , m_quit([] { QCoreApplication::quit(); })
+{
+}
+
+WindowRegistry::~WindowRegistry()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_windows))
+        delete window.data();
+}
+
+void WindowRegistry::registerWindow(const QString &name, Factory factory)
+{
+    m_factories.insert(name, std::move(factory));
+}
+
+bool WindowRegistry::isRegistered(const QString &name) const
+{
+    return m_factories.contains(name);
+}
+
+QWidget *WindowRegistry::find(const QString &name) const
+{
+    const QPointer<QWidget> window = m_windows.value(name);
+    // A closed window is on its way out (deleted at the next turn of the event loop), so
+    // it no longer counts as loaded.
+    if (!window || !window->isVisible())
+        return nullptr;
+    return window.data();
+}
+
+bool WindowRegistry::isLoaded(const QString &name) const
+{
+    return find(name) != nullptr;
+}
+
+QWidget *WindowRegistry::load(const QString &name)
+{
+    if (QWidget *loaded = find(name))
+        return loaded;
+    const auto factory = m_factories.constFind(name);
+    if (factory == m_factories.cend())
+        return nullptr;
+
+    // A window that was closed but not yet deleted is replaced by the new one.
+    if (QWidget *stale = m_windows.take(name))
+        stale->deleteLater();
+
+    QPointer<QWidget> window = (*factory)();
+    if (!window)
+        return nullptr;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (window->objectName().isEmpty())
+        window->setObjectName(name);
+    m_windows.insert(name, window);
+    window->show();
+    if (auto *step = dynamic_cast<WindowLoadStep *>(window.data()))
+        step->runLoadStep();
+    if (!window || !window->isVisible())
+        return nullptr;
+    emit windowLoaded(name);
+    return window.data();
+}
+
+QWidget *WindowRegistry::show(const QString &name)
+{
+    if (QWidget *loaded = find(name)) {
+        if (loaded->isMinimized())
+            loaded->showNormal();
+        loaded->raise();
+        loaded->activateWindow();
+        return loaded;
+    }
+    return load(name);
+}
+
+bool WindowRegistry::unload(const QString &name)
+{
+    QWidget *window = find(name);
+    return !window || window->close();
+}
+
+void WindowRegistry::endProgram()
+{
+    const auto windows = std::exchange(m_windows, {});
+    for (const QPointer<QWidget> &window : windows) {
+        if (window) {
+            window->hide();
+            window->deleteLater();
+        }
+    }
+    if (m_quit)
+        m_quit();
+}
+
+void WindowRegistry::setQuitHandler(std::function<void()> handler)
+{
+    m_quit = std::move(handler);
+}
+
+} // namespace zerith

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+#include <array>
+
+namespace zerith {
+
+// One stored reading of a corrosion data file, every field as text exactly as found in the
+// file: reading number, value, date (day/month/year), probe ID, probe type.
+using ReadingRow = std::array<QString, 5>;
+
+// Application-level state: alive for the whole run and handed to the windows that read or
+// write it. Owned by the application object; there are no hidden globals.
+struct AppState
+{
+    // Set by the main menu's Data Analysis command (or a capture hand-off), read by the
+    // loader.
+    QString DataFileName;
+
+    // The loaded data file.
+    QVector<ReadingRow> ReadingTable;
+    int TotalRows = 0;
+    QString InstrumentType;
+    QString CurrentProbeID;
+    QString CurrentProbeType;
+    QString CurrentProbeLife;
+
+    // Chart settings. The splash sets AutoScale and the blue series colour at start-up.
+    qint16 ChartType = 3;
+    int ZoomStart = 1;
+    qint16 ZoomEnd = 0;
+    bool AutoScale = true;
+    int SeriesRed = 0;
+    int SeriesGreen = 0;
+    int SeriesBlue = 255;
+    QString ChartTitleText;
+    QVector<QDate> PointDates;
+
+    // Statistics of the last drawing pass of the chart.
+    qint16 PointCount = 0;
+    float StatMax = 0;
+    QString StatMaxDate;
+    float StatMin = 0;
+    QString StatMinDate;
+    float StatMean = 0;
+    float StatVariance = 0;
+    float StatStdDev = 0;
+
+    // The help topic the help viewer shows next.
+    qint16 HelpTopic = 0;
+};
+
+} // namespace zerith

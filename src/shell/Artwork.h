@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace zerith::Artwork {
+
+// The program's logo, drawn at the given size.
+QPixmap logo(int size);
+// The pictures of the main menu's four choices.
+QIcon chartsIcon();
+QIcon downloadIcon();
+QIcon alloyIcon();
+QIcon couponIcon();
+
+} // namespace zerith::Artwork

@@ -1,0 +1,119 @@
+#include "shell/Module1.h"
+
+#include "platform/MessageBoxService.h"
+#include "shell/NumberText.h"
+
+#include <optional>
+
+namespace zerith {
+
+QString CommaToPoint(const QString &s)
+{
+    const qsizetype c = s.indexOf(QLatin1Char(','));
+    if (c < 0)
+        return s;
+    QString result = s;
+    result[c] = QLatin1Char('.');
+    return result;
+}
+
+QString ExpandDateYear(const QString &s)
+{
+    const qsizetype p1 = s.indexOf(QLatin1Char('/'));
+    const qsizetype p2 = s.indexOf(QLatin1Char('/'), p1 + 1); // with no first "/" this searches from the start
+    const std::optional<qint16> year = roundToInt16(leadingNumber(QStringView(s).mid(p2 + 1)));
+
+    QString working = s;
+    if (year && *year < 100) {
+        const int expanded = *year < 90 ? *year + 2000 : *year + 1900;
+        working = s.left(p2 + 1) + QLatin1Char(' ') + QString::number(expanded);
+    }
+    const qsizetype blank = working.indexOf(QLatin1Char(' '));
+    if (blank >= 0)
+        working.remove(blank, 1);
+    return working;
+}
+
+qint16 GetDateMonth(const QString &s)
+{
+    constexpr qint16 NotAMonth = 13;
+    const qsizetype p1 = s.indexOf(QLatin1Char('/'));
+    if (p1 < 0)
+        return NotAMonth;
+    const qsizetype p2 = s.indexOf(QLatin1Char('/'), p1 + 1);
+    if (p2 < 0)
+        return NotAMonth;
+    // Reading stops at the second "/", so this is the middle field.
+    return roundToInt16(leadingNumber(QStringView(s).mid(p1 + 1))).value_or(NotAMonth);
+}
+
+bool CheckTime(const QString &s)
+{
+    const qsizetype c = s.indexOf(QLatin1Char(':'));
+    if (c < 0)
+        return false;
+    const std::optional<double> hours = numericValue(QStringView(s).left(c));
+    if (!hours || *hours < 0 || *hours > 23)
+        return false;
+    const std::optional<double> minutes = numericValue(QStringView(s).mid(c + 1));
+    return minutes && *minutes >= 0 && *minutes <= 59;
+}
+
+namespace {
+
+// A date field: digits only, blanks around them allowed.
+std::optional<int> dateField(QStringView text, qsizetype maxDigits)
+{
+    const QStringView field = text.trimmed();
+    if (field.isEmpty() || field.size() > maxDigits)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : field) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<QDate> tryConvertDate(const QString &s)
+{
+    const qsizetype p1 = s.indexOf(QLatin1Char('/'));
+    if (p1 < 0)
+        return std::nullopt;
+    const qsizetype p2 = s.indexOf(QLatin1Char('/'), p1 + 1);
+    if (p2 < 0)
+        return std::nullopt;
+    const QStringView text(s);
+    const std::optional<int> day = dateField(text.left(p1), 2);
+    const std::optional<int> month = dateField(text.mid(p1 + 1, p2 - p1 - 1), 2);
+    const QStringView yearText = text.mid(p2 + 1).trimmed();
+    std::optional<int> year = dateField(yearText, 4);
+    if (!day || !month || !year)
+        return std::nullopt;
+    if (yearText.size() <= 2)
+        *year += *year < 30 ? 2000 : 1900; // the usual two-digit-year window of desktop systems
+    else if (*year < 100)
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QDate zeroDate()
+{
+    return QDate(1899, 12, 30);
+}
+
+QDate ConvertDate(const QString &s, MessageBoxService &messages)
+{
+    if (const std::optional<QDate> date = tryConvertDate(s))
+        return *date;
+    messages.show(QStringLiteral("INVALID DATE(s)"), QStringLiteral("ERROR"), MessageIcon::Critical);
+    return zeroDate();
+}
+
+} // namespace zerith

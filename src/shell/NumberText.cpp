@@ -1,0 +1,301 @@
+#include "shell/NumberText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace zerith {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Scans a number starting at `pos`; returns the index just past it, or `pos` when there is
+// none. The number text (ASCII) is appended to `out`.
+qsizetype scanNumber(QStringView text, qsizetype pos, std::string &out)
+{
+    qsizetype i = pos;
+    std::string number;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        number += char(text[i++].unicode());
+    qsizetype digits = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        number += char(text[i++].unicode());
+        ++digits;
+    }
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        number += '.';
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            number += char(text[i++].unicode());
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return pos;
+    // An exponent counts only when at least one digit follows the "e" and its sign.
+    if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        std::string exponent = "e";
+        if (j < text.size() && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
+            exponent += char(text[j++].unicode());
+        if (j < text.size() && isDigit(text[j])) {
+            while (j < text.size() && isDigit(text[j]))
+                exponent += char(text[j++].unicode());
+            number += exponent;
+            i = j;
+        }
+    }
+    out = number;
+    return i;
+}
+
+// Decimal digits of a finite value taken to `significant` digits: the digit string
+// (no leading zeros unless the value is 0) and the power of ten of its first digit.
+struct Decimal
+{
+    bool negative = false;
+    std::string digits; // e.g. "2675" for 2.675
+    int exponent = 0;   // 2.675 -> 0, 0.05 -> -2
+};
+
+Decimal toDecimal(double value, int significant)
+{
+    Decimal d;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, value);
+    const char *p = buffer;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            d.digits += *p;
+    if (*p == 'e')
+        d.exponent = std::atoi(p + 1);
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    if (d.digits == "0")
+        d.exponent = 0;
+    return d;
+}
+
+// Plain or exponent text of a value held to `significant` digits, as the platform writes a
+// floating-point value: plain from 1E-04 up to (but not including) 10^significant.
+QString shortestText(double value, int significant)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
+    const Decimal d = toDecimal(value, significant);
+    if (d.digits == "0")
+        return QStringLiteral("0");
+    std::string text = d.negative ? "-" : "";
+    if (d.exponent >= significant || d.exponent < -4) {
+        text += d.digits[0];
+        if (d.digits.size() > 1)
+            text += "." + d.digits.substr(1);
+        char exponent[16];
+        std::snprintf(exponent, sizeof exponent, "E%c%02d", d.exponent < 0 ? '-' : '+',
+                      std::abs(d.exponent));
+        text += exponent;
+    } else if (d.exponent < 0) {
+        text += "0." + std::string(size_t(-d.exponent - 1), '0') + d.digits;
+    } else {
+        const size_t integerDigits = size_t(d.exponent) + 1;
+        if (d.digits.size() <= integerDigits) {
+            text += d.digits + std::string(integerDigits - d.digits.size(), '0');
+        } else {
+            text += d.digits.substr(0, integerDigits) + "." + d.digits.substr(integerDigits);
+        }
+    }
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+double leadingNumber(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    std::string number;
+    if (scanNumber(text, i, number) == i)
+        return 0.0;
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::optional<double> numericValue(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    std::string number;
+    qsizetype end = scanNumber(text, i, number);
+    if (end == i)
+        return std::nullopt;
+    while (end < text.size() && isBlank(text[end]))
+        ++end;
+    if (end != text.size())
+        return std::nullopt;
+    const double value = std::strtod(number.c_str(), nullptr);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint16> roundToInt16(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::nearbyint(value); // the default mode rounds halves to even
+    if (rounded < -32768.0 || rounded > 32767.0)
+        return std::nullopt;
+    return qint16(rounded);
+}
+
+QString formatPattern(double value, QStringView pattern)
+{
+    if (!std::isfinite(value))
+        return shortestText(value, 15);
+
+    // Split the pattern at its decimal point.
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const QStringView integerPattern = point < 0 ? pattern : pattern.left(point);
+    const QStringView fractionPattern = point < 0 ? QStringView() : pattern.mid(point + 1);
+
+    int allowedDecimals = 0;
+    int requiredDecimals = 0;
+    for (QChar c : fractionPattern) {
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            ++allowedDecimals;
+            if (c == QLatin1Char('0'))
+                requiredDecimals = allowedDecimals;
+        }
+    }
+    int requiredIntegerDigits = 0;
+    bool seenZero = false;
+    for (QChar c : integerPattern) {
+        if (c == QLatin1Char('0'))
+            seenZero = true;
+        if (seenZero && (c == QLatin1Char('0') || c == QLatin1Char('#')))
+            ++requiredIntegerDigits;
+    }
+
+    // Digits of the value to 15 significant digits, then rounded half away from zero at
+    // the last allowed decimal: `digits` holds the integer and fraction digits together,
+    // with `integerCount` of them before the point.
+    const Decimal d = toDecimal(value, 15);
+    std::string digits;
+    int integerCount = 0;
+    if (d.digits != "0") {
+        if (d.exponent >= 0) {
+            integerCount = d.exponent + 1;
+            digits = d.digits;
+            if (int(digits.size()) < integerCount)
+                digits.append(size_t(integerCount - int(digits.size())), '0');
+        } else {
+            digits = std::string(size_t(-d.exponent - 1), '0') + d.digits;
+        }
+    }
+    const int keep = integerCount + allowedDecimals;
+    if (int(digits.size()) > keep) {
+        const bool roundUp = digits[size_t(keep)] >= '5';
+        digits.resize(size_t(keep));
+        if (roundUp) {
+            int i = keep - 1;
+            while (i >= 0 && digits[size_t(i)] == '9')
+                digits[size_t(i--)] = '0';
+            if (i >= 0) {
+                ++digits[size_t(i)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++integerCount;
+            }
+        }
+    }
+    const size_t total = size_t(integerCount + allowedDecimals);
+    if (digits.size() < total)
+        digits.append(total - digits.size(), '0');
+
+    std::string integerDigits = digits.substr(0, size_t(integerCount));
+    std::string fractionDigits = digits.substr(size_t(integerCount));
+    // Leading zeros of the integer part are not significant.
+    const size_t firstNonZero = integerDigits.find_first_not_of('0');
+    integerDigits = firstNonZero == std::string::npos ? std::string() : integerDigits.substr(firstNonZero);
+    while (int(fractionDigits.size()) > requiredDecimals && fractionDigits.back() == '0')
+        fractionDigits.pop_back();
+    const bool allZero = integerDigits.empty() && fractionDigits.find_first_not_of('0') == std::string::npos;
+    if (int(integerDigits.size()) < requiredIntegerDigits)
+        integerDigits.insert(0, size_t(requiredIntegerDigits - int(integerDigits.size())), '0');
+
+    // Integer part: placeholders are filled from the right; literals stand where they are;
+    // digits beyond the placeholders all go at the leftmost placeholder.
+    QString integerText;
+    qsizetype leftmostPlaceholder = -1;
+    for (qsizetype i = 0; i < integerPattern.size(); ++i) {
+        if (integerPattern[i] == QLatin1Char('0') || integerPattern[i] == QLatin1Char('#')) {
+            leftmostPlaceholder = i;
+            break;
+        }
+    }
+    qsizetype remaining = qsizetype(integerDigits.size());
+    for (qsizetype i = integerPattern.size() - 1; i >= 0; --i) {
+        const QChar c = integerPattern[i];
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (i == leftmostPlaceholder) {
+                integerText.prepend(QString::fromLatin1(integerDigits.data(), remaining));
+                remaining = 0;
+            } else if (remaining > 0) {
+                integerText.prepend(QLatin1Char(integerDigits[size_t(--remaining)]));
+            }
+        } else {
+            integerText.prepend(c);
+        }
+    }
+    if (leftmostPlaceholder < 0)
+        integerText.append(QString::fromLatin1(integerDigits.data(), remaining));
+
+    // Fraction part: placeholders take the digits in order, literals stand where they are.
+    QString fractionText;
+    size_t next = 0;
+    for (QChar c : fractionPattern) {
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (next < fractionDigits.size())
+                fractionText += QLatin1Char(fractionDigits[next++]);
+        } else {
+            fractionText += c;
+        }
+    }
+
+    QString text = (d.negative && !allZero) ? QStringLiteral("-") : QString();
+    text += integerText;
+    if (point >= 0 && !fractionDigits.empty())
+        text += QLatin1Char('.') + fractionText;
+    else if (point >= 0)
+        text += fractionText;
+    return text;
+}
+
+QString singleText(float value)
+{
+    return shortestText(double(value), 7);
+}
+
+QString generalText(double value)
+{
+    return shortestText(value, 15);
+}
+
+} // namespace zerith

@@ -1,0 +1,25 @@
+#include "shell/ShortDate.h"
+
+#include <QLocale>
+
+namespace zerith {
+
+QString shortDateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+QString systemShortDate(const QDate &date)
+{
+    return QLocale().toString(date, shortDateFormat());
+}
+
+QDate readSystemShortDate(const QString &text)
+{
+    return QLocale().toDate(text, shortDateFormat());
+}
+
+} // namespace zerith

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace zerith {
+
+// The system's short date form, with the year always in four digits so that the text is
+// never ambiguous (a date form with a two-digit year would put 2000 and 1900 together).
+QString shortDateFormat();
+QString systemShortDate(const QDate &date);
+// Reads a text written by systemShortDate back; an invalid date when it cannot.
+QDate readSystemShortDate(const QString &text);
+
+} // namespace zerith

@@ -1,0 +1,17 @@
+#include "shell/WindowCatalogue.h"
+
+#include "platform/qt/WindowRegistry.h"
+#include "shell/WindowNames.h"
+#include "shell/frmSelection.h"
+#include "shell/frmSplash.h"
+
+namespace zerith {
+
+void registerWindows(AppContext &context)
+{
+    WindowRegistry &windows = context.windows;
+    windows.registerWindow(WindowNames::Splash, [&context] { return new frmSplash(context); });
+    windows.registerWindow(WindowNames::MainMenu, [&context] { return new frmSelection(context); });
+}
+
+} // namespace zerith

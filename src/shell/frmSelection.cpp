@@ -1,0 +1,318 @@
+#include "shell/frmSelection.h"
+
+#include "platform/FileDialogService.h"
+#include "platform/MessageBoxService.h"
+#include "platform/Services.h"
+#include "platform/SoundService.h"
+#include "shell/AppState.h"
+#include "shell/Artwork.h"
+#include "shell/WindowNames.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zerith {
+
+namespace {
+
+constexpr int PictureSize = 120;
+
+QColor fromColourValue(quint32 value)
+{
+    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+void setTextColour(QLabel *label, quint32 value)
+{
+    const QColor colour = fromColourValue(value);
+    QPalette palette = label->palette();
+    if (palette.color(QPalette::WindowText) == colour)
+        return;
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+void setBackColour(QLabel *label, quint32 value)
+{
+    const QColor colour = fromColourValue(value);
+    QPalette palette = label->palette();
+    if (palette.color(QPalette::Window) == colour)
+        return;
+    palette.setColor(QPalette::Window, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+frmSelection::frmSelection(AppContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    setObjectName(WindowNames::MainMenu);
+    setWindowTitle(QStringLiteral("Veldrin - ZRT Main Menu"));
+    setWindowIcon(QIcon(Artwork::logo(64)));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(0xb4, 0xc1, 0xce));
+    setPalette(background);
+
+    // Heading: logo, product name and the menu's caption.
+    auto *logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setPixmap(Artwork::logo(72));
+    logo->setAccessibleName(QStringLiteral("Zerith logo"));
+    auto *product = new QLabel(QStringLiteral("Zerith"), this);
+    product->setObjectName(QStringLiteral("lblProduct"));
+    product->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 30pt; font-weight: bold; color: #1f3550;"));
+    auto *caption = new QLabel(QStringLiteral("Main Menu"), this);
+    caption->setObjectName(QStringLiteral("lblMainMenu"));
+    caption->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 16pt; font-weight: bold; color: #1f3550;"));
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(logo);
+    heading->addSpacing(12);
+    heading->addWidget(product);
+    heading->addStretch();
+    heading->addWidget(caption, 0, Qt::AlignBottom);
+
+    auto *choices = new QGridLayout;
+    choices->setHorizontalSpacing(48);
+    choices->setVerticalSpacing(24);
+    choices->addWidget(buildChoice(MenuHighlight::DataAnalysis, QStringLiteral("Data Analysis"),
+                                   Artwork::chartsIcon(), PctCharts, Label2, Label9), 0, 0);
+    choices->addWidget(buildChoice(MenuHighlight::DownloadCenter, QStringLiteral("Instrument Download Center"),
+                                   Artwork::downloadIcon(), PctDownLoad, Label3, Label8), 0, 1);
+    choices->addWidget(buildChoice(MenuHighlight::AlloyWorksheet, QStringLiteral("LPR Alloy Multiplier Worksheet"),
+                                   Artwork::alloyIcon(), PctElectCal, Label4, Label10), 1, 0);
+    choices->addWidget(buildChoice(MenuHighlight::CouponWorksheet, QStringLiteral("Corrosion Coupon Worksheet"),
+                                   Artwork::couponIcon(), PctCalCor, Label5, Label11), 1, 1);
+    PctCharts->setObjectName(QStringLiteral("PctCharts"));
+    PctDownLoad->setObjectName(QStringLiteral("PctDownLoad"));
+    PctElectCal->setObjectName(QStringLiteral("PctElectCal"));
+    PctCalCor->setObjectName(QStringLiteral("PctCalCor"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Label10->setObjectName(QStringLiteral("Label10"));
+    Label11->setObjectName(QStringLiteral("Label11"));
+
+    // Leaving: the EXIT label and the Exit button.
+    Label7 = new QLabel(QStringLiteral("EXIT"), this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setAccessibleName(QStringLiteral("EXIT"));
+    Label7->setAlignment(Qt::AlignCenter);
+    Label7->setAutoFillBackground(true);
+    Label7->setMinimumSize(120, 40);
+    Label7->setStyleSheet(QStringLiteral("font-family: 'Arial Black'; font-size: 16pt; font-weight: 900;"));
+    Label7->setCursor(Qt::PointingHandCursor);
+    cmdExit = new QPushButton(QStringLiteral("Exit"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setAccessibleName(QStringLiteral("Exit"));
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    m_itemOf.insert(Label7, ExitItem);
+    m_clickItemOf.insert(Label7, ExitItem);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(Label7);
+    bottom->addSpacing(16);
+    bottom->addWidget(cmdExit, 0, Qt::AlignVCenter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(28, 20, 28, 20);
+    layout->addLayout(heading);
+    layout->addSpacing(16);
+    layout->addLayout(choices, 1);
+    layout->addSpacing(12);
+    layout->addLayout(bottom);
+
+    // Pointer movement anywhere in the window is watched: over an item it lights that item,
+    // elsewhere it puts every label back to normal.
+    setMouseTracking(true);
+    for (QWidget *child : findChildren<QWidget *>()) {
+        child->setMouseTracking(true);
+        child->installEventFilter(this);
+    }
+    applyColours();
+}
+
+QWidget *frmSelection::buildChoice(MenuHighlight::Choice choice, const QString &caption, const QIcon &icon,
+                                   QToolButton *&picture, QLabel *&captionLabel, QLabel *&overlay)
+{
+    auto *tile = new QWidget(this);
+    auto *holder = new QWidget(tile);
+    holder->setFixedSize(PictureSize, PictureSize);
+
+    picture = new QToolButton(holder);
+    picture->setIcon(icon);
+    picture->setIconSize(QSize(PictureSize - 24, PictureSize - 24));
+    picture->setGeometry(0, 0, PictureSize, PictureSize);
+    picture->setAccessibleName(caption);
+    picture->setToolTip(caption);
+    picture->setCursor(Qt::PointingHandCursor);
+    connect(picture, &QToolButton::clicked, this, [this, choice] { runChoice(choice); });
+
+    // The caption-less label lies over the picture and takes its clicks.
+    overlay = new QLabel(holder);
+    overlay->setGeometry(0, 0, PictureSize, PictureSize);
+    overlay->setCursor(Qt::PointingHandCursor);
+
+    captionLabel = new QLabel(caption, tile);
+    captionLabel->setAccessibleName(caption);
+    captionLabel->setAlignment(Qt::AlignCenter);
+    captionLabel->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 13pt; font-weight: bold;"));
+    captionLabel->setCursor(Qt::PointingHandCursor);
+
+    auto *layout = new QVBoxLayout(tile);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(holder, 0, Qt::AlignHCenter);
+    layout->addWidget(captionLabel, 0, Qt::AlignHCenter);
+
+    for (QObject *part : {static_cast<QObject *>(picture), static_cast<QObject *>(overlay),
+                          static_cast<QObject *>(captionLabel)}) {
+        m_itemOf.insert(part, choice);
+        m_clickItemOf.insert(part, choice);
+    }
+    return tile;
+}
+
+void frmSelection::runLoadStep()
+{
+    m_context.services.sound->prepare(SoundFile);
+}
+
+void frmSelection::PlayDing()
+{
+    m_context.services.sound->play(SoundFile);
+}
+
+void frmSelection::ResetMenuHighlight()
+{
+    m_highlight.reset();
+    applyColours();
+}
+
+void frmSelection::applyColours()
+{
+    const MenuHighlight::Colours &colours = m_highlight.colours();
+    setBackColour(Label7, colours.exitBack);
+    setTextColour(Label7, colours.exitText);
+    QLabel *const captions[] = {Label2, Label3, Label4, Label5};
+    for (int i = 0; i < MenuHighlight::ChoiceCount; ++i)
+        setTextColour(captions[i], colours.choiceText[size_t(i)]);
+}
+
+void frmSelection::pointerMovedOver(int item)
+{
+    bool entered = false;
+    if (item == ExitItem)
+        entered = m_highlight.pointerOverExit();
+    else if (item >= 0)
+        entered = m_highlight.pointerOverChoice(MenuHighlight::Choice(item));
+    else
+        m_highlight.reset();
+    applyColours();
+    if (entered)
+        PlayDing();
+}
+
+bool frmSelection::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        pointerMovedOver(m_itemOf.value(watched, NoItem));
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const int item = m_clickItemOf.value(watched, NoItem);
+        // The picture buttons click themselves; the labels are clicked here.
+        if (item == NoItem || qobject_cast<QToolButton *>(watched))
+            break;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        auto *widget = static_cast<QWidget *>(watched);
+        if (mouse->button() != Qt::LeftButton || !widget->rect().contains(mouse->position().toPoint()))
+            break;
+        if (item == ExitItem)
+            close();
+        else
+            runChoice(item);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmSelection::mouseMoveEvent(QMouseEvent *)
+{
+    pointerMovedOver(NoItem);
+}
+
+void frmSelection::runChoice(int choice)
+{
+    switch (choice) {
+    case MenuHighlight::DataAnalysis: DataAnalysis(); break;
+    case MenuHighlight::DownloadCenter: DownloadCenter(); break;
+    case MenuHighlight::AlloyWorksheet: AlloyWorksheet(); break;
+    case MenuHighlight::CouponWorksheet: CouponWorksheet(); break;
+    default: break;
+    }
+}
+
+void frmSelection::DataAnalysis()
+{
+    FileDialogOptions options;
+    options.flags = FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
+    options.title = QStringLiteral("Select File");
+    options.filter = QStringLiteral("Comma Separated Values File (*.csv)|*.csv|Text (*.txt)|*.txt");
+    options.filterIndex = 1;
+    options.defaultExt = QStringLiteral("*.txt");
+    const FileDialogResult result = m_context.services.fileDialogs->openFile(options);
+    if (result.cancelled())
+        return;
+    if (!result.accepted() || result.path.isEmpty()) {
+        m_context.services.messageBox->show(QStringLiteral("Invalid Data File"), QStringLiteral("File Error"),
+                                            MessageIcon::Critical);
+        return;
+    }
+    m_context.state.DataFileName = result.path;
+    m_context.windows.load(WindowNames::Loader);
+}
+
+void frmSelection::DownloadCenter()
+{
+    m_context.windows.load(WindowNames::DownloadCenter);
+}
+
+void frmSelection::AlloyWorksheet()
+{
+    m_context.windows.load(WindowNames::AlloyWorksheet);
+}
+
+void frmSelection::CouponWorksheet()
+{
+    m_context.windows.load(WindowNames::CouponWorksheet);
+}
+
+void frmSelection::closeEvent(QCloseEvent *event)
+{
+    PlayDing();
+    const MessageAnswer answer = m_context.services.messageBox->show(
+        QStringLiteral("Are You Sure You Want To Exit?"), QStringLiteral("Veldrin ZRT"), MessageIcon::Question,
+        MessageButtons::YesNo);
+    if (answer != MessageAnswer::Yes) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_context.windows.endProgram();
+}
+
+} // namespace zerith

@@ -1,0 +1,81 @@
+#pragma once
+
+// The main menu, the program's hub. Its four picture buttons open the workspaces; their
+// caption labels light up as the pointer enters them, with a short chime. The menu stays
+// loaded for the whole run; leaving it asks for confirmation and ends the program.
+//
+// Data flows out only: Data Analysis puts the chosen file in AppState::DataFileName and
+// loads the loader window, which reads it.
+
+#include "platform/qt/WindowRegistry.h"
+#include "shell/AppContext.h"
+#include "shell/MenuHighlight.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace zerith {
+
+class frmSelection final : public QWidget, public WindowLoadStep
+{
+    Q_OBJECT
+
+public:
+    explicit frmSelection(AppContext &context, QWidget *parent = nullptr);
+
+    void runLoadStep() override;
+
+    void PlayDing();
+    void ResetMenuHighlight();
+
+    // The four commands.
+    void DataAnalysis();
+    void DownloadCenter();
+    void AlloyWorksheet();
+    void CouponWorksheet();
+
+    static inline const QString SoundFile = QStringLiteral("DING.WAV");
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    // Which menu item a widget belongs to: a choice, the EXIT label, or none (background).
+    enum Item { NoItem = -1, ExitItem = MenuHighlight::ChoiceCount };
+
+    QWidget *buildChoice(MenuHighlight::Choice choice, const QString &caption, const QIcon &icon,
+                         QToolButton *&picture, QLabel *&captionLabel, QLabel *&overlay);
+    void runChoice(int choice);
+    void pointerMovedOver(int item);
+    void applyColours();
+
+    AppContext &m_context;
+    MenuHighlight m_highlight;
+    QHash<QObject *, int> m_itemOf;
+    QHash<QObject *, int> m_clickItemOf;
+
+public:
+    // Controls, named as the rest of the program and the tests know them.
+    QToolButton *PctCharts = nullptr;
+    QToolButton *PctDownLoad = nullptr;
+    QToolButton *PctElectCal = nullptr;
+    QToolButton *PctCalCor = nullptr;
+    QLabel *Label2 = nullptr;  // "Data Analysis"
+    QLabel *Label3 = nullptr;  // "Instrument Download Center"
+    QLabel *Label4 = nullptr;  // "LPR Alloy Multiplier Worksheet"
+    QLabel *Label5 = nullptr;  // "Corrosion Coupon Worksheet"
+    QLabel *Label9 = nullptr;  // over the Data Analysis picture
+    QLabel *Label8 = nullptr;  // over the Download Center picture
+    QLabel *Label10 = nullptr; // over the LPR worksheet picture
+    QLabel *Label11 = nullptr; // over the coupon worksheet picture
+    QLabel *Label7 = nullptr;  // "EXIT"
+    QPushButton *cmdExit = nullptr;
+};
+
+} // namespace zerith

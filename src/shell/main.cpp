@@ -1,0 +1,41 @@
+// The windowed program: the Qt platform services, the application state and the window
+// registry are made here, then the splash is loaded.
+
+#include "platform/Services.h"
+#include "platform/qt/QtFileDialogService.h"
+#include "platform/qt/QtMessageBoxService.h"
+#include "platform/qt/QtSoundService.h"
+#include "platform/qt/SystemClock.h"
+#include "platform/qt/WindowRegistry.h"
+#include "shell/AppState.h"
+#include "shell/WindowCatalogue.h"
+#include "shell/WindowNames.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zerith"));
+    QApplication::setOrganizationName(QStringLiteral("Veldrin"));
+    // The main menu's Exit ends the program; closing other windows never does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    zerith::QtMessageBoxService messageBox;
+    zerith::QtFileDialogService fileDialogs;
+    zerith::QtSoundService sound;
+    zerith::SystemClock clock;
+    zerith::Services services;
+    services.messageBox = &messageBox;
+    services.fileDialogs = &fileDialogs;
+    services.sound = &sound;
+    services.clock = &clock;
+
+    zerith::AppState state;
+    zerith::WindowRegistry windows;
+    zerith::AppContext context{state, services, windows};
+    zerith::registerWindows(context);
+
+    windows.load(zerith::WindowNames::Splash);
+    return QApplication::exec();
+}

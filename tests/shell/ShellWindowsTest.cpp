@@ -1,0 +1,266 @@
+#include "shell/WindowCatalogue.h"
+#include "shell/WindowNames.h"
+#include "shell/frmSelection.h"
+#include "shell/frmSplash.h"
+#include "support/WindowTestKit.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+using namespace zerith::test;
+
+namespace {
+
+const QColor DarkRed(192, 0, 0);
+const QColor White(255, 255, 255);
+
+// The shell's windows plus stand-ins for the workspaces they open.
+class ShellWindows : public ::testing::Test
+{
+protected:
+    ShellWindows()
+    {
+        registerWindows(kit.context);
+        for (const QString &name : {WindowNames::Loader, WindowNames::DownloadCenter, WindowNames::AlloyWorksheet,
+                                    WindowNames::CouponWorksheet})
+            kit.windows.registerWindow(name, [] { return new QWidget; });
+    }
+
+    frmSelection *openMenu()
+    {
+        auto *menu = qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
+        EXPECT_NE(menu, nullptr);
+        return menu;
+    }
+
+    static QColor textColour(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
+
+    WindowTestKit kit;
+};
+
+TEST_F(ShellWindows, SplashSetsTheVersionAndTheChartDefaults)
+{
+    kit.state.AutoScale = false;
+    kit.state.SeriesRed = 10;
+    kit.state.SeriesBlue = 0;
+    auto *splash = kit.windows.load(WindowNames::Splash);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 3.1.9"));
+    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("lblPlatform"))->text(),
+              QStringLiteral("for Windows 95/98/NT"));
+    EXPECT_TRUE(kit.state.AutoScale);
+    EXPECT_EQ(kit.state.SeriesRed, 0);
+    EXPECT_EQ(kit.state.SeriesGreen, 0);
+    EXPECT_EQ(kit.state.SeriesBlue, 255);
+    auto *timer = splash->findChild<QTimer *>(QStringLiteral("Timer1"));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 4000);
+}
+
+TEST_F(ShellWindows, AClickOnAnyPartOfTheSplashOpensExactlyOneMainMenu)
+{
+    for (const char *part : {"lblProductName", "lblVersion", "lblCopyright", "lblPlatform", "imgLogo", "fraMainFrame"}) {
+        QSignalSpy loaded(&kit.windows, &WindowRegistry::windowLoaded);
+        auto *splash = qobject_cast<frmSplash *>(kit.windows.load(WindowNames::Splash));
+        ASSERT_NE(splash, nullptr);
+        QTest::mouseClick(splash->findChild<QWidget *>(QString::fromLatin1(part)), Qt::LeftButton);
+        EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Splash)) << part;
+        EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu)) << part;
+        // The timer (and any later click) finds the splash already leaving.
+        splash->ShowMainMenu();
+        EXPECT_FALSE(splash->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+        processEvents();
+        int menuLoads = 0;
+        for (const QList<QVariant> &signal : loaded)
+            menuLoads += signal.at(0).toString() == WindowNames::MainMenu;
+        EXPECT_EQ(menuLoads, 1) << part;
+        kit.windows.find(WindowNames::MainMenu)->hide(); // unload without the exit question
+        processEvents();
+    }
+}
+
+TEST_F(ShellWindows, AKeyOrTheTimerEndsTheSplash)
+{
+    auto *splash = kit.windows.load(WindowNames::Splash);
+    QTest::keyClick(splash, Qt::Key_Space);
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
+    kit.windows.find(WindowNames::MainMenu)->hide();
+    processEvents();
+
+    splash = kit.windows.load(WindowNames::Splash);
+    splash->findChild<QTimer *>(QStringLiteral("Timer1"))->setInterval(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kit.windows.isLoaded(WindowNames::MainMenu); }, 2000));
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Splash));
+}
+
+TEST_F(ShellWindows, TheMenuPreparesItsSoundAndShowsItsCaptions)
+{
+    frmSelection *menu = openMenu();
+    EXPECT_EQ(menu->windowTitle(), QStringLiteral("Veldrin - ZRT Main Menu"));
+    EXPECT_EQ(kit.fakes.sound.prepared, QStringList{QStringLiteral("DING.WAV")});
+    EXPECT_TRUE(kit.fakes.sound.played.isEmpty());
+    EXPECT_EQ(menu->Label2->text(), QStringLiteral("Data Analysis"));
+    EXPECT_EQ(menu->Label3->text(), QStringLiteral("Instrument Download Center"));
+    EXPECT_EQ(menu->Label4->text(), QStringLiteral("LPR Alloy Multiplier Worksheet"));
+    EXPECT_EQ(menu->Label5->text(), QStringLiteral("Corrosion Coupon Worksheet"));
+    EXPECT_EQ(menu->Label7->text(), QStringLiteral("EXIT"));
+    EXPECT_EQ(menu->cmdExit->text(), QStringLiteral("Exit"));
+    for (QLabel *label : {menu->Label2, menu->Label3, menu->Label4, menu->Label5})
+        EXPECT_EQ(textColour(label), DarkRed);
+    EXPECT_EQ(menu->Label7->palette().color(QPalette::Window), DarkRed);
+    EXPECT_EQ(textColour(menu->Label7), White);
+}
+
+TEST_F(ShellWindows, TheSoundPlaysOncePerEntryIntoAnItem)
+{
+    frmSelection *menu = openMenu();
+    auto plays = [&] { return kit.fakes.sound.played.size(); };
+
+    movePointer(menu->Label9); // over the Data Analysis picture
+    EXPECT_EQ(plays(), 1);
+    EXPECT_EQ(textColour(menu->Label2), White);
+    movePointer(menu->Label9, QPoint(20, 30));
+    movePointer(menu->Label2);
+    movePointer(menu->PctCharts);
+    EXPECT_EQ(plays(), 1) << "movement inside one choice";
+
+    movePointer(menu->Label3); // straight onto the next choice
+    EXPECT_EQ(plays(), 2);
+    EXPECT_EQ(textColour(menu->Label2), DarkRed);
+    EXPECT_EQ(textColour(menu->Label3), White);
+
+    movePointer(menu); // the bare window: back to normal, silently
+    EXPECT_EQ(plays(), 2);
+    EXPECT_EQ(textColour(menu->Label3), DarkRed);
+    movePointer(menu->Label3);
+    EXPECT_EQ(plays(), 3) << "entering again";
+
+    movePointer(menu->Label7);
+    movePointer(menu->Label7);
+    EXPECT_EQ(plays(), 4);
+    EXPECT_EQ(menu->Label7->palette().color(QPalette::Window), White);
+    EXPECT_EQ(textColour(menu->Label7), DarkRed);
+    EXPECT_EQ(textColour(menu->Label3), DarkRed);
+    movePointer(menu->Label5);
+    EXPECT_EQ(menu->Label7->palette().color(QPalette::Window), DarkRed);
+    EXPECT_EQ(textColour(menu->Label7), White);
+    EXPECT_EQ(plays(), 5);
+}
+
+TEST_F(ShellWindows, AnsweringNoToTheExitQuestionLeavesEverythingOpen)
+{
+    frmSelection *menu = openMenu();
+    QWidget *workspace = kit.windows.load(WindowNames::CouponWorksheet);
+    kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
+    QTest::mouseClick(menu->cmdExit, Qt::LeftButton);
+
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    const FakeMessageBox::Shown &question = kit.fakes.messageBox.shown[0];
+    EXPECT_EQ(question.text, QStringLiteral("Are You Sure You Want To Exit?"));
+    EXPECT_EQ(question.title, QStringLiteral("Veldrin ZRT"));
+    EXPECT_EQ(question.buttons, MessageButtons::YesNo);
+    EXPECT_EQ(kit.fakes.sound.played.size(), 1) << "the chime comes before the question";
+    processEvents();
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::CouponWorksheet));
+    EXPECT_EQ(kit.windows.find(WindowNames::CouponWorksheet), workspace);
+    EXPECT_EQ(kit.quitCount, 0);
+}
+
+TEST_F(ShellWindows, YesEndsTheProgramWithEveryWindow)
+{
+    // The EXIT label, the Exit button and the close box all ask.
+    for (int way = 0; way < 3; ++way) {
+        frmSelection *menu = openMenu();
+        kit.windows.load(WindowNames::AlloyWorksheet);
+        kit.fakes.messageBox.answers.enqueue(MessageAnswer::Yes);
+        if (way == 0)
+            QTest::mouseClick(menu->Label7, Qt::LeftButton);
+        else if (way == 1)
+            QTest::mouseClick(menu->cmdExit, Qt::LeftButton);
+        else
+            menu->close();
+        EXPECT_EQ(kit.quitCount, way + 1);
+        processEvents();
+        EXPECT_FALSE(kit.windows.isLoaded(WindowNames::MainMenu));
+        EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
+    }
+}
+
+TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
+{
+    frmSelection *menu = openMenu();
+    kit.state.DataFileName = QStringLiteral("previous.txt");
+
+    // Cancel: silent, and the earlier file name stays.
+    QTest::mouseClick(menu->Label2, Qt::LeftButton);
+    ASSERT_EQ(kit.fakes.fileDialogs.openRequests.size(), 1);
+    const FileDialogOptions &asked = kit.fakes.fileDialogs.openRequests[0];
+    EXPECT_EQ(asked.title, QStringLiteral("Select File"));
+    EXPECT_EQ(asked.filter, QStringLiteral("Comma Separated Values File (*.csv)|*.csv|Text (*.txt)|*.txt"));
+    EXPECT_EQ(asked.filterIndex, 1);
+    EXPECT_EQ(asked.defaultExt, QStringLiteral("*.txt"));
+    EXPECT_EQ(asked.flags, 12);
+    EXPECT_EQ(kit.state.DataFileName, QStringLiteral("previous.txt"));
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
+
+    // A dialog failure: the message, nothing loaded.
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::failed());
+    menu->DataAnalysis();
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Invalid Data File"));
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error"));
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(kit.state.DataFileName, QStringLiteral("previous.txt"));
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
+
+    // A chosen file, through the caption-less label over the picture.
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(QStringLiteral("/data/probe.csv")));
+    QTest::mouseClick(menu->Label9, Qt::LeftButton);
+    EXPECT_EQ(kit.state.DataFileName, QStringLiteral("/data/probe.csv"));
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Loader));
+}
+
+TEST_F(ShellWindows, EachChoiceLoadsItsWindowOnce)
+{
+    frmSelection *menu = openMenu();
+    const struct { QWidget *click; QString window; } choices[] = {
+        {menu->Label8, WindowNames::DownloadCenter}, {menu->Label3, WindowNames::DownloadCenter},
+        {menu->Label10, WindowNames::AlloyWorksheet}, {menu->Label4, WindowNames::AlloyWorksheet},
+        {menu->Label11, WindowNames::CouponWorksheet}, {menu->Label5, WindowNames::CouponWorksheet},
+    };
+    QSignalSpy loaded(&kit.windows, &WindowRegistry::windowLoaded);
+    for (const auto &choice : choices) {
+        QTest::mouseClick(choice.click, Qt::LeftButton);
+        EXPECT_TRUE(kit.windows.isLoaded(choice.window));
+    }
+    menu->PctElectCal->click(); // the picture itself, as the keyboard presses it
+    EXPECT_EQ(loaded.size(), 3);
+}
+
+TEST_F(ShellWindows, EveryControlAUserReachesHasAnAccessibleName)
+{
+    frmSelection *menu = openMenu();
+    // What a screen reader hears: focusable controls and labels with a caption.
+    for (QWidget *widget : menu->findChildren<QWidget *>()) {
+        const auto *label = qobject_cast<QLabel *>(widget);
+        if (widget->focusPolicy() == Qt::NoFocus && !(label && !label->text().isEmpty()))
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << widget->objectName().toStdString();
+    }
+    EXPECT_EQ(menu->PctCharts->accessibleName(), QStringLiteral("Data Analysis"));
+    EXPECT_EQ(menu->PctCalCor->accessibleName(), QStringLiteral("Corrosion Coupon Worksheet"));
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#include "shell/ShortDate.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+
+namespace {
+
+// Runs with another default locale and puts the test locale back afterwards.
+struct LocaleScope
+{
+    explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(saved); }
+    QLocale saved;
+};
+
+} // namespace
+
+TEST(SystemShortDate, FollowsTheLocaleWithAFourDigitYear)
+{
+    EXPECT_EQ(systemShortDate(QDate(2000, 3, 14)), QStringLiteral("3/14/2000"));
+    EXPECT_EQ(readSystemShortDate(QStringLiteral("3/14/2000")), QDate(2000, 3, 14));
+    {
+        LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(systemShortDate(QDate(2000, 3, 14)), QStringLiteral("14.03.2000"));
+        EXPECT_EQ(readSystemShortDate(QStringLiteral("14.03.2000")), QDate(2000, 3, 14));
+    }
+    // Dates far from today keep their century both ways.
+    for (const QDate date : {QDate(1899, 12, 30), QDate(1930, 1, 1), QDate(2029, 12, 31)})
+        EXPECT_EQ(readSystemShortDate(systemShortDate(date)), date) << systemShortDate(date).toStdString();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/ClockService.h"
+#include "platform/FileDialogService.h"
+#include "platform/MessageBoxService.h"
+#include "platform/Services.h"
+#include "platform/SoundService.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+namespace zerith::test {
+
+// A message box that records every message and answers from a script. Without a scripted
+// answer it presses the first button (OK or Yes).
+class FakeMessageBox final : public MessageBoxService
+{
+public:
+    struct Shown
+    {
+        QString text;
+        QString title;
+        MessageIcon icon;
+        MessageButtons buttons;
+    };
+
+    MessageAnswer show(const QString &text, const QString &title, MessageIcon icon,
+                       MessageButtons buttons) override;
+
+    QList<Shown> shown;
+    QQueue<MessageAnswer> answers;
+
+    QStringList texts() const;
+};
+
+// File dialogs that record what was asked and return scripted results (cancel when the
+// script is empty).
+class FakeFileDialogs final : public FileDialogService
+{
+public:
+    FileDialogResult openFile(const FileDialogOptions &options) override;
+    FileDialogResult saveFile(const FileDialogOptions &options) override;
+
+    static FileDialogResult chosen(const QString &path);
+    static FileDialogResult cancelled();
+    static FileDialogResult failed(const QString &error = QStringLiteral("dialog failed"));
+
+    QList<FileDialogOptions> openRequests;
+    QList<FileDialogOptions> saveRequests;
+    QQueue<FileDialogResult> results;
+
+private:
+    FileDialogResult next();
+};
+
+// Counts the sounds played.
+class FakeSound final : public SoundService
+{
+public:
+    void prepare(const QString &waveFile) override { prepared << waveFile; }
+    void play(const QString &waveFile) override { played << waveFile; }
+
+    QStringList prepared;
+    QStringList played;
+};
+
+// A clock that stands still at a set moment.
+class FakeClock final : public ClockService
+{
+public:
+    QDate today() const override { return moment.date(); }
+    QDateTime now() const override { return moment; }
+
+    QDateTime moment{QDate(2026, 12, 12), QTime(9, 30)};
+};
+
+// One set of fakes, wired as the services of a run.
+struct FakeServices
+{
+    FakeMessageBox messageBox;
+    FakeFileDialogs fileDialogs;
+    FakeSound sound;
+    FakeClock clock;
+    Services services{&messageBox, &fileDialogs, &sound, &clock};
+};
+
+} // namespace zerith::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/qt/WindowRegistry.h"
+#include "shell/AppContext.h"
+#include "shell/AppState.h"
+#include "support/FakeServices.h"
+
+#include <QMouseEvent>
+
+namespace zerith::test {
+
+// Everything a window test needs: fake services, a fresh application state and a window
+// registry whose quit is only recorded. Windows still loaded at the end are deleted.
+struct WindowTestKit
+{
+    WindowTestKit();
+    ~WindowTestKit();
+
+    FakeServices fakes;
+    AppState state;
+    WindowRegistry windows;
+    AppContext context{state, fakes.services, windows};
+    int quitCount = 0;
+};
+
+// Sends a pointer movement (no button held) to a widget, as the window system would.
+void movePointer(QWidget *widget, QPoint pos = QPoint(5, 5));
+
+// Lets posted events (deferred deletes among them) run.
+void processEvents();
+
+} // namespace zerith::test
