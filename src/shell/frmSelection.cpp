@@ -59,7 +59,7 @@ frmSelection::frmSelection(AppContext &context, QWidget *parent)
     setWindowIcon(QIcon(Artwork::logo(64)));
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(0xb4, 0xc1, 0xce));
+    background.setColor(QPalette::Window, QColor(0x9c, 0xad, 0xc0));
     setPalette(background);
 
     // Heading: logo, product name and the menu's caption.

@@ -22,7 +22,10 @@ frmSplash::frmSplash(AppContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("Zerith"));
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(520, 300);
-    setStyleSheet(QStringLiteral("frmSplash { background: #c9d3dd; }"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(0x2b, 0x3a, 0x4a));
+    setPalette(background);
 
     fraMainFrame = new QFrame(this);
     fraMainFrame->setObjectName(QStringLiteral("fraMainFrame"));

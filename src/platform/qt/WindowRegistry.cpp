@@ -1,8 +1,27 @@
 #include "platform/qt/WindowRegistry.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 
 namespace zerith {
+
+namespace {
+
+// A new window without a position of its own opens in the middle of its screen.
+void placeOnScreen(QWidget *window)
+{
+    if (window->testAttribute(Qt::WA_Moved))
+        return;
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    if (const QScreen *screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+} // namespace
 
 WindowRegistry::WindowRegistry(QObject *parent)
     : QObject(parent)
@@ -60,6 +79,7 @@ QWidget *WindowRegistry::load(const QString &name)
     if (window->objectName().isEmpty())
         window->setObjectName(name);
     m_windows.insert(name, window);
+    placeOnScreen(window);
     window->show();
     if (auto *step = dynamic_cast<WindowLoadStep *>(window.data()))
         step->runLoadStep();
