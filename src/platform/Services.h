@@ -5,6 +5,8 @@ namespace zerith {
 class ClockService;
 class FileDialogService;
 class MessageBoxService;
+class PrintDialogService;
+class PrinterService;
 class SoundService;
 
 // The platform services one run of the program uses, chosen in one place: the Qt
@@ -15,6 +17,8 @@ struct Services
     FileDialogService *fileDialogs = nullptr;
     SoundService *sound = nullptr;
     ClockService *clock = nullptr;
+    PrintDialogService *printDialog = nullptr;
+    PrinterService *printer = nullptr;
 };
 
 } // namespace zerith

@@ -14,6 +14,8 @@ public:
     virtual void prepare(const QString &waveFile) { (void)waveFile; }
     // Starts the file from its beginning; returns at once.
     virtual void play(const QString &waveFile) = 0;
+    // The system's short warning sound.
+    virtual void beep() = 0;
 };
 
 } // namespace zerith

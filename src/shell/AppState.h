@@ -5,8 +5,11 @@
 #include <QVector>
 
 #include <array>
+#include <memory>
 
 namespace zerith {
+
+class ProbeDataSet;
 
 // One stored reading of a corrosion data file, every field as text exactly as found in the
 // file: reading number, value, date (day/month/year), probe ID, probe type.
@@ -37,6 +40,9 @@ struct AppState
     int SeriesGreen = 0;
     int SeriesBlue = 255;
     QString ChartTitleText;
+    // The data table's probe data set that the chart reads, row by row. Shared, so that a
+    // chart outlives the data table it was opened from.
+    std::shared_ptr<ProbeDataSet> ProbeData;
     QVector<QDate> PointDates;
 
     // Statistics of the last drawing pass of the chart.

@@ -1,5 +1,6 @@
 #include "shell/WindowCatalogue.h"
 
+#include "datafile/DataFileWindows.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
@@ -12,6 +13,7 @@ void registerWindows(AppContext &context)
     WindowRegistry &windows = context.windows;
     windows.registerWindow(WindowNames::Splash, [&context] { return new frmSplash(context); });
     windows.registerWindow(WindowNames::MainMenu, [&context] { return new frmSelection(context); });
+    registerDataFileWindows(context);
 }
 
 } // namespace zerith

@@ -12,4 +12,6 @@ inline const QString DownloadCenter = QStringLiteral("frmDownload");
 inline const QString Chart = QStringLiteral("FrmChart");
 inline const QString AlloyWorksheet = QStringLiteral("FrmElecCal");
 inline const QString CouponWorksheet = QStringLiteral("FrmCorCal");
+inline const QString Help = QStringLiteral("frmHelp");
+inline const QString About = QStringLiteral("frmAbout");
 } // namespace zerith::WindowNames

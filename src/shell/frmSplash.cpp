@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "shell/AppState.h"
 #include "shell/Artwork.h"
+#include "shell/ProductInfo.h"
 #include "shell/WindowNames.h"
 
 #include <QEvent>
@@ -50,7 +51,7 @@ frmSplash::frmSplash(AppContext &context, QWidget *parent)
     lblPlatform->setObjectName(QStringLiteral("lblPlatform"));
     lblPlatform->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 11pt;"));
 
-    lblCopyright = new QLabel(QStringLiteral("Copyright \u00a9 Veldrin Company. All rights reserved."), fraMainFrame);
+    lblCopyright = new QLabel(ProductInfo::NoticeLine, fraMainFrame);
     lblCopyright->setObjectName(QStringLiteral("lblCopyright"));
     lblCopyright->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 9pt;"));
 

@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "platform/qt/QtFileDialogService.h"
 #include "platform/qt/QtMessageBoxService.h"
+#include "platform/qt/QtPrintService.h"
 #include "platform/qt/QtSoundService.h"
 #include "platform/qt/SystemClock.h"
 #include "platform/qt/WindowRegistry.h"
@@ -12,6 +13,7 @@
 #include "shell/WindowNames.h"
 
 #include <QApplication>
+#include <QPrinter>
 
 int main(int argc, char *argv[])
 {
@@ -25,11 +27,16 @@ int main(int argc, char *argv[])
     zerith::QtFileDialogService fileDialogs;
     zerith::QtSoundService sound;
     zerith::SystemClock clock;
+    QPrinter printer(QPrinter::HighResolution);
+    zerith::QtPrintDialogService printDialog(printer);
+    zerith::QtPrinterService printerService(printer);
     zerith::Services services;
     services.messageBox = &messageBox;
     services.fileDialogs = &fileDialogs;
     services.sound = &sound;
     services.clock = &clock;
+    services.printDialog = &printDialog;
+    services.printer = &printerService;
 
     zerith::AppState state;
     zerith::WindowRegistry windows;

@@ -63,4 +63,64 @@ FileDialogResult FakeFileDialogs::failed(const QString &error)
     return result;
 }
 
+PrintDialogResult FakePrintDialog::showPrintDialog(const PrintDialogOptions &options)
+{
+    requests << options;
+    return results.isEmpty() ? PrintDialogResult{} : results.dequeue();
+}
+
+PrintDialogResult FakePrintDialog::accepted(int copies, PageOrientation orientation)
+{
+    PrintDialogResult result;
+    result.status = PrintDialogResult::Status::Accepted;
+    result.copies = copies;
+    result.orientation = orientation;
+    return result;
+}
+
+PrintDialogResult FakePrintDialog::failed()
+{
+    PrintDialogResult result;
+    result.status = PrintDialogResult::Status::Failed;
+    result.error = QStringLiteral("no printer");
+    return result;
+}
+
+QStringList FakePrinter::Document::texts() const
+{
+    QStringList result;
+    for (const Line &line : lines)
+        result << line.text;
+    return result;
+}
+
+void FakePrinter::setFont(const QString &family, double pointSize)
+{
+    if (!family.isEmpty())
+        m_family = family;
+    if (pointSize > 0)
+        m_pointSize = pointSize;
+}
+
+bool FakePrinter::endDoc(QString *error)
+{
+    if (failNextEndDoc) {
+        failNextEndDoc = false;
+        if (error)
+            *error = QStringLiteral("printer failed");
+        killDoc();
+        return false;
+    }
+    documents.append(current);
+    killDoc();
+    return true;
+}
+
+void FakePrinter::killDoc()
+{
+    current = Document{};
+    m_family = QStringLiteral("Courier New");
+    m_pointSize = 10;
+}
+
 } // namespace zerith::test

@@ -3,6 +3,7 @@
 #include "platform/ClockService.h"
 #include "platform/FileDialogService.h"
 #include "platform/MessageBoxService.h"
+#include "platform/PrintService.h"
 #include "platform/Services.h"
 #include "platform/SoundService.h"
 
@@ -60,9 +61,62 @@ class FakeSound final : public SoundService
 public:
     void prepare(const QString &waveFile) override { prepared << waveFile; }
     void play(const QString &waveFile) override { played << waveFile; }
+    void beep() override { ++beeps; }
 
     QStringList prepared;
     QStringList played;
+    int beeps = 0;
+};
+
+// A print dialog that records what was asked and returns scripted results (cancel when the
+// script is empty).
+class FakePrintDialog final : public PrintDialogService
+{
+public:
+    PrintDialogResult showPrintDialog(const PrintDialogOptions &options) override;
+
+    static PrintDialogResult accepted(int copies = 1, PageOrientation orientation = PageOrientation::Portrait);
+    static PrintDialogResult failed();
+
+    QList<PrintDialogOptions> requests;
+    QQueue<PrintDialogResult> results;
+};
+
+// A printer that keeps every finished document: its settings, lines with their fonts, and
+// pictures. `failNextEndDoc` makes the next end of document fail.
+class FakePrinter final : public PrinterService
+{
+public:
+    struct Line
+    {
+        QString text;
+        QString fontFamily;
+        double pointSize;
+    };
+    struct Document
+    {
+        int copies = 1;
+        PageOrientation orientation = PageOrientation::Portrait;
+        QList<Line> lines;
+        QList<QImage> pictures;
+        QStringList texts() const;
+    };
+
+    void setCopies(int copies) override { current.copies = copies; }
+    void setOrientation(PageOrientation orientation) override { current.orientation = orientation; }
+    void setFont(const QString &family, double pointSize) override;
+    void printLine(const QString &line) override { current.lines.append({line, m_family, m_pointSize}); }
+    void printPicture(const QImage &picture) override { current.pictures.append(picture); }
+    bool endDoc(QString *error) override;
+    void killDoc() override;
+
+    Document current;
+    QList<Document> documents;
+    bool failNextEndDoc = false;
+
+private:
+    QString m_family = QStringLiteral("Courier New");
+    double m_pointSize = 10;
 };
 
 // A clock that stands still at a set moment.
@@ -82,7 +136,9 @@ struct FakeServices
     FakeFileDialogs fileDialogs;
     FakeSound sound;
     FakeClock clock;
-    Services services{&messageBox, &fileDialogs, &sound, &clock};
+    FakePrintDialog printDialog;
+    FakePrinter printer;
+    Services services{&messageBox, &fileDialogs, &sound, &clock, &printDialog, &printer};
 };
 
 } // namespace zerith::test

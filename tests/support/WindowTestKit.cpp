@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 
 namespace zerith::test {
 
@@ -20,6 +21,12 @@ void movePointer(QWidget *widget, QPoint pos)
     QMouseEvent event(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)), Qt::NoButton,
                       Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+void activate(QWidget *window)
+{
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window);
 }
 
 void processEvents()

@@ -26,6 +26,9 @@ struct WindowTestKit
 // Sends a pointer movement (no button held) to a widget, as the window system would.
 void movePointer(QWidget *widget, QPoint pos = QPoint(5, 5));
 
+// Makes a window the active one, so that its shortcuts take key presses.
+void activate(QWidget *window);
+
 // Lets posted events (deferred deletes among them) run.
 void processEvents();
 

@@ -1,5 +1,6 @@
 #include "platform/qt/QtSoundService.h"
 
+#include <QApplication>
 #include <QAudioDevice>
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -47,6 +48,11 @@ void QtSoundService::play(const QString &waveFile)
         return;
     effect->stop();
     effect->play();
+}
+
+void QtSoundService::beep()
+{
+    QApplication::beep();
 }
 
 } // namespace zerith

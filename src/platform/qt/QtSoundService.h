@@ -18,6 +18,7 @@ public:
 
     void prepare(const QString &waveFile) override;
     void play(const QString &waveFile) override;
+    void beep() override;
 
 private:
     QSoundEffect *effectFor(const QString &waveFile);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "shell/AppState.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace zerith {
+
+// What one load of a corrosion data file produced.
+struct DataFileContents
+{
+    QVector<ReadingRow> rows;   // the stored readings, in file order
+    QStringList probeIds;       // in order of first appearance
+    // Values of the last block header read.
+    QString instrumentType;
+    QString probeType;
+    QString probeLife;          // empty for instruments without a probe life line
+    QString probeId;
+};
+
+// Reads a corrosion data file: a company marker line somewhere, then blocks of a header
+// (instrument, a skipped line, probe type, probe life for E models, probe ID) and reading
+// lines. Readings of a later block that repeat a stored one (same reading number, date and
+// probe ID) are dropped; repeats inside the first block are all kept. The file is read
+// twice: once for the marker, once block by block.
+class DataFileLoader final
+{
+public:
+    static inline const QString CompanyMarker = QStringLiteral("Veldrin Company");
+    static constexpr int Capacity = 10000;
+
+    // Called as the second pass reads: characters read so far (line ends not counted), and
+    // after each block header the instrument and probe type it named.
+    struct Observer
+    {
+        std::function<void(qint64 maximum)> started;
+        std::function<void(qint64 charactersRead)> progress;
+        std::function<void(const QString &instrumentType, const QString &probeType)> header;
+    };
+
+    // Loads the file; false when it cannot be read or is not a valid data file (why is in
+    // failureReason()). On failure contents() holds what was read up to the failure.
+    bool load(const QString &path, const Observer &observer = {});
+    // The same over bytes already in memory.
+    bool loadBytes(const QByteArray &bytes, const Observer &observer = {});
+
+    const DataFileContents &contents() const { return m_contents; }
+    const QString &failureReason() const { return m_failure; }
+
+    // True when one of the first RowPos stored rows has this reading number, date and probe
+    // ID (exact comparison). Backed by an index, so each test costs the same whatever the
+    // number of rows.
+    bool FindData(int RowPos, const QString &ReadNum, const QString &TestDate, const QString &ProbeID) const;
+
+    static bool isEModel(const QString &instrumentType);
+
+private:
+    bool fail(const QString &reason);
+
+    DataFileContents m_contents;
+    QString m_failure;
+    // First stored row of each (reading number, date, probe ID).
+    QHash<QString, int> m_firstRowOf;
+};
+
+} // namespace zerith

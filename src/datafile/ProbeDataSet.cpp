@@ -1,0 +1,122 @@
+#include "datafile/ProbeDataSet.h"
+
+#include "datafile/DataFileLoader.h"
+#include "shell/NumberText.h"
+
+#include <algorithm>
+
+namespace zerith {
+
+ProbeDataSet::ProbeDataSet(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+    m_headings = {QStringLiteral("READING #"), valueHeading({}, {}), QStringLiteral("DATE (dd/mm/yy)"),
+                  QStringLiteral("PROBE ID"), QStringLiteral("PROBE TYPE"), QStringLiteral("STATUS")};
+}
+
+QString ProbeDataSet::valueHeading(const QString &probeType, const QString &instrumentType)
+{
+    if (probeType == QLatin1String("Galvanic"))
+        return QStringLiteral("CURRENT (uA)");
+    if (probeType == QLatin1String("Potential"))
+        return QStringLiteral("POTENTIAL (mV)");
+    if (DataFileLoader::isEModel(instrumentType))
+        return QStringLiteral("METAL LOSS (mils)");
+    return QStringLiteral("CORR RATE (mpy)");
+}
+
+void ProbeDataSet::fill(const QVector<ReadingRow> &table, int totalRows, const QString &probeId,
+                        const QString &heading)
+{
+    beginResetModel();
+    m_headings[Value] = heading;
+    m_rows.clear();
+    const int rows = qMin(totalRows, int(table.size()));
+    for (int i = 0; i < rows; ++i) {
+        const ReadingRow &reading = table[i];
+        if (reading[3] == probeId)
+            m_rows.append({reading[0], reading[1], reading[2], reading[3], reading[4], QString()});
+    }
+    m_includedRows = 0;
+    endResetModel();
+}
+
+QString ProbeDataSet::cell(int row, int column) const
+{
+    if (column < 0 || column >= ColumnCount)
+        return {};
+    if (row == 0)
+        return m_headings[size_t(column)];
+    if (row < 1 || row > dataRows())
+        return {};
+    return m_rows[row - 1][size_t(column)];
+}
+
+QStringList ProbeDataSet::headings() const
+{
+    return QStringList(m_headings.begin(), m_headings.end());
+}
+
+void ProbeDataSet::ToggleExclusion(int fromRow, int toRow)
+{
+    const int a = qMax(1, qMin(fromRow, toRow));
+    const int b = qMin(dataRows(), qMax(fromRow, toRow));
+    for (int r = a; r <= b; ++r) {
+        QString &status = m_rows[r - 1][Status];
+        status = status.isEmpty() ? Excluded : QString();
+    }
+    SortIncludedFirst();
+}
+
+void ProbeDataSet::SortIncludedFirst()
+{
+    emit layoutAboutToBeChanged();
+    // Included rows (empty status) before excluded ones, as a text sort of the status puts
+    // them; then the included rows by reading number, as numbers (9 before 10).
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const Row &x, const Row &y) { return x[Status] < y[Status]; });
+    int n = 0;
+    while (n < dataRows() && m_rows[n][Status].isEmpty())
+        ++n;
+    const int sorted = n > 0 ? n : dataRows();
+    std::stable_sort(m_rows.begin(), m_rows.begin() + sorted, [](const Row &x, const Row &y) {
+        return leadingNumber(x[ReadingNumber]) < leadingNumber(y[ReadingNumber]);
+    });
+    m_includedRows = n;
+    emit layoutChanged();
+}
+
+bool ProbeDataSet::chartEnabled() const
+{
+    const auto excluded = std::count_if(m_rows.cbegin(), m_rows.cend(),
+                                        [](const Row &row) { return row[Status] == Excluded; });
+    return excluded < dataRows() - 1;
+}
+
+int ProbeDataSet::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : dataRows();
+}
+
+int ProbeDataSet::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ProbeDataSet::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return {};
+    return cell(index.row() + 1, index.column());
+}
+
+QVariant ProbeDataSet::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return cell(0, section);
+    return section + 1;
+}
+
+} // namespace zerith

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "shell/AppState.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+
+namespace zerith {
+
+// The readings of one probe as the data table shows them and the chart reads them: row 0
+// the headings, rows 1 to R one reading each, columns reading number, value, date, probe ID,
+// probe type and STATUS ("Excluded" or empty). After every sort the included readings stand
+// first, in reading-number order, in rows 1 to IncludedRows().
+//
+// As a table model it shows the data rows (model row r is grid row r + 1) with the headings
+// as its column headers.
+class ProbeDataSet final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { ReadingNumber, Value, Date, ProbeId, ProbeType, Status, ColumnCount };
+    static inline const QString Excluded = QStringLiteral("Excluded");
+
+    explicit ProbeDataSet(QObject *parent = nullptr);
+
+    // The heading of the value column for the last block header of the file.
+    static QString valueHeading(const QString &probeType, const QString &instrumentType);
+
+    // Fills the data rows with the readings of `probeId`, in table order, all included.
+    void fill(const QVector<ReadingRow> &table, int totalRows, const QString &probeId, const QString &valueHeading);
+
+    int dataRows() const { return int(m_rows.size()); }
+    // The text of a cell by grid row (0 = headings) and column; empty outside the grid.
+    QString cell(int row, int column) const;
+    QStringList headings() const;
+
+    // Flips the STATUS of every data row from `fromRow` to `toRow` (either order; the heading
+    // row is never touched), then sorts.
+    void ToggleExclusion(int fromRow, int toRow);
+    // Included rows first, in reading-number order; sets IncludedRows().
+    void SortIncludedFirst();
+    int IncludedRows() const { return m_includedRows; }
+    // Charting needs at least two included readings.
+    bool chartEnabled() const;
+
+    // Table model.
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    using Row = std::array<QString, ColumnCount>;
+    std::array<QString, ColumnCount> m_headings;
+    QVector<Row> m_rows;
+    int m_includedRows = 0;
+};
+
+} // namespace zerith

@@ -1,0 +1,258 @@
+#include "datafile/frmGrid.h"
+
+#include "datafile/ProbeDataSet.h"
+#include "datafile/TableReports.h"
+#include "platform/FileDialogService.h"
+#include "platform/MessageBoxService.h"
+#include "platform/PrintService.h"
+#include "platform/Services.h"
+#include "platform/SoundService.h"
+#include "platform/qt/Twips.h"
+#include "shell/AppState.h"
+#include "shell/WindowNames.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+
+namespace zerith {
+
+namespace {
+
+constexpr int MinimumWidthTwips = 9630;
+constexpr int MinimumHeightTwips = 5670;
+constexpr int ColumnWidthTwips = 1500;
+
+QPushButton *commandButton(QWidget *parent, const QString &name, const QString &caption, const QString &toolTip)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(caption);
+    button->setToolTip(toolTip);
+    return button;
+}
+
+} // namespace
+
+frmGrid::frmGrid(AppContext &context, QWidget *parent)
+    : QMainWindow(parent)
+    , m_context(context)
+    , m_data(std::make_shared<ProbeDataSet>())
+{
+    setObjectName(WindowNames::DataTable);
+    setWindowTitle(QStringLiteral("Data Table"));
+
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+
+    MSFlexGrid = new QTableView(central);
+    MSFlexGrid->setObjectName(QStringLiteral("MSFlexGrid"));
+    MSFlexGrid->setAccessibleName(QStringLiteral("Data Table"));
+    MSFlexGrid->setToolTip(QStringLiteral("Double-click to include/exclude a data point."));
+    MSFlexGrid->setModel(m_data.get());
+    MSFlexGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    MSFlexGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid->verticalHeader()->hide();
+    MSFlexGrid->horizontalHeader()->setDefaultSectionSize(twips(this, ColumnWidthTwips));
+    MSFlexGrid->horizontalHeader()->setSectionsClickable(false);
+    MSFlexGrid->installEventFilter(this);
+    connect(MSFlexGrid, &QTableView::doubleClicked, this, [this] { ToggleExclusion(); });
+
+    CmdView = commandButton(central, QStringLiteral("CmdView"), QStringLiteral("Chart Data"),
+                            QStringLiteral("Creates a chart of the selected data."));
+    Command1 = commandButton(central, QStringLiteral("Command1"), QStringLiteral("Export"), QString());
+    CmdExit = commandButton(central, QStringLiteral("CmdExit"), QStringLiteral("EXIT"), QStringLiteral("Exit"));
+    connect(CmdView, &QPushButton::clicked, this, &frmGrid::ChartData);
+    connect(Command1, &QPushButton::clicked, this, &frmGrid::Export);
+    connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
+
+    QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
+    mnuChart = options->addAction(QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
+                                  &frmGrid::ChartData);
+    mnuPrint = options->addAction(QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                                  &frmGrid::Print);
+    mnuDelete = options->addAction(QStringLiteral("&Exclude/Include"), QKeySequence(Qt::Key_Delete), this,
+                                   &frmGrid::ToggleExclusion);
+    options->addSeparator();
+    mnuQuit = options->addAction(QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QWidget::close);
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp = help->addAction(QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), this, [this] {
+        m_context.state.HelpTopic = 11;
+        m_context.windows.show(WindowNames::Help);
+    });
+    mnuAbout = help->addAction(QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
+                               [this] { m_context.windows.show(WindowNames::About); });
+    mnuChart->setObjectName(QStringLiteral("mnuChart"));
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
+    mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+
+    setMinimumSize(twips(this, MinimumWidthTwips), twips(this, MinimumHeightTwips));
+    resize(twips(this, ColumnWidthTwips * 6 + 600), twips(this, 7200));
+}
+
+frmGrid::~frmGrid() = default;
+
+void frmGrid::runLoadStep()
+{
+    AppState &state = m_context.state;
+    m_data->fill(state.ReadingTable, state.TotalRows, state.CurrentProbeID,
+                 ProbeDataSet::valueHeading(state.CurrentProbeType, state.InstrumentType));
+    state.TotalRows = m_data->dataRows();
+    state.ZoomStart = 1;
+    state.ZoomEnd = qint16(m_data->dataRows());
+    m_context.windows.unload(WindowNames::Loader);
+    m_data->SortIncludedFirst();
+    afterSort();
+}
+
+void frmGrid::afterSort()
+{
+    // After a sort no reading is selected: a further Exclude/Include needs a new selection.
+    MSFlexGrid->clearSelection();
+    MSFlexGrid->setCurrentIndex({});
+    MSFlexGrid->viewport()->update();
+    UpdateChartEnable();
+}
+
+void frmGrid::ToggleExclusion()
+{
+    const QModelIndexList selected = MSFlexGrid->selectionModel()->selectedRows();
+    int first = INT_MAX;
+    int last = -1;
+    for (const QModelIndex &index : selected) {
+        first = qMin(first, index.row());
+        last = qMax(last, index.row());
+    }
+    if (last < 0)
+        return;
+    m_data->ToggleExclusion(first + 1, last + 1);
+    afterSort();
+}
+
+void frmGrid::UpdateChartEnable()
+{
+    const bool enabled = m_data->chartEnabled();
+    CmdView->setEnabled(enabled);
+    mnuChart->setEnabled(enabled);
+}
+
+void frmGrid::ChartData()
+{
+    if (!m_data->chartEnabled())
+        return;
+    AppState &state = m_context.state;
+    state.CurrentProbeID = m_data->cell(1, ProbeDataSet::ProbeId);
+    state.CurrentProbeType = m_data->cell(1, ProbeDataSet::ProbeType);
+    const QString blanks(20, QLatin1Char(' '));
+    state.ChartTitleText = blanks + QStringLiteral("Probe ID: ") + state.CurrentProbeID
+        + QStringLiteral("    Probe Type: ") + state.CurrentProbeType;
+    if (state.CurrentProbeLife.isEmpty())
+        state.ChartTitleText += blanks;
+    else
+        state.ChartTitleText += QStringLiteral("    Probe Life: ") + state.CurrentProbeLife + QStringLiteral(" mils")
+            + blanks;
+    state.ChartType = 3;
+    state.ProbeData = m_data;
+    if (m_context.DrawChart)
+        m_context.DrawChart(state.ChartType, 1, m_data->IncludedRows());
+}
+
+void frmGrid::Export()
+{
+    FileDialogOptions options;
+    options.flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
+    options.filter = QStringLiteral(
+        "Comma Separated Values File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*");
+    options.filterIndex = 1;
+    const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(options);
+    if (chosen.cancelled())
+        return;
+
+    std::optional<FileError> error;
+    if (!chosen.accepted()) {
+        error = FileError{75, QStringLiteral("Path/File access error")};
+    } else {
+        const auto lines = tableExportLines(*m_data);
+        if (const auto *failure = std::get_if<FileError>(&lines))
+            error = *failure;
+        else
+            error = writeTextFile(chosen.path, std::get<QStringList>(lines));
+    }
+    if (error)
+        m_context.services.messageBox->show(exportErrorMessage(*error), QStringLiteral("File Error!"),
+                                            MessageIcon::Exclamation);
+}
+
+void frmGrid::Print()
+{
+    PrintDialogOptions options;
+    options.flags = PrintDialogFlags::HidePrintToFile | PrintDialogFlags::NoSelection;
+    const PrintDialogResult chosen = m_context.services.printDialog->showPrintDialog(options);
+    SoundService &sound = *m_context.services.sound;
+    if (chosen.cancelled()) {
+        sound.beep();
+        return;
+    }
+    PrinterService &printer = *m_context.services.printer;
+    bool printed = false;
+    if (chosen.accepted()) {
+        printer.setCopies(chosen.copies);
+        printer.setOrientation(chosen.orientation);
+        for (const PrintedLine &line :
+             tablePrintLines(*m_data, m_context.state.CurrentProbeID, m_context.state.CurrentProbeType)) {
+            if (line.pointSize > 0)
+                printer.setFont(QString(), line.pointSize);
+            printer.printLine(line.text);
+        }
+        printed = printer.endDoc();
+    }
+    if (!printed) {
+        m_context.services.messageBox->show(QStringLiteral("An error occurred while printing the document!"),
+                                            QStringLiteral("Print Error!"), MessageIcon::Exclamation);
+        sound.beep();
+    }
+}
+
+bool frmGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MSFlexGrid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")) {
+        ToggleExclusion();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmGrid::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutControls();
+}
+
+void frmGrid::layoutControls()
+{
+    // The grid fills the window down to 1305 twips above its bottom; the buttons stand
+    // 1020 twips above it.
+    const QWidget *central = centralWidget();
+    const int inner = central->height();
+    const int margin = twips(this, 120);
+    MSFlexGrid->setGeometry(margin, margin, central->width() - 2 * margin,
+                            qMax(0, inner - twips(this, 1305) - margin));
+    const int top = inner - twips(this, 1020);
+    const int width = twips(this, 1500);
+    const int height = twips(this, 495);
+    const int gap = twips(this, 240);
+    const int left = (central->width() - 3 * width - 2 * gap) / 2;
+    CmdView->setGeometry(left, top, width, height);
+    CmdExit->setGeometry(left + width + gap, top, width, height);
+    Command1->setGeometry(left + 2 * (width + gap), top, width, height);
+}
+
+} // namespace zerith

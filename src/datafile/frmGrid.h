@@ -1,0 +1,67 @@
+#pragma once
+
+// The data table "Data Table": the readings of the probe chosen in the loader, taken from
+// the application's reading table. Readings are excluded and included again here (double
+// click, the "." key or Options > Exclude/Include); the included ones always stand first, in
+// reading-number order. From here the probe is charted, exported and printed. The marks
+// live only in this window's probe data set, which the chart shares.
+
+#include "platform/qt/WindowRegistry.h"
+#include "shell/AppContext.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QPushButton;
+class QTableView;
+
+namespace zerith {
+
+class ProbeDataSet;
+
+class frmGrid final : public QMainWindow, public WindowLoadStep
+{
+    Q_OBJECT
+
+public:
+    explicit frmGrid(AppContext &context, QWidget *parent = nullptr);
+    ~frmGrid() override;
+
+    void runLoadStep() override;
+
+    // Toggles the STATUS of the selected rows, then sorts and updates the chart command.
+    void ToggleExclusion();
+    void UpdateChartEnable();
+    // Chart Data: the chart of the included readings.
+    void ChartData();
+    void Export();
+    void Print();
+
+    const ProbeDataSet &dataSet() const { return *m_data; }
+
+    QTableView *MSFlexGrid = nullptr;
+    QPushButton *CmdView = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *CmdExit = nullptr;
+    QAction *mnuChart = nullptr;
+    QAction *mnuPrint = nullptr;
+    QAction *mnuDelete = nullptr;
+    QAction *mnuQuit = nullptr;
+    QAction *mnuHelp = nullptr;
+    QAction *mnuAbout = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutControls();
+    void afterSort();
+
+    AppContext &m_context;
+    std::shared_ptr<ProbeDataSet> m_data;
+};
+
+} // namespace zerith

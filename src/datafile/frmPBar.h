@@ -1,0 +1,48 @@
+#pragma once
+
+// The loader window "Opening Data File". Its load step reads the file named by
+// AppState::DataFileName into the application's reading table, showing its progress and the
+// probe IDs found; then CONTINUE (or the timer) opens the data table of the chosen probe.
+// A file that cannot be read, or is not a corrosion data file, is reported and the window
+// unloads, leaving the application state as it was.
+
+#include "platform/qt/WindowRegistry.h"
+#include "shell/AppContext.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace zerith {
+
+class frmPBar final : public QWidget, public WindowLoadStep
+{
+    Q_OBJECT
+
+public:
+    explicit frmPBar(AppContext &context, QWidget *parent = nullptr);
+
+    void runLoadStep() override;
+    // CONTINUE, also run by the timer: the data table of the chosen probe.
+    void Continue();
+
+    static constexpr int WaitMilliseconds = 3500;
+
+    QProgressBar *PBar = nullptr;
+    QLabel *LblInstType = nullptr;
+    QLabel *LblProbeType = nullptr;
+    QLabel *lblProbeID = nullptr;
+    QComboBox *CboProbeID = nullptr;
+    QPushButton *CmdContinue = nullptr;
+    QPushButton *CmdCancel = nullptr;
+    QTimer *Timer1 = nullptr;
+
+private:
+    AppContext &m_context;
+};
+
+} // namespace zerith

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace zerith {
+
+enum class PageOrientation { Portrait = 1, Landscape = 2 };
+
+// Flag values of the print dialog, as the callers pass them.
+namespace PrintDialogFlags {
+inline constexpr int NoSelection = 4;            // no choice of printing a selection
+inline constexpr int HidePrintToFile = 1048576;  // no "print to file" choice
+} // namespace PrintDialogFlags
+
+struct PrintDialogOptions
+{
+    int flags = 0;
+    int copies = 1;
+    PageOrientation orientation = PageOrientation::Portrait;
+};
+
+struct PrintDialogResult
+{
+    enum class Status { Accepted, Cancelled, Failed };
+    Status status = Status::Cancelled;
+    int copies = 1;
+    PageOrientation orientation = PageOrientation::Portrait;
+    QString error;
+
+    bool accepted() const { return status == Status::Accepted; }
+    bool cancelled() const { return status == Status::Cancelled; }
+};
+
+// The printer dialog: the user picks the printer, the copies and the orientation; a cancel
+// is told apart from a failure.
+class PrintDialogService
+{
+public:
+    virtual ~PrintDialogService() = default;
+    virtual PrintDialogResult showPrintDialog(const PrintDialogOptions &options) = 0;
+};
+
+// The printer, used as a line printer: settings first, then lines (each in the font set
+// when it was printed) and pictures, then the end of the document sends it all.
+class PrinterService
+{
+public:
+    virtual ~PrinterService() = default;
+    virtual void setCopies(int copies) = 0;
+    virtual void setOrientation(PageOrientation orientation) = 0;
+    // An empty family keeps the current one.
+    virtual void setFont(const QString &family, double pointSize) = 0;
+    virtual void printLine(const QString &line) = 0;
+    virtual void printPicture(const QImage &picture) = 0;
+    // Sends the document; false (with the reason) when it could not be printed.
+    virtual bool endDoc(QString *error = nullptr) = 0;
+    // Drops the document begun so far.
+    virtual void killDoc() = 0;
+};
+
+} // namespace zerith

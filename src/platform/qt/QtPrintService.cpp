@@ -1,0 +1,136 @@
+#include "platform/qt/QtPrintService.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace zerith {
+
+QtPrintDialogService::QtPrintDialogService(QPrinter &printer)
+    : m_printer(printer)
+{
+}
+
+PrintDialogResult QtPrintDialogService::showPrintDialog(const PrintDialogOptions &options)
+{
+    m_printer.setCopyCount(qMax(1, options.copies));
+    m_printer.setPageOrientation(options.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                                   : QPageLayout::Portrait);
+    QPrintDialog dialog(&m_printer, QApplication::activeWindow());
+    QAbstractPrintDialog::PrintDialogOptions shown = QAbstractPrintDialog::PrintCollateCopies;
+    if (!(options.flags & PrintDialogFlags::HidePrintToFile))
+        shown |= QAbstractPrintDialog::PrintToFile;
+    if (!(options.flags & PrintDialogFlags::NoSelection))
+        shown |= QAbstractPrintDialog::PrintSelection;
+    dialog.setOptions(shown);
+
+    PrintDialogResult result;
+    if (dialog.exec() != QDialog::Accepted)
+        return result;
+    result.status = PrintDialogResult::Status::Accepted;
+    result.copies = m_printer.copyCount();
+    result.orientation = m_printer.pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
+                                                                                        : PageOrientation::Portrait;
+    return result;
+}
+
+QtPrinterService::QtPrinterService(QPrinter &printer)
+    : m_printer(printer)
+    , m_font(defaultFont())
+{
+}
+
+QFont QtPrinterService::defaultFont()
+{
+    QFont font(QStringLiteral("Courier New"), 10);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+void QtPrinterService::setCopies(int copies)
+{
+    m_printer.setCopyCount(qMax(1, copies));
+}
+
+void QtPrinterService::setOrientation(PageOrientation orientation)
+{
+    m_printer.setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                           : QPageLayout::Portrait);
+}
+
+void QtPrinterService::setFont(const QString &family, double pointSize)
+{
+    if (!family.isEmpty()) {
+        m_font.setFamily(family);
+        m_font.setStyleHint(family.contains(QLatin1String("Courier"), Qt::CaseInsensitive) ? QFont::TypeWriter
+                                                                                            : QFont::AnyStyle);
+    }
+    if (pointSize > 0)
+        m_font.setPointSizeF(pointSize);
+}
+
+void QtPrinterService::printLine(const QString &line)
+{
+    m_items.append({line, m_font, {}});
+}
+
+void QtPrinterService::printPicture(const QImage &picture)
+{
+    m_items.append({{}, m_font, picture});
+}
+
+void QtPrinterService::killDoc()
+{
+    m_items.clear();
+    m_font = defaultFont();
+}
+
+bool QtPrinterService::endDoc(QString *error)
+{
+    const QList<Item> items = std::exchange(m_items, {});
+    m_font = defaultFont();
+    QPainter painter;
+    if (!painter.begin(&m_printer)) {
+        if (error)
+            *error = QStringLiteral("The printer could not be started.");
+        return false;
+    }
+    // The painter's origin is the top left corner of the printable area.
+    const QRectF page(QPointF(0, 0), QSizeF(m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size()));
+    qreal y = 0;
+    for (const Item &item : items) {
+        if (!item.picture.isNull()) {
+            // A picture keeps its size on screen, shrunk to the page if it is larger.
+            QSizeF size = QSizeF(item.picture.size()) * (m_printer.resolution() / 96.0);
+            if (size.width() > page.width() || size.height() > page.height())
+                size.scale(page.size(), Qt::KeepAspectRatio);
+            if (y > 0 && y + size.height() > page.height()) {
+                m_printer.newPage();
+                y = 0;
+            }
+            painter.drawImage(QRectF(QPointF(0, y), size), item.picture);
+            y += size.height();
+            continue;
+        }
+        painter.setFont(item.font);
+        const QFontMetricsF metrics(item.font, &m_printer);
+        const qreal height = metrics.lineSpacing();
+        if (y > 0 && y + height > page.height()) {
+            m_printer.newPage();
+            y = 0;
+        }
+        painter.drawText(QPointF(0, y + metrics.ascent()), item.line);
+        y += height;
+    }
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("The document could not be finished.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace zerith

@@ -1,0 +1,75 @@
+#include "shell/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace zerith {
+
+namespace {
+
+FileError openError(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.fileName().isEmpty())
+        return {52, QStringLiteral("Bad file name or number")};
+    if (!info.absoluteDir().exists())
+        return {76, QStringLiteral("Path not found")};
+    return {PermissionDeniedError, QStringLiteral("Permission denied")};
+}
+
+FileError writeError()
+{
+    return {57, QStringLiteral("Device I/O error")};
+}
+
+} // namespace
+
+QByteArray crlfLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += line.toLatin1();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    if (QFileInfo(path).isDir())
+        return FileError{75, QStringLiteral("Path/File access error")};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return openError(path);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return writeError();
+    }
+    if (!file.commit())
+        return openError(path);
+    return std::nullopt;
+}
+
+std::optional<FileError> writeTextFile(const QString &path, const QStringList &lines)
+{
+    return writeFileBytes(path, crlfLines(lines));
+}
+
+std::optional<FileError> appendTextFile(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return openError(path);
+    const qint64 before = file.size();
+    const QByteArray bytes = crlfLines(lines);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        // Take back what this append wrote, so the file holds only whole lines.
+        file.resize(before);
+        return writeError();
+    }
+    return std::nullopt;
+}
+
+} // namespace zerith

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zerith {
+
+// Why a file could not be written, as the program reports it: a number and a description
+// (70 "Permission denied" for a file or folder that cannot be written).
+struct FileError
+{
+    int number = 0;
+    QString description;
+};
+
+inline constexpr int PermissionDeniedError = 70;
+
+// Writes the lines, each ended by CR LF, as the whole content of the file. An existing file
+// is replaced only once the new content is complete: a failed write leaves it as it was.
+std::optional<FileError> writeTextFile(const QString &path, const QStringList &lines);
+// The same with the bytes given as they are.
+std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &bytes);
+
+// Adds the lines, each ended by CR LF, after the existing content (creating the file when
+// it does not exist). The lines already in the file are never touched.
+std::optional<FileError> appendTextFile(const QString &path, const QStringList &lines);
+
+// The bytes of lines ended by CR LF. Text is written one byte a character (Latin-1), as
+// data files are read.
+QByteArray crlfLines(const QStringList &lines);
+
+} // namespace zerith

@@ -1,0 +1,417 @@
+#include "datafile/ProbeDataSet.h"
+#include "datafile/frmGrid.h"
+#include "datafile/frmPBar.h"
+#include "shell/WindowCatalogue.h"
+#include "shell/WindowNames.h"
+#include "shell/frmSelection.h"
+#include "support/WindowTestKit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+using namespace zerith::test;
+
+namespace {
+
+const QString TwoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
+const QString ErProbe = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
+
+struct DrawCall
+{
+    qint16 chartType;
+    int first;
+    int last;
+};
+
+class DataFileWindows : public ::testing::Test
+{
+protected:
+    DataFileWindows()
+    {
+        registerWindows(kit.context);
+        kit.context.DrawChart = [this](qint16 type, int first, int last) { drawCalls.append({type, first, last}); };
+    }
+
+    frmSelection *menu()
+    {
+        return qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
+    }
+
+    // Main menu > Data Analysis with `path` chosen in the dialog.
+    frmPBar *openFile(const QString &path)
+    {
+        kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
+        menu()->DataAnalysis();
+        return kit.windows.find<frmPBar>(WindowNames::Loader);
+    }
+
+    frmGrid *openTable(const QString &path, const QString &probe = {})
+    {
+        frmPBar *loader = openFile(path);
+        EXPECT_NE(loader, nullptr);
+        if (!loader)
+            return nullptr;
+        if (!probe.isEmpty())
+            loader->CboProbeID->setCurrentText(probe);
+        QTest::mouseClick(loader->CmdContinue, Qt::LeftButton);
+        return kit.windows.find<frmGrid>(WindowNames::DataTable);
+    }
+
+    static QStringList column(const frmGrid *grid, int column)
+    {
+        QStringList texts;
+        for (int row = 1; row <= grid->dataSet().dataRows(); ++row)
+            texts << grid->dataSet().cell(row, column);
+        return texts;
+    }
+
+    // Selects data rows first..last (1-based) as a user's drag would.
+    static void selectRows(frmGrid *grid, int first, int last)
+    {
+        QTableView *view = grid->MSFlexGrid;
+        view->selectionModel()->select(
+            QItemSelection(view->model()->index(first - 1, 0), view->model()->index(last - 1, 5)),
+            QItemSelectionModel::ClearAndSelect);
+    }
+
+    static void doubleClickRow(frmGrid *grid, int row)
+    {
+        QTableView *view = grid->MSFlexGrid;
+        const QRect cell = view->visualRect(view->model()->index(row - 1, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    WindowTestKit kit;
+    QList<DrawCall> drawCalls;
+};
+
+TEST_F(DataFileWindows, OpeningTheSampleListsItsProbesAndWaits)
+{
+    frmPBar *loader = openFile(TwoProbes);
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->windowTitle(), QStringLiteral("Opening Data File"));
+    ASSERT_EQ(loader->CboProbeID->count(), 2);
+    EXPECT_EQ(loader->CboProbeID->itemText(0), QStringLiteral("GAL-7"));
+    EXPECT_EQ(loader->CboProbeID->itemText(1), QStringLiteral("LPR-2"));
+    EXPECT_EQ(loader->CboProbeID->currentText(), QStringLiteral("GAL-7"));
+    EXPECT_EQ(loader->lblProbeID->text(), QStringLiteral("GAL-7"));
+    EXPECT_EQ(loader->LblInstType->text(), QStringLiteral("KT2200"));
+    EXPECT_EQ(loader->LblProbeType->text(), QStringLiteral("Galvanic"));
+    EXPECT_EQ(loader->CboProbeID->toolTip(), QStringLiteral("Click on down arrow to view entire selection."));
+    EXPECT_EQ(loader->PBar->maximum(), QFile(TwoProbes).size());
+    EXPECT_EQ(loader->PBar->value(), loader->PBar->maximum());
+    EXPECT_TRUE(loader->Timer1->isActive());
+    EXPECT_EQ(loader->Timer1->interval(), 3500);
+    EXPECT_EQ(kit.state.TotalRows, 27);
+    EXPECT_EQ(kit.state.ReadingTable.size(), 27);
+    EXPECT_EQ(kit.state.CurrentProbeType, QStringLiteral("Galvanic"));
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+}
+
+TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
+{
+    frmGrid *grid = openTable(TwoProbes);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
+    EXPECT_EQ(grid->windowTitle(), QStringLiteral("Data Table"));
+    EXPECT_EQ(grid->dataSet().dataRows(), 12);
+    EXPECT_EQ(grid->MSFlexGrid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CURRENT (uA)"));
+    EXPECT_EQ(column(grid, 0).first(), QStringLiteral("1"));
+    EXPECT_EQ(column(grid, 0).last(), QStringLiteral("12"));
+    EXPECT_EQ(column(grid, 1).first(), QStringLiteral("0.105")); // the first block's value, not the repeat's
+    EXPECT_EQ(kit.state.TotalRows, 12);
+    EXPECT_EQ(kit.state.ZoomStart, 1);
+    EXPECT_EQ(kit.state.ZoomEnd, 12);
+    EXPECT_EQ(grid->dataSet().IncludedRows(), 12);
+    EXPECT_TRUE(grid->CmdView->isEnabled());
+    grid->close();
+    processEvents();
+
+    // Another probe of the same file, chosen in the list.
+    grid = openTable(TwoProbes, QStringLiteral("LPR-2"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->dataSet().dataRows(), 15);
+    EXPECT_EQ(kit.state.CurrentProbeID, QStringLiteral("LPR-2"));
+    // The heading follows the last block of the file, a Galvanic one.
+    EXPECT_EQ(grid->dataSet().cell(0, 1), QStringLiteral("CURRENT (uA)"));
+}
+
+TEST_F(DataFileWindows, TheTimerContinuesAndCancelCloses)
+{
+    frmPBar *loader = openFile(TwoProbes);
+    loader->Timer1->setInterval(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kit.windows.isLoaded(WindowNames::DataTable); }, 2000));
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
+    kit.windows.unload(WindowNames::DataTable);
+    processEvents();
+
+    loader = openFile(TwoProbes);
+    QTest::mouseClick(loader->CmdCancel, Qt::LeftButton);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
+}
+
+TEST_F(DataFileWindows, ABadFileIsReportedAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Veldrin Company\r\nKT2200 x\r\n\r\nProbe Type: LPR\r\nProbe ID: X\r\n1,0.5,1/1/00,\r\n2,0.6\r\n");
+    file.close();
+
+    openTable(ErProbe)->close(); // an earlier file stays loaded
+    processEvents();
+    const AppState before = kit.state;
+
+    for (const QString &path : {bad, dir.filePath(QStringLiteral("missing.txt"))}) {
+        kit.fakes.messageBox.shown.clear();
+        EXPECT_EQ(openFile(path), nullptr);
+        ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Error in File Handling!"));
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Critical);
+        EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
+        EXPECT_EQ(kit.state.ReadingTable, before.ReadingTable);
+        EXPECT_EQ(kit.state.TotalRows, before.TotalRows);
+        EXPECT_EQ(kit.state.InstrumentType, before.InstrumentType);
+        EXPECT_EQ(kit.state.CurrentProbeID, before.CurrentProbeID);
+    }
+    // The main menu is still there and works.
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
+    EXPECT_NE(openFile(TwoProbes), nullptr);
+}
+
+TEST_F(DataFileWindows, ReadingsAreExcludedByDoubleClickDotAndDelete)
+{
+    frmGrid *grid = openTable(ErProbe);
+    ASSERT_EQ(grid->dataSet().dataRows(), 24);
+
+    doubleClickRow(grid, 3);
+    EXPECT_EQ(grid->dataSet().IncludedRows(), 23);
+    EXPECT_EQ(column(grid, 0).last(), QStringLiteral("3"));
+    EXPECT_EQ(column(grid, 5).last(), QStringLiteral("Excluded"));
+
+    selectRows(grid, 6, 6); // reading 7
+    QTest::keyClick(grid->MSFlexGrid, Qt::Key_Period);
+    EXPECT_EQ(grid->dataSet().IncludedRows(), 22);
+    EXPECT_EQ(column(grid, 0).mid(0, 7), (QStringList{"1", "2", "4", "5", "6", "8", "9"}));
+
+    selectRows(grid, 1, 2);
+    activate(grid);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(grid->dataSet().IncludedRows(), 20);
+    EXPECT_TRUE(grid->MSFlexGrid->selectionModel()->selectedRows().isEmpty());
+
+    // Nothing selected: Exclude/Include does nothing.
+    grid->mnuDelete->trigger();
+    EXPECT_EQ(grid->dataSet().IncludedRows(), 20);
+}
+
+TEST_F(DataFileWindows, ChartingNeedsTwoIncludedReadings)
+{
+    frmGrid *grid = openTable(ErProbe);
+    selectRows(grid, 1, 22);
+    grid->ToggleExclusion();
+    EXPECT_TRUE(grid->CmdView->isEnabled());
+    EXPECT_TRUE(grid->mnuChart->isEnabled());
+    selectRows(grid, 1, 1);
+    grid->ToggleExclusion();
+    EXPECT_FALSE(grid->CmdView->isEnabled());
+    EXPECT_FALSE(grid->mnuChart->isEnabled());
+    selectRows(grid, 24, 24);
+    grid->ToggleExclusion();
+    EXPECT_TRUE(grid->CmdView->isEnabled());
+}
+
+TEST_F(DataFileWindows, ChartDataHandsTheIncludedRowsToTheChart)
+{
+    frmGrid *grid = openTable(ErProbe);
+    selectRows(grid, 5, 5);
+    grid->ToggleExclusion();
+    kit.state.ChartType = 1;
+    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    ASSERT_EQ(drawCalls.size(), 1);
+    EXPECT_EQ(drawCalls[0].chartType, 3);
+    EXPECT_EQ(drawCalls[0].first, 1);
+    EXPECT_EQ(drawCalls[0].last, 23);
+    EXPECT_EQ(kit.state.ChartType, 3);
+    EXPECT_EQ(kit.state.CurrentProbeID, QStringLiteral("TANK-01"));
+    EXPECT_EQ(kit.state.CurrentProbeType, QStringLiteral("Metal Loss"));
+    const QString blanks(20, QLatin1Char(' '));
+    EXPECT_EQ(kit.state.ChartTitleText, blanks + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    "
+                                                                "Probe Life: 10 mils") + blanks);
+    EXPECT_EQ(kit.state.ProbeData.get(), &grid->dataSet());
+    grid->close();
+    processEvents();
+
+    grid = openTable(TwoProbes, QStringLiteral("LPR-2"));
+    activate(grid);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(drawCalls.size(), 2);
+    EXPECT_EQ(drawCalls[1].last, 15);
+    EXPECT_EQ(kit.state.ChartTitleText, blanks + QStringLiteral("Probe ID: LPR-2    Probe Type: LPR") + blanks);
+}
+
+TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
+{
+    QTemporaryDir dir;
+    frmGrid *grid = openTable(ErProbe);
+    selectRows(grid, 2, 2);
+    grid->ToggleExclusion();
+
+    // Cancel: nothing.
+    QTest::mouseClick(grid->Command1, Qt::LeftButton);
+    ASSERT_EQ(kit.fakes.fileDialogs.saveRequests.size(), 1);
+    const FileDialogOptions &asked = kit.fakes.fileDialogs.saveRequests[0];
+    EXPECT_EQ(asked.flags, 14);
+    EXPECT_EQ(asked.filter,
+              QStringLiteral("Comma Separated Values File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*"));
+    EXPECT_EQ(asked.filterIndex, 1);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+
+    const QString path = dir.filePath(QStringLiteral("tank.csv"));
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
+    grid->Export();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("Probe ID:  TANK-01\r\nProbe Type:  Metal Loss\r\n\r\n"
+                                 "READING #,METAL LOSS (mils),DATE (mm/dd/yy),STATUS\r\n1,0.106,03/25/00,\r\n"
+                                 "3,0.116,03/27/00,\r\n"));
+    EXPECT_TRUE(bytes.endsWith("24,0.292,04/17/00,\r\n2,0.114,03/26/00,Excluded\r\n"));
+    file.close();
+
+    // A file that cannot be written: the write-protection message, and the file as it was.
+    QFile::setPermissions(path, QFile::ReadOwner);
+    const bool enforced = !QFile(path).open(QIODevice::WriteOnly); // root may write anyway
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
+    grid->Export();
+    if (enforced) {
+        ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error!"));
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Exclamation);
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
+                  QStringLiteral("Error# 70\r\nPermission denied.  The file may be in use by\r\n"
+                                 "another program or may be write-protected."));
+    }
+    kit.fakes.messageBox.shown.clear();
+    const QString noFolder = dir.filePath(QStringLiteral("no-such-folder/tank.csv"));
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(noFolder));
+    grid->Export();
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.startsWith(QLatin1String("Error# 76\r\n")));
+}
+
+TEST_F(DataFileWindows, AnExportThatFailsHalfwayWritesNothing)
+{
+    QTemporaryDir dir;
+    QVector<ReadingRow> rows{{"1", "0.1", "1/2/00", "P", "LPR"}, {"2", "0.2", "2-2-00", "P", "LPR"}};
+    kit.state.ReadingTable = rows;
+    kit.state.TotalRows = 2;
+    kit.state.CurrentProbeID = QStringLiteral("P");
+    auto *grid = qobject_cast<frmGrid *>(kit.windows.load(WindowNames::DataTable));
+    ASSERT_NE(grid, nullptr);
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier export\r\n");
+    old.close();
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
+    grid->Export();
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Error# 9\r\nSubscript out of range"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("earlier export\r\n"));
+}
+
+TEST_F(DataFileWindows, PrintSendsTheReportToThePrinter)
+{
+    frmGrid *grid = openTable(ErProbe);
+    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(2, PageOrientation::Landscape));
+    activate(grid);
+    QTest::keyClick(grid, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(kit.fakes.printDialog.requests.size(), 1);
+    EXPECT_EQ(kit.fakes.printDialog.requests[0].flags, 1048580);
+    ASSERT_EQ(kit.fakes.printer.documents.size(), 1);
+    const FakePrinter::Document &doc = kit.fakes.printer.documents[0];
+    EXPECT_EQ(doc.copies, 2);
+    EXPECT_EQ(doc.orientation, PageOrientation::Landscape);
+    const QStringList texts = doc.texts();
+    EXPECT_EQ(texts[1], QStringLiteral("                        CORROSION DATA FILE"));
+    EXPECT_EQ(texts[2], QStringLiteral("              PROBE ID: TANK-01    PROBE TYPE: Metal Loss"));
+    EXPECT_EQ(texts[7], QStringLiteral("1") + QString(15, QLatin1Char(' ')) + QStringLiteral("0.106")
+                            + QString(21, QLatin1Char(' ')) + QStringLiteral("25/03/00"));
+    EXPECT_EQ(doc.lines.last().pointSize, 8);
+    EXPECT_EQ(doc.lines[7].pointSize, 10);
+    EXPECT_EQ(kit.fakes.sound.beeps, 0);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+}
+
+TEST_F(DataFileWindows, PrintCancelBeepsAndFailuresAreReported)
+{
+    frmGrid *grid = openTable(ErProbe);
+    grid->Print();
+    EXPECT_EQ(kit.fakes.sound.beeps, 1);
+    EXPECT_TRUE(kit.fakes.printer.documents.isEmpty());
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+
+    for (int way = 0; way < 2; ++way) {
+        kit.fakes.messageBox.shown.clear();
+        if (way == 0) {
+            kit.fakes.printDialog.results.enqueue(FakePrintDialog::failed());
+        } else {
+            kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
+            kit.fakes.printer.failNextEndDoc = true;
+        }
+        grid->Print();
+        ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << way;
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("An error occurred while printing the document!"));
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Print Error!"));
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Exclamation);
+        EXPECT_EQ(kit.fakes.sound.beeps, 2 + way);
+    }
+    EXPECT_TRUE(kit.fakes.printer.documents.isEmpty());
+}
+
+TEST_F(DataFileWindows, HelpOpensTopicElevenAndExitCloses)
+{
+    int helpShown = 0;
+    kit.windows.registerWindow(WindowNames::Help, [&helpShown] {
+        ++helpShown;
+        return new QWidget;
+    });
+    frmGrid *grid = openTable(ErProbe);
+    activate(grid);
+    QTest::keyClick(grid, Qt::Key_F1);
+    EXPECT_EQ(kit.state.HelpTopic, 11);
+    EXPECT_EQ(helpShown, 1);
+    QTest::mouseClick(grid->CmdExit, Qt::LeftButton);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
+}
+
+TEST_F(DataFileWindows, AnOpenTableKeepsItsRowsWhenAnotherFileIsLoaded)
+{
+    frmGrid *grid = openTable(ErProbe);
+    frmPBar *loader = openFile(TwoProbes);
+    QTest::mouseClick(loader->CmdContinue, Qt::LeftButton);
+    EXPECT_EQ(kit.windows.find<frmGrid>(WindowNames::DataTable), grid);
+    EXPECT_EQ(grid->dataSet().dataRows(), 24);
+    EXPECT_EQ(kit.state.ReadingTable.size(), 27);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "datafile/ProbeDataSet.h"
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+
+namespace {
+
+// A reading table of `count` readings of probe "P" (reading numbers 1..count), with readings
+// of another probe in between.
+QVector<ReadingRow> table(int count)
+{
+    QVector<ReadingRow> rows;
+    for (int i = 1; i <= count; ++i) {
+        rows.append({QString::number(i), QStringLiteral("0.%1").arg(i), QStringLiteral("%1/01/00").arg(i),
+                     QStringLiteral("P"), QStringLiteral("LPR")});
+        rows.append({QString::number(i), QStringLiteral("9"), QStringLiteral("1/01/00"), QStringLiteral("Q"),
+                     QStringLiteral("LPR")});
+    }
+    return rows;
+}
+
+QStringList readingNumbers(const ProbeDataSet &set)
+{
+    QStringList numbers;
+    for (int row = 1; row <= set.dataRows(); ++row)
+        numbers << set.cell(row, ProbeDataSet::ReadingNumber);
+    return numbers;
+}
+
+void open(ProbeDataSet &set, int count)
+{
+    const QVector<ReadingRow> rows = table(count);
+    set.fill(rows, int(rows.size()), QStringLiteral("P"), QStringLiteral("CORR RATE (mpy)"));
+    set.SortIncludedFirst();
+}
+
+TEST(ProbeDataSet, ValueHeadingFollowsProbeTypeThenInstrument)
+{
+    const struct { const char *probeType; const char *instrument; const char *heading; } cases[] = {
+        {"Galvanic", "KT2200E", "CURRENT (uA)"}, {"Potential", "KT4400E", "POTENTIAL (mV)"},
+        {"Metal Loss", "KT2200E", "METAL LOSS (mils)"}, {"Metal Loss", "KT4400E", "METAL LOSS (mils)"},
+        {"Metal Loss", "KT4410E", "METAL LOSS (mils)"}, {"Metal Loss", "kt4400e", "CORR RATE (mpy)"},
+        {"LPR", "KT2200", "CORR RATE (mpy)"}, {"galvanic", "KT2200", "CORR RATE (mpy)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProbeDataSet::valueHeading(QString::fromLatin1(c.probeType), QString::fromLatin1(c.instrument)),
+                  QString::fromLatin1(c.heading)) << c.probeType << " " << c.instrument;
+}
+
+TEST(ProbeDataSet, FillsTheChosenProbesRowsInFileOrder)
+{
+    ProbeDataSet set;
+    const QVector<ReadingRow> rows = table(3);
+    set.fill(rows, 4, QStringLiteral("P"), QStringLiteral("CURRENT (uA)")); // only the first 4 table rows count
+    EXPECT_EQ(set.dataRows(), 2);
+    EXPECT_EQ(set.headings(), (QStringList{QStringLiteral("READING #"), QStringLiteral("CURRENT (uA)"),
+                                           QStringLiteral("DATE (dd/mm/yy)"), QStringLiteral("PROBE ID"),
+                                           QStringLiteral("PROBE TYPE"), QStringLiteral("STATUS")}));
+    EXPECT_EQ(set.cell(2, ProbeDataSet::Value), QStringLiteral("0.2"));
+    EXPECT_EQ(set.cell(2, ProbeDataSet::Status), QString());
+    EXPECT_EQ(set.cell(3, 0), QString());
+}
+
+TEST(ProbeDataSet, ExcludedReadingsGoBelowTheIncludedOnesInReadingOrder)
+{
+    ProbeDataSet set;
+    open(set, 10);
+    set.ToggleExclusion(3, 3);
+    set.ToggleExclusion(6, 6); // reading 7, now in row 6
+    EXPECT_EQ(set.IncludedRows(), 8);
+    EXPECT_EQ(readingNumbers(set).mid(0, 8),
+              (QStringList{"1", "2", "4", "5", "6", "8", "9", "10"}));
+    EXPECT_EQ(QStringList(readingNumbers(set).mid(8)).size(), 2);
+    for (int row = 9; row <= 10; ++row) {
+        EXPECT_EQ(set.cell(row, ProbeDataSet::Status), QStringLiteral("Excluded"));
+        EXPECT_TRUE(set.cell(row, 0) == QLatin1String("3") || set.cell(row, 0) == QLatin1String("7"));
+    }
+    // Including one back puts it in its place again.
+    const int row7 = set.cell(9, 0) == QLatin1String("7") ? 9 : 10;
+    set.ToggleExclusion(row7, row7);
+    EXPECT_EQ(set.IncludedRows(), 9);
+    EXPECT_EQ(set.cell(6, 0), QStringLiteral("7"));
+}
+
+TEST(ProbeDataSet, ASelectionFlipsRowByRowWhicheverWayItWasMade)
+{
+    ProbeDataSet down;
+    ProbeDataSet up;
+    open(down, 6);
+    open(up, 6);
+    down.ToggleExclusion(2, 4);
+    up.ToggleExclusion(4, 2);
+    EXPECT_EQ(readingNumbers(down), readingNumbers(up));
+    EXPECT_EQ(down.IncludedRows(), 3);
+
+    // A mixed selection is inverted row by row: rows 3-5 hold excluded 2, 3, 4 and included 5.
+    ProbeDataSet mixed;
+    open(mixed, 6);
+    mixed.ToggleExclusion(2, 3);                            // readings 2 and 3 excluded
+    ASSERT_EQ(readingNumbers(mixed).mid(0, 4), (QStringList{"1", "4", "5", "6"}));
+    mixed.ToggleExclusion(4, 6);                            // 6 excluded, 2 and 3 back in
+    EXPECT_EQ(mixed.IncludedRows(), 5);
+    EXPECT_EQ(readingNumbers(mixed).mid(0, 5), (QStringList{"1", "2", "3", "4", "5"}));
+
+    // The heading row is never toggled.
+    mixed.ToggleExclusion(0, 1);
+    EXPECT_EQ(mixed.cell(0, ProbeDataSet::Status), QStringLiteral("STATUS"));
+    EXPECT_EQ(mixed.IncludedRows(), 4);
+}
+
+TEST(ProbeDataSet, SortsReadingNumbersAsNumbers)
+{
+    ProbeDataSet set;
+    QVector<ReadingRow> rows;
+    for (const char *number : {"10", "9", "100", "2"})
+        rows.append({QString::fromLatin1(number), QStringLiteral("1"), QStringLiteral("1/1/00"), QStringLiteral("P"),
+                     QStringLiteral("LPR")});
+    set.fill(rows, int(rows.size()), QStringLiteral("P"), QString());
+    set.SortIncludedFirst();
+    EXPECT_EQ(readingNumbers(set), (QStringList{"2", "9", "10", "100"}));
+    // With every reading excluded they are still in reading order.
+    set.ToggleExclusion(1, 4);
+    EXPECT_EQ(set.IncludedRows(), 0);
+    EXPECT_EQ(readingNumbers(set), (QStringList{"2", "9", "10", "100"}));
+}
+
+TEST(ProbeDataSet, ChartingNeedsTwoIncludedReadings)
+{
+    ProbeDataSet one;
+    open(one, 1);
+    EXPECT_FALSE(one.chartEnabled());
+
+    ProbeDataSet set;
+    open(set, 4);
+    EXPECT_TRUE(set.chartEnabled());
+    set.ToggleExclusion(1, 2);
+    EXPECT_TRUE(set.chartEnabled());
+    set.ToggleExclusion(1, 1);
+    EXPECT_FALSE(set.chartEnabled());
+    set.ToggleExclusion(4, 4);
+    EXPECT_TRUE(set.chartEnabled());
+}
+
+} // namespace
