@@ -45,10 +45,9 @@ bool startsWithDigit(const QString &line)
     return !line.isEmpty() && line.at(0) >= QLatin1Char('0') && line.at(0) <= QLatin1Char('9');
 }
 
-QString indexKey(const QString &readNum, const QString &date, const QString &probeId)
+size_t keyHash(QStringView readNum, QStringView date, QStringView probeId)
 {
-    // A separator that cannot occur inside a line keeps the three fields apart.
-    return readNum + QLatin1Char('\n') + date + QLatin1Char('\n') + probeId;
+    return qHashMulti(0, readNum, date, probeId);
 }
 
 // The value of a "label: value" header line: the text from the second character after the
@@ -78,8 +77,19 @@ bool DataFileLoader::fail(const QString &reason)
 bool DataFileLoader::FindData(int RowPos, const QString &ReadNum, const QString &TestDate,
                               const QString &ProbeID) const
 {
-    const auto found = m_firstRowOf.constFind(indexKey(ReadNum, TestDate, ProbeID));
-    return found != m_firstRowOf.cend() && *found < RowPos;
+    const int first = firstRowOf(ReadNum, TestDate, ProbeID);
+    return first >= 0 && first < RowPos;
+}
+
+int DataFileLoader::firstRowOf(QStringView readNum, QStringView date, QStringView probeId) const
+{
+    const auto [begin, end] = m_firstRowOf.equal_range(keyHash(readNum, date, probeId));
+    for (auto it = begin; it != end; ++it) {
+        const ReadingRow &row = m_contents.rows[*it];
+        if (row[0] == readNum && row[2] == date && row[3] == probeId)
+            return *it;
+    }
+    return -1;
 }
 
 bool DataFileLoader::load(const QString &path, const Observer &observer)
@@ -123,6 +133,12 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
     qint64 progress = 0;
     DataFileContents &c = m_contents;
     const QStringView blockStart = QStringView(CompanyMarker).left(2);
+
+    // A reading line takes at least a dozen bytes: room for the readings up front saves
+    // growing the table and its index again and again.
+    const qsizetype expected = qMin<qsizetype>(Capacity, bytes.size() / 12 + 1);
+    c.rows.reserve(expected);
+    m_firstRowOf.reserve(expected);
 
     if (observer.started)
         observer.started(bytes.size());
@@ -221,9 +237,8 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
         if (n >= Capacity)
             return fail(QStringLiteral("more than 10,000 readings"));
         c.rows.append({readNum, value, date, c.probeId, c.probeType});
-        const QString key = indexKey(readNum, date, c.probeId);
-        if (!m_firstRowOf.contains(key))
-            m_firstRowOf.insert(key, n);
+        if (firstRowOf(readNum, date, c.probeId) < 0)
+            m_firstRowOf.insert(keyHash(readNum, date, c.probeId), n);
     }
 
     if (c.probeIds.isEmpty())

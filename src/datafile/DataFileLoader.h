@@ -61,11 +61,13 @@ public:
 
 private:
     bool fail(const QString &reason);
+    // The first stored row with these fields, or -1.
+    int firstRowOf(QStringView readNum, QStringView date, QStringView probeId) const;
 
     DataFileContents m_contents;
     QString m_failure;
-    // First stored row of each (reading number, date, probe ID).
-    QHash<QString, int> m_firstRowOf;
+    // First stored row of each (reading number, date, probe ID), by the hash of the three.
+    QMultiHash<size_t, int> m_firstRowOf;
 };
 
 } // namespace zerith

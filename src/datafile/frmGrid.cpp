@@ -57,6 +57,7 @@ frmGrid::frmGrid(AppContext &context, QWidget *parent)
     MSFlexGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     MSFlexGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid->verticalHeader()->hide();
+    MSFlexGrid->verticalHeader()->setDefaultSectionSize(MSFlexGrid->fontMetrics().height() + 8);
     MSFlexGrid->horizontalHeader()->setDefaultSectionSize(twips(this, ColumnWidthTwips));
     MSFlexGrid->horizontalHeader()->setSectionsClickable(false);
     MSFlexGrid->installEventFilter(this);
@@ -107,6 +108,11 @@ void frmGrid::runLoadStep()
     state.TotalRows = m_data->dataRows();
     state.ZoomStart = 1;
     state.ZoomEnd = qint16(m_data->dataRows());
+    // Columns are 1500 twips wide, or as wide as their heading where that is wider.
+    const QFontMetrics headingMetrics(MSFlexGrid->horizontalHeader()->font());
+    for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)
+        MSFlexGrid->setColumnWidth(column, qMax(twips(this, ColumnWidthTwips),
+                                                headingMetrics.horizontalAdvance(m_data->cell(0, column)) + 16));
     m_context.windows.unload(WindowNames::Loader);
     m_data->SortIncludedFirst();
     afterSort();

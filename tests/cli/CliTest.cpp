@@ -38,3 +38,41 @@ TEST(Cli, VersionAndUsage)
         EXPECT_NE(usage.err.find("usage: zerith-cli"), std::string::npos);
     }
 }
+
+namespace {
+const QString TwoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
+const QString ErProbe = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
+} // namespace
+
+TEST(Cli, ProbesListsTheProbeIdsInFileOrder)
+{
+    const CliRun probes = run({QStringLiteral("probes"), TwoProbes});
+    EXPECT_EQ(probes.code, 0);
+    EXPECT_EQ(probes.out, "GAL-7\nLPR-2\n");
+
+    const CliRun missing = run({QStringLiteral("probes"), QStringLiteral("/no/such/file.txt")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "Error in File Handling!\n");
+    EXPECT_TRUE(missing.out.empty());
+
+    EXPECT_EQ(run({QStringLiteral("probes")}).code, 2);
+    EXPECT_EQ(run({QStringLiteral("probes"), TwoProbes, QStringLiteral("--bogus")}).code, 2);
+}
+
+TEST(Cli, ExportWritesTheExportFileBytes)
+{
+    const CliRun exported = run({QStringLiteral("export"), ErProbe, QStringLiteral("TANK-01"),
+                                 QStringLiteral("--exclude"), QStringLiteral("3,7")});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    EXPECT_EQ(exported.out.rfind("Probe ID:  TANK-01\r\nProbe Type:  Metal Loss\r\n\r\n"
+                                 "READING #,METAL LOSS (mils),DATE (mm/dd/yy),STATUS\r\n1,0.106,03/25/00,\r\n"
+                                 "2,0.114,03/26/00,\r\n4,0.118,03/28/00,\r\n", 0),
+              0u);
+    EXPECT_NE(exported.out.find("3,0.116,03/27/00,Excluded\r\n"), std::string::npos);
+    EXPECT_NE(exported.out.find("7,0.132,03/31/00,Excluded\r\n"), std::string::npos);
+
+    const CliRun unknown = run({QStringLiteral("export"), ErProbe, QStringLiteral("NOPE")});
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_EQ(run({QStringLiteral("export"), ErProbe}).code, 2);
+    EXPECT_EQ(run({QStringLiteral("export"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--exclude")}).code, 2);
+}
