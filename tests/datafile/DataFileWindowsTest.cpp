@@ -118,6 +118,7 @@ TEST_F(DataFileWindows, OpeningTheSampleListsItsProbesAndWaits)
     EXPECT_EQ(kit.state.ReadingTable.size(), 27);
     EXPECT_EQ(kit.state.CurrentProbeType, QStringLiteral("Galvanic"));
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    expectAccessibleNames(loader);
 }
 
 TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
@@ -136,6 +137,7 @@ TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
     EXPECT_EQ(kit.state.ZoomEnd, 12);
     EXPECT_EQ(grid->dataSet().IncludedRows(), 12);
     EXPECT_TRUE(grid->CmdView->isEnabled());
+    expectAccessibleNames(grid);
     grid->close();
     processEvents();
 

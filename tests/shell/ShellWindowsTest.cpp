@@ -250,15 +250,8 @@ TEST_F(ShellWindows, EachChoiceLoadsItsWindowOnce)
 TEST_F(ShellWindows, EveryControlAUserReachesHasAnAccessibleName)
 {
     frmSelection *menu = openMenu();
-    // What a screen reader hears: focusable controls and labels with a caption.
-    for (QWidget *widget : menu->findChildren<QWidget *>()) {
-        const auto *label = qobject_cast<QLabel *>(widget);
-        if (widget->focusPolicy() == Qt::NoFocus && !(label && !label->text().isEmpty()))
-            continue;
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-        ASSERT_NE(accessible, nullptr);
-        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << widget->objectName().toStdString();
-    }
+    expectAccessibleNames(menu);
+    expectAccessibleNames(kit.windows.load(WindowNames::Splash));
     EXPECT_EQ(menu->PctCharts->accessibleName(), QStringLiteral("Data Analysis"));
     EXPECT_EQ(menu->PctCalCor->accessibleName(), QStringLiteral("Corrosion Coupon Worksheet"));
 }

@@ -1,6 +1,11 @@
 #include "support/WindowTestKit.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -27,6 +32,24 @@ void activate(QWidget *window)
 {
     window->activateWindow();
     QTest::qWaitForWindowActive(window);
+}
+
+void expectAccessibleNames(QWidget *window)
+{
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        const auto *label = qobject_cast<QLabel *>(widget);
+        if (!widget->isVisibleTo(window) || widget->focusPolicy() == Qt::NoFocus)
+            if (!(label && !label->text().isEmpty()))
+                continue;
+        // Scroll bars and viewports of item views are the view's own parts.
+        if (qobject_cast<QAbstractScrollArea *>(widget->parentWidget()) || widget->inherits("QScrollBar"))
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
+            << window->objectName().toStdString() << ": " << widget->metaObject()->className() << " "
+            << widget->objectName().toStdString();
+    }
 }
 
 void processEvents()

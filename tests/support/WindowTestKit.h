@@ -29,6 +29,10 @@ void movePointer(QWidget *widget, QPoint pos = QPoint(5, 5));
 // Makes a window the active one, so that its shortcuts take key presses.
 void activate(QWidget *window);
 
+// Checks that every control of the window a user reaches (focusable controls, labels with a
+// caption) has a name a screen reader can announce.
+void expectAccessibleNames(QWidget *window);
+
 // Lets posted events (deferred deletes among them) run.
 void processEvents();
 
