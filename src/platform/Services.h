@@ -2,7 +2,9 @@
 
 namespace zerith {
 
+class ClipboardService;
 class ClockService;
+class ColorDialogService;
 class FileDialogService;
 class MessageBoxService;
 class PrintDialogService;
@@ -19,6 +21,8 @@ struct Services
     ClockService *clock = nullptr;
     PrintDialogService *printDialog = nullptr;
     PrinterService *printer = nullptr;
+    ClipboardService *clipboard = nullptr;
+    ColorDialogService *colorDialog = nullptr;
 };
 
 } // namespace zerith

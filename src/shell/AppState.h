@@ -15,6 +15,23 @@ class ProbeDataSet;
 // file: reading number, value, date (day/month/year), probe ID, probe type.
 using ReadingRow = std::array<QString, 5>;
 
+// Summary statistics of the values a chart drawing pass plotted, in 32-bit arithmetic. The
+// extremes and their dates keep their earlier contents when no value of a pass passes the
+// starting bounds.
+struct ChartStatistics
+{
+    qint16 PointCount = 0;
+    float SumY = 0;
+    float SumY2 = 0;
+    float StatMax = 0;
+    QDate StatMaxDate;
+    float StatMin = 0;
+    QDate StatMinDate;
+    float StatMean = 0;
+    float StatVariance = 0;
+    float StatStdDev = 0;
+};
+
 // Application-level state: alive for the whole run and handed to the windows that read or
 // write it. Owned by the application object; there are no hidden globals.
 struct AppState
@@ -46,14 +63,7 @@ struct AppState
     QVector<QDate> PointDates;
 
     // Statistics of the last drawing pass of the chart.
-    qint16 PointCount = 0;
-    float StatMax = 0;
-    QString StatMaxDate;
-    float StatMin = 0;
-    QString StatMinDate;
-    float StatMean = 0;
-    float StatVariance = 0;
-    float StatStdDev = 0;
+    ChartStatistics Statistics;
 
     // The help topic the help viewer shows next.
     qint16 HelpTopic = 0;

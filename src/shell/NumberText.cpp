@@ -125,6 +125,45 @@ QString shortestText(double value, int significant)
 
 } // namespace
 
+double roundHalfEven(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    const Decimal d = toDecimal(value, 15);
+    if (d.digits == "0")
+        return 0.0;
+    // Index in d.digits of the first digit that is cut off.
+    const int cut = d.exponent + 1 + decimals;
+    if (cut >= int(d.digits.size())) {
+        // Nothing to cut: the value is the decimal number it stands for.
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.14e", value);
+        return std::strtod(buffer, nullptr);
+    }
+    std::string kept = cut > 0 ? d.digits.substr(0, size_t(cut)) : std::string();
+    const std::string rest = cut >= 0 ? d.digits.substr(size_t(cut)) : std::string(size_t(-cut), '0') + d.digits;
+    bool up = false;
+    if (rest[0] > '5') {
+        up = true;
+    } else if (rest[0] == '5') {
+        const bool exactlyHalf = rest.find_first_not_of('0', 1) == std::string::npos;
+        const int lastKept = kept.empty() ? 0 : kept.back() - '0';
+        up = !exactlyHalf || (lastKept % 2 == 1);
+    }
+    // The kept digits as a number of units of 10^-decimals.
+    double units = 0;
+    for (char c : kept)
+        units = units * 10 + (c - '0');
+    if (up)
+        units += 1;
+    const double magnitude = units / std::pow(10.0, decimals);
+    // Parse through text so that the result is the double nearest the decimal value.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", qMax(0, decimals), magnitude);
+    const double result = std::strtod(buffer, nullptr);
+    return d.negative ? -result : result;
+}
+
 double leadingNumber(QStringView text)
 {
     qsizetype i = 0;

@@ -25,6 +25,11 @@ inline bool isNumeric(QStringView text) { return numericValue(text).has_value();
 // nothing when the result does not fit in -32768..32767.
 std::optional<qint16> roundToInt16(double value);
 
+// Rounds to `decimals` decimals, a value exactly halfway going to the even digit (18.245
+// gives 18.24, 18.255 gives 18.26). Halfway is judged on the value taken to 15 significant
+// digits, the decimal number it stands for.
+double roundHalfEven(double value, int decimals);
+
 // Writes a value with a format pattern: "0" a digit always written, "#" a digit written
 // only when significant, "." the decimal point, any other character (blanks) written as it
 // stands. The value is first taken to 15 significant digits, so that a binary value such

@@ -1,5 +1,6 @@
 #include "shell/WindowCatalogue.h"
 
+#include "chart/ChartWindows.h"
 #include "datafile/DataFileWindows.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/WindowNames.h"
@@ -14,6 +15,7 @@ void registerWindows(AppContext &context)
     windows.registerWindow(WindowNames::Splash, [&context] { return new frmSplash(context); });
     windows.registerWindow(WindowNames::MainMenu, [&context] { return new frmSelection(context); });
     registerDataFileWindows(context);
+    registerChartWindows(context);
 }
 
 } // namespace zerith

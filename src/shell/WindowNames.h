@@ -10,6 +10,7 @@ inline const QString Loader = QStringLiteral("frmPBar");
 inline const QString DataTable = QStringLiteral("frmGrid");
 inline const QString DownloadCenter = QStringLiteral("frmDownload");
 inline const QString Chart = QStringLiteral("FrmChart");
+inline const QString ChartSetup = QStringLiteral("frmChartNotes");
 inline const QString AlloyWorksheet = QStringLiteral("FrmElecCal");
 inline const QString CouponWorksheet = QStringLiteral("FrmCorCal");
 inline const QString Help = QStringLiteral("frmHelp");

@@ -2,6 +2,7 @@
 // registry are made here, then the splash is loaded.
 
 #include "platform/Services.h"
+#include "platform/qt/QtDesktopServices.h"
 #include "platform/qt/QtFileDialogService.h"
 #include "platform/qt/QtMessageBoxService.h"
 #include "platform/qt/QtPrintService.h"
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
     QPrinter printer(QPrinter::HighResolution);
     zerith::QtPrintDialogService printDialog(printer);
     zerith::QtPrinterService printerService(printer);
+    zerith::QtClipboardService clipboard;
+    zerith::QtColorDialogService colorDialog;
     zerith::Services services;
     services.messageBox = &messageBox;
     services.fileDialogs = &fileDialogs;
@@ -37,6 +40,8 @@ int main(int argc, char *argv[])
     services.clock = &clock;
     services.printDialog = &printDialog;
     services.printer = &printerService;
+    services.clipboard = &clipboard;
+    services.colorDialog = &colorDialog;
 
     zerith::AppState state;
     zerith::WindowRegistry windows;

@@ -44,6 +44,17 @@ TEST(RoundToInt16, RoundsHalvesToEvenAndRefusesWhatDoesNotFit)
     EXPECT_FALSE(roundToInt16(NAN));
 }
 
+TEST(RoundHalfEven, RoundsExactHalvesToTheEvenDigit)
+{
+    const struct { double value; int decimals; double rounded; } cases[] = {
+        {18.245, 2, 18.24}, {18.255, 2, 18.26}, {-0.125, 2, -0.12}, {1.004, 2, 1.0}, {1.006, 2, 1.01},
+        {0.005, 2, 0.0}, {0.0051, 2, 0.01}, {0.015, 2, 0.02}, {2.5, 0, 2}, {3.5, 0, 4}, {0.01825, 2, 0.02},
+        {123456.7, 2, 123456.7}, {0, 2, 0}, {0.1 + 0.2, 2, 0.3}, {0.30000000000000004, 10, 0.3},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(roundHalfEven(c.value, c.decimals), c.rounded) << c.value << " to " << c.decimals;
+}
+
 TEST(FormatPattern, WritesValuesAsThePatternSays)
 {
     const struct { double value; const char *pattern; const char *text; } cases[] = {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/ClipboardService.h"
 #include "platform/ClockService.h"
+#include "platform/ColorDialogService.h"
 #include "platform/FileDialogService.h"
 #include "platform/MessageBoxService.h"
 #include "platform/PrintService.h"
@@ -129,6 +131,33 @@ public:
     QDateTime moment{QDate(2026, 12, 12), QTime(9, 30)};
 };
 
+// A clipboard that keeps what was put on it.
+class FakeClipboard final : public ClipboardService
+{
+public:
+    void setImage(const QImage &picture) override { image = picture; ++copies; }
+    void setText(const QString &value) override { text = value; ++copies; }
+
+    QImage image;
+    QString text;
+    int copies = 0;
+};
+
+// A colour dialog that records its starting colours and answers from a script (cancel when
+// the script is empty).
+class FakeColorDialog final : public ColorDialogService
+{
+public:
+    std::optional<quint32> chooseColor(quint32 initial) override
+    {
+        started << initial;
+        return results.isEmpty() ? std::nullopt : results.dequeue();
+    }
+
+    QList<quint32> started;
+    QQueue<std::optional<quint32>> results;
+};
+
 // One set of fakes, wired as the services of a run.
 struct FakeServices
 {
@@ -138,7 +167,9 @@ struct FakeServices
     FakeClock clock;
     FakePrintDialog printDialog;
     FakePrinter printer;
-    Services services{&messageBox, &fileDialogs, &sound, &clock, &printDialog, &printer};
+    FakeClipboard clipboard;
+    FakeColorDialog colorDialog;
+    Services services{&messageBox, &fileDialogs, &sound, &clock, &printDialog, &printer, &clipboard, &colorDialog};
 };
 
 } // namespace zerith::test

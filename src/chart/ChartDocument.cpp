@@ -1,0 +1,377 @@
+#include "chart/ChartDocument.h"
+
+#include "datafile/ProbeDataSet.h"
+#include "platform/MessageBoxService.h"
+#include "shell/AppState.h"
+#include "shell/Module1.h"
+#include "shell/NumberText.h"
+#include "shell/ShortDate.h"
+
+#include <cmath>
+
+namespace zerith {
+
+namespace {
+
+const QString TitlePadding(20, QLatin1Char(' '));
+
+// The title as the user sees it: the stored title without the 20 blanks on either side.
+// A title that does not carry that padding loses only the blanks it has there.
+QString unpaddedTitle(const QString &stored)
+{
+    if (stored.size() >= 40 && stored.startsWith(TitlePadding) && stored.endsWith(TitlePadding))
+        return stored.mid(20, stored.size() - 40);
+    qsizetype begin = 0;
+    while (begin < qMin<qsizetype>(20, stored.size()) && stored[begin] == QLatin1Char(' '))
+        ++begin;
+    qsizetype end = stored.size();
+    while (end > begin && stored.size() - end < 20 && stored[end - 1] == QLatin1Char(' '))
+        --end;
+    return stored.mid(begin, end - begin);
+}
+
+double niceStep(double rough)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double fraction = rough / power;
+    const double nice = fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10;
+    return nice * power;
+}
+
+} // namespace
+
+std::pair<double, double> automaticRange(const QVector<ChartPoint> &points)
+{
+    if (points.isEmpty())
+        return {0, 1};
+    double low = points.first().value;
+    double high = low;
+    for (const ChartPoint &point : points) {
+        low = qMin(low, double(point.value));
+        high = qMax(high, double(point.value));
+    }
+    if (low == high) {
+        const double pad = low == 0 ? 1 : std::fabs(low) * 0.1;
+        low -= pad;
+        high += pad;
+    }
+    const double step = niceStep((high - low) / 5);
+    double axisLow = std::floor(low / step) * step;
+    double axisHigh = std::ceil(high / step) * step;
+    if (axisHigh <= axisLow)
+        axisHigh = axisLow + step;
+    // Keep the ends free of binary noise (0.30000000000000004).
+    return {roundHalfEven(axisLow, 10), roundHalfEven(axisHigh, 10)};
+}
+
+ChartDocument::ChartDocument(AppState &state, MessageBoxService &messages)
+    : dateText(&systemShortDate)
+    , m_state(state)
+    , m_messages(messages)
+{
+}
+
+void ChartDocument::load()
+{
+    m_zoomFirstRow = 0;
+    m_rateFirstPoint = 0;
+    m_meanLine = false;
+    m_trendLine = false;
+    m_footnote.clear();
+    m_footnoteVisible = true;
+    m_state.AutoScale = true;
+    m_autoScale = true;
+    m_title = m_state.ChartTitleText;
+    m_titleVisible = true;
+    m_markers = false;
+    toggleMarkers();
+}
+
+void ChartDocument::unload()
+{
+    m_state.ZoomStart = 1;
+    m_state.ZoomEnd = qint16(m_state.TotalRows);
+}
+
+qint16 ChartDocument::chartType() const
+{
+    return m_state.ChartType;
+}
+
+void ChartDocument::DrawChart(qint16 chartType, int firstRow, int lastRow)
+{
+    m_state.ChartType = chartType;
+    m_autoScale = m_state.AutoScale;
+    ChartPassInput input;
+    input.table = m_state.ProbeData.get();
+    input.firstRow = firstRow;
+    input.lastRow = lastRow;
+    input.probeType = m_state.CurrentProbeType;
+    input.instrumentType = m_state.InstrumentType;
+    if (input.table) {
+        m_pass = BuildChartSeries(input, m_state.Statistics, m_messages);
+    } else {
+        m_pass = ChartPass{};
+        m_pass.valueTitle = chartValueTitle(input.probeType, input.instrumentType);
+        computeStatistics({}, m_state.Statistics);
+    }
+    ++m_revision;
+    m_firstRow = firstRow;
+    m_lastRow = lastRow;
+    m_state.PointDates.clear();
+    for (const ChartPoint &point : std::as_const(m_pass.points))
+        m_state.PointDates.append(point.date);
+    m_zoomInEnabled = m_pass.count() > 2;
+}
+
+void ChartDocument::DrawRange(int firstRow, int lastRow)
+{
+    DrawChart(m_state.ChartType, firstRow, lastRow);
+    ResetToolMode();
+}
+
+void ChartDocument::RedrawChart()
+{
+    DrawRange(m_firstRow, m_lastRow);
+}
+
+void ChartDocument::ResetToolMode()
+{
+    m_mode = ToolMode::Normal;
+    m_toolTip = NormalToolTip;
+    m_zoomFirstRow = 0;
+    m_rateFirstPoint = 0;
+}
+
+void ChartDocument::zoomInCommand()
+{
+    const bool wasZooming = m_mode == ToolMode::ZoomPick;
+    ResetToolMode();
+    if (wasZooming)
+        return;
+    m_mode = ToolMode::ZoomPick;
+    m_toolTip = QStringLiteral("Click the first data point, or right-click to exit zoom mode.");
+}
+
+void ChartDocument::zoomOutCommand()
+{
+    m_state.ZoomStart = 1;
+    m_state.ZoomEnd = qint16(m_state.TotalRows);
+    m_state.AutoScale = true;
+    DrawRange(1, m_state.TotalRows);
+    m_autoScale = true;
+    ResetToolMode();
+}
+
+void ChartDocument::rateCommand()
+{
+    if (!rateEnabled())
+        return;
+    const bool wasPicking = m_mode == ToolMode::RatePick;
+    ResetToolMode();
+    if (wasPicking)
+        return;
+    m_mode = ToolMode::RatePick;
+    m_toolTip = QStringLiteral("Click the first data point, or right-click to cancel.");
+}
+
+void ChartDocument::pointSelected(int position)
+{
+    if (position < 1 || position > m_pass.count())
+        return;
+    switch (m_mode) {
+    case ToolMode::ZoomPick:
+        CalcPoint(qint16(position));
+        break;
+    case ToolMode::RatePick:
+        CalcRatePoint(position);
+        break;
+    case ToolMode::Normal: {
+        const ChartPoint &point = m_pass.points[position - 1];
+        m_toolTip = point.valueText + QStringLiteral(" on ") + dateText(m_state.PointDates.value(position - 1));
+        break;
+    }
+    }
+}
+
+void ChartDocument::CalcPoint(qint16 DataPoint)
+{
+    if (DataPoint < 1 || DataPoint > m_pass.count())
+        return;
+    // The table row of the point: the rows of the shown range that were plotted, in order.
+    const int row = m_pass.points[DataPoint - 1].row;
+    if (m_zoomFirstRow == 0) {
+        m_zoomFirstRow = row;
+        m_toolTip = QStringLiteral("Click the second data point, or right-click to exit zoom mode.");
+        return;
+    }
+    if (row == m_zoomFirstRow) {
+        m_messages.show(QStringLiteral("Can't zoom on a single data point!"), QStringLiteral("Error!"),
+                        MessageIcon::Exclamation);
+        return;
+    }
+    m_state.ZoomStart = qMin(row, m_zoomFirstRow);
+    m_state.ZoomEnd = qint16(qMax(row, m_zoomFirstRow));
+    DrawRange(m_state.ZoomStart, m_state.ZoomEnd);
+}
+
+void ChartDocument::CalcRatePoint(int DataPoint)
+{
+    if (DataPoint < 1 || DataPoint > m_pass.count())
+        return;
+    if (m_rateFirstPoint == 0) {
+        m_rateFirstPoint = DataPoint;
+        m_toolTip = QStringLiteral("Click the second data point, or right-click to cancel.");
+        return;
+    }
+    if (DataPoint == m_rateFirstPoint) {
+        m_messages.show(QStringLiteral("Can't calculate on a single data point!"), QStringLiteral("Error!"),
+                        MessageIcon::Exclamation);
+        return;
+    }
+    if (DataPoint > m_rateFirstPoint) {
+        m_rateSecondPoint = qint16(DataPoint);
+    } else {
+        m_rateSecondPoint = qint16(m_rateFirstPoint);
+        m_rateFirstPoint = DataPoint;
+    }
+    const QDate from = m_state.PointDates.value(m_rateFirstPoint - 1);
+    const QDate to = m_state.PointDates.value(m_rateSecondPoint - 1);
+    const qint64 days = from.daysTo(to);
+    const double v1 = leadingNumber(CommaToPoint(m_pass.points[m_rateFirstPoint - 1].valueText));
+    const double v2 = leadingNumber(CommaToPoint(m_pass.points[m_rateSecondPoint - 1].valueText));
+    if (v2 < v1) {
+        m_messages.show(QStringLiteral("Can not calculate!  The second value is less than the first value!"),
+                        QStringLiteral("Error"), MessageIcon::Exclamation);
+        return;
+    }
+    if (days <= 0) {
+        m_messages.show(QStringLiteral("Can not calculate!  The second date is less than or equal to the first date!"),
+                        QStringLiteral("Error"), MessageIcon::Exclamation);
+        return;
+    }
+    const float rate = float(roundHalfEven((v2 - v1) / double(days) * 365.0, 2));
+    m_lastRate = RateResult{rate, from, to};
+    ResetToolMode();
+    m_messages.show(QStringLiteral("Corrosion Rate = ") + singleText(rate) + QStringLiteral(" mpy\r\nfrom ")
+                        + dateText(from) + QStringLiteral(" to ") + dateText(to),
+                    QStringLiteral("Corrosion Rate"), MessageIcon::Information);
+}
+
+void ChartDocument::toggleMarkers()
+{
+    ResetToolMode();
+    m_markers = !m_markers;
+}
+
+void ChartDocument::toggleMeanLine()
+{
+    ResetToolMode();
+    m_meanLine = !m_meanLine;
+}
+
+void ChartDocument::toggleTrendLine()
+{
+    ResetToolMode();
+    m_trendLine = !m_trendLine;
+}
+
+QString ChartDocument::markersCaption() const
+{
+    return m_markers ? QStringLiteral("Hide &Data Markers") : QStringLiteral("Show &Data Markers");
+}
+
+QString ChartDocument::meanLineCaption() const
+{
+    return m_meanLine ? QStringLiteral("Hide &Mean Value") : QStringLiteral("Show &Mean Value");
+}
+
+QString ChartDocument::trendLineCaption() const
+{
+    return m_trendLine ? QStringLiteral("Hide &Trend Line") : QStringLiteral("Show &Trend Line");
+}
+
+QString ChartDocument::zoomInCaption() const
+{
+    return m_mode == ToolMode::ZoomPick ? QStringLiteral("Cancel Zoom &In") : QStringLiteral("Zoom &In");
+}
+
+QString ChartDocument::rateCaption() const
+{
+    return m_mode == ToolMode::RatePick ? QStringLiteral("Cancel &Calculate")
+                                        : QStringLiteral("&Calculate Corrosion Rate");
+}
+
+double ChartDocument::axisMinimum() const
+{
+    return m_autoScale ? automaticRange(m_pass.points).first : m_fixedMin;
+}
+
+double ChartDocument::axisMaximum() const
+{
+    return m_autoScale ? automaticRange(m_pass.points).second : m_fixedMax;
+}
+
+ChartDocument::Setup ChartDocument::setupFields() const
+{
+    Setup setup;
+    setup.footnote = m_footnote;
+    setup.title = unpaddedTitle(m_title);
+    setup.footnoteVisible = m_footnoteVisible;
+    setup.titleVisible = m_titleVisible;
+    setup.autoScale = m_autoScale;
+    setup.minimum = generalText(axisMinimum());
+    setup.maximum = generalText(axisMaximum());
+    switch (chartType()) {
+    case LineChart: setup.typeIndex = 0; break;
+    case BarChart: setup.typeIndex = 1; break;
+    case AreaChart: setup.typeIndex = 2; break;
+    default: setup.typeIndex = -1; break;
+    }
+    return setup;
+}
+
+bool ChartDocument::applySetup(const Setup &setup)
+{
+    const double minimum = leadingNumber(CommaToPoint(setup.minimum));
+    const double maximum = leadingNumber(CommaToPoint(setup.maximum));
+    const double roundedMin = roundHalfEven(minimum, 2);
+    const double roundedMax = roundHalfEven(maximum, 2);
+    // A fixed scale needs room between its ends, also after rounding to two decimals.
+    if (!setup.autoScale && !(minimum < maximum && roundedMin < roundedMax)) {
+        m_messages.show(QStringLiteral("The maximum value must exceed the minimum value"), QStringLiteral("Error"),
+                        MessageIcon::Exclamation);
+        return false;
+    }
+    switch (setup.typeIndex) {
+    case 0: m_state.ChartType = LineChart; break;
+    case 1: m_state.ChartType = BarChart; break;
+    case 2: m_state.ChartType = AreaChart; break;
+    default: break;
+    }
+    m_footnote = setup.footnote;
+    m_footnoteVisible = setup.footnoteVisible;
+    m_title = TitlePadding + setup.title + TitlePadding;
+    m_titleVisible = setup.titleVisible;
+    m_autoScale = setup.autoScale;
+    m_state.AutoScale = setup.autoScale;
+    if (!setup.autoScale) {
+        m_fixedMin = roundedMin;
+        m_fixedMax = roundedMax;
+    }
+    return true;
+}
+
+void ChartDocument::setSeriesColour(quint32 colour)
+{
+    m_state.SeriesRed = int(colour & 0xff);
+    m_state.SeriesGreen = int((colour >> 8) & 0xff);
+    m_state.SeriesBlue = int((colour >> 16) & 0xff);
+}
+
+quint32 ChartDocument::seriesColour() const
+{
+    return quint32(m_state.SeriesRed) | (quint32(m_state.SeriesGreen) << 8) | (quint32(m_state.SeriesBlue) << 16);
+}
+
+} // namespace zerith

@@ -1,0 +1,116 @@
+#include "chart/ChartPass.h"
+
+#include "datafile/DataFileLoader.h"
+#include "datafile/ProbeDataSet.h"
+#include "shell/Module1.h"
+#include "shell/NumberText.h"
+#include "shell/ShortDate.h"
+
+#include <cmath>
+
+namespace zerith {
+
+ValueTitle chartValueTitle(const QString &probeType, const QString &instrumentType)
+{
+    if (probeType == QLatin1String("Galvanic"))
+        return {QStringLiteral("CURRENT (uA)"), false};
+    if (probeType == QLatin1String("Potential"))
+        return {QStringLiteral("POTENTIAL (mV)"), false};
+    if (!DataFileLoader::isEModel(instrumentType))
+        return {QStringLiteral("CORROSION RATE (mpy)"), false};
+    return {QStringLiteral("METAL LOSS (mils)"), true};
+}
+
+ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statistics, MessageBoxService &messages)
+{
+    ChartPass pass;
+    pass.valueTitle = chartValueTitle(input.probeType, input.instrumentType);
+    const ProbeDataSet &table = *input.table;
+    for (int row = qMax(1, input.firstRow); row <= qMin(input.lastRow, table.dataRows()); ++row) {
+        if (!table.cell(row, ProbeDataSet::Status).isEmpty())
+            continue;
+        const QString valueText = table.cell(row, ProbeDataSet::Value);
+        if (!isNumeric(valueText))
+            continue;
+        ChartPoint point;
+        point.row = row;
+        point.date = ConvertDate(table.cell(row, ProbeDataSet::Date), messages);
+        point.label = systemShortDate(point.date);
+        point.value = float(leadingNumber(valueText));
+        point.valueText = singleText(point.value);
+        pass.points.append(point);
+    }
+    pass.labelStep = pass.count() / 10 + 1;
+    computeStatistics(pass.points, statistics);
+    pass.trend = fitTrendLine(pass.points);
+    return pass;
+}
+
+void computeStatistics(const QVector<ChartPoint> &points, ChartStatistics &s)
+{
+    constexpr float StartMaximum = -32700;
+    constexpr float StartMinimum = 32700;
+    float runningMax = StartMaximum;
+    float runningMin = StartMinimum;
+    s.PointCount = 0;
+    s.SumY = 0;
+    s.SumY2 = 0;
+    for (const ChartPoint &point : points) {
+        const float v = point.value;
+        if (v > runningMax) {
+            runningMax = v;
+            s.StatMax = v;
+            s.StatMaxDate = point.date;
+        }
+        if (v < runningMin) {
+            runningMin = v;
+            s.StatMin = v;
+            s.StatMinDate = point.date;
+        }
+        // Each sum is held in 32 bits after every addition.
+        s.SumY = float(double(s.SumY) + double(v));
+        s.SumY2 = float(double(s.SumY2) + double(v) * double(v));
+        ++s.PointCount;
+    }
+    if (s.PointCount == 0) {
+        s.StatMean = s.StatVariance = s.StatStdDev = 0;
+        return;
+    }
+    const int n = s.PointCount;
+    s.StatMean = float(double(s.SumY) / n);
+    s.StatVariance = float(double(float(double(s.SumY2) / n)) - double(s.StatMean) * double(s.StatMean));
+    s.StatStdDev = float(std::sqrt(std::fabs(double(s.StatVariance))));
+}
+
+TrendLine fitTrendLine(const QVector<ChartPoint> &points)
+{
+    TrendLine line;
+    const int n = int(points.size());
+    if (n == 0)
+        return line;
+    double sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = i + 1;
+        const double y = points[i].value;
+        sumX += x;
+        sumY += y;
+        sumXY += x * y;
+        sumXX += x * x;
+    }
+    const double denominator = n * sumXX - sumX * sumX;
+    line.slope = denominator == 0 ? 0 : (n * sumXY - sumX * sumY) / denominator;
+    line.intercept = (sumY - line.slope * sumX) / n;
+    return line;
+}
+
+StatisticsTexts statisticsTexts(const ChartStatistics &s, QString (*dateText)(const QDate &))
+{
+    if (s.PointCount == 0)
+        return {};
+    auto number = [](float v) { return formatPattern(double(v), u"######0.0##"); };
+    auto date = [dateText](const QDate &d) { return d.isValid() ? dateText(d) : QString(); };
+    return {number(s.StatMax), date(s.StatMaxDate), number(s.StatMin), date(s.StatMinDate),
+            number(s.StatMean), number(s.StatVariance), number(s.StatStdDev)};
+}
+
+} // namespace zerith

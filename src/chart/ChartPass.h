@@ -1,0 +1,83 @@
+#pragma once
+
+#include "shell/AppState.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+namespace zerith {
+
+class MessageBoxService;
+class ProbeDataSet;
+
+// One plotted point of a drawing pass.
+struct ChartPoint
+{
+    int row = 0;        // the data-table row it came from
+    float value = 0;    // the reading value, 32-bit
+    QString valueText;  // the value as the chart holds it: its shortest text
+    QDate date;         // the reading date (the zero date when it was not a date)
+    QString label;      // the date in the system's short date form
+};
+
+// The least-squares line through the plotted values against their positions 1..n.
+struct TrendLine
+{
+    double intercept = 0;
+    double slope = 0;
+    double at(double position) const { return intercept + slope * position; }
+};
+
+// The value-axis title of a probe, and whether its data allows a corrosion rate (metal-loss
+// data of the E-model instruments only).
+struct ValueTitle
+{
+    QString title;
+    bool rateEnabled = false;
+};
+ValueTitle chartValueTitle(const QString &probeType, const QString &instrumentType);
+
+// What one drawing pass puts into the chart.
+struct ChartPass
+{
+    QVector<ChartPoint> points;
+    ValueTitle valueTitle;
+    int labelStep = 1;      // one category label every labelStep points
+    TrendLine trend;
+
+    int count() const { return int(points.size()); }
+    // Whether point `position` (1-based) carries its category label.
+    bool labelled(int position) const { return count() < 10 || position % labelStep == 1; }
+};
+
+// Statistics and labels take the whole range; the value title follows the probe and
+// instrument types.
+struct ChartPassInput
+{
+    const ProbeDataSet *table = nullptr;
+    int firstRow = 1;
+    int lastRow = 0;
+    QString probeType;
+    QString instrumentType;
+};
+
+// The drawing pass: every row of the range whose STATUS is empty and whose value is a number
+// becomes a point, numbered without gaps; a date that is not a date is reported (once per
+// row) and plotted at the zero date. The statistics are recomputed into `statistics`.
+ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statistics, MessageBoxService &messages);
+
+// The statistics of plotted values, in 32-bit arithmetic with the extremes starting from
+// the fixed bounds -32700 and 32700.
+void computeStatistics(const QVector<ChartPoint> &points, ChartStatistics &statistics);
+
+TrendLine fitTrendLine(const QVector<ChartPoint> &points);
+
+// The texts of the statistics panel. With no plotted point every field is empty.
+struct StatisticsTexts
+{
+    QString maximum, maximumDate, minimum, minimumDate, mean, variance, standardDeviation;
+};
+StatisticsTexts statisticsTexts(const ChartStatistics &statistics, QString (*dateText)(const QDate &));
+
+} // namespace zerith

@@ -1,0 +1,211 @@
+#include "chart/ChartRenderer.h"
+
+#include "chart/ChartDocument.h"
+
+#include <QAreaSeries>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QGraphicsTextItem>
+#include <QLineSeries>
+#include <QPen>
+#include <QTextDocument>
+#include <QValueAxis>
+
+namespace zerith {
+
+namespace {
+
+const QColor MeanColour(0x2e, 0x7d, 0x32);
+const QColor TrendColour(0xc6, 0x28, 0x28);
+
+// Points sit at x = position - 1, so that bars (which stand on their index) and lines share
+// one category axis.
+double xOf(int position)
+{
+    return position - 1;
+}
+
+QColor colourOf(quint32 value)
+{
+    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+QLineSeries *statisticLine(QChart *chart, const QColor &colour, Qt::PenStyle style)
+{
+    auto *line = new QLineSeries;
+    QPen pen(colour, 2, style);
+    pen.setCosmetic(true);
+    line->setPen(pen);
+    chart->addSeries(line);
+    return line;
+}
+
+} // namespace
+
+ChartRenderer::ChartRenderer(QChart *chart)
+    : m_chart(chart)
+    , m_footnote(new QGraphicsTextItem(chart))
+{
+    m_chart->legend()->hide();
+    m_chart->setPlotAreaBackgroundBrush(Qt::white);
+    m_chart->setPlotAreaBackgroundVisible(true);
+    m_chart->setBackgroundRoundness(0);
+    QFont titleFont = m_chart->titleFont();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
+    m_chart->setTitleFont(titleFont);
+    m_footnote->setZValue(10);
+}
+
+void ChartRenderer::render(const ChartDocument &document)
+{
+    if (document.revision() != m_revision || document.chartType() != m_type
+        || document.seriesColour() != m_colour)
+        rebuildSeries(document);
+
+    m_chart->setTitle(document.titleVisible() ? document.title() : QString());
+    m_values->setTitleText(document.pass().valueTitle.title);
+    m_values->setRange(document.axisMinimum(), document.axisMaximum());
+    if (auto *line = qobject_cast<QLineSeries *>(m_data))
+        line->setPointsVisible(document.markersVisible());
+    if (auto *area = qobject_cast<QAreaSeries *>(m_data))
+        area->setPointsVisible(document.markersVisible());
+    m_mean->setVisible(document.meanLineVisible() && m_points > 0);
+    m_trend->setVisible(document.trendLineVisible() && m_points > 0);
+
+    m_footnote->setPlainText(document.footnoteVisible() ? document.footnote() : QString());
+    layoutFootnote();
+}
+
+void ChartRenderer::rebuildSeries(const ChartDocument &document)
+{
+    m_revision = document.revision();
+    m_type = document.chartType();
+    m_colour = document.seriesColour();
+    const ChartPass &pass = document.pass();
+    m_points = pass.count();
+
+    m_chart->removeAllSeries();
+    for (QAbstractAxis *axis : m_chart->axes())
+        m_chart->removeAxis(axis), delete axis;
+
+    m_categories = new QCategoryAxis;
+    m_categories->setTitleText(QStringLiteral("Date"));
+    m_categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_categories->setMinorTickCount(0);
+    m_categories->setLabelsAngle(0);
+    m_categories->setGridLineVisible(false);
+    m_categories->setRange(-0.5, qMax(0.5, m_points - 0.5));
+    m_categories->setStartValue(-0.5);
+    // The axis keeps one label a text: readings on the same date get invisible marks to
+    // keep their labels apart.
+    QHash<QString, int> seen;
+    for (int k = 1; k <= m_points; ++k) {
+        if (!pass.labelled(k))
+            continue;
+        QString label = pass.points[k - 1].label;
+        label += QString(seen[label]++, QChar(0x200B));
+        m_categories->append(label, xOf(k));
+    }
+    m_values = new QValueAxis;
+    m_values->setLabelFormat(QStringLiteral("%.4g"));
+    m_chart->addAxis(m_categories, Qt::AlignBottom);
+    m_chart->addAxis(m_values, Qt::AlignLeft);
+
+    const QColor colour = colourOf(m_colour);
+    QList<QPointF> points;
+    points.reserve(m_points);
+    for (int k = 1; k <= m_points; ++k)
+        points.append(QPointF(xOf(k), pass.points[k - 1].value));
+
+    if (m_type == ChartDocument::BarChart) {
+        auto *set = new QBarSet(pass.valueTitle.title);
+        for (const ChartPoint &point : pass.points)
+            set->append(point.value);
+        // The colour fills every bar.
+        set->setColor(colour);
+        set->setBorderColor(colour.darker(130));
+        auto *bars = new QBarSeries;
+        bars->append(set);
+        bars->setBarWidth(0.7);
+        m_data = bars;
+    } else if (m_type == ChartDocument::AreaChart) {
+        auto *upper = new QLineSeries;
+        upper->replace(points);
+        auto *area = new QAreaSeries(upper);
+        area->setBrush(colour);
+        area->setPen(QPen(colour.darker(130), 1));
+        m_data = area;
+    } else {
+        // Line types: the colour goes to the line.
+        auto *line = new QLineSeries;
+        line->replace(points);
+        QPen pen(colour, 2);
+        line->setPen(pen);
+        line->setColor(colour);
+        line->setMarkerSize(7);
+        m_data = line;
+    }
+    m_chart->addSeries(m_data);
+    m_data->attachAxis(m_categories);
+    m_data->attachAxis(m_values);
+
+    m_mean = statisticLine(m_chart, MeanColour, Qt::DashLine);
+    m_trend = statisticLine(m_chart, TrendColour, Qt::DashDotLine);
+    if (m_points > 0) {
+        const double first = xOf(1);
+        const double last = xOf(m_points);
+        const double mean = double(document.state().Statistics.StatMean);
+        m_mean->replace({QPointF(first, mean), QPointF(last, mean)});
+        m_trend->replace({QPointF(first, pass.trend.at(1)), QPointF(last, pass.trend.at(m_points))});
+    }
+    for (QLineSeries *line : {m_mean, m_trend}) {
+        line->attachAxis(m_categories);
+        line->attachAxis(m_values);
+    }
+    m_pointValues.clear();
+    for (const ChartPoint &point : pass.points)
+        m_pointValues.append(point.value);
+}
+
+QPointF ChartRenderer::pointPosition(int position) const
+{
+    if (position < 1 || position > m_points || !m_data)
+        return {};
+    return m_chart->mapToPosition(QPointF(xOf(position), m_pointValues[position - 1]), m_data);
+}
+
+int ChartRenderer::pointAt(const QPointF &position) const
+{
+    if (!m_data || m_points == 0 || !m_chart->plotArea().adjusted(-8, -8, 8, 8).contains(position))
+        return 0;
+    const QPointF value = m_chart->mapToValue(position, m_data);
+    const int k = qRound(value.x()) + 1;
+    if (k < 1 || k > m_points)
+        return 0;
+    if (m_type == ChartDocument::BarChart) {
+        // Anywhere on the bar.
+        const double top = m_pointValues[k - 1];
+        const double low = qMin(0.0, top);
+        const double high = qMax(0.0, top);
+        return std::abs(value.x() - xOf(k)) <= 0.35 && value.y() >= low && value.y() <= high ? k : 0;
+    }
+    // Near the point itself.
+    const QPointF at = pointPosition(k);
+    return QLineF(at, position).length() <= 10 ? k : 0;
+}
+
+void ChartRenderer::layoutFootnote()
+{
+    const QRectF frame = m_chart->rect();
+    m_footnote->setTextWidth(qMax(50.0, frame.width() - 40));
+    const qreal height = m_footnote->toPlainText().isEmpty() ? 0 : m_footnote->boundingRect().height();
+    QMargins margins = m_chart->margins();
+    margins.setBottom(int(height) + 6);
+    m_chart->setMargins(margins);
+    m_footnote->setPos(frame.left() + 20, frame.bottom() - height - 2);
+}
+
+} // namespace zerith

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+class QAbstractAxis;
+class QAbstractSeries;
+class QCategoryAxis;
+class QChart;
+class QGraphicsTextItem;
+class QLineSeries;
+class QValueAxis;
+
+namespace zerith {
+
+class ChartDocument;
+
+// Draws a chart document into a QChart: one series of the chart's type (line, bar or area)
+// with the value of each point at its category position, date labels on every
+// labelStep-th point, the value axis scaled automatically or fixed, the mean and trend
+// lines, the title and the footnote, on a white plot area.
+class ChartRenderer final
+{
+public:
+    explicit ChartRenderer(QChart *chart);
+
+    // Brings the chart in line with the document. The series are built again only when
+    // the drawing pass, the type or the colour changed.
+    void render(const ChartDocument &document);
+
+    // The point (1-based) drawn at a position in chart coordinates, or 0.
+    int pointAt(const QPointF &position) const;
+    // Where point `position` is drawn, in chart coordinates.
+    QPointF pointPosition(int position) const;
+
+    QChart *chart() const { return m_chart; }
+    QGraphicsTextItem *footnote() const { return m_footnote; }
+    QAbstractSeries *dataSeries() const { return m_data; }
+    QLineSeries *meanLine() const { return m_mean; }
+    QLineSeries *trendLine() const { return m_trend; }
+    QCategoryAxis *categoryAxis() const { return m_categories; }
+    QValueAxis *valueAxis() const { return m_values; }
+
+    // Places the footnote along the bottom of the chart and keeps room for it.
+    void layoutFootnote();
+
+private:
+    void rebuildSeries(const ChartDocument &document);
+
+    QChart *m_chart;
+    QGraphicsTextItem *m_footnote;
+    QAbstractSeries *m_data = nullptr;
+    QLineSeries *m_mean = nullptr;
+    QLineSeries *m_trend = nullptr;
+    QCategoryAxis *m_categories = nullptr;
+    QValueAxis *m_values = nullptr;
+    int m_revision = -1;
+    qint16 m_type = 0;
+    quint32 m_colour = 0xffffffff;
+    int m_points = 0;
+    QList<float> m_pointValues;
+};
+
+} // namespace zerith

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/AppContext.h"
+
+namespace zerith {
+
+// Registers the chart window and its setup dialog, and makes the chart the target of
+// AppContext::DrawChart.
+void registerChartWindows(AppContext &context);
+
+} // namespace zerith

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/ClipboardService.h"
+#include "platform/ColorDialogService.h"
+
+namespace zerith {
+
+// The system clipboard through QClipboard.
+class QtClipboardService final : public ClipboardService
+{
+public:
+    void setImage(const QImage &image) override;
+    void setText(const QString &text) override;
+};
+
+// The colour dialog as a QColorDialog over the active window.
+class QtColorDialogService final : public ColorDialogService
+{
+public:
+    std::optional<quint32> chooseColor(quint32 initial) override;
+};
+
+} // namespace zerith
