@@ -1,10 +1,16 @@
 #include "cli/CliRunner.h"
 
 #include "Version.h"
+#include "chart/ChartDocument.h"
+#include "cli/CliMessageBox.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
 
+#include <QMultiMap>
+
+#include <algorithm>
+#include <memory>
 #include <ostream>
 
 namespace zerith {
@@ -14,39 +20,56 @@ namespace {
 constexpr const char *Usage =
     "usage: zerith-cli probes FILE\n"
     "       zerith-cli export FILE PROBE [--exclude N,...]\n"
+    "       zerith-cli stats FILE PROBE [--exclude N,...] [--rows A-B]\n"
+    "       zerith-cli rate FILE PROBE P1 P2 [--exclude N,...]\n"
     "       zerith-cli --version\n";
 
-// A command's arguments: the positional ones in order, and the named options.
+// A command's arguments: the positional ones in order, and the values of the named options
+// ("--name VALUE" or "--name=VALUE"; an option may be given more than once).
 struct Arguments
 {
     QStringList positional;
-    QStringList excluded; // reading numbers
+    QMultiMap<QString, QString> options;
     bool ok = true;
+
+    QStringList values(const QString &name) const { return options.values(name); }
+    // The reading numbers of every --exclude, split at commas.
+    QStringList excluded() const
+    {
+        QStringList numbers;
+        for (const QString &value : values(QStringLiteral("exclude")))
+            for (const QString &number : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                numbers << number.trimmed();
+        return numbers;
+    }
 };
 
-Arguments parseArguments(const QStringList &arguments)
+Arguments parseArguments(const QStringList &arguments, const QStringList &known)
 {
     Arguments parsed;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        QString value;
-        if (argument == QLatin1String("--exclude")) {
-            if (++i >= arguments.size()) {
-                parsed.ok = false;
-                break;
-            }
-            value = arguments[i];
-        } else if (argument.startsWith(QLatin1String("--exclude="))) {
-            value = argument.mid(10);
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            parsed.ok = false;
-            break;
-        } else {
+        if (!argument.startsWith(QLatin1String("--"))) {
             parsed.positional << argument;
             continue;
         }
-        for (const QString &number : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            parsed.excluded << number.trimmed();
+        QString name = argument.mid(2);
+        QString value;
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0) {
+            value = name.mid(equals + 1);
+            name = name.left(equals);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            parsed.ok = false;
+            break;
+        }
+        if (!known.contains(name)) {
+            parsed.ok = false;
+            break;
+        }
+        parsed.options.insert(name, value);
     }
     return parsed;
 }
@@ -75,7 +98,7 @@ const QString FileHandlingError = QStringLiteral("Error in File Handling!");
 
 int probesCommand(const Arguments &args, std::ostream &out, std::ostream &err)
 {
-    if (args.positional.size() != 1 || !args.excluded.isEmpty())
+    if (args.positional.size() != 1 || !args.options.isEmpty())
         return usage(err);
     DataFileLoader loader;
     if (!loader.load(args.positional[0]))
@@ -88,9 +111,10 @@ int probesCommand(const Arguments &args, std::ostream &out, std::ostream &err)
 // Opens the data table of a probe as CONTINUE would, with the given readings excluded as a
 // double-click on each would exclude them.
 bool openTable(const QString &file, const QString &probe, const QStringList &excluded, ProbeDataSet &table,
-               std::ostream &err, int &code)
+               std::ostream &err, int &code, DataFileLoader *usedLoader = nullptr)
 {
-    DataFileLoader loader;
+    DataFileLoader ownLoader;
+    DataFileLoader &loader = usedLoader ? *usedLoader : ownLoader;
     if (!loader.load(file)) {
         code = failWith(err, FileHandlingError);
         return false;
@@ -121,7 +145,7 @@ int exportCommand(const Arguments &args, std::ostream &out, std::ostream &err)
         return usage(err);
     ProbeDataSet table;
     int code = 0;
-    if (!openTable(args.positional[0], args.positional[1], args.excluded, table, err, code))
+    if (!openTable(args.positional[0], args.positional[1], args.excluded(), table, err, code))
         return code;
     const auto lines = tableExportLines(table);
     if (const auto *error = std::get_if<FileError>(&lines))
@@ -130,6 +154,132 @@ int exportCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     out.write(bytes.constData(), bytes.size());
     return 0;
 }
+
+// Message boxes of the chart print as the program's messages; dates are written ISO.
+QString isoDate(const QDate &date)
+{
+    return date.toString(Qt::ISODate);
+}
+
+// Draws rows first..last of a probe's table as the chart's drawing pass would.
+struct ChartRun
+{
+    AppState state;
+    CliMessageBox messages;
+    ChartDocument document{state, messages};
+};
+
+bool openChart(const Arguments &args, ChartRun &run, std::ostream &err, int &code)
+{
+    auto table = std::make_shared<ProbeDataSet>();
+    DataFileLoader loader;
+    if (!openTable(args.positional[0], args.positional[1], args.excluded(), *table, err, code, &loader))
+        return false;
+    const DataFileContents &contents = loader.contents();
+    AppState &state = run.state;
+    state.ProbeData = table;
+    state.TotalRows = table->dataRows();
+    state.ZoomStart = 1;
+    state.ZoomEnd = qint16(table->dataRows());
+    state.InstrumentType = contents.instrumentType;
+    state.CurrentProbeLife = contents.probeLife;
+    state.CurrentProbeID = table->cell(1, ProbeDataSet::ProbeId);
+    state.CurrentProbeType = table->cell(1, ProbeDataSet::ProbeType);
+    run.document.dateText = &isoDate;
+    run.document.load();
+    return true;
+}
+
+int printMessages(const CliMessageBox &messages, std::ostream &err)
+{
+    for (const QString &message : messages.messages())
+        err << text(message) << "\n";
+    return messages.messages().isEmpty() ? 0 : 1;
+}
+
+int statsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    if (args.positional.size() != 2 || args.values(QStringLiteral("rows")).size() > 1)
+        return usage(err);
+    ChartRun run;
+    int code = 0;
+    if (!openChart(args, run, err, code))
+        return code;
+    int first = 1;
+    int last = run.state.ProbeData->IncludedRows();
+    if (args.options.contains(QStringLiteral("rows"))) {
+        const QStringList range = args.values(QStringLiteral("rows")).first().split(QLatin1Char('-'));
+        bool firstOk = false;
+        bool lastOk = false;
+        if (range.size() == 2) {
+            first = range[0].toInt(&firstOk);
+            last = range[1].toInt(&lastOk);
+        }
+        if (!firstOk || !lastOk || first < 1 || last < first)
+            return usage(err);
+    }
+    run.document.DrawChart(ChartDocument::LineChart, first, last);
+    const ChartStatistics &s = run.state.Statistics;
+    const StatisticsTexts texts = statisticsTexts(s, &isoDate);
+    auto withDate = [](const QString &value, const QString &date) {
+        return date.isEmpty() ? value : value + QStringLiteral(" on ") + date;
+    };
+    out << "points: " << s.PointCount << "\n"
+        << "value title: " << text(run.document.pass().valueTitle.title) << "\n"
+        << "maximum: " << text(withDate(texts.maximum, texts.maximumDate)) << "\n"
+        << "minimum: " << text(withDate(texts.minimum, texts.minimumDate)) << "\n"
+        << "mean: " << text(texts.mean) << "\n"
+        << "variance: " << text(texts.variance) << "\n"
+        << "standard deviation: " << text(texts.standardDeviation) << "\n";
+    return printMessages(run.messages, err);
+}
+
+int rateCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    if (args.positional.size() != 4)
+        return usage(err);
+    bool ok1 = false;
+    bool ok2 = false;
+    const int p1 = args.positional[2].toInt(&ok1);
+    const int p2 = args.positional[3].toInt(&ok2);
+    if (!ok1 || !ok2)
+        return usage(err);
+    ChartRun run;
+    int code = 0;
+    if (!openChart(args, run, err, code))
+        return code;
+    ChartDocument &chart = run.document;
+    chart.DrawChart(ChartDocument::LineChart, 1, run.state.ProbeData->IncludedRows());
+    if (run.messages.messages().size() > 0)
+        return printMessages(run.messages, err);
+    if (!chart.rateEnabled())
+        return failWith(err, QStringLiteral("Calculate Corrosion Rate is only available for metal loss data."));
+    for (int position : {p1, p2}) {
+        if (position < 1 || position > chart.pass().count())
+            return failWith(err, QStringLiteral("There is no data point %1.").arg(position));
+    }
+    chart.rateCommand();
+    chart.pointSelected(p1);
+    chart.pointSelected(p2);
+    if (!chart.lastRate())
+        return printMessages(run.messages, err);
+    out << text(run.messages.messages().last()) << "\n";
+    return 0;
+}
+
+struct Command
+{
+    const char *name;
+    QStringList options;
+    int (*run)(const Arguments &, std::ostream &, std::ostream &);
+};
+
+const Command Commands[] = {
+    {"probes", {}, &probesCommand},
+    {"export", {QStringLiteral("exclude")}, &exportCommand},
+    {"stats", {QStringLiteral("exclude"), QStringLiteral("rows")}, &statsCommand},
+    {"rate", {QStringLiteral("exclude")}, &rateCommand},
+};
 
 } // namespace
 
@@ -141,15 +291,15 @@ int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err)
     }
     if (arguments.isEmpty())
         return usage(err);
-    const Arguments args = parseArguments(arguments.mid(1));
+    const QString &command = arguments[0];
+    const auto found = std::find_if(std::begin(Commands), std::end(Commands),
+                                    [&](const Command &c) { return command == QLatin1String(c.name); });
+    if (found == std::end(Commands))
+        return usage(err);
+    const Arguments args = parseArguments(arguments.mid(1), found->options);
     if (!args.ok)
         return usage(err);
-    const QString &command = arguments[0];
-    if (command == QLatin1String("probes"))
-        return probesCommand(args, out, err);
-    if (command == QLatin1String("export"))
-        return exportCommand(args, out, err);
-    return usage(err);
+    return found->run(args, out, err);
 }
 
 } // namespace zerith

@@ -1,1 +1,376 @@
-// Chart window tests follow.
+#include "chart/ChartView.h"
+#include "chart/FrmChart.h"
+#include "chart/frmChartNotes.h"
+#include "datafile/frmGrid.h"
+#include "datafile/frmPBar.h"
+#include "shell/WindowCatalogue.h"
+#include "shell/WindowNames.h"
+#include "support/WindowTestKit.h"
+
+#include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QCheckBox>
+#include <QGraphicsTextItem>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+using namespace zerith::test;
+
+namespace {
+
+class ChartWindow : public ::testing::Test
+{
+protected:
+    ChartWindow() { registerWindows(kit.context); }
+
+    // Main menu > Data Analysis > the sample > CONTINUE > Chart Data.
+    FrmChart *openChart(const QString &file = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt"))
+    {
+        kit.windows.load(WindowNames::MainMenu);
+        kit.state.DataFileName = file;
+        auto *loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+        if (!loader)
+            return nullptr;
+        loader->Continue();
+        grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
+        QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+        return kit.windows.find<FrmChart>(WindowNames::Chart);
+    }
+
+    static QLineSeries *line(FrmChart *chart)
+    {
+        return qobject_cast<QLineSeries *>(chart->chartView()->renderer().dataSeries());
+    }
+
+    // A left click on point `position` as the user would make it.
+    static void clickPoint(FrmChart *chart, int position)
+    {
+        ChartView *view = chart->chartView();
+        const QPointF inChart = view->renderer().pointPosition(position);
+        const QPoint inView = view->mapFromScene(view->chart()->mapToScene(inChart));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inView);
+    }
+
+    frmChartNotes *setupDialog() { return kit.windows.find<frmChartNotes>(WindowNames::ChartSetup); }
+
+    WindowTestKit kit;
+    frmGrid *grid = nullptr;
+};
+
+TEST_F(ChartWindow, ChartDataDrawsTheIncludedReadings)
+{
+    FrmChart *chart = openChart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->windowTitle(), QStringLiteral("Data Chart"));
+    EXPECT_EQ(chart->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(chart->SSTab1->tabText(0), QStringLiteral("METAL LOSS (mils)"));
+    EXPECT_EQ(chart->SSTab1->tabText(1), QStringLiteral("STATISTICAL DATA"));
+    const QString blanks(20, QLatin1Char(' '));
+    EXPECT_EQ(chart->chartView()->chart()->title(),
+              blanks + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    Probe Life: 10 mils") + blanks);
+    ChartRenderer &renderer = chart->chartView()->renderer();
+    EXPECT_EQ(renderer.valueAxis()->titleText(), QStringLiteral("METAL LOSS (mils)"));
+    EXPECT_EQ(renderer.categoryAxis()->titleText(), QStringLiteral("Date"));
+    ASSERT_NE(line(chart), nullptr);
+    EXPECT_EQ(line(chart)->count(), 24);
+    EXPECT_TRUE(line(chart)->pointsVisible());
+    EXPECT_EQ(line(chart)->pen().color(), QColor(0, 0, 255));
+    EXPECT_EQ(renderer.categoryAxis()->count(), 8); // points 1, 4, 7, ..., 22
+    EXPECT_EQ(renderer.categoryAxis()->categoriesLabels().first(), QStringLiteral("3/25/2000"));
+    EXPECT_FALSE(renderer.meanLine()->isVisible());
+    EXPECT_FALSE(renderer.trendLine()->isVisible());
+    EXPECT_EQ(chart->chartView()->chart()->plotAreaBackgroundBrush().color(), QColor(Qt::white));
+
+    EXPECT_EQ(chart->mnuMarkers->text(), QStringLiteral("Hide &Data Markers"));
+    EXPECT_EQ(chart->mnuMean->text(), QStringLiteral("Show &Mean Value"));
+    EXPECT_EQ(chart->mnuTrend->text(), QStringLiteral("Show &Trend Line"));
+    EXPECT_FALSE(chart->mnuMarkup->isVisible());
+    EXPECT_FALSE(chart->mnuMarkup->isEnabled());
+    EXPECT_FALSE(chart->mnuPrintSetup->isVisible());
+    EXPECT_FALSE(chart->mnuPrintStats->isEnabled());
+    EXPECT_TRUE(chart->mnuRate->isEnabled());
+    EXPECT_TRUE(chart->mnuZoomIn->isEnabled());
+    EXPECT_EQ(chart->mnuRate->shortcut(), QKeySequence(Qt::Key_F7));
+
+    // The statistics tab.
+    EXPECT_EQ(chart->txtMax->text(), QStringLiteral("0.292"));
+    EXPECT_EQ(chart->txtIndexMax->text(), QStringLiteral("4/17/2000"));
+    EXPECT_EQ(chart->TxtMin->text(), QStringLiteral("0.106"));
+    EXPECT_EQ(chart->txtIndexMin->text(), QStringLiteral("3/25/2000"));
+    EXPECT_FALSE(chart->TxtMean->text().isEmpty());
+    EXPECT_EQ(chart->Lbltesttype->text(), QStringLiteral("Probe Type: Metal Loss   Probe ID: TANK-01"));
+    expectAccessibleNames(chart);
+}
+
+TEST_F(ChartWindow, ClickingPointsShowsValuesAndComputesTheRate)
+{
+    FrmChart *chart = openChart();
+    clickPoint(chart, 2);
+    EXPECT_EQ(chart->chartView()->toolTip(), QStringLiteral("0.114 on 3/26/2000"));
+
+    activate(chart);
+    QTest::keyClick(chart, Qt::Key_F7);
+    EXPECT_EQ(chart->mnuRate->text(), QStringLiteral("Cancel &Calculate"));
+    EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::WhatsThisCursor);
+    EXPECT_EQ(chart->chartView()->toolTip(), QStringLiteral("Click the first data point, or right-click to cancel."));
+    clickPoint(chart, 21);
+    clickPoint(chart, 1);
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    // 0.267 - 0.106 over 20 days, times 365.
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
+              QStringLiteral("Corrosion Rate = 2.94 mpy\r\nfrom 3/25/2000 to 4/14/2000"));
+    EXPECT_EQ(chart->mnuRate->text(), QStringLiteral("&Calculate Corrosion Rate"));
+    EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ChartWindow, EscapeLeavesAPickModeThenClosesTheWindow)
+{
+    FrmChart *chart = openChart();
+    activate(chart);
+    QTest::keyClick(chart, Qt::Key_F5);
+    EXPECT_EQ(chart->mnuZoomIn->text(), QStringLiteral("Cancel Zoom &In"));
+    EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::CrossCursor);
+    chart->pointSelected(4);
+    QTest::keyClick(chart, Qt::Key_Escape);
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Chart));
+    EXPECT_EQ(chart->mnuZoomIn->text(), QStringLiteral("Zoom &In"));
+    EXPECT_EQ(chart->document().ZoomFirstRow(), 0);
+    QTest::keyClick(chart, Qt::Key_Escape);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Chart));
+}
+
+TEST_F(ChartWindow, ZoomRedrawsTheChosenRowsAndClosingResetsTheRange)
+{
+    FrmChart *chart = openChart();
+    chart->mnuZoomIn->trigger();
+    chart->pointSelected(10);
+    chart->pointSelected(5);
+    EXPECT_EQ(line(chart)->count(), 6);
+    EXPECT_EQ(chart->txtIndexMin->text(), QStringLiteral("3/29/2000"));
+    EXPECT_EQ(kit.state.ZoomStart, 5);
+    chart->close();
+    EXPECT_EQ(kit.state.ZoomStart, 1);
+    EXPECT_EQ(kit.state.ZoomEnd, 24);
+}
+
+TEST_F(ChartWindow, TheStatisticsTabSwitchesTheCommandsAndEndsPickModes)
+{
+    FrmChart *chart = openChart();
+    chart->mnuZoomIn->trigger();
+    chart->SSTab1->setCurrentIndex(1);
+    EXPECT_FALSE(chart->mnuCopy->isEnabled());
+    EXPECT_FALSE(chart->mnuPrintChart->isEnabled());
+    EXPECT_FALSE(chart->mnuTools->isEnabled());
+    EXPECT_TRUE(chart->mnuPrintStats->isEnabled());
+    EXPECT_EQ(chart->document().mode(), ChartDocument::ToolMode::Normal);
+    chart->SSTab1->setCurrentIndex(0);
+    EXPECT_TRUE(chart->mnuCopy->isEnabled());
+    EXPECT_TRUE(chart->mnuTools->isEnabled());
+    EXPECT_FALSE(chart->mnuPrintStats->isEnabled());
+    EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ChartWindow, TogglesShowTheStatisticLinesAndMarkers)
+{
+    FrmChart *chart = openChart();
+    activate(chart);
+    QTest::keyClick(chart, Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(chart, Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(chart, Qt::Key_D, Qt::ControlModifier);
+    ChartRenderer &renderer = chart->chartView()->renderer();
+    EXPECT_TRUE(renderer.meanLine()->isVisible());
+    EXPECT_EQ(renderer.meanLine()->pen().style(), Qt::DashLine);
+    EXPECT_TRUE(renderer.trendLine()->isVisible());
+    EXPECT_EQ(renderer.trendLine()->pen().style(), Qt::DashDotLine);
+    EXPECT_FALSE(line(chart)->pointsVisible());
+    EXPECT_EQ(chart->mnuMean->text(), QStringLiteral("Hide &Mean Value"));
+    EXPECT_EQ(chart->mnuMarkers->text(), QStringLiteral("Show &Data Markers"));
+    // The mean line stands at the mean of the plotted values.
+    EXPECT_FLOAT_EQ(float(renderer.meanLine()->at(0).y()), kit.state.Statistics.StatMean);
+}
+
+TEST_F(ChartWindow, SetupDisablesTheChartAndRedrawsItWhenClosed)
+{
+    FrmChart *chart = openChart();
+    activate(chart);
+    QTest::keyClick(chart, Qt::Key_F, Qt::ControlModifier);
+    frmChartNotes *setup = setupDialog();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->windowTitle(), QStringLiteral("Chart Setup"));
+    EXPECT_EQ(setup->SSTab1->currentIndex(), 0);
+    EXPECT_FALSE(chart->isEnabled());
+    EXPECT_EQ(setup->txtTitle->text(),
+              QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    Probe Life: 10 mils"));
+    EXPECT_TRUE(setup->chkTitle->isChecked());
+    EXPECT_TRUE(setup->chkAuto->isChecked());
+    EXPECT_FALSE(setup->txtMin->isEnabled());
+    EXPECT_FALSE(setup->frmScale->isEnabled());
+    EXPECT_TRUE(setup->Option1[0]->isChecked());
+    EXPECT_TRUE(setup->cmdOK->isDefault());
+    expectAccessibleNames(setup);
+
+    // Cancel after changes: nothing applied, but the chart is drawn again.
+    const int revision = chart->document().revision();
+    setup->txtTitle->setText(QStringLiteral("changed"));
+    setup->Option1[1]->setChecked(true);
+    QTest::mouseClick(setup->cmdCancel, Qt::LeftButton);
+    EXPECT_TRUE(chart->isEnabled());
+    EXPECT_GT(chart->document().revision(), revision);
+    EXPECT_EQ(kit.state.ChartType, 3);
+    EXPECT_TRUE(chart->chartView()->chart()->title().contains(QLatin1String("TANK-01")));
+    processEvents();
+
+    // The plot tab: a fixed scale that is refused, then one that is taken.
+    chart->mnuPlot->trigger();
+    setup = setupDialog();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->SSTab1->currentIndex(), 1);
+    setup->SSTab1->setCurrentIndex(0);
+    setup->chkAuto->setChecked(false);
+    EXPECT_TRUE(setup->txtMin->isEnabled());
+    setup->txtMin->setText(QStringLiteral("5"));
+    setup->txtMax->setText(QStringLiteral("5"));
+    QTest::mouseClick(setup->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("The maximum value must exceed the minimum value"));
+    EXPECT_EQ(setup->SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::ChartSetup));
+    EXPECT_FALSE(chart->isEnabled());
+    setup->txtMin->setText(QStringLiteral("0,05"));
+    setup->txtMax->setText(QStringLiteral("0.4"));
+    setup->txtFootnote->setPlainText(QStringLiteral("Tank 1, north wall"));
+    QTest::mouseClick(setup->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(chart->isEnabled());
+    EXPECT_EQ(chart->chartView()->renderer().valueAxis()->min(), 0.05);
+    EXPECT_EQ(chart->chartView()->renderer().valueAxis()->max(), 0.4);
+    EXPECT_EQ(chart->chartView()->renderer().footnote()->toPlainText(), QStringLiteral("Tank 1, north wall"));
+    EXPECT_FALSE(kit.state.AutoScale);
+}
+
+TEST_F(ChartWindow, TheColourGoesToTheBarsThenToTheLine)
+{
+    FrmChart *chart = openChart();
+    chart->mnuPlot->trigger();
+    frmChartNotes *setup = setupDialog();
+    setup->Option1[1]->setChecked(true);
+    QTest::mouseClick(setup->cmdOK, Qt::LeftButton);
+    processEvents();
+    auto *bars = qobject_cast<QBarSeries *>(chart->chartView()->renderer().dataSeries());
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->barSets().first()->color(), QColor(0, 0, 255));
+
+    kit.fakes.colorDialog.results.enqueue(std::optional<quint32>(0x0000c0)); // dark red
+    chart->mnuColor->trigger();
+    EXPECT_EQ(kit.fakes.colorDialog.started, QList<quint32>{0xff0000});
+    bars = qobject_cast<QBarSeries *>(chart->chartView()->renderer().dataSeries());
+    EXPECT_EQ(bars->barSets().first()->color(), QColor(192, 0, 0));
+    EXPECT_EQ(kit.state.SeriesRed, 192);
+
+    chart->mnuPlot->trigger();
+    setup = setupDialog();
+    setup->Option1[0]->setChecked(true);
+    QTest::mouseClick(setup->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(line(chart)->pen().color(), QColor(192, 0, 0));
+
+    // A cancelled colour dialog changes nothing; the next one starts from the last colour.
+    chart->mnuColor->trigger();
+    EXPECT_EQ(kit.fakes.colorDialog.started.last(), 0x0000c0u);
+    EXPECT_EQ(line(chart)->pen().color(), QColor(192, 0, 0));
+}
+
+TEST_F(ChartWindow, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
+{
+    FrmChart *chart = openChart();
+    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(2, PageOrientation::Portrait));
+    activate(chart);
+    QTest::keyClick(chart, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(kit.fakes.printDialog.requests.size(), 1);
+    EXPECT_EQ(kit.fakes.printDialog.requests[0].orientation, PageOrientation::Landscape);
+    EXPECT_EQ(kit.fakes.printDialog.requests[0].flags, 1048580);
+    ASSERT_EQ(kit.fakes.printer.documents.size(), 1);
+    EXPECT_EQ(kit.fakes.printer.documents[0].copies, 2);
+    EXPECT_EQ(kit.fakes.printer.documents[0].orientation, PageOrientation::Portrait);
+    ASSERT_EQ(kit.fakes.printer.documents[0].pictures.size(), 1);
+    EXPECT_FALSE(kit.fakes.printer.documents[0].pictures[0].isNull());
+
+    chart->SSTab1->setCurrentIndex(1);
+    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(3, PageOrientation::Landscape));
+    chart->mnuPrintStats->trigger();
+    EXPECT_EQ(kit.fakes.printDialog.requests[1].orientation, PageOrientation::Portrait);
+    ASSERT_EQ(kit.fakes.printer.documents.size(), 2);
+    EXPECT_EQ(kit.fakes.printer.documents[1].copies, 1); // the dialog's choice is not passed on
+    EXPECT_EQ(kit.fakes.printer.documents[1].pictures.size(), 1);
+
+    // Cancel prints nothing and says nothing.
+    chart->mnuPrintStats->trigger();
+    EXPECT_EQ(kit.fakes.printer.documents.size(), 2);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+}
+
+TEST_F(ChartWindow, CopyPutsTheChartOnTheClipboard)
+{
+    FrmChart *chart = openChart();
+    chart->mnuCopy->trigger();
+    EXPECT_EQ(kit.fakes.clipboard.copies, 1);
+    EXPECT_FALSE(kit.fakes.clipboard.image.isNull());
+}
+
+TEST_F(ChartWindow, RightClickPopsUpTheToolsMenuAndDoubleClicksOpenSetup)
+{
+    FrmChart *chart = openChart();
+    ChartView *view = chart->chartView();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(chart->mnuTools->isVisible());
+    chart->mnuTools->hide();
+
+    const QRectF plot = view->chart()->plotArea();
+    const QPoint onTitle = view->mapFromScene(view->chart()->mapToScene(QPointF(plot.center().x(), plot.top() - 10)));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, onTitle);
+    ASSERT_NE(setupDialog(), nullptr);
+    EXPECT_EQ(setupDialog()->SSTab1->currentIndex(), 0);
+    setupDialog()->reject();
+    processEvents();
+
+    const QPoint onAxis = view->mapFromScene(view->chart()->mapToScene(QPointF(plot.left() - 15, plot.center().y())));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, onAxis);
+    ASSERT_NE(setupDialog(), nullptr);
+    EXPECT_EQ(setupDialog()->SSTab1->currentIndex(), 1);
+}
+
+TEST_F(ChartWindow, HelpOpensTopicFourteen)
+{
+    int shown = 0;
+    kit.windows.registerWindow(WindowNames::Help, [&shown] {
+        ++shown;
+        return new QWidget;
+    });
+    FrmChart *chart = openChart();
+    chart->mnuHelp->trigger();
+    EXPECT_EQ(kit.state.HelpTopic, 14);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ChartWindow, GalvanicDataHasNoCorrosionRate)
+{
+    FrmChart *chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->SSTab1->tabText(0), QStringLiteral("CURRENT (uA)"));
+    EXPECT_FALSE(chart->mnuRate->isEnabled());
+}
+
+} // namespace

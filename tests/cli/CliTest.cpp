@@ -76,3 +76,42 @@ TEST(Cli, ExportWritesTheExportFileBytes)
     EXPECT_EQ(run({QStringLiteral("export"), ErProbe}).code, 2);
     EXPECT_EQ(run({QStringLiteral("export"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--exclude")}).code, 2);
 }
+
+TEST(Cli, StatsPrintsThePanelOfTheDrawingPass)
+{
+    const CliRun all = run({QStringLiteral("stats"), ErProbe, QStringLiteral("TANK-01")});
+    ASSERT_EQ(all.code, 0) << all.err;
+    EXPECT_EQ(all.out, "points: 24\nvalue title: METAL LOSS (mils)\nmaximum: 0.292 on 2000-04-17\n"
+                       "minimum: 0.106 on 2000-03-25\nmean: 0.19\nvariance: 0.004\nstandard deviation: 0.062\n");
+
+    const CliRun zoomed = run({QStringLiteral("stats"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--rows"),
+                               QStringLiteral("10-20"), QStringLiteral("--exclude"), QStringLiteral("11")});
+    ASSERT_EQ(zoomed.code, 0) << zoomed.err;
+    // Reading 11 is excluded, so rows 10 to 20 hold readings 10, 12, ..., 21.
+    EXPECT_EQ(zoomed.out.substr(0, 10), "points: 11");
+    EXPECT_NE(zoomed.out.find("maximum: 0.267 on 2000-04-14"), std::string::npos);
+
+    EXPECT_EQ(run({QStringLiteral("stats"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--rows"),
+                   QStringLiteral("5")}).code, 2);
+}
+
+TEST(Cli, RatePicksTwoPointsLikeTheChart)
+{
+    const CliRun rate = run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("21"),
+                             QStringLiteral("1")});
+    ASSERT_EQ(rate.code, 0) << rate.err;
+    EXPECT_EQ(rate.out, "Corrosion Rate = 2.94 mpy\nfrom 2000-03-25 to 2000-04-14\n");
+
+    const CliRun same = run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("3"),
+                             QStringLiteral("3")});
+    EXPECT_EQ(same.code, 1);
+    EXPECT_EQ(same.err, "Can't calculate on a single data point!\n");
+
+    const CliRun galvanic = run({QStringLiteral("rate"), TwoProbes, QStringLiteral("GAL-7"), QStringLiteral("1"),
+                                 QStringLiteral("2")});
+    EXPECT_EQ(galvanic.code, 1);
+    EXPECT_EQ(run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("1"),
+                   QStringLiteral("99")}).code, 1);
+    EXPECT_EQ(run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("x"),
+                   QStringLiteral("2")}).code, 2);
+}
