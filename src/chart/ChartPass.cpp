@@ -26,6 +26,8 @@ ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statist
     ChartPass pass;
     pass.valueTitle = chartValueTitle(input.probeType, input.instrumentType);
     const ProbeDataSet &table = *input.table;
+    const ShortDateWriter shortDate;
+    pass.points.reserve(qMax(0, qMin(input.lastRow, table.dataRows()) - input.firstRow + 1));
     for (int row = qMax(1, input.firstRow); row <= qMin(input.lastRow, table.dataRows()); ++row) {
         if (!table.cell(row, ProbeDataSet::Status).isEmpty())
             continue;
@@ -35,7 +37,7 @@ ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statist
         ChartPoint point;
         point.row = row;
         point.date = ConvertDate(table.cell(row, ProbeDataSet::Date), messages);
-        point.label = systemShortDate(point.date);
+        point.label = shortDate(point.date);
         point.value = float(leadingNumber(valueText));
         point.valueText = singleText(point.value);
         pass.points.append(point);

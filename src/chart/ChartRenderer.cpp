@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QGraphicsTextItem>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPen>
 #include <QTextDocument>
 #include <QValueAxis>
@@ -30,6 +31,20 @@ double xOf(int position)
 QColor colourOf(quint32 value)
 {
     return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+// A data marker: a filled dot, drawn as a picture so that thousands of them stay cheap.
+QImage markerImage(const QColor &colour)
+{
+    constexpr int Size = 9;
+    QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour.darker(140), 1));
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0.5, 0.5, Size - 1, Size - 1));
+    return image;
 }
 
 QLineSeries *statisticLine(QChart *chart, const QColor &colour, Qt::PenStyle style)
@@ -68,10 +83,8 @@ void ChartRenderer::render(const ChartDocument &document)
     m_chart->setTitle(document.titleVisible() ? document.title() : QString());
     m_values->setTitleText(document.pass().valueTitle.title);
     m_values->setRange(document.axisMinimum(), document.axisMaximum());
-    if (auto *line = qobject_cast<QLineSeries *>(m_data))
-        line->setPointsVisible(document.markersVisible());
-    if (auto *area = qobject_cast<QAreaSeries *>(m_data))
-        area->setPointsVisible(document.markersVisible());
+    if (QXYSeries *points = markedSeries())
+        points->setLightMarker(document.markersVisible() ? m_marker : QImage());
     m_mean->setVisible(document.meanLineVisible() && m_points > 0);
     m_trend->setVisible(document.trendLineVisible() && m_points > 0);
 
@@ -115,6 +128,7 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_chart->addAxis(m_values, Qt::AlignLeft);
 
     const QColor colour = colourOf(m_colour);
+    m_marker = markerImage(colour);
     QList<QPointF> points;
     points.reserve(m_points);
     for (int k = 1; k <= m_points; ++k)
@@ -143,9 +157,9 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
         auto *line = new QLineSeries;
         line->replace(points);
         QPen pen(colour, 2);
+        pen.setCosmetic(true);
         line->setPen(pen);
         line->setColor(colour);
-        line->setMarkerSize(7);
         m_data = line;
     }
     m_chart->addSeries(m_data);
@@ -168,6 +182,19 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_pointValues.clear();
     for (const ChartPoint &point : pass.points)
         m_pointValues.append(point.value);
+}
+
+QXYSeries *ChartRenderer::markedSeries() const
+{
+    if (auto *area = qobject_cast<QAreaSeries *>(m_data))
+        return area->upperSeries();
+    return qobject_cast<QXYSeries *>(m_data);
+}
+
+bool ChartRenderer::markersShown() const
+{
+    const QXYSeries *points = markedSeries();
+    return points && !points->lightMarker().isNull();
 }
 
 QPointF ChartRenderer::pointPosition(int position) const

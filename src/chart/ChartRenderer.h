@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -11,6 +12,7 @@ class QChart;
 class QGraphicsTextItem;
 class QLineSeries;
 class QValueAxis;
+class QXYSeries;
 
 namespace zerith {
 
@@ -40,6 +42,8 @@ public:
     QLineSeries *meanLine() const { return m_mean; }
     QLineSeries *trendLine() const { return m_trend; }
     QCategoryAxis *categoryAxis() const { return m_categories; }
+    // Whether the data points carry their markers.
+    bool markersShown() const;
     QValueAxis *valueAxis() const { return m_values; }
 
     // Places the footnote along the bottom of the chart and keeps room for it.
@@ -47,6 +51,7 @@ public:
 
 private:
     void rebuildSeries(const ChartDocument &document);
+    QXYSeries *markedSeries() const;
 
     QChart *m_chart;
     QGraphicsTextItem *m_footnote;
@@ -60,6 +65,7 @@ private:
     quint32 m_colour = 0xffffffff;
     int m_points = 0;
     QList<float> m_pointValues;
+    QImage m_marker;
 };
 
 } // namespace zerith

@@ -22,4 +22,14 @@ QDate readSystemShortDate(const QString &text)
     return QLocale().toDate(text, shortDateFormat());
 }
 
+ShortDateWriter::ShortDateWriter()
+    : m_format(shortDateFormat())
+{
+}
+
+QString ShortDateWriter::operator()(const QDate &date) const
+{
+    return m_locale.toString(date, m_format);
+}
+
 } // namespace zerith

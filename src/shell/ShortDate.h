@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace zerith {
@@ -11,5 +12,17 @@ QString shortDateFormat();
 QString systemShortDate(const QDate &date);
 // Reads a text written by systemShortDate back; an invalid date when it cannot.
 QDate readSystemShortDate(const QString &text);
+
+// Writes many dates in the system's short date form, looking the form up once.
+class ShortDateWriter final
+{
+public:
+    ShortDateWriter();
+    QString operator()(const QDate &date) const;
+
+private:
+    QLocale m_locale;
+    QString m_format;
+};
 
 } // namespace zerith

@@ -88,7 +88,7 @@ TEST_F(ChartWindow, ChartDataDrawsTheIncludedReadings)
     EXPECT_EQ(renderer.categoryAxis()->titleText(), QStringLiteral("Date"));
     ASSERT_NE(line(chart), nullptr);
     EXPECT_EQ(line(chart)->count(), 24);
-    EXPECT_TRUE(line(chart)->pointsVisible());
+    EXPECT_TRUE(renderer.markersShown());
     EXPECT_EQ(line(chart)->pen().color(), QColor(0, 0, 255));
     EXPECT_EQ(renderer.categoryAxis()->count(), 8); // points 1, 4, 7, ..., 22
     EXPECT_EQ(renderer.categoryAxis()->categoriesLabels().first(), QStringLiteral("3/25/2000"));
@@ -197,7 +197,7 @@ TEST_F(ChartWindow, TogglesShowTheStatisticLinesAndMarkers)
     EXPECT_EQ(renderer.meanLine()->pen().style(), Qt::DashLine);
     EXPECT_TRUE(renderer.trendLine()->isVisible());
     EXPECT_EQ(renderer.trendLine()->pen().style(), Qt::DashDotLine);
-    EXPECT_FALSE(line(chart)->pointsVisible());
+    EXPECT_FALSE(renderer.markersShown());
     EXPECT_EQ(chart->mnuMean->text(), QStringLiteral("Hide &Mean Value"));
     EXPECT_EQ(chart->mnuMarkers->text(), QStringLiteral("Show &Data Markers"));
     // The mean line stands at the mean of the plotted values.
