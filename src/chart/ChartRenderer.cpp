@@ -34,9 +34,11 @@ QColor colourOf(quint32 value)
 }
 
 // A data marker: a filled dot, drawn as a picture so that thousands of them stay cheap.
+constexpr int MarkerSize = 9;
+
 QImage markerImage(const QColor &colour)
 {
-    constexpr int Size = 9;
+    constexpr int Size = MarkerSize;
     QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -148,6 +150,7 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     } else if (m_type == ChartDocument::AreaChart) {
         auto *upper = new QLineSeries;
         upper->replace(points);
+        upper->setMarkerSize(MarkerSize);
         auto *area = new QAreaSeries(upper);
         area->setBrush(colour);
         area->setPen(QPen(colour.darker(130), 1));
@@ -160,6 +163,7 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
         pen.setCosmetic(true);
         line->setPen(pen);
         line->setColor(colour);
+        line->setMarkerSize(MarkerSize);
         m_data = line;
     }
     m_chart->addSeries(m_data);

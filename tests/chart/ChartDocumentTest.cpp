@@ -277,6 +277,17 @@ TEST_F(Chart, SetupReadsAndAppliesTheChartsSettings)
     EXPECT_EQ(document.axisMaximum(), 3);
 }
 
+TEST_F(Chart, ATitleWithoutItsPaddingLosesOnlyTheBlanksItHas)
+{
+    state.ChartTitleText = QStringLiteral("   Short title ");
+    state.ProbeData = dailyTable({1, 2});
+    document.load();
+    EXPECT_EQ(document.setupFields().title, QStringLiteral("Short title"));
+    state.ChartTitleText = QStringLiteral("No padding at all, but longer than forty characters");
+    document.load();
+    EXPECT_EQ(document.setupFields().title, state.ChartTitleText);
+}
+
 TEST_F(Chart, RedrawKeepsTheShownRangeWhenSomeValuesAreNotNumbers)
 {
     open(probeTable({{"1", "1/3/00"}, {"x", "2/3/00"}, {"3", "3/3/00"}, {"4", "4/3/00"}}));
