@@ -153,6 +153,19 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
         return true;
     };
 
+    // A "label: value" header line: its value, or a failure when the line is missing or has
+    // no ":".
+    const QString cutShort = QStringLiteral("the file ends inside a block header");
+    auto readLabelLine = [&](QString &into, QString &value, const QString &what) {
+        if (!readCounted(into))
+            return fail(cutShort);
+        const std::optional<QString> found = labelValue(into);
+        if (!found)
+            return fail(QStringLiteral("the %1 line has no \":\"").arg(what));
+        value = *found;
+        return true;
+    };
+
     while (!reader.atEnd()) {
         readCounted(line);
 
@@ -167,35 +180,23 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
                 break;
             QString header;
             if (!readCounted(header))
-                return fail(QStringLiteral("the file ends inside a block header"));
+                return fail(cutShort);
             const qsizetype blank = header.indexOf(QLatin1Char(' '));
             if (blank < 0)
                 return fail(QStringLiteral("the instrument line has no blank"));
             c.instrumentType = header.left(blank);
             if (!readCounted(header))
-                return fail(QStringLiteral("the file ends inside a block header"));
-            if (!readCounted(header))
-                return fail(QStringLiteral("the file ends inside a block header"));
-            const std::optional<QString> probeType = labelValue(header);
-            if (!probeType)
-                return fail(QStringLiteral("the probe type line has no \":\""));
-            c.probeType = *probeType;
+                return fail(cutShort);
+            if (!readLabelLine(header, c.probeType, QStringLiteral("probe type")))
+                return false;
             c.probeLife.clear();
             if (isEModel(c.instrumentType)) {
                 extraField = true;
-                if (!readCounted(header))
-                    return fail(QStringLiteral("the file ends inside a block header"));
-                const std::optional<QString> probeLife = labelValue(header);
-                if (!probeLife)
-                    return fail(QStringLiteral("the probe life line has no \":\""));
-                c.probeLife = *probeLife;
+                if (!readLabelLine(header, c.probeLife, QStringLiteral("probe life")))
+                    return false;
             }
-            if (!readCounted(line))
-                return fail(QStringLiteral("the file ends inside a block header"));
-            const std::optional<QString> probeId = labelValue(line);
-            if (!probeId)
-                return fail(QStringLiteral("the probe ID line has no \":\""));
-            c.probeId = *probeId;
+            if (!readLabelLine(line, c.probeId, QStringLiteral("probe ID")))
+                return false;
             if (observer.header)
                 observer.header(c.instrumentType, c.probeType);
         }
