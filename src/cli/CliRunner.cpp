@@ -3,11 +3,15 @@
 #include "Version.h"
 #include "chart/ChartDocument.h"
 #include "cli/CliMessageBox.h"
+#include "coupon/CouponWorksheet.h"
+#include "platform/ClockService.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
 
+#include <QHash>
 #include <QMultiMap>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -22,6 +26,7 @@ constexpr const char *Usage =
     "       zerith-cli export FILE PROBE [--exclude N,...]\n"
     "       zerith-cli stats FILE PROBE [--exclude N,...] [--rows A-B]\n"
     "       zerith-cli rate FILE PROBE P1 P2 [--exclude N,...]\n"
+    "       zerith-cli coupon [--append DB.csv] NAME=VALUE ...\n"
     "       zerith-cli --version\n";
 
 // A command's arguments: the positional ones in order, and the values of the named options
@@ -267,6 +272,82 @@ int rateCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     return 0;
 }
 
+// The clock of a command-line run: the computer's own, in local time.
+class LocalClock final : public ClockService
+{
+public:
+    QDate today() const override { return QDate::currentDate(); }
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    CliMessageBox messages;
+    LocalClock clock;
+    CouponWorksheet sheet(messages, clock);
+    sheet.startUp();
+    // A fresh worksheet in metric units unless told otherwise.
+    sheet.chooseDensityUnit(0);
+    sheet.chooseDimensionUnit(0);
+    sheet.chooseMetalLossUnit(0);
+    sheet.chooseWeightUnit(0);
+    using Choose = void (CouponWorksheet::*)(int);
+    const QHash<QString, Choose> units{
+        {QStringLiteral("DensityUnit"), &CouponWorksheet::chooseDensityUnit},
+        {QStringLiteral("DimensionUnit"), &CouponWorksheet::chooseDimensionUnit},
+        {QStringLiteral("MetalLossUnit"), &CouponWorksheet::chooseMetalLossUnit},
+        {QStringLiteral("WeightUnit"), &CouponWorksheet::chooseWeightUnit},
+    };
+    const QSet<CouponField> geometry{CouponField::TxtNumHole, CouponField::txtFinLength, CouponField::txtFinWidth,
+                                     CouponField::txtFinThick, CouponField::txtFinHoleDia};
+    for (const QString &assignment : args.positional) {
+        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            return usage(err);
+        const QString name = assignment.left(equals);
+        const QString value = assignment.mid(equals + 1);
+        if (const auto unit = units.constFind(name); unit != units.cend()) {
+            if (value != QLatin1String("0") && value != QLatin1String("1"))
+                return usage(err);
+            (sheet.**unit)(value.toInt());
+            continue;
+        }
+        const std::optional<CouponField> field = couponFieldByName(name);
+        if (!field || *field == CouponField::txtCalcArea || *field == CouponField::TxtTotHours
+            || *field == CouponField::txtMLoss || *field == CouponField::TxtCorRate)
+            return usage(err);
+        if (*field == CouponField::CboCouponType) {
+            sheet.chooseCouponType(value);
+        } else if (*field == CouponField::CboShape) {
+            const int code = CouponCatalogue::shapeCode(value);
+            if (code == 0)
+                return usage(err);
+            if (!sheet.geometryEnabled())
+                return failWith(err, QStringLiteral("The coupon type fixes the shape."));
+            sheet.chooseShape(code);
+        } else if (*field == CouponField::TxtAlloy) {
+            sheet.alloyTextChanged(value);
+        } else {
+            if (geometry.contains(*field) && !sheet.geometryEnabled())
+                return failWith(err, QStringLiteral("The coupon type fixes ") + name + u'.');
+            sheet.setText(*field, value);
+            if (!sheet.checkField(*field))
+                return printMessages(messages, err);
+        }
+    }
+    if (!sheet.Calculate())
+        return printMessages(messages, err);
+    for (const CouponField field : {CouponField::txtCalcArea, CouponField::TxtTotHours, CouponField::txtMLoss,
+                                    CouponField::TxtCorRate})
+        out << text(couponFieldName(field)) << "=" << text(sheet.text(field)) << "\n";
+    const QStringList databases = args.values(QStringLiteral("append"));
+    if (databases.size() > 1)
+        return usage(err);
+    if (!databases.isEmpty() && !sheet.appendToDatabase(databases.first(), false))
+        return printMessages(messages, err);
+    return 0;
+}
+
 struct Command
 {
     const char *name;
@@ -279,6 +360,7 @@ const Command Commands[] = {
     {"export", {QStringLiteral("exclude")}, &exportCommand},
     {"stats", {QStringLiteral("exclude"), QStringLiteral("rows")}, &statsCommand},
     {"rate", {QStringLiteral("exclude")}, &rateCommand},
+    {"coupon", {QStringLiteral("append")}, &couponCommand},
 };
 
 } // namespace

@@ -9,6 +9,7 @@ namespace FileDialogFlags {
 inline constexpr int OverwritePrompt = 2; // ask before replacing an existing file
 inline constexpr int HideReadOnly = 4;    // no "open as read-only" check box
 inline constexpr int NoChangeDir = 8;     // the working folder stays where it is
+inline constexpr int LongNames = 0x200000; // long file names allowed
 } // namespace FileDialogFlags
 
 struct FileDialogOptions

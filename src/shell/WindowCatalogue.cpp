@@ -1,6 +1,7 @@
 #include "shell/WindowCatalogue.h"
 
 #include "chart/ChartWindows.h"
+#include "coupon/CouponWindows.h"
 #include "datafile/DataFileWindows.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/WindowNames.h"
@@ -16,6 +17,7 @@ void registerWindows(AppContext &context)
     windows.registerWindow(WindowNames::MainMenu, [&context] { return new frmSelection(context); });
     registerDataFileWindows(context);
     registerChartWindows(context);
+    registerCouponWindows(context);
 }
 
 } // namespace zerith

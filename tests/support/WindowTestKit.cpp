@@ -31,7 +31,7 @@ void movePointer(QWidget *widget, QPoint pos)
 void activate(QWidget *window)
 {
     window->activateWindow();
-    QTest::qWaitForWindowActive(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the window could not be made active";
 }
 
 void expectAccessibleNames(QWidget *window)

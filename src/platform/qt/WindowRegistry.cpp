@@ -111,6 +111,10 @@ void WindowRegistry::endProgram()
 {
     const auto windows = std::exchange(m_windows, {});
     for (const QPointer<QWidget> &window : windows) {
+        if (auto *step = dynamic_cast<ProgramEndStep *>(window.data()))
+            step->programEnding();
+    }
+    for (const QPointer<QWidget> &window : windows) {
         if (window) {
             window->hide();
             window->deleteLater();

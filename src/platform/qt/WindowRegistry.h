@@ -18,6 +18,15 @@ public:
     virtual void runLoadStep() = 0;
 };
 
+// A window that keeps something when the program ends (settings, say): it is told just
+// before it goes, without being asked whether it may close.
+class ProgramEndStep
+{
+public:
+    virtual ~ProgramEndStep() = default;
+    virtual void programEnding() = 0;
+};
+
 // The one place where windows are created and unloaded. Each window is known by name and
 // made by a factory registered at start-up, so windows of different subsystems open one
 // another without knowing each other's classes. A window is created once: loading a window
@@ -50,8 +59,9 @@ public:
     // Returns true when the window is gone or was not loaded.
     bool unload(const QString &name);
 
-    // Ends the program: every window goes at once, without its own close handling, and
-    // the quit handler runs (the application's quit; tests record it).
+    // Ends the program: every window goes at once, without its own close handling (windows
+    // with a ProgramEndStep are told first), and the quit handler runs (the application's
+    // quit; tests record it).
     void endProgram();
     void setQuitHandler(std::function<void()> handler);
 

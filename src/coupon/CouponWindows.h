@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/AppContext.h"
+
+namespace zerith {
+
+// Registers the coupon worksheet window.
+void registerCouponWindows(AppContext &context);
+
+} // namespace zerith

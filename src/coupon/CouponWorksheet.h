@@ -1,0 +1,161 @@
+#pragma once
+
+#include "coupon/CouponCatalogue.h"
+
+#include <QString>
+
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace zerith {
+
+class ClockService;
+class MessageBoxService;
+
+// The fields of the coupon worksheet, by the names the worksheet gives them.
+enum class CouponField {
+    TxtSeqNum, TxtAlloy, TxtAlloyDen, CboCouponType, CboShape, TxtNumHole,
+    txtFinLength, txtFinWidth, txtFinThick, txtFinHoleDia,
+    TxtInitDate, TxtInitTime, TxtFinDate, TxtFinTime, txtInitWeight, txtFinWeight,
+    txtCalcArea, TxtTotHours, txtMLoss, TxtCorRate, txtComments,
+    Count
+};
+QString couponFieldName(CouponField field);
+std::optional<CouponField> couponFieldByName(const QString &name);
+
+// The unit labels beside the fields.
+enum class CouponLabel {
+    DenLabel, LblLength, LblWidth, LblThick, lblHoleDia, LblSurfArea, LblInitWt, LblFinWt, LblMLoss, LblCorRate,
+    Count
+};
+
+// One weight-loss coupon as the worksheet holds it: the texts of its fields, its shape, the
+// unit state (0 metric, 1 English, 2 not yet set) and the batch state, with every operation
+// of the worksheet: catalogue and alloy choices, unit switches with their conversions, the
+// settings file, the checks made when a field is left, the calculation, the coupon database
+// and batch jobs. Messages go through the message-box service; where the window should put
+// the focus is left as a focus request.
+class CouponWorksheet final
+{
+public:
+    CouponWorksheet(MessageBoxService &messages, ClockService &clock);
+
+    // Texts.
+    const QString &text(CouponField field) const { return m_texts[size_t(field)]; }
+    void setText(CouponField field, const QString &text) { m_texts[size_t(field)] = text; }
+    const QString &label(CouponLabel label) const { return m_labels[size_t(label)]; }
+
+    // Shape and geometry.
+    int ShapeCode = CouponCatalogue::Rectangle;
+    CouponCatalogue::ShapeLayout layout() const { return CouponCatalogue::shapeLayout(ShapeCode); }
+    // Whether a field (with its captions) is on screen for the current shape.
+    bool isShown(CouponField field) const;
+    // False while a catalogue type locks holes, shape and dimensions.
+    bool geometryEnabled() const { return m_geometryEnabled; }
+    int alloyPosition() const { return m_alloyPosition; }       // -1: a typed alloy
+    int couponTypeIndex() const { return m_couponTypeIndex; }   // -1: a typed type
+
+    // Units and batch options.
+    int DensityUnit = 2;
+    int DimensionUnit = 2;
+    int MetalLossUnit = 2;
+    int WeightUnit = 2;
+    // Both options start on, as their check marks show when the worksheet opens.
+    int AutoIncrement = 1;
+    int ConfirmEach = 1;
+    // Which item of a unit submenu carries the check mark (item 0 while the unit is not set).
+    static bool unitItemChecked(int unit, int item) { return unit == item || (unit == 2 && item == 0); }
+
+    // Batch state.
+    bool BatchMode = false;
+    bool NewBatchHeader = true;
+    int LastShapeCode = CouponCatalogue::Rectangle;
+    const QString &batchFile() const { return m_batchFile; }
+
+    // Where the window should put the focus (and whether to select the whole text), once.
+    struct FocusRequest
+    {
+        CouponField field;
+        bool selectAll;
+    };
+    std::optional<FocusRequest> takeFocusRequest() { return std::exchange(m_focus, std::nullopt); }
+
+    // The worksheet's start-up, up to (not including) reading the settings file.
+    void startUp();
+
+    // Coupon type, shape and alloy choices.
+    void chooseCouponType(const QString &text);
+    void chooseShape(int code);
+    void alloyClicked(int position);
+    void alloyTextChanged(const QString &text);
+
+    void ResetValues();
+    void ResetExposureValues();
+
+    // Unit switches (index 0 metric, 1 English) and the batch option toggles.
+    void chooseDensityUnit(int index);
+    void chooseDimensionUnit(int index);
+    void chooseMetalLossUnit(int index);
+    void chooseWeightUnit(int index);
+    void ConvertDimsToCm();
+    void ConvertDimsToInches();
+    void toggleAutoIncrement() { AutoIncrement = AutoIncrement == 1 ? 0 : 1; }
+    void toggleConfirmEach() { ConfirmEach = ConfirmEach == 1 ? 0 : 1; }
+
+    // The settings file. Loading falls back to metric units with a warning; saving replaces
+    // the file only when the new one is complete.
+    bool LoadSettings(const QString &path);
+    bool SaveSettings(const QString &path);
+    QStringList settingsLines() const;
+
+    // The check made when the user leaves a field: false (after the message, with a focus
+    // request back to the field) when the text is refused. An accepted date is rewritten with
+    // a four-digit year.
+    bool checkField(CouponField field);
+
+    // The calculation.
+    bool CheckDensity();
+    double CalcSurfaceArea() const;
+    std::optional<double> CalcExposureMinutes() const;
+    // Calculate: true when the results were written (and, in a batch job, handed on).
+    bool Calculate();
+
+    // The coupon database.
+    QString headingLine() const;
+    QString recordLine() const;
+    // Appends the worksheet to the database file; with `announce`, the success message.
+    bool appendToDatabase(const QString &path, bool announce);
+    void startBatch(const QString &file);
+    void stopBatch();
+    QString batchCaption() const;
+
+    MessageBoxService &messages() { return m_messages; }
+    const ClockService &clock() const { return m_clock; }
+
+private:
+    void set(CouponField field, const QString &value) { m_texts[size_t(field)] = value; }
+    void setLabel(CouponLabel label, const QString &value) { m_labels[size_t(label)] = value; }
+    double number(CouponField field) const;
+    void normalise(CouponField field);
+    void convert(CouponField field, double factor, bool divide, const char16_t *pattern);
+    void calculationError();
+    void batchHandOff();
+    void refuse(CouponField field, const QString &message);
+
+    MessageBoxService &m_messages;
+    ClockService &m_clock;
+    std::array<QString, size_t(CouponField::Count)> m_texts;
+    std::array<QString, size_t(CouponLabel::Count)> m_labels;
+    bool m_geometryEnabled = true;
+    int m_alloyPosition = 0;
+    int m_couponTypeIndex = 0;
+    QString m_batchFile;
+    std::optional<FocusRequest> m_focus;
+};
+
+// The message for a file that could not be written.
+QString fileWriteErrorMessage(const QString &path);
+
+} // namespace zerith
