@@ -587,18 +587,11 @@ QString CouponWorksheet::headingLine() const
 
 QString CouponWorksheet::recordLine() const
 {
-    // Line breaks of the comments become blanks: a CR LF pair turns into two blanks.
+    // Every line break of the comments becomes a blank (a CR LF pair two blanks), so that the
+    // record stays on one line of the file.
     QString comments = text(F::txtComments);
-    bool bothFound = true;
-    while (bothFound) {
-        const qsizetype cr = comments.indexOf(QLatin1Char('\r'));
-        if (cr >= 0)
-            comments[cr] = QLatin1Char(' ');
-        const qsizetype lf = comments.indexOf(QLatin1Char('\n'));
-        if (lf >= 0)
-            comments[lf] = QLatin1Char(' ');
-        bothFound = cr >= 0 && lf >= 0;
-    }
+    comments.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    comments.replace(QLatin1Char('\n'), QLatin1Char(' '));
     auto shown = [this](F field) { return isShown(field) ? text(field) : QString(); };
     const QStringList columns{
         text(F::TxtSeqNum), text(F::TxtAlloy), text(F::TxtAlloyDen), text(F::CboCouponType), text(F::CboShape),

@@ -1,0 +1,184 @@
+#include "coupon/CouponTestKit.h"
+#include "shell/ShortDate.h"
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+using namespace zerith::test;
+using F = CouponField;
+
+namespace {
+
+QList<QByteArray> linesOf(const QString &path)
+{
+    QList<QByteArray> lines = readAll(path).split('\n');
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
+TEST(CouponDatabase, HeadingLinesFollowTheShapeAndUnits)
+{
+    CouponKit kit(0, 1, 1, 0);
+    EXPECT_EQ(kit.sheet.headingLine(),
+              QStringLiteral("Sequence Number,Alloy,Density(g/cm^3),Coupon Type,Shape,Number of Holes,Hole Diameter(in),"
+                             "Length(in),Width(in),Thickness(in),Surface Area(sq in),Installation Date(dd/mm/yy),"
+                             "Installation Time(hh:mm),Removal Date(dd/mm/yy),Removal Time(hh:mm),Exposure (Hours),"
+                             "Initial Weight(g),Final Weight(g),Metal Loss(mils),Corrosion Rate(mils per year (mpy)),"
+                             "Comments"));
+    kit.sheet.chooseShape(CouponCatalogue::Cylinder);
+    EXPECT_TRUE(kit.sheet.headingLine().contains(
+        QLatin1String("Shape,,,Length(in),Diameter(in),,Surface Area(sq in)")));
+    kit.sheet.chooseShape(CouponCatalogue::Disc);
+    EXPECT_TRUE(kit.sheet.headingLine().contains(
+        QLatin1String("Shape,Number of Holes,,Thickness(in),Outer Diameter(in),Hole Diameter(in),Surface Area(sq in)")));
+    EXPECT_EQ(kit.sheet.headingLine().count(QLatin1Char(',')), 20);
+}
+
+TEST(CouponDatabase, AppendsTitlesHeadingBlocksAndRecords)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.csv"));
+    CouponKit kit(0, 1, 1, 0);
+    fillWorkedExample(kit);
+    kit.sheet.setText(F::TxtSeqNum, QStringLiteral("12"));
+    kit.sheet.alloyTextChanged(QStringLiteral("C1010"));
+    ASSERT_TRUE(kit.sheet.Calculate());
+    ASSERT_TRUE(kit.sheet.appendToDatabase(path, true));
+    ASSERT_EQ(kit.messages.shown.size(), 1);
+    EXPECT_EQ(kit.messages.shown[0].text,
+              QStringLiteral("The current coupon worksheet has been added to the datafile:\r\n\r\n") + path);
+    EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("Success!"));
+    const QString date = systemShortDate(QDate(2026, 3, 5));
+    QList<QByteArray> lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 7); // six lines and the empty text after the last line end
+    EXPECT_EQ(lines[0], "Veldrin Corrosion Monitoring Systems");
+    EXPECT_EQ(lines[1], "Corrosion Coupon Database");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], ("Coupon Batch Job " + date).toLatin1());
+    EXPECT_EQ(lines[4], kit.sheet.headingLine().toLatin1());
+    EXPECT_EQ(lines[5], "12,C1010,7.87,100,Rectangle,1,0.187,3.000,0.500,0.0625,3.3826,01/01/1997,12:30,01/02/1997,12:30,"
+                        "744.00,10.0,9.95,0.1146,1.3495,");
+    EXPECT_TRUE(readAll(path).endsWith("1.3495,\r\n"));
+
+    // The same shape again: only the record.
+    ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
+    EXPECT_EQ(linesOf(path).size(), 8);
+
+    // Another shape: a new heading block with the unused columns empty.
+    kit.sheet.chooseCouponType(QStringLiteral("Other"));
+    kit.sheet.chooseShape(CouponCatalogue::Cylinder);
+    kit.sheet.setText(F::txtComments, QStringLiteral("a\r\nb, c"));
+    ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
+    lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[7], "");
+    EXPECT_TRUE(lines[8].startsWith("Coupon Batch Job "));
+    EXPECT_TRUE(lines[9].contains("Shape,,,Length(in),Diameter(in),,Surface Area"));
+    EXPECT_TRUE(lines[10].startsWith("0,,0.00,Other,Cylinder,,,0.00,0.00,,"));
+    EXPECT_TRUE(lines[10].endsWith(",a  b, c")) << lines[10].toStdString();
+}
+
+// Every line break becomes a blank, so a record always stays on one line of the file.
+TEST(CouponDatabase, CommentLineBreaksBecomeBlanks)
+{
+    const struct { const char *typed; const char *written; } cases[] = {
+        {"a\nb", "a b"}, {"a\r\nb", "a  b"}, {"a\r\nb\r\nc", "a  b  c"}, {"one line", "one line"},
+        {"a\n\nb", "a  b"}, {"\r", " "}, {"a\rb\nc\n", "a b c "},
+    };
+    for (const auto &c : cases) {
+        CouponKit kit;
+        kit.sheet.setText(F::txtComments, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(kit.sheet.recordLine().endsWith(QLatin1String(c.written))) << c.typed;
+    }
+}
+
+TEST(CouponDatabase, AFileThatCannotBeWrittenIsReportedAndKeepsItsLines)
+{
+    QTemporaryDir dir;
+    CouponKit kit;
+    const QString missingFolder = dir.filePath(QStringLiteral("none/x.csv"));
+    EXPECT_FALSE(kit.sheet.appendToDatabase(missingFolder, true));
+    ASSERT_EQ(kit.messages.shown.size(), 1);
+    EXPECT_EQ(kit.messages.shown[0].text,
+              QStringLiteral("There was an error writing to the file:\r\n\r\n") + missingFolder
+                  + QStringLiteral("\r\n\r\nMake sure that the file is not write protected\r\n"
+                                   "or currently in use by another application."));
+    EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("File Error!"));
+    EXPECT_EQ(kit.messages.shown[0].icon, MessageIcon::Exclamation);
+    // The heading is still due at the next append that succeeds.
+    EXPECT_TRUE(kit.sheet.NewBatchHeader);
+    const QString path = dir.filePath(QStringLiteral("ok.csv"));
+    ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
+    EXPECT_TRUE(readAll(path).contains("Coupon Batch Job"));
+}
+
+TEST(CouponBatch, EachCalculationHandsTheCouponOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("batch.csv"));
+    CouponKit kit(0, 1, 1, 0);
+    kit.sheet.startBatch(path);
+    EXPECT_EQ(kit.sheet.batchCaption(), QStringLiteral("Stop &Batch Job"));
+    EXPECT_FALSE(QFileInfo::exists(path)) << "starting writes nothing";
+
+    const struct { const char *sequence; MessageAnswer answer; int autoIncrement; const char *next; int records; } cases[] = {
+        {"41", MessageAnswer::Yes, 1, "42", 1},
+        {"7.5", MessageAnswer::No, 1, "8.5", 1}, // No appends nothing but still clears and advances
+        {"A12", MessageAnswer::Yes, 1, "A12", 2},
+        {"5", MessageAnswer::Yes, 0, "5", 3},
+    };
+    for (const auto &c : cases) {
+        fillWorkedExample(kit);
+        kit.sheet.AutoIncrement = c.autoIncrement;
+        kit.sheet.setText(F::TxtSeqNum, QString::fromLatin1(c.sequence));
+        kit.sheet.setText(F::txtComments, QStringLiteral("x"));
+        kit.messages.shown.clear();
+        kit.messages.answers.enqueue(c.answer);
+        kit.sheet.takeFocusRequest();
+        ASSERT_TRUE(kit.sheet.Calculate()) << c.sequence;
+        ASSERT_EQ(kit.messages.shown.size(), 1);
+        EXPECT_EQ(kit.messages.shown[0].text, QStringLiteral("Add To Batch Job?"));
+        EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("Confirm"));
+        EXPECT_EQ(kit.messages.shown[0].icon, MessageIcon::None);
+        EXPECT_EQ(kit.messages.shown[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(kit.sheet.text(F::TxtSeqNum), QString::fromLatin1(c.next));
+        // The exposure data is cleared; the configuration stays.
+        EXPECT_EQ(kit.sheet.text(F::TxtTotHours), QStringLiteral("0.00"));
+        EXPECT_EQ(kit.sheet.text(F::txtComments), QString());
+        EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("7.87"));
+        EXPECT_EQ(kit.sheet.text(F::CboCouponType), QStringLiteral("100"));
+        const auto focus = kit.sheet.takeFocusRequest();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus->field, c.autoIncrement == 1 ? F::TxtInitDate : F::TxtSeqNum);
+        EXPECT_TRUE(focus->selectAll);
+        EXPECT_EQ(readAll(path).count(",100,Rectangle,"), c.records) << c.sequence;
+    }
+    // Without confirmation nothing is asked.
+    kit.sheet.ConfirmEach = 0;
+    fillWorkedExample(kit);
+    kit.messages.shown.clear();
+    ASSERT_TRUE(kit.sheet.Calculate());
+    EXPECT_TRUE(kit.messages.shown.isEmpty());
+    EXPECT_EQ(readAll(path).count("Coupon Batch Job"), 1);
+    kit.sheet.stopBatch();
+    EXPECT_EQ(kit.sheet.batchCaption(), QStringLiteral("Start &Batch Job"));
+}
+
+TEST(CouponBatch, AWriteFailureStillPreparesTheNextCoupon)
+{
+    QTemporaryDir dir;
+    CouponKit kit(0, 1, 1, 0);
+    kit.sheet.startBatch(dir.filePath(QStringLiteral("missing/batch.csv")));
+    kit.sheet.ConfirmEach = 0;
+    fillWorkedExample(kit);
+    kit.sheet.setText(F::TxtSeqNum, QStringLiteral("3"));
+    ASSERT_TRUE(kit.sheet.Calculate());
+    ASSERT_EQ(kit.messages.shown.size(), 1);
+    EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("File Error!"));
+    EXPECT_EQ(kit.sheet.text(F::TxtSeqNum), QStringLiteral("4"));
+    EXPECT_EQ(kit.sheet.text(F::TxtTotHours), QStringLiteral("0.00"));
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "coupon/CouponWorksheet.h"
+#include "support/FakeServices.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace zerith::test {
+
+// A coupon worksheet on fake services, opened as the window opens it but with the units
+// chosen directly (no settings file).
+struct CouponKit
+{
+    CouponKit(int density = 0, int dimensions = 0, int metalLoss = 0, int weight = 0)
+    {
+        clock.moment = QDateTime(QDate(2026, 3, 5), QTime(9, 7));
+        sheet.startUp();
+        sheet.chooseDensityUnit(density);
+        sheet.chooseDimensionUnit(dimensions);
+        sheet.chooseMetalLossUnit(metalLoss);
+        sheet.chooseWeightUnit(weight);
+    }
+
+    // Types a text into a field and leaves it, as a user would.
+    bool type(CouponField field, const QString &text)
+    {
+        sheet.setText(field, text);
+        return sheet.checkField(field);
+    }
+
+    FakeMessageBox messages;
+    FakeClock clock;
+    CouponWorksheet sheet{messages, clock};
+};
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+// The worked example: type 100 in inches, density 7.87, 10.0 g to 9.95 g over 744 hours.
+inline void fillWorkedExample(CouponKit &kit)
+{
+    kit.sheet.chooseCouponType(QStringLiteral("100"));
+    kit.type(CouponField::TxtAlloyDen, QStringLiteral("7.87"));
+    kit.type(CouponField::txtInitWeight, QStringLiteral("10.0"));
+    kit.type(CouponField::txtFinWeight, QStringLiteral("9.95"));
+    kit.type(CouponField::TxtInitDate, QStringLiteral("01/01/97"));
+    kit.type(CouponField::TxtInitTime, QStringLiteral("12:30"));
+    kit.type(CouponField::TxtFinDate, QStringLiteral("01/02/97"));
+    kit.type(CouponField::TxtFinTime, QStringLiteral("12:30"));
+}
+
+} // namespace zerith::test

@@ -1,0 +1,1 @@
+// Coupon window tests follow.

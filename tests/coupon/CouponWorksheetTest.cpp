@@ -1,0 +1,452 @@
+#include "coupon/CouponTestKit.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+using namespace zerith::test;
+using F = CouponField;
+using L = CouponLabel;
+
+namespace {
+
+TEST(CouponStartUp, ClearsTheWorksheetWithUnitsNotYetSet)
+{
+    FakeMessageBox messages;
+    FakeClock clock;
+    clock.moment = QDateTime(QDate(2026, 3, 5), QTime(9, 7));
+    CouponWorksheet sheet(messages, clock);
+    sheet.startUp();
+    EXPECT_EQ(sheet.text(F::CboCouponType), QStringLiteral("Other"));
+    EXPECT_EQ(sheet.text(F::TxtSeqNum), QStringLiteral("0"));
+    EXPECT_EQ(sheet.text(F::TxtAlloy), QString());
+    EXPECT_EQ(sheet.text(F::TxtAlloyDen), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.text(F::CboShape), QStringLiteral("Rectangle"));
+    EXPECT_EQ(sheet.text(F::TxtNumHole), QStringLiteral("0"));
+    EXPECT_EQ(sheet.text(F::txtFinLength), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.text(F::TxtInitDate), QStringLiteral("5/3/2026"));
+    EXPECT_EQ(sheet.text(F::TxtFinTime), QStringLiteral("09:07"));
+    EXPECT_EQ(sheet.text(F::TxtCorRate), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.DensityUnit, 2);
+    EXPECT_EQ(sheet.WeightUnit, 2);
+    EXPECT_EQ(sheet.label(L::LblSurfArea), QStringLiteral("sq. in."));
+    EXPECT_TRUE(sheet.geometryEnabled());
+    EXPECT_FALSE(sheet.BatchMode);
+    EXPECT_TRUE(sheet.NewBatchHeader);
+    EXPECT_TRUE(CouponWorksheet::unitItemChecked(2, 0));
+    EXPECT_FALSE(CouponWorksheet::unitItemChecked(2, 1));
+    const auto focus = sheet.takeFocusRequest();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->field, F::TxtSeqNum);
+}
+
+class Settings : public ::testing::Test
+{
+protected:
+    QString path() const { return dir.filePath(QStringLiteral("Settings.ini")); }
+    QTemporaryDir dir;
+    FakeMessageBox messages;
+    FakeClock clock;
+    CouponWorksheet sheet{messages, clock};
+};
+
+TEST_F(Settings, AMissingFileLoadsMetricUnitsWithAWarning)
+{
+    sheet.startUp();
+    EXPECT_FALSE(sheet.LoadSettings(path()));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("The settings file could not be found.  Default values will be loaded."));
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Warning!"));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(sheet.DensityUnit, 0);
+    EXPECT_EQ(sheet.MetalLossUnit, 0);
+    // The first choice converts the cleared fields.
+    EXPECT_EQ(sheet.text(F::txtFinLength), QStringLiteral("0.000"));
+    EXPECT_EQ(sheet.text(F::txtFinThick), QStringLiteral("0.0000"));
+    EXPECT_EQ(sheet.text(F::txtCalcArea), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.text(F::TxtAlloyDen), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.text(F::txtInitWeight), QStringLiteral("0.0"));
+    EXPECT_EQ(sheet.text(F::txtMLoss), QStringLiteral("0"));
+    EXPECT_EQ(sheet.label(L::LblSurfArea), QStringLiteral("sq cm"));
+    EXPECT_EQ(sheet.label(L::LblCorRate), QStringLiteral("mm per year (mm/yr)"));
+}
+
+TEST_F(Settings, ReadsEveryLineByKeyword)
+{
+    writeAll(path(), "Corrosion Coupon Worksheet Settings\r\n-----------------------------------\r\n"
+                     "Density       :1\r\nDimensions    :1\r\nMetal Loss    :1\r\nWeight        :1\r\n"
+                     "Increment     :0\r\nConfirm       :1\r\n\r\n");
+    sheet.startUp();
+    EXPECT_TRUE(sheet.LoadSettings(path()));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(sheet.DensityUnit, 1);
+    EXPECT_EQ(sheet.DimensionUnit, 1);
+    EXPECT_EQ(sheet.MetalLossUnit, 1);
+    EXPECT_EQ(sheet.WeightUnit, 1);
+    EXPECT_EQ(sheet.AutoIncrement, 0);
+    EXPECT_EQ(sheet.ConfirmEach, 1);
+    EXPECT_EQ(sheet.label(L::DenLabel), QStringLiteral("lb/in^3"));
+    EXPECT_EQ(sheet.text(F::TxtAlloyDen), QStringLiteral("0.000"));
+
+    // Without the title and hyphen lines, and with a lower-case density line (not read).
+    writeAll(path(), "density       :1\nWeight        :1\n");
+    CouponWorksheet second(messages, clock);
+    second.startUp();
+    EXPECT_TRUE(second.LoadSettings(path()));
+    EXPECT_EQ(second.DensityUnit, 2);
+    EXPECT_EQ(second.WeightUnit, 1);
+    EXPECT_EQ(second.DimensionUnit, 2);
+}
+
+TEST_F(Settings, ALetterForAValueMakesTheWholeLoadFail)
+{
+    writeAll(path(), "Corrosion Coupon Worksheet Settings\r\nDensity       :x\r\nDimensions    :1\r\n"
+                     "Increment     :0\r\n");
+    sheet.startUp();
+    EXPECT_FALSE(sheet.LoadSettings(path()));
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(sheet.DensityUnit, 0);
+    EXPECT_EQ(sheet.DimensionUnit, 0);
+    EXPECT_EQ(sheet.AutoIncrement, 1); // the line after the failure is not read
+
+    // A unit already switched to English by an earlier line is switched back.
+    writeAll(path(), "Dimensions    :1\r\nWeight        :?\r\n");
+    CouponWorksheet second(messages, clock);
+    second.startUp();
+    EXPECT_FALSE(second.LoadSettings(path()));
+    EXPECT_EQ(second.DimensionUnit, 0);
+    EXPECT_EQ(second.label(L::LblLength), QStringLiteral("cm"));
+}
+
+TEST_F(Settings, AnUnreadableFileLoadsMetricUnits)
+{
+    // A folder where the file should be cannot be read as one, whoever runs the test.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Settings.ini")));
+    sheet.startUp();
+    EXPECT_FALSE(sheet.LoadSettings(path()));
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(sheet.DensityUnit, 0);
+}
+
+TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
+{
+    sheet.startUp();
+    sheet.chooseDensityUnit(1);
+    sheet.chooseDimensionUnit(0);
+    sheet.chooseMetalLossUnit(1);
+    sheet.chooseWeightUnit(0);
+    sheet.toggleConfirmEach();
+    ASSERT_TRUE(sheet.SaveSettings(path()));
+    EXPECT_EQ(readAll(path()), QByteArray("Corrosion Coupon Worksheet Settings\r\n"
+                                          "-----------------------------------\r\nDensity       :1\r\n"
+                                          "Dimensions    :0\r\nMetal Loss    :1\r\nWeight        :0\r\n"
+                                          "Increment     :1\r\nConfirm       :0\r\n\r\n"));
+    // Read back, it gives the same state.
+    CouponWorksheet again(messages, clock);
+    again.startUp();
+    EXPECT_TRUE(again.LoadSettings(path()));
+    EXPECT_EQ(again.settingsLines(), sheet.settingsLines());
+
+    // A folder that cannot be written: the message, and the old file whole.
+    const QString old = readAll(path());
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(path(), QFileDevice::ReadOwner);
+    const bool enforced = !QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
+    if (enforced) {
+        sheet.chooseWeightUnit(1);
+        EXPECT_FALSE(sheet.SaveSettings(path()));
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("File access denied!\r\nThe file may be read-only, or may\r\n"
+                                                         "be in use by another application."));
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error Writing To File!"));
+        EXPECT_EQ(QString(readAll(path())), old);
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // A folder in the file's place cannot be replaced either, whoever runs the test.
+    messages.shown.clear();
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.ini")));
+    EXPECT_FALSE(sheet.SaveSettings(folder));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error Writing To File!"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST(CouponCatalogue, ATypeFillsAndLocksTheGeometry)
+{
+    CouponKit inches(0, 1);
+    inches.sheet.setText(F::txtCalcArea, QStringLiteral("9.9"));
+    inches.sheet.chooseCouponType(QStringLiteral("111"));
+    const CouponWorksheet &s = inches.sheet;
+    EXPECT_EQ(s.text(F::TxtNumHole), QStringLiteral("2"));
+    EXPECT_EQ(s.text(F::CboShape), QStringLiteral("Rectangle"));
+    EXPECT_EQ(s.text(F::txtFinLength), QStringLiteral("2.875"));
+    EXPECT_EQ(s.text(F::txtFinWidth), QStringLiteral("0.875"));
+    EXPECT_EQ(s.text(F::txtFinThick), QStringLiteral("0.125"));
+    EXPECT_EQ(s.text(F::txtFinHoleDia), QStringLiteral("0.312"));
+    EXPECT_FALSE(s.geometryEnabled());
+    EXPECT_EQ(s.text(F::txtCalcArea), QStringLiteral("9.9"));
+
+    CouponKit cm(0, 0);
+    cm.sheet.setText(F::txtCalcArea, QStringLiteral("9.9"));
+    cm.sheet.chooseCouponType(QStringLiteral("142"));
+    EXPECT_EQ(cm.sheet.ShapeCode, CouponCatalogue::Disc);
+    EXPECT_EQ(cm.sheet.text(F::txtFinLength), QStringLiteral("0.318"));
+    EXPECT_EQ(cm.sheet.text(F::txtFinWidth), QStringLiteral("3.175"));
+    EXPECT_EQ(cm.sheet.text(F::txtFinThick), QStringLiteral("1.2700"));
+    EXPECT_EQ(cm.sheet.text(F::txtFinHoleDia), QStringLiteral("0.000")); // converted, though a disc hides it
+    EXPECT_FALSE(cm.sheet.isShown(F::txtFinHoleDia));
+    EXPECT_EQ(cm.sheet.text(F::txtCalcArea), QStringLiteral("9.9"));
+
+    // "Other" (or any other text) clears the worksheet and unlocks the geometry.
+    cm.sheet.chooseCouponType(QStringLiteral("Other"));
+    EXPECT_TRUE(cm.sheet.geometryEnabled());
+    EXPECT_EQ(cm.sheet.text(F::CboShape), QStringLiteral("Rectangle"));
+    EXPECT_EQ(cm.sheet.text(F::txtFinLength), QStringLiteral("0.00"));
+    cm.sheet.chooseCouponType(QStringLiteral("142"));
+    cm.sheet.chooseCouponType(QStringLiteral("999"));
+    EXPECT_EQ(cm.sheet.text(F::CboCouponType), QStringLiteral("Other"));
+    EXPECT_TRUE(cm.sheet.geometryEnabled());
+}
+
+TEST(CouponCatalogue, ShapesChangeCaptionsAndVisibilityOnly)
+{
+    CouponKit kit;
+    kit.sheet.setText(F::txtFinThick, QStringLiteral("0.5"));
+    kit.sheet.chooseShape(CouponCatalogue::Cylinder);
+    EXPECT_FALSE(kit.sheet.isShown(F::TxtNumHole));
+    EXPECT_FALSE(kit.sheet.isShown(F::txtFinThick));
+    EXPECT_FALSE(kit.sheet.isShown(F::txtFinHoleDia));
+    EXPECT_EQ(kit.sheet.layout().widthCaption, QStringLiteral("Diameter"));
+    EXPECT_EQ(kit.sheet.text(F::txtFinThick), QStringLiteral("0.5"));
+    kit.sheet.chooseShape(CouponCatalogue::Disc);
+    EXPECT_EQ(kit.sheet.layout().lengthCaption, QStringLiteral("Thickness"));
+    EXPECT_EQ(kit.sheet.layout().widthCaption, QStringLiteral("Outer Diameter"));
+    EXPECT_EQ(kit.sheet.layout().thicknessCaption, QStringLiteral("Hole Diameter"));
+    EXPECT_TRUE(kit.sheet.isShown(F::TxtNumHole));
+}
+
+TEST(CouponCatalogue, TypedAlloysBringTheirDensity)
+{
+    const struct { const char *typed; int densityUnit; const char *density; } cases[] = {
+        {"304", 0, "7.94"}, {"304", 1, "0.2868497"}, {"304 ", 0, "0.00"}, {"304l", 0, "0.00"},
+        {"AL6XN", 0, "8.06"}, {"ZINC", 0, "7.13"}, {"", 0, "0.00"}, {"Monel 400", 0, "0.00"},
+    };
+    for (const auto &c : cases) {
+        CouponKit kit(c.densityUnit);
+        kit.sheet.alloyTextChanged(QString::fromLatin1(c.typed));
+        EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QString::fromLatin1(c.density)) << c.typed;
+    }
+    CouponKit kit;
+    kit.sheet.alloyTextChanged(QStringLiteral("304"));
+    EXPECT_EQ(kit.sheet.alloyPosition(), 3);
+    kit.sheet.alloyClicked(0);
+    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("0.00"));
+    EXPECT_EQ(CouponCatalogue::alloyList().size(), 34);
+    EXPECT_EQ(CouponCatalogue::alloyList().indexOf(QStringLiteral("AL7075")), 10);
+}
+
+TEST(CouponUnits, SwitchesConvertTheFields)
+{
+    CouponKit kit(0, 1, 1, 0);
+    kit.sheet.setText(F::TxtAlloyDen, QStringLiteral("7.94"));
+    kit.sheet.chooseDensityUnit(1);
+    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("0.2868497"));
+    kit.sheet.chooseDensityUnit(1); // the current unit: nothing happens
+    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("0.2868497"));
+    kit.sheet.chooseDensityUnit(0);
+    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("7.94"));
+
+    kit.sheet.setText(F::txtFinLength, QStringLiteral("3.000"));
+    kit.sheet.setText(F::txtFinWidth, QStringLiteral("0.500"));
+    kit.sheet.setText(F::txtFinThick, QStringLiteral("0.0625"));
+    kit.sheet.setText(F::txtFinHoleDia, QStringLiteral("0.187"));
+    kit.sheet.setText(F::txtCalcArea, QStringLiteral("3.3826"));
+    kit.sheet.chooseDimensionUnit(0);
+    EXPECT_EQ(kit.sheet.text(F::txtFinLength), QStringLiteral("7.620"));
+    EXPECT_EQ(kit.sheet.text(F::txtFinWidth), QStringLiteral("1.270"));
+    EXPECT_EQ(kit.sheet.text(F::txtFinThick), QStringLiteral("0.1588"));
+    EXPECT_EQ(kit.sheet.text(F::txtFinHoleDia), QStringLiteral("0.475"));
+    EXPECT_EQ(kit.sheet.text(F::txtCalcArea), QStringLiteral("21.8232"));
+    EXPECT_EQ(kit.sheet.label(L::LblSurfArea), QStringLiteral("sq cm"));
+    kit.sheet.chooseDimensionUnit(1);
+    EXPECT_EQ(kit.sheet.text(F::txtFinLength), QStringLiteral("3.000"));
+    EXPECT_EQ(kit.sheet.text(F::txtCalcArea), QStringLiteral("3.3826"));
+
+    kit.sheet.setText(F::txtMLoss, QStringLiteral("0.1146"));
+    kit.sheet.setText(F::TxtCorRate, QStringLiteral("1.3495"));
+    kit.sheet.chooseMetalLossUnit(0);
+    EXPECT_EQ(kit.sheet.text(F::txtMLoss), QStringLiteral("0.00291084"));
+    EXPECT_EQ(kit.sheet.text(F::TxtCorRate), QStringLiteral("0.0342773"));
+    kit.sheet.chooseMetalLossUnit(1);
+    EXPECT_EQ(kit.sheet.text(F::txtMLoss), QStringLiteral("0.1146"));
+
+    kit.sheet.setText(F::txtInitWeight, QStringLiteral("10,0"));
+    kit.sheet.chooseWeightUnit(1);
+    EXPECT_EQ(kit.sheet.text(F::txtInitWeight), QStringLiteral("0.3527399"));
+    EXPECT_EQ(kit.sheet.label(L::LblInitWt), QStringLiteral("oz"));
+    kit.sheet.chooseWeightUnit(0);
+    EXPECT_EQ(kit.sheet.text(F::txtInitWeight), QStringLiteral("10.0"));
+}
+
+TEST(CouponFields, LeavingAFieldChecksIt)
+{
+    const struct { F field; const char *text; bool accepted; const char *message; const char *after; } cases[] = {
+        {F::TxtNumHole, "2", true, "", "2"},
+        {F::TxtNumHole, "two", false, "Invalid Number of Holes!", "two"},
+        {F::txtFinWidth, "", false, "Invalid value entered!", ""},
+        {F::txtFinWidth, "abc", false, "Invalid value entered!", "abc"},
+        {F::txtFinWidth, "1,25", true, "", "1,25"},
+        {F::txtFinHoleDia, "x", false, "Invalid Hole Diameter value!", "x"},
+        {F::TxtInitDate, "15/13/99", false, "Invalid Install Date", "15/13/99"},
+        {F::TxtInitDate, "31/02/2001", false, "Invalid Install Date", "31/02/2001"},
+        {F::TxtInitDate, "5-1-99", false, "Invalid Install Date", "5-1-99"},
+        {F::TxtInitDate, "1/1/99999", false, "Invalid Install Date", "1/1/99999"},
+        {F::TxtInitDate, "5/1/99", true, "", "5/1/1999"},
+        {F::TxtInitDate, "5/1/89", true, "", "5/1/2089"},
+        {F::TxtFinDate, "5/1/2001", true, "", "5/1/2001"},
+        {F::TxtFinDate, "32/1/2001", false, "Invalid Removal Date", "32/1/2001"},
+        {F::TxtInitTime, "9h30", false, "Invalid Install Time!", "9h30"},
+        {F::TxtFinTime, "24:00", false, "Invalid Removal Time", "24:00"},
+        {F::TxtFinTime, "12:60", false, "Invalid Removal Time", "12:60"},
+        {F::TxtFinTime, "7:05", true, "", "7:05"},
+        {F::txtInitWeight, "10,5", true, "", "10,5"},
+        {F::txtInitWeight, "ten", false, "Invalid installation weight value!", "ten"},
+        {F::txtFinWeight, "", false, "Invalid removal weight value!", ""},
+        {F::TxtSeqNum, "A12", true, "", "A12"},
+    };
+    for (const auto &c : cases) {
+        CouponKit kit;
+        EXPECT_EQ(kit.type(c.field, QString::fromLatin1(c.text)), c.accepted) << c.text;
+        EXPECT_EQ(kit.sheet.text(c.field), QString::fromLatin1(c.after)) << c.text;
+        if (c.accepted) {
+            EXPECT_TRUE(kit.messages.shown.isEmpty()) << c.text;
+            continue;
+        }
+        ASSERT_EQ(kit.messages.shown.size(), 1) << c.text;
+        EXPECT_EQ(kit.messages.shown[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("Error!"));
+        EXPECT_EQ(kit.messages.shown[0].icon, MessageIcon::Critical);
+        const auto focus = kit.sheet.takeFocusRequest();
+        ASSERT_TRUE(focus) << c.text;
+        EXPECT_EQ(focus->field, c.field);
+    }
+}
+
+TEST(CouponFields, ClearKeepsTheBatchCouponAndUnlocks)
+{
+    CouponKit kit;
+    kit.sheet.chooseCouponType(QStringLiteral("100"));
+    kit.sheet.setText(F::TxtSeqNum, QStringLiteral("41"));
+    kit.sheet.alloyTextChanged(QStringLiteral("316"));
+    kit.sheet.setText(F::txtComments, QStringLiteral("note"));
+    kit.sheet.startBatch(QStringLiteral("x.csv"));
+    kit.sheet.ResetValues();
+    EXPECT_EQ(kit.sheet.text(F::TxtSeqNum), QStringLiteral("41"));
+    EXPECT_EQ(kit.sheet.text(F::TxtAlloy), QStringLiteral("316"));
+    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("7.85"));
+    EXPECT_EQ(kit.sheet.text(F::txtComments), QString());
+    EXPECT_EQ(kit.sheet.text(F::CboCouponType), QStringLiteral("Other"));
+    EXPECT_TRUE(kit.sheet.geometryEnabled());
+    kit.sheet.stopBatch();
+    kit.sheet.ResetValues();
+    EXPECT_EQ(kit.sheet.text(F::TxtSeqNum), QStringLiteral("0"));
+    EXPECT_EQ(kit.sheet.text(F::TxtAlloy), QString());
+}
+
+TEST(CouponCalculation, TheWorkedExample)
+{
+    CouponKit kit(0, 1, 1, 0);
+    fillWorkedExample(kit);
+    EXPECT_NEAR(kit.sheet.CalcSurfaceArea(), 3.3825709, 1e-7);
+    EXPECT_EQ(kit.sheet.CalcExposureMinutes(), 44640);
+    ASSERT_TRUE(kit.sheet.Calculate());
+    EXPECT_EQ(kit.sheet.text(F::txtCalcArea), QStringLiteral("3.3826"));
+    EXPECT_EQ(kit.sheet.text(F::TxtTotHours), QStringLiteral("744.00"));
+    EXPECT_EQ(kit.sheet.text(F::txtMLoss), QStringLiteral("0.1146"));
+    EXPECT_EQ(kit.sheet.text(F::TxtCorRate), QStringLiteral("1.3495"));
+    EXPECT_TRUE(kit.messages.shown.isEmpty());
+}
+
+TEST(CouponCalculation, AreasOfTheShapes)
+{
+    const struct { int shape; const char *n; const char *l; const char *w; const char *t; const char *d; double area; } cases[] = {
+        {CouponCatalogue::Cylinder, "0", "2", "1", "9", "9", 7.0685775},
+        {CouponCatalogue::Disc, "0", "0.125", "1.25", "0.5", "9", 2.9452406},
+        {CouponCatalogue::Disc, "1", "0.125", "1.25", "0.5", "9", 2.9452406 - 0.5 * 0.5 * 3.14159 / 2},
+        {CouponCatalogue::Rectangle, "0", "1", "1", "1", "0.5", 6},
+    };
+    for (const auto &c : cases) {
+        CouponKit kit;
+        kit.sheet.chooseShape(c.shape);
+        kit.sheet.setText(F::TxtNumHole, QString::fromLatin1(c.n));
+        kit.sheet.setText(F::txtFinLength, QString::fromLatin1(c.l));
+        kit.sheet.setText(F::txtFinWidth, QString::fromLatin1(c.w));
+        kit.sheet.setText(F::txtFinThick, QString::fromLatin1(c.t));
+        kit.sheet.setText(F::txtFinHoleDia, QString::fromLatin1(c.d));
+        EXPECT_NEAR(kit.sheet.CalcSurfaceArea(), c.area, 1e-7) << c.shape;
+    }
+}
+
+TEST(CouponCalculation, RefusalsAndErrorsLeaveTheResults)
+{
+    const struct { const char *what; const char *density; const char *finTime; const char *length;
+                   const char *message; const char *area; } cases[] = {
+        {"density abc", "abc", "12:30", "1", "Invalid Alloy Density value!", "0.00"},
+        {"density 0", "0", "12:30", "1", "Invalid Alloy Density value!", "0.00"},
+        {"negative density", "-7", "12:30", "1", "Invalid Alloy Density value!", "0.00"},
+        {"same minute", "7.87", "09:07", "1", "Elapse time(hours) is Negative or Zero! Aborting calculations...", "0.00"},
+        {"zero dimensions", "7.87", "12:30", "0",
+         "A calculation error occurred.  Please\r\ncheck your entries and calculate again.", "0.0000"},
+    };
+    for (const auto &c : cases) {
+        CouponKit kit;
+        kit.sheet.setText(F::TxtAlloyDen, QString::fromLatin1(c.density));
+        kit.sheet.setText(F::TxtFinTime, QString::fromLatin1(c.finTime));
+        for (F f : {F::txtFinLength, F::txtFinWidth, F::txtFinThick})
+            kit.sheet.setText(f, QString::fromLatin1(c.length));
+        kit.sheet.setText(F::TxtTotHours, QStringLiteral("before"));
+        EXPECT_FALSE(kit.sheet.Calculate()) << c.what;
+        ASSERT_EQ(kit.messages.shown.size(), 1) << c.what;
+        EXPECT_EQ(kit.messages.shown[0].text, QString::fromLatin1(c.message)) << c.what;
+        EXPECT_EQ(kit.sheet.text(F::txtCalcArea), QString::fromLatin1(c.area)) << c.what;
+        EXPECT_EQ(kit.sheet.text(F::TxtTotHours), QStringLiteral("before")) << c.what;
+    }
+}
+
+TEST(CouponCalculation, ACommaDensityAndAWeightGainAreTakenAsTyped)
+{
+    CouponKit kit(0, 1, 1, 0);
+    fillWorkedExample(kit);
+    kit.sheet.setText(F::TxtAlloyDen, QStringLiteral("7,87"));
+    kit.sheet.setText(F::txtFinWeight, QStringLiteral("10,05"));
+    ASSERT_TRUE(kit.sheet.Calculate());
+    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("7.87"));
+    EXPECT_EQ(kit.sheet.text(F::txtFinWeight), QStringLiteral("10.05"));
+    EXPECT_EQ(kit.sheet.text(F::txtMLoss), QStringLiteral("-0.1146"));
+    EXPECT_EQ(kit.sheet.text(F::TxtCorRate), QStringLiteral("-1.3495"));
+}
+
+TEST(CouponCalculation, MetricThroughout)
+{
+    // 100 in cm: same coupon, results in mm and mm/yr.
+    CouponKit kit(0, 0, 0, 0);
+    fillWorkedExample(kit);
+    ASSERT_TRUE(kit.sheet.Calculate());
+    EXPECT_EQ(kit.sheet.text(F::txtMLoss), QStringLiteral("0.0029"));
+    EXPECT_EQ(kit.sheet.text(F::TxtCorRate), QStringLiteral("0.0343"));
+    // Ounces and lb/in^3 are converted to grams and g/cm^3 first.
+    CouponKit english(1, 1, 1, 1);
+    fillWorkedExample(english);
+    english.sheet.setText(F::TxtAlloyDen, QStringLiteral("0.2843208"));   // 7.87 g/cm^3
+    english.sheet.setText(F::txtInitWeight, QStringLiteral("0.3527399")); // 10 g
+    english.sheet.setText(F::txtFinWeight, QStringLiteral("0.3509762"));  // 9.95 g
+    ASSERT_TRUE(english.sheet.Calculate());
+    EXPECT_EQ(english.sheet.text(F::txtMLoss), QStringLiteral("0.1146"));
+}
+
+} // namespace
