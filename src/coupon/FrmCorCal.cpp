@@ -131,11 +131,20 @@ FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
         if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->lineEdit()) {
             m_fieldOf.insert(combo->lineEdit(), it.key());
             combo->lineEdit()->installEventFilter(this);
+            combo->lineEdit()->setAccessibleName(combo->accessibleName());
         }
     }
 }
 
-FrmCorCal::~FrmCorCal() = default;
+FrmCorCal::~FrmCorCal()
+{
+    // The worksheet goes before the child widgets; whatever they signal while they are
+    // taken down must not reach it.
+    for (QObject *child : findChildren<QObject *>()) {
+        child->removeEventFilter(this);
+        QObject::disconnect(child, nullptr, this, nullptr);
+    }
+}
 
 QLineEdit *FrmCorCal::lineField(CouponField field, const QString &accessibleName)
 {
@@ -167,6 +176,8 @@ QWidget *FrmCorCal::buildConfiguration()
     CboCouponType->setAccessibleName(QStringLiteral("Coupon Type"));
     CboCouponType->setEditable(true);
     CboCouponType->setInsertPolicy(QComboBox::NoInsert);
+    // No completion: a typed text counts as it was typed, letter case included.
+    CboCouponType->setCompleter(nullptr);
     CboCouponType->addItems(CouponCatalogue::couponTypeList());
     CboCouponType->setToolTip(
         QStringLiteral("Select a standard coupon type or select \"Other\" for a user-defined type."));
@@ -186,6 +197,7 @@ QWidget *FrmCorCal::buildConfiguration()
     TxtAlloy->setAccessibleName(QStringLiteral("Alloy"));
     TxtAlloy->setEditable(true);
     TxtAlloy->setInsertPolicy(QComboBox::NoInsert);
+    TxtAlloy->setCompleter(nullptr);
     TxtAlloy->addItems(CouponCatalogue::alloyList());
     TxtAlloy->setMinimumWidth(170);
     m_widgets.insert(F::TxtAlloy, TxtAlloy);
