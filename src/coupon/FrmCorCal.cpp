@@ -311,6 +311,7 @@ QWidget *FrmCorCal::buildResult()
     LblSurfArea = unitLabel("LblSurfArea");
     LblMLoss = unitLabel("LblMLoss");
     LblCorRate = unitLabel("LblCorRate");
+    LblCorRate->setMinimumWidth(LblCorRate->fontMetrics().horizontalAdvance(QStringLiteral("mm per year (mm/yr)")) + 8);
     txtComments = new QPlainTextEdit(box);
     txtComments->setObjectName(QStringLiteral("txtComments"));
     txtComments->setAccessibleName(QStringLiteral("Comments"));

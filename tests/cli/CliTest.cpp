@@ -1,5 +1,8 @@
 #include "cli/CliRunner.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -114,4 +117,49 @@ TEST(Cli, RatePicksTwoPointsLikeTheChart)
                    QStringLiteral("99")}).code, 1);
     EXPECT_EQ(run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("x"),
                    QStringLiteral("2")}).code, 2);
+}
+
+TEST(Cli, CouponCalculatesAFreshWorksheet)
+{
+    const QStringList example{QStringLiteral("coupon"), QStringLiteral("DimensionUnit=1"),
+                              QStringLiteral("MetalLossUnit=1"), QStringLiteral("CboCouponType=100"),
+                              QStringLiteral("TxtAlloyDen=7.87"), QStringLiteral("txtInitWeight=10.0"),
+                              QStringLiteral("txtFinWeight=9.95"), QStringLiteral("TxtInitDate=01/01/97"),
+                              QStringLiteral("TxtInitTime=12:30"), QStringLiteral("TxtFinDate=01/02/97"),
+                              QStringLiteral("TxtFinTime=12:30")};
+    const CliRun result = run(example);
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, "txtCalcArea=3.3826\nTxtTotHours=744.00\ntxtMLoss=0.1146\nTxtCorRate=1.3495\n");
+
+    // Appended to a database as Add To Data File does.
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("db.csv"));
+    QStringList appending = example;
+    appending.insert(1, QStringLiteral("--append"));
+    appending.insert(2, database);
+    ASSERT_EQ(run(appending).code, 0);
+    QFile file(database);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("Veldrin Corrosion Monitoring Systems\r\n"));
+    EXPECT_TRUE(bytes.endsWith(",744.00,10.0,9.95,0.1146,1.3495,\r\n"));
+
+    // A field refused when it is left, and a calculation refused.
+    const CliRun badDate = run({QStringLiteral("coupon"), QStringLiteral("TxtInitDate=15/13/99")});
+    EXPECT_EQ(badDate.code, 1);
+    EXPECT_EQ(badDate.err, "Invalid Install Date\n");
+    const CliRun noDensity = run({QStringLiteral("coupon"), QStringLiteral("txtFinLength=1")});
+    EXPECT_EQ(noDensity.code, 1);
+    EXPECT_EQ(noDensity.err, "Invalid Alloy Density value!\n");
+    // Typed alloys bring their density; metric units by default.
+    const CliRun metric = run({QStringLiteral("coupon"), QStringLiteral("TxtAlloy=C1010"), QStringLiteral("CboShape=Cylinder"),
+                               QStringLiteral("txtFinLength=2"), QStringLiteral("txtFinWidth=1"),
+                               QStringLiteral("txtInitWeight=10"), QStringLiteral("txtFinWeight=9.9"),
+                               QStringLiteral("TxtInitDate=1/1/2020"), QStringLiteral("TxtFinDate=2/1/2020")});
+    ASSERT_EQ(metric.code, 0) << metric.err;
+    EXPECT_NE(metric.out.find("txtCalcArea=7.0686\n"), std::string::npos);
+
+    EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("NoSuchField=1")}).code, 2);
+    EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("DensityUnit=3")}).code, 2);
+    EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("CboCouponType=100"), QStringLiteral("txtFinLength=2")}).code, 1);
 }
