@@ -267,30 +267,30 @@ void CouponWorksheet::chooseDimensionUnit(int index)
 
 void CouponWorksheet::ConvertDimsToCm()
 {
-    convert(F::txtFinHoleDia, CmPerInch, false, u"0.000");
-    setLabel(L::lblHoleDia, QStringLiteral("cm"));
-    convert(F::txtFinLength, CmPerInch, false, u"0.000");
-    setLabel(L::LblLength, QStringLiteral("cm"));
-    convert(F::txtFinWidth, CmPerInch, false, u"0.000");
-    setLabel(L::LblWidth, QStringLiteral("cm"));
-    convert(F::txtFinThick, CmPerInch, false, u"0.0000");
-    setLabel(L::LblThick, QStringLiteral("cm"));
-    convert(F::txtCalcArea, SquareCmPerSquareInch, false, u"0.00##");
-    setLabel(L::LblSurfArea, QStringLiteral("sq cm"));
+    convertDimensions(false);
 }
 
 void CouponWorksheet::ConvertDimsToInches()
 {
-    convert(F::txtFinHoleDia, CmPerInch, true, u"0.000");
-    setLabel(L::lblHoleDia, QStringLiteral("in"));
-    convert(F::txtFinLength, CmPerInch, true, u"0.000");
-    setLabel(L::LblLength, QStringLiteral("in"));
-    convert(F::txtFinWidth, CmPerInch, true, u"0.000");
-    setLabel(L::LblWidth, QStringLiteral("in"));
-    convert(F::txtFinThick, CmPerInch, true, u"0.0000");
-    setLabel(L::LblThick, QStringLiteral("in"));
-    convert(F::txtCalcArea, SquareCmPerSquareInch, true, u"0.00##");
-    setLabel(L::LblSurfArea, QStringLiteral("sq in"));
+    convertDimensions(true);
+}
+
+void CouponWorksheet::convertDimensions(bool toInches)
+{
+    // Inches to centimetres multiply, centimetres to inches divide; the patterns are the same.
+    const QString unit = toInches ? QStringLiteral("in") : QStringLiteral("cm");
+    const struct { F field; L label; const char16_t *pattern; } dimensions[] = {
+        {F::txtFinHoleDia, L::lblHoleDia, u"0.000"},
+        {F::txtFinLength, L::LblLength, u"0.000"},
+        {F::txtFinWidth, L::LblWidth, u"0.000"},
+        {F::txtFinThick, L::LblThick, u"0.0000"},
+    };
+    for (const auto &d : dimensions) {
+        convert(d.field, CmPerInch, toInches, d.pattern);
+        setLabel(d.label, unit);
+    }
+    convert(F::txtCalcArea, SquareCmPerSquareInch, toInches, u"0.00##");
+    setLabel(L::LblSurfArea, toInches ? QStringLiteral("sq in") : QStringLiteral("sq cm"));
 }
 
 void CouponWorksheet::chooseMetalLossUnit(int index)

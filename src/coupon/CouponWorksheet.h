@@ -140,6 +140,7 @@ private:
     double number(CouponField field) const;
     void normalise(CouponField field);
     void convert(CouponField field, double factor, bool divide, const char16_t *pattern);
+    void convertDimensions(bool toInches);
     void calculationError();
     void batchHandOff();
     void refuse(CouponField field, const QString &message);
