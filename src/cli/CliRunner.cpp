@@ -1,10 +1,13 @@
 #include "cli/CliRunner.h"
 
 #include "Version.h"
+#include "alloy/AlloyComposition.h"
+#include "alloy/ElementTable.h"
 #include "chart/ChartDocument.h"
 #include "cli/CliMessageBox.h"
 #include "coupon/CouponWorksheet.h"
 #include "platform/ClockService.h"
+#include "platform/InputBoxService.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
@@ -27,6 +30,7 @@ constexpr const char *Usage =
     "       zerith-cli stats FILE PROBE [--exclude N,...] [--rows A-B]\n"
     "       zerith-cli rate FILE PROBE P1 P2 [--exclude N,...]\n"
     "       zerith-cli coupon [--append DB.csv] NAME=VALUE ...\n"
+    "       zerith-cli alloy [--valence SYMBOL=N ...] SYMBOL=PERCENT ...\n"
     "       zerith-cli --version\n";
 
 // A command's arguments: the positional ones in order, and the values of the named options
@@ -348,6 +352,59 @@ int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     return 0;
 }
 
+// Valence prompts of a command-line run: each is answered once with the value given for the
+// element being added; asked again (after a refused answer) it is cancelled.
+class OneShotInputBox final : public InputBoxService
+{
+public:
+    QString ask(const QString &, const QString &, const QString &) override { return std::exchange(next, QString()); }
+    QString next;
+};
+
+int alloyCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    QHash<int, QString> valences;
+    for (const QString &given : args.values(QStringLiteral("valence"))) {
+        const QStringList parts = given.split(QLatin1Char('='));
+        const std::optional<int> index = parts.size() == 2 ? ElementTable::indexOfSymbol(parts[0]) : std::nullopt;
+        if (!index)
+            return usage(err);
+        valences.insert(*index, parts[1]);
+    }
+    if (args.positional.isEmpty())
+        return usage(err);
+    CliMessageBox messages;
+    OneShotInputBox inputs;
+    AlloyComposition alloy(messages, inputs);
+    for (const QString &assignment : args.positional) {
+        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            return usage(err);
+        const QString symbol = assignment.left(equals);
+        const QString percent = assignment.mid(equals + 1);
+        const std::optional<int> index = ElementTable::indexOfSymbol(symbol);
+        if (!index)
+            return failWith(err, QStringLiteral("There is no element with the symbol ") + symbol + u'.');
+        alloy.selectElement(*index);
+        inputs.next = valences.value(*index);
+        if (percent == QLatin1String("balance")) {
+            alloy.AddBalance();
+        } else {
+            alloy.percentText = percent;
+            alloy.Add();
+        }
+        if (!messages.messages().isEmpty())
+            return printMessages(messages, err);
+    }
+    alloy.Calculate();
+    if (!messages.messages().isEmpty())
+        return printMessages(messages, err);
+    out << "TxtDensity=" << text(alloy.TxtDensity) << "\n"
+        << "TxtEqWeight=" << text(alloy.TxtEqWeight) << "\n"
+        << "TxtMultiplier=" << text(alloy.TxtMultiplier) << "\n";
+    return 0;
+}
+
 struct Command
 {
     const char *name;
@@ -361,6 +418,7 @@ const Command Commands[] = {
     {"stats", {QStringLiteral("exclude"), QStringLiteral("rows")}, &statsCommand},
     {"rate", {QStringLiteral("exclude")}, &rateCommand},
     {"coupon", {QStringLiteral("append")}, &couponCommand},
+    {"alloy", {QStringLiteral("valence")}, &alloyCommand},
 };
 
 } // namespace

@@ -6,6 +6,7 @@ class ClipboardService;
 class ClockService;
 class ColorDialogService;
 class FileDialogService;
+class InputBoxService;
 class MessageBoxService;
 class PrintDialogService;
 class PrinterService;
@@ -23,6 +24,7 @@ struct Services
     PrinterService *printer = nullptr;
     ClipboardService *clipboard = nullptr;
     ColorDialogService *colorDialog = nullptr;
+    InputBoxService *inputBox = nullptr;
 };
 
 } // namespace zerith

@@ -1,5 +1,6 @@
 #include "shell/WindowCatalogue.h"
 
+#include "alloy/AlloyWindows.h"
 #include "chart/ChartWindows.h"
 #include "coupon/CouponWindows.h"
 #include "datafile/DataFileWindows.h"
@@ -18,6 +19,7 @@ void registerWindows(AppContext &context)
     registerDataFileWindows(context);
     registerChartWindows(context);
     registerCouponWindows(context);
+    registerAlloyWindows(context);
 }
 
 } // namespace zerith

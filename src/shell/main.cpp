@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
     zerith::QtPrinterService printerService(printer);
     zerith::QtClipboardService clipboard;
     zerith::QtColorDialogService colorDialog;
+    zerith::QtInputBoxService inputBox;
     zerith::Services services;
     services.messageBox = &messageBox;
     services.fileDialogs = &fileDialogs;
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     services.printer = &printerService;
     services.clipboard = &clipboard;
     services.colorDialog = &colorDialog;
+    services.inputBox = &inputBox;
 
     zerith::AppState state;
     zerith::WindowRegistry windows;

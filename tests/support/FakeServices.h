@@ -4,6 +4,7 @@
 #include "platform/ClockService.h"
 #include "platform/ColorDialogService.h"
 #include "platform/FileDialogService.h"
+#include "platform/InputBoxService.h"
 #include "platform/MessageBoxService.h"
 #include "platform/PrintService.h"
 #include "platform/Services.h"
@@ -158,6 +159,27 @@ public:
     QQueue<std::optional<quint32>> results;
 };
 
+// An input box that records its prompts and answers from a script (Cancel, the empty text,
+// when the script is empty).
+class FakeInputBox final : public InputBoxService
+{
+public:
+    QString ask(const QString &prompt, const QString &title, const QString &defaultAnswer) override
+    {
+        asked.append({prompt, title, defaultAnswer});
+        return answers.isEmpty() ? QString() : answers.dequeue();
+    }
+
+    struct Asked
+    {
+        QString prompt;
+        QString title;
+        QString defaultAnswer;
+    };
+    QList<Asked> asked;
+    QQueue<QString> answers;
+};
+
 // One set of fakes, wired as the services of a run.
 struct FakeServices
 {
@@ -169,7 +191,9 @@ struct FakeServices
     FakePrinter printer;
     FakeClipboard clipboard;
     FakeColorDialog colorDialog;
-    Services services{&messageBox, &fileDialogs, &sound, &clock, &printDialog, &printer, &clipboard, &colorDialog};
+    FakeInputBox inputBox;
+    Services services{&messageBox, &fileDialogs, &sound,    &clock,       &printDialog,
+                      &printer,    &clipboard,   &colorDialog, &inputBox};
 };
 
 } // namespace zerith::test

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QInputDialog>
 
 namespace zerith {
 
@@ -24,6 +25,16 @@ std::optional<quint32> QtColorDialogService::chooseColor(quint32 initial)
         return std::nullopt;
     const QColor chosen = dialog.selectedColor();
     return quint32(chosen.red()) | (quint32(chosen.green()) << 8) | (quint32(chosen.blue()) << 16);
+}
+
+QString QtInputBoxService::ask(const QString &prompt, const QString &title, const QString &defaultAnswer)
+{
+    QString shown = prompt;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    bool accepted = false;
+    const QString answer = QInputDialog::getText(QApplication::activeWindow(), title, shown, QLineEdit::Normal,
+                                                 defaultAnswer, &accepted);
+    return accepted ? answer : QString();
 }
 
 } // namespace zerith

@@ -2,6 +2,7 @@
 
 #include "platform/ClipboardService.h"
 #include "platform/ColorDialogService.h"
+#include "platform/InputBoxService.h"
 
 namespace zerith {
 
@@ -18,6 +19,13 @@ class QtColorDialogService final : public ColorDialogService
 {
 public:
     std::optional<quint32> chooseColor(quint32 initial) override;
+};
+
+// The input box as a QInputDialog over the active window.
+class QtInputBoxService final : public InputBoxService
+{
+public:
+    QString ask(const QString &prompt, const QString &title, const QString &defaultAnswer) override;
 };
 
 } // namespace zerith

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/AppContext.h"
+
+namespace zerith {
+
+// Registers the LPR alloy multiplier worksheet window.
+void registerAlloyWindows(AppContext &context);
+
+} // namespace zerith

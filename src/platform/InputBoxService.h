@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace zerith {
+
+// A modal input box: a prompt (lines joined by CR LF), a title and a default answer. The
+// answer as typed; Cancel gives the empty text, as an empty answer does.
+class InputBoxService
+{
+public:
+    virtual ~InputBoxService() = default;
+    virtual QString ask(const QString &prompt, const QString &title, const QString &defaultAnswer = {}) = 0;
+};
+
+} // namespace zerith
