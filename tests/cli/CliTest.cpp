@@ -163,3 +163,29 @@ TEST(Cli, CouponCalculatesAFreshWorksheet)
     EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("DensityUnit=3")}).code, 2);
     EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("CboCouponType=100"), QStringLiteral("txtFinLength=2")}).code, 1);
 }
+
+TEST(Cli, AlloyAddsElementsAndCalculates)
+{
+    const CliRun iron = run({QStringLiteral("alloy"), QStringLiteral("Fe=100")});
+    ASSERT_EQ(iron.code, 0) << iron.err;
+    EXPECT_EQ(iron.out, "TxtDensity=7.8600\nTxtEqWeight=27.9235\nTxtMultiplier=1.0000\n");
+
+    const CliRun balance = run({QStringLiteral("alloy"), QStringLiteral("fe=70"), QStringLiteral("Ni=balance")});
+    ASSERT_EQ(balance.code, 0) << balance.err;
+    EXPECT_EQ(balance.out, "TxtDensity=8.1720\nTxtEqWeight=28.3505\nTxtMultiplier=0.9765\n");
+
+    const CliRun americium = run({QStringLiteral("alloy"), QStringLiteral("--valence"), QStringLiteral("Am=7"),
+                                  QStringLiteral("Am=100")});
+    ASSERT_EQ(americium.code, 0) << americium.err;
+    // Without a valence the prompt is cancelled, the element discarded, and the total stays below 100.
+    const CliRun cancelled = run({QStringLiteral("alloy"), QStringLiteral("Am=100")});
+    EXPECT_EQ(cancelled.code, 1);
+    EXPECT_EQ(cancelled.err, "The percentage does not add up to 100%\nPlease check your figures!\n");
+
+    const CliRun tooMuch = run({QStringLiteral("alloy"), QStringLiteral("Fe=60"), QStringLiteral("Ni=50")});
+    EXPECT_EQ(tooMuch.code, 1);
+    EXPECT_EQ(tooMuch.err, "Total percentage can not exceed 100%\n");
+    EXPECT_EQ(run({QStringLiteral("alloy"), QStringLiteral("Zz=100")}).code, 1);
+    EXPECT_EQ(run({QStringLiteral("alloy")}).code, 2);
+    EXPECT_EQ(run({QStringLiteral("alloy"), QStringLiteral("--valence"), QStringLiteral("Am"), QStringLiteral("Am=1")}).code, 2);
+}

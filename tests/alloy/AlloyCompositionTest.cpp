@@ -1,0 +1,251 @@
+#include "alloy/AlloyComposition.h"
+#include "alloy/ElementTable.h"
+#include "support/FakeServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+using namespace zerith::test;
+using Focus = AlloyComposition::Focus;
+
+namespace {
+
+class Alloy : public ::testing::Test
+{
+protected:
+    // Picks an element by symbol and adds a percentage, as the user would.
+    void add(const char *symbol, const QString &percent)
+    {
+        alloy.setPickerText(QString::fromLatin1(symbol));
+        alloy.pickerLostFocus();
+        alloy.percentText = percent;
+        alloy.Add();
+    }
+
+    FakeMessageBox messages;
+    FakeInputBox inputs;
+    AlloyComposition alloy{messages, inputs};
+};
+
+TEST_F(Alloy, PureIronHasMultiplierOne)
+{
+    add("fe", QStringLiteral("100"));
+    ASSERT_EQ(alloy.ElementCount(), 1);
+    const AlloyComposition::Row &row = alloy.rows()[0];
+    EXPECT_EQ(row[0], QStringLiteral("Fe(Iron)          "));
+    EXPECT_EQ(row[1], QStringLiteral("100.0000"));
+    EXPECT_EQ(row[2], QStringLiteral("55.847"));
+    EXPECT_EQ(row[3], QStringLiteral("7.860"));
+    EXPECT_EQ(row[4], QStringLiteral("2"));
+    EXPECT_FALSE(alloy.entryEnabled());
+    EXPECT_EQ(alloy.takeFocusRequest(), Focus::Calculate);
+    EXPECT_EQ(alloy.currentRow(), 2);
+    alloy.Calculate();
+    EXPECT_EQ(alloy.TxtDensity, QStringLiteral("7.8600"));
+    EXPECT_EQ(alloy.TxtEqWeight, QStringLiteral("27.9235"));
+    EXPECT_EQ(alloy.TxtMultiplier, QStringLiteral("1.0000"));
+    EXPECT_EQ(alloy.takeFocusRequest(), Focus::Description);
+    // Again: the same values, the accumulators start from 0 each time.
+    alloy.Calculate();
+    EXPECT_EQ(alloy.TxtDensity, QStringLiteral("7.8600"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(Alloy, AddBalanceCompletesTheComposition)
+{
+    add("Fe", QStringLiteral("70"));
+    EXPECT_TRUE(alloy.entryEnabled());
+    EXPECT_EQ(alloy.takeFocusRequest(), Focus::Picker);
+    EXPECT_TRUE(alloy.pickerText().isEmpty());
+    alloy.setPickerText(QStringLiteral("Ni"));
+    alloy.pickerLostFocus();
+    EXPECT_EQ(alloy.pickerText(), QStringLiteral("Ni (Nickel)       "));
+    alloy.AddBalance();
+    ASSERT_EQ(alloy.ElementCount(), 2);
+    EXPECT_EQ(alloy.rows()[1][1], QStringLiteral("30.0000"));
+    EXPECT_EQ(alloy.TotalPercent(), 100.0f);
+    EXPECT_FALSE(alloy.entryEnabled());
+    alloy.Calculate();
+    EXPECT_EQ(alloy.TxtDensity, QStringLiteral("8.1720"));
+    EXPECT_EQ(alloy.TxtEqWeight, QStringLiteral("28.3505"));
+    EXPECT_EQ(alloy.TxtMultiplier, QStringLiteral("0.9765"));
+}
+
+TEST_F(Alloy, PercentagesAreCheckedAndRounded)
+{
+    add("Fe", QStringLiteral("12,5"));
+    EXPECT_EQ(alloy.rows().value(0)[1], QStringLiteral("12.5000"));
+    add("Ni", QStringLiteral("0.00001")); // passes the zero test, rounds to 0
+    EXPECT_EQ(alloy.rows().value(1)[1], QStringLiteral("0.0000"));
+    add("Cr", QStringLiteral("-2.5")); // lowers the total
+    EXPECT_EQ(alloy.TotalPercent(), 10.0f);
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    const struct { const char *percent; const char *message; } refused[] = {
+        {"abc", "Invalid Entry!  Percent must be a numeric value."},
+        {"0", "Percent can not be zero!"},
+        {"0,0", "Percent can not be zero!"},
+        {"90.0001", "Total percentage can not exceed 100%"},
+    };
+    for (const auto &r : refused) {
+        messages.shown.clear();
+        add("Mo", QString::fromLatin1(r.percent));
+        ASSERT_EQ(messages.shown.size(), 1) << r.percent;
+        EXPECT_EQ(messages.shown[0].text, QString::fromLatin1(r.message));
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error!"));
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
+        EXPECT_EQ(alloy.ElementCount(), 3) << "nothing is added";
+        EXPECT_EQ(alloy.takeFocusRequest(), Focus::Percent);
+        EXPECT_TRUE(alloy.selectPercentText());
+    }
+    EXPECT_EQ(alloy.percentText, QStringLiteral("90.0001"));
+}
+
+TEST_F(Alloy, SixtyAndFiftyIsRefused)
+{
+    add("Fe", QStringLiteral("60"));
+    add("Ni", QStringLiteral("50"));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Total percentage can not exceed 100%")});
+    EXPECT_EQ(alloy.ElementCount(), 1);
+    EXPECT_EQ(alloy.TotalPercent(), 60.0f);
+}
+
+TEST_F(Alloy, InertElementsAreRefusedAndTheEntryKept)
+{
+    add("Ar", QStringLiteral("10"));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Can Not Use!  Element Is Inert (Valence is 0)!"));
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Attention!"));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(alloy.pickerText(), QStringLiteral("Ar (Argon)        "));
+    EXPECT_EQ(alloy.percentText, QStringLiteral("10"));
+    EXPECT_EQ(alloy.ElementCount(), 0);
+}
+
+TEST_F(Alloy, ValencePromptsAskAgainUntilAnAnswerFits)
+{
+    inputs.answers << QStringLiteral("0") << QStringLiteral("10") << QStringLiteral("-1") << QStringLiteral("x")
+                   << QStringLiteral(" 5") << QStringLiteral("7");
+    add("Am", QStringLiteral("100"));
+    ASSERT_EQ(inputs.asked.size(), 6);
+    EXPECT_EQ(inputs.asked[0].prompt,
+              QStringLiteral("This element has multiple valences:  2,3,4,5,6       \r\nPlease enter the one you wish to "
+                             "use, or\r\nclick 'Cancel' to discard this element."));
+    EXPECT_EQ(inputs.asked[0].title, QStringLiteral("Select Valence"));
+    EXPECT_EQ(inputs.asked[0].defaultAnswer, QString());
+    EXPECT_EQ(messages.texts(), (QStringList{"Invalid Entry!  Valence must be between 1 and 9.",
+                                             "Invalid Entry!  Valence must be between 1 and 9.",
+                                             "Invalid Entry!  Valence must be between 1 and 9.",
+                                             "Invalid Entry!  Valence must be a numeric value.",
+                                             "Invalid Entry!  Valence must be between 1 and 9."}));
+    ASSERT_EQ(alloy.ElementCount(), 1);
+    EXPECT_EQ(alloy.rows()[0][4], QStringLiteral("7")); // need not be one of those listed
+
+    // An unknown valence, answered 5.5: the valence is its first character.
+    alloy.ClearEntries();
+    inputs.answers << QStringLiteral("5.5");
+    add("Uub", QStringLiteral("50"));
+    EXPECT_EQ(inputs.asked.last().prompt,
+              QStringLiteral("This element has an unkown valence. Please enter\r\nthe valence value, or click "
+                             "'Cancel' to discard this element."));
+    EXPECT_EQ(inputs.asked.last().title, QStringLiteral("Enter Valence"));
+    EXPECT_EQ(alloy.rows().value(0)[4], QStringLiteral("5"));
+}
+
+TEST_F(Alloy, CancellingAValencePromptDiscardsTheElement)
+{
+    add("Am", QStringLiteral("40"));
+    EXPECT_EQ(alloy.ElementCount(), 0);
+    EXPECT_TRUE(alloy.percentText.isEmpty());
+    EXPECT_TRUE(alloy.pickerText().isEmpty());
+    EXPECT_EQ(alloy.takeFocusRequest(), Focus::Picker);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(Alloy, AddNeedsAnElementAndAPercentage)
+{
+    alloy.percentText = QStringLiteral("10");
+    alloy.Add();
+    EXPECT_EQ(alloy.takeFocusRequest(), Focus::Picker);
+    alloy.setPickerText(QStringLiteral("Xx")); // no such symbol: the picker is emptied
+    alloy.Add();
+    EXPECT_TRUE(alloy.pickerText().isEmpty());
+    EXPECT_EQ(alloy.takeFocusRequest(), Focus::Picker);
+    alloy.setPickerText(QStringLiteral("cu")); // typed, resolved when Add runs
+    alloy.percentText.clear();
+    alloy.Add();
+    EXPECT_EQ(alloy.takeFocusRequest(), Focus::Percent);
+    alloy.percentText = QStringLiteral("10");
+    alloy.Add();
+    EXPECT_EQ(alloy.rows().value(0)[0], QStringLiteral("Cu (Copper)       "));
+    EXPECT_EQ(alloy.ElementCount(), 1);
+}
+
+TEST_F(Alloy, RemoveTakesOneRowAndReopensTheEntry)
+{
+    add("Fe", QStringLiteral("70"));
+    add("Ni", QStringLiteral("30"));
+    alloy.Calculate();
+    alloy.TxtDescription = QStringLiteral("Fe-Ni");
+    const struct { int current; int end; const char *message; } refused[] = {
+        {3, 3, "Please Select An Element To Remove!"},
+        {1, 2, "Please Select A Single Element To Remove!"},
+    };
+    for (const auto &r : refused) {
+        messages.shown.clear();
+        alloy.Remove(r.current, r.end);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromLatin1(r.message)});
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error!"));
+        EXPECT_EQ(alloy.ElementCount(), 2);
+    }
+    alloy.Remove(2, 2);
+    EXPECT_EQ(alloy.ElementCount(), 1);
+    EXPECT_EQ(alloy.TotalPercent(), 70.0f);
+    EXPECT_TRUE(alloy.entryEnabled());
+    EXPECT_TRUE(alloy.TxtDescription.isEmpty());
+    EXPECT_TRUE(alloy.TxtMultiplier.isEmpty());
+    EXPECT_EQ(alloy.currentRow(), 2);
+    alloy.ClearEntries();
+    messages.shown.clear();
+    alloy.Remove(1, 1); // only the empty row
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Please Select An Element To Remove!")});
+}
+
+TEST_F(Alloy, CalculateNeedsOneHundredPercent)
+{
+    add("Fe", QStringLiteral("99.9"));
+    alloy.TxtMultiplier = QStringLiteral("kept");
+    alloy.Calculate();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("The percentage does not add up to 100%\r\nPlease check your figures!"));
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Attention!"));
+    EXPECT_EQ(alloy.TxtMultiplier, QStringLiteral("kept"));
+}
+
+TEST_F(Alloy, UnknownDensitiesCountAsTheirNumber)
+{
+    add("Fe", QStringLiteral("99"));
+    inputs.answers << QStringLiteral("1");
+    add("At", QStringLiteral("1"));
+    EXPECT_EQ(alloy.rows().value(1)[3], QStringLiteral("9999.000"));
+    alloy.Calculate();
+    EXPECT_EQ(alloy.TxtDensity, QStringLiteral("107.7714")); // 0.99 x 7.86 + 0.01 x 9999
+}
+
+TEST_F(Alloy, ADensitySumOfZeroIsReportedInsteadOfDividing)
+{
+    // -200 % titanium (4.5) and 300 % scandium (3): 100 % in all, densities cancelling out.
+    add("Ti", QStringLiteral("-200"));
+    add("Sc", QStringLiteral("300"));
+    ASSERT_EQ(alloy.TotalPercent(), 100.0f);
+    alloy.TxtDensity = QStringLiteral("before");
+    alloy.Calculate();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Attention!"));
+    EXPECT_TRUE(messages.shown[0].text.contains(QLatin1String("adds up to 0")));
+    EXPECT_EQ(alloy.TxtDensity, QStringLiteral("before"));
+    EXPECT_EQ(alloy.AlloyMultiplier(), 0);
+}
+
+} // namespace
