@@ -97,9 +97,11 @@ FrmElecCal::FrmElecCal(AppContext &context, QWidget *parent)
     MSFlxGrdSel->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlxGrdSel->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSFlxGrdSel->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    MSFlxGrdSel->setColumnWidth(0, twips(this, 1980));
-    for (int column = 1; column < AlloyComposition::ColumnCount; ++column)
-        MSFlxGrdSel->setColumnWidth(column, twips(this, 1000));
+    // 1980 twips for the element, 1000 for the others, or as wide as a heading where wider.
+    const QFontMetrics headings(MSFlxGrdSel->horizontalHeader()->font());
+    for (int column = 0; column < AlloyComposition::ColumnCount; ++column)
+        MSFlxGrdSel->setColumnWidth(column, qMax(twips(this, column == 0 ? 1980 : 1000),
+                                                 headings.horizontalAdvance(AlloyComposition::headers()[column]) + 16));
     auto *compositionLayout = new QVBoxLayout(compositionBox);
     compositionLayout->addWidget(MSFlxGrdSel);
 
