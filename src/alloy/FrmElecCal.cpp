@@ -3,9 +3,10 @@
 #include "alloy/AlloyReports.h"
 #include "alloy/ElementTable.h"
 #include "platform/FileDialogService.h"
+#include "platform/LinePrinting.h"
 #include "platform/MessageBoxService.h"
-#include "platform/PrintService.h"
 #include "platform/Services.h"
+#include "platform/qt/MenuActions.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
 #include "shell/TextFile.h"
@@ -159,9 +160,7 @@ FrmElecCal::FrmElecCal(AppContext &context, QWidget *parent)
     layout->addWidget(compositionBox, 1);
     layout->addLayout(bottom);
 
-    connect(CboElement, &QComboBox::activated, this, [this](int index) {
-        m_alloy.selectElement(index);
-    });
+    connect(CboElement, &QComboBox::activated, this, [this](int index) { m_alloy.selectElement(index); });
     connect(CboElement->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString &text) { m_alloy.setPickerText(text); });
     connect(txtPercent, &QLineEdit::textEdited, this, [this](const QString &text) { m_alloy.percentText = text; });
@@ -192,28 +191,25 @@ FrmElecCal::~FrmElecCal()
 
 void FrmElecCal::buildMenus()
 {
-    auto add = [this](QMenu *menu, const char *name, const QString &text, const QKeySequence &keys, auto slot) {
-        QAction *action = menu->addAction(text, keys, this, slot);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuAppend = add(file, "mnuAppend", QStringLiteral("Add to &Data File"), QKeySequence(Qt::CTRL | Qt::Key_D),
-                    &FrmElecCal::AddToDataFile);
-    mnuSave = add(file, "mnuSave", QStringLiteral("&Save to Text File"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                  &FrmElecCal::SaveToTextFile);
+    mnuAppend = addMenuAction(file, "mnuAppend", QStringLiteral("Add to &Data File"),
+                              QKeySequence(Qt::CTRL | Qt::Key_D), this, &FrmElecCal::AddToDataFile);
+    mnuSave = addMenuAction(file, "mnuSave", QStringLiteral("&Save to Text File"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                            this, &FrmElecCal::SaveToTextFile);
     file->addSeparator();
-    mnuPrint = add(file, "mnuPrint", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), &FrmElecCal::Print);
+    mnuPrint = addMenuAction(file, "mnuPrint", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                             &FrmElecCal::Print);
     file->addSeparator();
-    mnuExit = add(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), &QWidget::close);
+    mnuExit = addMenuAction(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+                            &QWidget::close);
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp = add(help, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), [this] {
+    mnuHelp = addMenuAction(help, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), this, [this] {
         m_context.state.HelpTopic = 17;
         m_context.windows.show(WindowNames::Help);
     });
     help->addSeparator();
-    mnuAbout = add(help, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                   [this] { m_context.windows.show(WindowNames::About); });
+    mnuAbout = addMenuAction(help, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
+                             [this] { m_context.windows.show(WindowNames::About); });
 }
 
 void FrmElecCal::runLoadStep()
@@ -234,9 +230,15 @@ void FrmElecCal::refresh()
         CboElement->setEditText(m_alloy.pickerText());
     if (txtPercent->text() != m_alloy.percentText)
         txtPercent->setText(m_alloy.percentText);
-    const struct { QLineEdit *box; const QString &text; } boxes[] = {
-        {TxtDescription, m_alloy.TxtDescription}, {TxtDensity, m_alloy.TxtDensity},
-        {TxtEqWeight, m_alloy.TxtEqWeight}, {TxtMultiplier, m_alloy.TxtMultiplier},
+    const struct
+    {
+        QLineEdit *box;
+        const QString &text;
+    } boxes[] = {
+        {TxtDescription, m_alloy.TxtDescription},
+        {TxtDensity, m_alloy.TxtDensity},
+        {TxtEqWeight, m_alloy.TxtEqWeight},
+        {TxtMultiplier, m_alloy.TxtMultiplier},
     };
     for (const auto &b : boxes)
         if (b.box->text() != b.text)
@@ -270,14 +272,20 @@ void FrmElecCal::applyFocusRequest()
     if (!focus)
         return;
     switch (*focus) {
-    case AlloyComposition::Focus::Picker: CboElement->setFocus(); break;
+    case AlloyComposition::Focus::Picker:
+        CboElement->setFocus();
+        break;
     case AlloyComposition::Focus::Percent:
         txtPercent->setFocus();
         if (m_alloy.selectPercentText())
             txtPercent->selectAll();
         break;
-    case AlloyComposition::Focus::Calculate: CmdCalc->setFocus(); break;
-    case AlloyComposition::Focus::Description: TxtDescription->setFocus(); break;
+    case AlloyComposition::Focus::Calculate:
+        CmdCalc->setFocus();
+        break;
+    case AlloyComposition::Focus::Description:
+        TxtDescription->setFocus();
+        break;
     }
 }
 
@@ -353,11 +361,8 @@ void FrmElecCal::Calculate()
 
 void FrmElecCal::fileError(const QString &path)
 {
-    m_context.services.messageBox->show(
-        QStringLiteral("There was an error writing to the file:\r\n\r\n") + path
-            + QStringLiteral("\r\n\r\nMake sure that the file is not write protected\r\n"
-                             "or currently in use by another application."),
-        QStringLiteral("File Error!"), MessageIcon::Exclamation);
+    m_context.services.messageBox->show(fileWriteErrorMessage(path), QStringLiteral("File Error!"),
+                                        MessageIcon::Exclamation);
 }
 
 void FrmElecCal::AddToDataFile()
@@ -398,24 +403,7 @@ void FrmElecCal::SaveToTextFile()
 
 void FrmElecCal::Print()
 {
-    PrintDialogOptions options;
-    options.flags = PrintDialogFlags::HidePrintToFile | PrintDialogFlags::NoSelection;
-    const PrintDialogResult chosen = m_context.services.printDialog->showPrintDialog(options);
-    if (chosen.cancelled())
-        return;
-    bool printed = false;
-    if (chosen.accepted()) {
-        PrinterService &printer = *m_context.services.printer;
-        printer.setCopies(chosen.copies);
-        printer.setOrientation(chosen.orientation);
-        printer.setFont(QStringLiteral("Courier"), 12);
-        for (const QString &line : alloyPrintLines(m_alloy))
-            printer.printLine(line);
-        printed = printer.endDoc();
-    }
-    if (!printed)
-        m_context.services.messageBox->show(QStringLiteral("An error occurred while printing the document!"),
-                                            QStringLiteral("Print Error!"), MessageIcon::Exclamation);
+    printLines(m_context.services, alloyPrintLines(m_alloy), QStringLiteral("Courier"), 12);
 }
 
 } // namespace zerith

@@ -4,9 +4,11 @@
 #include "chart/frmChartNotes.h"
 #include "platform/ClipboardService.h"
 #include "platform/ColorDialogService.h"
+#include "platform/LinePrinting.h"
 #include "platform/MessageBoxService.h"
 #include "platform/PrintService.h"
 #include "platform/Services.h"
+#include "platform/qt/MenuActions.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
 #include "shell/ProductInfo.h"
@@ -125,7 +127,12 @@ QWidget *FrmChart::buildStatisticsPanel()
     grid->addWidget(Lbltesttype, 1, 0, 1, 2);
 
     const QString onDate = QStringLiteral("       ---------->       on Date");
-    const struct { const char *name; QString label; QLineEdit **field; } rows[] = {
+    const struct
+    {
+        const char *name;
+        QString label;
+        QLineEdit **field;
+    } rows[] = {
         {"txtMax", QStringLiteral("Maximum"), &txtMax},
         {"txtIndexMax", onDate, &txtIndexMax},
         {"TxtMin", QStringLiteral("Minimum"), &TxtMin},
@@ -150,75 +157,71 @@ QWidget *FrmChart::buildStatisticsPanel()
 
 void FrmChart::buildMenus()
 {
-    auto add = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &keys,
-                      auto slot) {
-        QAction *action = menu->addAction(caption, keys, this, slot);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuCopy = add(mnuFile, "mnuCopy", QStringLiteral("&Copy Chart"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                  &FrmChart::copyChart);
-    mnuPrintChart = add(mnuFile, "mnuPrintChart", QStringLiteral("&Print Chart"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                        &FrmChart::printChart);
+    mnuCopy = addMenuAction(mnuFile, "mnuCopy", QStringLiteral("&Copy Chart"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
+                            &FrmChart::copyChart);
+    mnuPrintChart = addMenuAction(mnuFile, "mnuPrintChart", QStringLiteral("&Print Chart"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_P), this, &FrmChart::printChart);
     mnuFile->addSeparator();
-    mnuPrintStats = add(mnuFile, "mnuPrintStats", QStringLiteral("Print &Statistical Data"),
-                        QKeySequence(Qt::CTRL | Qt::Key_S), &FrmChart::printStatistics);
+    mnuPrintStats = addMenuAction(mnuFile, "mnuPrintStats", QStringLiteral("Print &Statistical Data"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_S), this, &FrmChart::printStatistics);
     mnuFile->addSeparator();
-    mnuPrintSetup = add(mnuFile, "mnuPrintSetup", QStringLiteral("Pri&nt Setup"), QKeySequence(Qt::CTRL | Qt::Key_N),
-                        [] {});
+    mnuPrintSetup = addMenuAction(mnuFile, "mnuPrintSetup", QStringLiteral("Pri&nt Setup"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_N), this, [] {});
     mnuPrintSetup->setVisible(false);
     mnuPrintSetup->setEnabled(false);
     mnuFile->addSeparator();
-    mnuExit = add(mnuFile, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), &QWidget::close);
+    mnuExit = addMenuAction(mnuFile, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+                            &QWidget::close);
 
     mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    mnuMarkers = add(mnuTools, "mnuMarkers", QString(), QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
+    mnuMarkers = addMenuAction(mnuTools, "mnuMarkers", QString(), QKeySequence(Qt::CTRL | Qt::Key_D), this, [this] {
         m_document.toggleMarkers();
         refresh();
     });
-    mnuMean = add(mnuTools, "mnuMean", QString(), QKeySequence(Qt::CTRL | Qt::Key_M), [this] {
+    mnuMean = addMenuAction(mnuTools, "mnuMean", QString(), QKeySequence(Qt::CTRL | Qt::Key_M), this, [this] {
         m_document.toggleMeanLine();
         refresh();
     });
-    mnuTrend = add(mnuTools, "mnuTrend", QString(), QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
+    mnuTrend = addMenuAction(mnuTools, "mnuTrend", QString(), QKeySequence(Qt::CTRL | Qt::Key_T), this, [this] {
         m_document.toggleTrendLine();
         refresh();
     });
-    mnuMarkup = add(mnuTools, "mnuMarkup", QStringLiteral("Show Mar&kup Layer"), QKeySequence(Qt::CTRL | Qt::Key_K),
-                    [] {});
+    mnuMarkup = addMenuAction(mnuTools, "mnuMarkup", QStringLiteral("Show Mar&kup Layer"),
+                              QKeySequence(Qt::CTRL | Qt::Key_K), this, [] {});
     mnuMarkup->setVisible(false);
     mnuMarkup->setEnabled(false);
     mnuTools->addSeparator();
-    mnuTitle = add(mnuTools, "mnuTitle", QStringLiteral("Title/&Footnote Setup"), QKeySequence(Qt::CTRL | Qt::Key_F),
-                   [this] { openSetup(0); });
-    mnuPlot = add(mnuTools, "mnuPlot", QStringLiteral("Pl&ot Setup"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                  [this] { openSetup(1); });
-    mnuColor = add(mnuTools, "mnuColor", QStringLiteral("Data Series Co&lor"), QKeySequence(Qt::CTRL | Qt::Key_L),
-                   &FrmChart::chooseColour);
+    mnuTitle = addMenuAction(mnuTools, "mnuTitle", QStringLiteral("Title/&Footnote Setup"),
+                             QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { openSetup(0); });
+    mnuPlot = addMenuAction(mnuTools, "mnuPlot", QStringLiteral("Pl&ot Setup"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                            this, [this] { openSetup(1); });
+    mnuColor = addMenuAction(mnuTools, "mnuColor", QStringLiteral("Data Series Co&lor"),
+                             QKeySequence(Qt::CTRL | Qt::Key_L), this, &FrmChart::chooseColour);
     mnuTools->addSeparator();
-    mnuZoomIn = add(mnuTools, "mnuZoomIn", QString(), QKeySequence(Qt::Key_F5), [this] {
+    mnuZoomIn = addMenuAction(mnuTools, "mnuZoomIn", QString(), QKeySequence(Qt::Key_F5), this, [this] {
         m_document.zoomInCommand();
         refresh();
     });
-    mnuZoomOut = add(mnuTools, "mnuZoomOut", QStringLiteral("Zoom &Out"), QKeySequence(Qt::Key_F6), [this] {
-        m_document.zoomOutCommand();
-        refresh();
-    });
+    mnuZoomOut
+        = addMenuAction(mnuTools, "mnuZoomOut", QStringLiteral("Zoom &Out"), QKeySequence(Qt::Key_F6), this, [this] {
+              m_document.zoomOutCommand();
+              refresh();
+          });
     mnuTools->addSeparator();
-    mnuRate = add(mnuTools, "mnuRate", QString(), QKeySequence(Qt::Key_F7), [this] {
+    mnuRate = addMenuAction(mnuTools, "mnuRate", QString(), QKeySequence(Qt::Key_F7), this, [this] {
         m_document.rateCommand();
         refresh();
     });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp = add(help, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), [this] {
+    mnuHelp = addMenuAction(help, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), this, [this] {
         m_context.state.HelpTopic = 14;
         m_context.windows.show(WindowNames::Help);
     });
-    mnuAbout = add(help, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                   [this] { m_context.windows.show(WindowNames::About); });
+    mnuAbout = addMenuAction(help, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
+                             [this] { m_context.windows.show(WindowNames::About); });
 }
 
 void FrmChart::runLoadStep()
@@ -274,9 +277,15 @@ void FrmChart::refresh()
     mnuRate->setEnabled(d.rateEnabled());
 
     switch (d.mode()) {
-    case ChartDocument::ToolMode::Normal: MSChart1->setCursor(Qt::ArrowCursor); break;
-    case ChartDocument::ToolMode::ZoomPick: MSChart1->setCursor(Qt::CrossCursor); break;
-    case ChartDocument::ToolMode::RatePick: MSChart1->setCursor(Qt::WhatsThisCursor); break;
+    case ChartDocument::ToolMode::Normal:
+        MSChart1->setCursor(Qt::ArrowCursor);
+        break;
+    case ChartDocument::ToolMode::ZoomPick:
+        MSChart1->setCursor(Qt::CrossCursor);
+        break;
+    case ChartDocument::ToolMode::RatePick:
+        MSChart1->setCursor(Qt::WhatsThisCursor);
+        break;
     }
     MSChart1->setToolTip(d.toolTip());
 
@@ -349,8 +358,7 @@ bool FrmChart::printWindowPicture(bool applyDialogChoice)
         printed = printer.endDoc();
     }
     if (!printed)
-        m_context.services.messageBox->show(QStringLiteral("An error occurred while printing the document!"),
-                                            QStringLiteral("Print Error!"), MessageIcon::Exclamation);
+        showPrintError(*m_context.services.messageBox);
     return printed;
 }
 

@@ -6,7 +6,7 @@
 #include "chart/ChartDocument.h"
 #include "cli/CliMessageBox.h"
 #include "coupon/CouponWorksheet.h"
-#include "platform/ClockService.h"
+#include "platform/SystemClock.h"
 #include "platform/InputBoxService.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
@@ -276,18 +276,19 @@ int rateCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     return 0;
 }
 
-// The clock of a command-line run: the computer's own, in local time.
-class LocalClock final : public ClockService
+// A "NAME=VALUE" argument, split at its first "=" (the name must not be empty).
+std::optional<std::pair<QString, QString>> assignmentOf(const QString &argument)
 {
-public:
-    QDate today() const override { return QDate::currentDate(); }
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
+    const qsizetype equals = argument.indexOf(QLatin1Char('='));
+    if (equals <= 0)
+        return std::nullopt;
+    return std::make_pair(argument.left(equals), argument.mid(equals + 1));
+}
 
 int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
 {
     CliMessageBox messages;
-    LocalClock clock;
+    SystemClock clock;
     CouponWorksheet sheet(messages, clock);
     sheet.startUp();
     // A fresh worksheet in metric units unless told otherwise.
@@ -304,12 +305,11 @@ int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     };
     const QSet<CouponField> geometry{CouponField::TxtNumHole, CouponField::txtFinLength, CouponField::txtFinWidth,
                                      CouponField::txtFinThick, CouponField::txtFinHoleDia};
-    for (const QString &assignment : args.positional) {
-        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-        if (equals <= 0)
+    for (const QString &argument : args.positional) {
+        const auto assignment = assignmentOf(argument);
+        if (!assignment)
             return usage(err);
-        const QString name = assignment.left(equals);
-        const QString value = assignment.mid(equals + 1);
+        const auto &[name, value] = *assignment;
         if (const auto unit = units.constFind(name); unit != units.cend()) {
             if (value != QLatin1String("0") && value != QLatin1String("1"))
                 return usage(err);
@@ -365,23 +365,22 @@ int alloyCommand(const Arguments &args, std::ostream &out, std::ostream &err)
 {
     QHash<int, QString> valences;
     for (const QString &given : args.values(QStringLiteral("valence"))) {
-        const QStringList parts = given.split(QLatin1Char('='));
-        const std::optional<int> index = parts.size() == 2 ? ElementTable::indexOfSymbol(parts[0]) : std::nullopt;
+        const auto assignment = assignmentOf(given);
+        const std::optional<int> index = assignment ? ElementTable::indexOfSymbol(assignment->first) : std::nullopt;
         if (!index)
             return usage(err);
-        valences.insert(*index, parts[1]);
+        valences.insert(*index, assignment->second);
     }
     if (args.positional.isEmpty())
         return usage(err);
     CliMessageBox messages;
     OneShotInputBox inputs;
     AlloyComposition alloy(messages, inputs);
-    for (const QString &assignment : args.positional) {
-        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-        if (equals <= 0)
+    for (const QString &argument : args.positional) {
+        const auto assignment = assignmentOf(argument);
+        if (!assignment)
             return usage(err);
-        const QString symbol = assignment.left(equals);
-        const QString percent = assignment.mid(equals + 1);
+        const auto &[symbol, percent] = *assignment;
         const std::optional<int> index = ElementTable::indexOfSymbol(symbol);
         if (!index)
             return failWith(err, QStringLiteral("There is no element with the symbol ") + symbol + u'.');

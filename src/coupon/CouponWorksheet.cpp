@@ -82,13 +82,6 @@ std::optional<CouponField> couponFieldByName(const QString &name)
     return std::nullopt;
 }
 
-QString fileWriteErrorMessage(const QString &path)
-{
-    return QStringLiteral("There was an error writing to the file:\r\n\r\n") + path
-        + QStringLiteral("\r\n\r\nMake sure that the file is not write protected\r\n"
-                         "or currently in use by another application.");
-}
-
 CouponWorksheet::CouponWorksheet(MessageBoxService &messages, ClockService &clock)
     : m_messages(messages)
     , m_clock(clock)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coupon/CouponCatalogue.h"
+#include "shell/TextFile.h"
 
 #include <QString>
 
@@ -155,8 +156,5 @@ private:
     QString m_batchFile;
     std::optional<FocusRequest> m_focus;
 };
-
-// The message for a file that could not be written.
-QString fileWriteErrorMessage(const QString &path);
 
 } // namespace zerith

@@ -3,9 +3,10 @@
 #include "coupon/CouponReports.h"
 #include "platform/ClockService.h"
 #include "platform/FileDialogService.h"
+#include "platform/LinePrinting.h"
 #include "platform/MessageBoxService.h"
-#include "platform/PrintService.h"
 #include "platform/Services.h"
+#include "platform/qt/MenuActions.h"
 #include "shell/AppState.h"
 #include "shell/ShortDate.h"
 #include "shell/TextFile.h"
@@ -243,7 +244,13 @@ QWidget *FrmCorCal::buildConfiguration()
     LblThick = unitLabel("LblThick");
     lblHoleDia = unitLabel("lblHoleDia");
 
-    const struct { QString caption; QWidget *captionLabel; QWidget *field; QWidget *unit; } rows[] = {
+    const struct
+    {
+        QString caption;
+        QWidget *captionLabel;
+        QWidget *field;
+        QWidget *unit;
+    } rows[] = {
         {QStringLiteral("Sequence #"), nullptr, TxtSeqNum, nullptr},
         {QStringLiteral("Coupon Type"), nullptr, CboCouponType, nullptr},
         {QStringLiteral("Alloy"), nullptr, TxtAlloy, nullptr},
@@ -342,28 +349,25 @@ QWidget *FrmCorCal::buildResult()
 
 void FrmCorCal::buildMenus()
 {
-    auto add = [this](QMenu *menu, const char *name, const QString &text, const QKeySequence &keys, auto slot) {
-        QAction *action = menu->addAction(text, keys, this, slot);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuAppend = add(file, "mnuAppend", QStringLiteral("Add To &Data File"), QKeySequence(Qt::CTRL | Qt::Key_D),
-                    &FrmCorCal::AddToDataFile);
-    mnuSave = add(file, "mnuSave", QStringLiteral("&Save to Text File"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                  &FrmCorCal::SaveToTextFile);
-    mnuBatch = add(file, "mnuBatch", QStringLiteral("Start &Batch Job"), QKeySequence(Qt::CTRL | Qt::Key_B),
-                   &FrmCorCal::BatchJob);
+    mnuAppend = addMenuAction(file, "mnuAppend", QStringLiteral("Add To &Data File"),
+                              QKeySequence(Qt::CTRL | Qt::Key_D), this, &FrmCorCal::AddToDataFile);
+    mnuSave = addMenuAction(file, "mnuSave", QStringLiteral("&Save to Text File"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                            this, &FrmCorCal::SaveToTextFile);
+    mnuBatch = addMenuAction(file, "mnuBatch", QStringLiteral("Start &Batch Job"), QKeySequence(Qt::CTRL | Qt::Key_B),
+                             this, &FrmCorCal::BatchJob);
     mnuBatch->setCheckable(true);
-    mnuPrint = add(file, "mnuPrint", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), &FrmCorCal::Print);
+    mnuPrint = addMenuAction(file, "mnuPrint", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                             &FrmCorCal::Print);
     file->addSeparator();
-    mnuExit = add(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), &QWidget::close);
+    mnuExit = addMenuAction(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+                            &QWidget::close);
 
     QMenu *project = menuBar()->addMenu(QStringLiteral("&Project"));
-    mnuCalculate = add(project, "mnuCalculate", QStringLiteral("&Calculate"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                       &FrmCorCal::Calculate);
-    mnuReset = add(project, "mnuReset", QStringLiteral("C&lear"), QKeySequence(Qt::CTRL | Qt::Key_L),
-                   &FrmCorCal::Clear);
+    mnuCalculate = addMenuAction(project, "mnuCalculate", QStringLiteral("&Calculate"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_C), this, &FrmCorCal::Calculate);
+    mnuReset = addMenuAction(project, "mnuReset", QStringLiteral("C&lear"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
+                             &FrmCorCal::Clear);
 
     QMenu *units = menuBar()->addMenu(QStringLiteral("&Units"));
     units->setObjectName(QStringLiteral("mnuSet"));
@@ -409,12 +413,12 @@ void FrmCorCal::buildMenus()
     });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp = add(help, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), [this] {
+    mnuHelp = addMenuAction(help, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), this, [this] {
         m_context.state.HelpTopic = 21;
         m_context.windows.show(WindowNames::Help);
     });
-    mnuAbout = add(help, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                   [this] { m_context.windows.show(WindowNames::About); });
+    mnuAbout = addMenuAction(help, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
+                             [this] { m_context.windows.show(WindowNames::About); });
 }
 
 void FrmCorCal::runLoadStep()
@@ -455,8 +459,8 @@ void FrmCorCal::refresh()
     LblFinLength->setText(shape.lengthCaption);
     LblFinWidth->setText(shape.widthCaption);
     LblFinThick->setText(shape.thicknessCaption);
-    for (QWidget *widget : {static_cast<QWidget *>(txtFinThick), static_cast<QWidget *>(LblFinThick),
-                            static_cast<QWidget *>(LblThick)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(txtFinThick), static_cast<QWidget *>(LblFinThick), static_cast<QWidget *>(LblThick)})
         widget->setVisible(shape.thicknessShown);
     for (QWidget *widget : {static_cast<QWidget *>(txtFinHoleDia), static_cast<QWidget *>(lblFinHoleDia),
                             static_cast<QWidget *>(lblHoleDia)})
@@ -471,10 +475,14 @@ void FrmCorCal::refresh()
                             static_cast<QWidget *>(txtFinThick), static_cast<QWidget *>(txtFinHoleDia)})
         widget->setEnabled(m_sheet.geometryEnabled());
 
-    const struct { QLabel *label; L which; } units[] = {
-        {DenLabel, L::DenLabel}, {LblLength, L::LblLength}, {LblWidth, L::LblWidth}, {LblThick, L::LblThick},
-        {lblHoleDia, L::lblHoleDia}, {LblSurfArea, L::LblSurfArea}, {LblInitWt, L::LblInitWt},
-        {LblFinWt, L::LblFinWt}, {LblMLoss, L::LblMLoss}, {LblCorRate, L::LblCorRate},
+    const struct
+    {
+        QLabel *label;
+        L which;
+    } units[] = {
+        {DenLabel, L::DenLabel},     {LblLength, L::LblLength},     {LblWidth, L::LblWidth},   {LblThick, L::LblThick},
+        {lblHoleDia, L::lblHoleDia}, {LblSurfArea, L::LblSurfArea}, {LblInitWt, L::LblInitWt}, {LblFinWt, L::LblFinWt},
+        {LblMLoss, L::LblMLoss},     {LblCorRate, L::LblCorRate},
     };
     for (const auto &unit : units)
         unit.label->setText(m_sheet.label(unit.which));
@@ -623,13 +631,12 @@ void FrmCorCal::SaveToTextFile()
     options.defaultExt = QStringLiteral(".txt");
     options.filter = QStringLiteral("Text File(*.txt)|*.txt");
     options.flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir
-        | FileDialogFlags::LongNames;
+                    | FileDialogFlags::LongNames;
     const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(options);
     if (chosen.cancelled())
         return;
     MessageBoxService &messages = *m_context.services.messageBox;
-    const QStringList lines =
-        couponTextFileLines(m_sheet, systemShortDate(m_context.services.clock->today()));
+    const QStringList lines = couponTextFileLines(m_sheet, systemShortDate(m_context.services.clock->today()));
     if (!chosen.accepted() || writeTextFile(chosen.path, lines)) {
         messages.show(fileWriteErrorMessage(chosen.path), QStringLiteral("File Error!"), MessageIcon::Exclamation);
         return;
@@ -640,24 +647,7 @@ void FrmCorCal::SaveToTextFile()
 
 void FrmCorCal::Print()
 {
-    PrintDialogOptions options;
-    options.flags = PrintDialogFlags::HidePrintToFile | PrintDialogFlags::NoSelection;
-    const PrintDialogResult chosen = m_context.services.printDialog->showPrintDialog(options);
-    if (chosen.cancelled())
-        return;
-    bool printed = false;
-    if (chosen.accepted()) {
-        PrinterService &printer = *m_context.services.printer;
-        printer.setOrientation(chosen.orientation);
-        printer.setCopies(chosen.copies);
-        printer.setFont(QStringLiteral("Courier"), 12);
-        for (const QString &line : couponPrintLines(m_sheet))
-            printer.printLine(line);
-        printed = printer.endDoc();
-    }
-    if (!printed)
-        m_context.services.messageBox->show(QStringLiteral("An error occurred while printing the document!"),
-                                            QStringLiteral("Print Error!"), MessageIcon::Exclamation);
+    printLines(m_context.services, couponPrintLines(m_sheet), QStringLiteral("Courier"), 12);
 }
 
 void FrmCorCal::programEnding()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LinePrinting.h"
 #include "shell/TextFile.h"
 
 #include <QList>
@@ -18,13 +19,6 @@ std::variant<QStringList, FileError> tableExportLines(const ProbeDataSet &table)
 // The message for a failed export: "Error# ", the number and its description, with the
 // write-protection hint for a file that cannot be opened for writing.
 QString exportErrorMessage(const FileError &error);
-
-// One printed line and its size in points (0: the printer's current font).
-struct PrintedLine
-{
-    QString text;
-    double pointSize = 0;
-};
 
 // The printout "CORROSION DATA FILE" of a data table, in grid order.
 QList<PrintedLine> tablePrintLines(const ProbeDataSet &table, const QString &probeId, const QString &probeType);

@@ -4,7 +4,7 @@
 #include "datafile/TableReports.h"
 #include "platform/FileDialogService.h"
 #include "platform/MessageBoxService.h"
-#include "platform/PrintService.h"
+#include "platform/LinePrinting.h"
 #include "platform/Services.h"
 #include "platform/SoundService.h"
 #include "platform/qt/Twips.h"
@@ -198,32 +198,11 @@ void frmGrid::Export()
 
 void frmGrid::Print()
 {
-    PrintDialogOptions options;
-    options.flags = PrintDialogFlags::HidePrintToFile | PrintDialogFlags::NoSelection;
-    const PrintDialogResult chosen = m_context.services.printDialog->showPrintDialog(options);
-    SoundService &sound = *m_context.services.sound;
-    if (chosen.cancelled()) {
-        sound.beep();
-        return;
-    }
-    PrinterService &printer = *m_context.services.printer;
-    bool printed = false;
-    if (chosen.accepted()) {
-        printer.setCopies(chosen.copies);
-        printer.setOrientation(chosen.orientation);
-        for (const PrintedLine &line :
-             tablePrintLines(*m_data, m_context.state.CurrentProbeID, m_context.state.CurrentProbeType)) {
-            if (line.pointSize > 0)
-                printer.setFont(QString(), line.pointSize);
-            printer.printLine(line.text);
-        }
-        printed = printer.endDoc();
-    }
-    if (!printed) {
-        m_context.services.messageBox->show(QStringLiteral("An error occurred while printing the document!"),
-                                            QStringLiteral("Print Error!"), MessageIcon::Exclamation);
-        sound.beep();
-    }
+    const PrintOutcome outcome = printLines(
+        m_context.services, tablePrintLines(*m_data, m_context.state.CurrentProbeID, m_context.state.CurrentProbeType));
+    // A cancelled or failed printout ends with a beep.
+    if (outcome != PrintOutcome::Printed)
+        m_context.services.sound->beep();
 }
 
 bool frmGrid::eventFilter(QObject *watched, QEvent *event)

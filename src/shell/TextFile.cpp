@@ -26,6 +26,13 @@ FileError writeError()
 
 } // namespace
 
+QString fileWriteErrorMessage(const QString &path)
+{
+    return QStringLiteral("There was an error writing to the file:\r\n\r\n") + path
+        + QStringLiteral("\r\n\r\nMake sure that the file is not write protected\r\n"
+                         "or currently in use by another application.");
+}
+
 QByteArray crlfLines(const QStringList &lines)
 {
     QByteArray bytes;

@@ -27,6 +27,10 @@ std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &b
 // it does not exist). The lines already in the file are never touched.
 std::optional<FileError> appendTextFile(const QString &path, const QStringList &lines);
 
+// The message for a file that could not be written: the path, and the advice to check that
+// it is not write protected or in use.
+QString fileWriteErrorMessage(const QString &path);
+
 // The bytes of lines ended by CR LF. Text is written one byte a character (Latin-1), as
 // data files are read.
 QByteArray crlfLines(const QStringList &lines);

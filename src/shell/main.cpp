@@ -2,12 +2,12 @@
 // registry are made here, then the splash is loaded.
 
 #include "platform/Services.h"
+#include "platform/SystemClock.h"
 #include "platform/qt/QtDesktopServices.h"
 #include "platform/qt/QtFileDialogService.h"
 #include "platform/qt/QtMessageBoxService.h"
 #include "platform/qt/QtPrintService.h"
 #include "platform/qt/QtSoundService.h"
-#include "platform/qt/SystemClock.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/AppState.h"
 #include "shell/WindowCatalogue.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/SystemClock.h"
+#include "platform/SystemClock.h"
 
 namespace zerith {
 

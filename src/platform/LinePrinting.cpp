@@ -1,0 +1,52 @@
+#include "platform/LinePrinting.h"
+
+#include "platform/MessageBoxService.h"
+#include "platform/PrintService.h"
+#include "platform/Services.h"
+
+namespace zerith {
+
+void showPrintError(MessageBoxService &messages)
+{
+    messages.show(QStringLiteral("An error occurred while printing the document!"), QStringLiteral("Print Error!"),
+                  MessageIcon::Exclamation);
+}
+
+PrintOutcome printLines(const Services &services, const QList<PrintedLine> &lines, const QString &fontFamily,
+                        double pointSize)
+{
+    PrintDialogOptions options;
+    options.flags = PrintDialogFlags::HidePrintToFile | PrintDialogFlags::NoSelection;
+    const PrintDialogResult chosen = services.printDialog->showPrintDialog(options);
+    if (chosen.cancelled())
+        return PrintOutcome::Cancelled;
+    bool printed = false;
+    if (chosen.accepted()) {
+        PrinterService &printer = *services.printer;
+        printer.setCopies(chosen.copies);
+        printer.setOrientation(chosen.orientation);
+        if (!fontFamily.isEmpty() || pointSize > 0)
+            printer.setFont(fontFamily, pointSize);
+        for (const PrintedLine &line : lines) {
+            if (line.pointSize > 0)
+                printer.setFont(QString(), line.pointSize);
+            printer.printLine(line.text);
+        }
+        printed = printer.endDoc();
+    }
+    if (printed)
+        return PrintOutcome::Printed;
+    showPrintError(*services.messageBox);
+    return PrintOutcome::Failed;
+}
+
+PrintOutcome printLines(const Services &services, const QStringList &lines, const QString &fontFamily,
+                        double pointSize)
+{
+    QList<PrintedLine> printed;
+    for (const QString &line : lines)
+        printed.append({line, 0});
+    return printLines(services, printed, fontFamily, pointSize);
+}
+
+} // namespace zerith
