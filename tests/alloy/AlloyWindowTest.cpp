@@ -2,6 +2,7 @@
 #include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
+#include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
 #include <QAction>
@@ -21,12 +22,6 @@ using namespace zerith;
 using namespace zerith::test;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class AlloyWindow : public ::testing::Test
 {

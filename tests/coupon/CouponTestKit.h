@@ -2,6 +2,7 @@
 
 #include "coupon/CouponWorksheet.h"
 #include "support/FakeServices.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,19 +34,6 @@ struct CouponKit
     FakeClock clock;
     CouponWorksheet sheet{messages, clock};
 };
-
-inline QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
 
 // The worked example: type 100 in inches, density 7.87, 10.0 g to 9.95 g over 744 hours.
 inline void fillWorkedExample(CouponKit &kit)

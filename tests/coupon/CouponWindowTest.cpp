@@ -3,6 +3,7 @@
 #include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
+#include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
 #include <QAction>
@@ -26,12 +27,6 @@ using namespace zerith::test;
 using F = CouponField;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Each test runs in a working folder of its own, where the worksheet keeps Settings.ini.
 class CouponWindow : public ::testing::Test
