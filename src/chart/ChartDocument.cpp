@@ -157,10 +157,9 @@ void ChartDocument::zoomOutCommand()
 {
     m_state.ZoomStart = 1;
     m_state.ZoomEnd = qint16(m_state.TotalRows);
+    // The drawing takes the automatic scale from AutoScale and ends in normal mode.
     m_state.AutoScale = true;
     DrawRange(1, m_state.TotalRows);
-    m_autoScale = true;
-    ResetToolMode();
 }
 
 void ChartDocument::rateCommand()
