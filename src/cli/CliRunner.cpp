@@ -4,6 +4,7 @@
 #include "alloy/AlloyComposition.h"
 #include "alloy/ElementTable.h"
 #include "chart/ChartDocument.h"
+#include "cli/CliCapture.h"
 #include "cli/CliMessageBox.h"
 #include "coupon/CouponWorksheet.h"
 #include "platform/SystemClock.h"
@@ -11,6 +12,7 @@
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
+#include "download/DownloadCenter.h"
 
 #include <QHash>
 #include <QMultiMap>
@@ -31,6 +33,8 @@ constexpr const char *Usage =
     "       zerith-cli rate FILE PROBE P1 P2 [--exclude N,...]\n"
     "       zerith-cli coupon [--append DB.csv] NAME=VALUE ...\n"
     "       zerith-cli alloy [--valence SYMBOL=N ...] SYMBOL=PERCENT ...\n"
+    "       zerith-cli ports\n"
+    "       zerith-cli capture PORT [--model KT2200|KT4400] [--idle SECONDS] [--out FILE]\n"
     "       zerith-cli --version\n";
 
 // A command's arguments: the positional ones in order, and the values of the named options
@@ -404,6 +408,39 @@ int alloyCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     return 0;
 }
 
+int portsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    if (!args.positional.isEmpty())
+        return usage(err);
+    return listSerialPorts(out);
+}
+
+int captureCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    if (args.positional.size() != 1 || args.options.size() != args.options.uniqueKeys().size())
+        return usage(err);
+    CaptureRequest request;
+    request.port = args.positional[0];
+    const QString model = args.options.value(QStringLiteral("model"), QStringLiteral("KT2200"));
+    if (model == QLatin1String("KT2200"))
+        request.baudRate = DownloadCenter::KT2200;
+    else if (model == QLatin1String("KT4400"))
+        request.baudRate = DownloadCenter::KT4400;
+    else
+        return usage(err);
+    if (args.options.contains(QStringLiteral("idle"))) {
+        bool ok = false;
+        const double seconds = args.options.value(QStringLiteral("idle")).toDouble(&ok);
+        if (!ok || !(seconds >= 0) || seconds > 86400)
+            return usage(err);
+        request.idleMilliseconds = int(seconds * 1000 + 0.5);
+    }
+    request.outFile = args.options.value(QStringLiteral("out"));
+    if (args.options.contains(QStringLiteral("out")) && request.outFile.isEmpty())
+        return usage(err);
+    return captureFromPort(request, out, err);
+}
+
 struct Command
 {
     const char *name;
@@ -418,6 +455,8 @@ const Command Commands[] = {
     {"rate", {QStringLiteral("exclude")}, &rateCommand},
     {"coupon", {QStringLiteral("append")}, &couponCommand},
     {"alloy", {QStringLiteral("valence")}, &alloyCommand},
+    {"ports", {}, &portsCommand},
+    {"capture", {QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")}, &captureCommand},
 };
 
 } // namespace

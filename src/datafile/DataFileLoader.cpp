@@ -209,6 +209,10 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
             if (readingsStarted)
                 firstBlock = false;
         }
+        // Blank lines at the very end (a saved capture adds one to the instrument's own)
+        // end the file like its end does.
+        if (reader.atEnd() && line.trimmed().isEmpty())
+            break;
 
         // The reading line: number, [ignored field,] value, date, and a comma after the date.
         const qsizetype fieldsBeforeValue = extraField ? 2 : 1;

@@ -4,6 +4,7 @@
 #include "chart/ChartWindows.h"
 #include "coupon/CouponWindows.h"
 #include "datafile/DataFileWindows.h"
+#include "download/DownloadWindows.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
@@ -17,6 +18,7 @@ void registerWindows(AppContext &context)
     windows.registerWindow(WindowNames::Splash, [&context] { return new frmSplash(context); });
     windows.registerWindow(WindowNames::MainMenu, [&context] { return new frmSelection(context); });
     registerDataFileWindows(context);
+    registerDownloadWindows(context);
     registerChartWindows(context);
     registerCouponWindows(context);
     registerAlloyWindows(context);

@@ -9,6 +9,7 @@
 #include "platform/qt/QtPrintService.h"
 #include "platform/qt/QtSoundService.h"
 #include "platform/qt/WindowRegistry.h"
+#include "platform/serial/QtSerialPortService.h"
 #include "shell/AppState.h"
 #include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     zerith::QtClipboardService clipboard;
     zerith::QtColorDialogService colorDialog;
     zerith::QtInputBoxService inputBox;
+    zerith::QtSerialPortService serialPorts;
     zerith::Services services;
     services.messageBox = &messageBox;
     services.fileDialogs = &fileDialogs;
@@ -44,6 +46,7 @@ int main(int argc, char *argv[])
     services.clipboard = &clipboard;
     services.colorDialog = &colorDialog;
     services.inputBox = &inputBox;
+    services.serialPorts = &serialPorts;
 
     zerith::AppState state;
     zerith::WindowRegistry windows;

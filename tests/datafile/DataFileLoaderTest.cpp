@@ -135,6 +135,17 @@ TEST(DataFileLoader, AcceptsLineFeedOrCarriageReturnLineEnds)
     }
 }
 
+TEST(DataFileLoader, BlankLinesAtTheEndEndTheFile)
+{
+    // A saved capture whose instrument ended with a blank line ends with two of them.
+    const QStringList lines = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(3);
+    for (const QStringList &blanks : {QStringList{QString()}, QStringList{QString(), QString()},
+                                      QStringList{QString(), QStringLiteral("  "), QString()}}) {
+        const DataFileLoader loader = loaded(dataFile(lines + blanks));
+        EXPECT_EQ(loader.contents().rows.size(), 3) << blanks.size();
+    }
+}
+
 TEST(DataFileLoader, AFinalNonReadingLineIsParsedAsAReading)
 {
     const QStringList block = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"));

@@ -123,4 +123,49 @@ void FakePrinter::killDoc()
     m_pointSize = 10;
 }
 
+FakeSerialPort::FakeSerialPort(FakeSerialPorts &ports)
+    : m_ports(ports)
+{
+}
+
+FakeSerialPort::~FakeSerialPort()
+{
+    m_ports.ports.removeOne(this);
+}
+
+SerialOpenError FakeSerialPort::open(const QString &path, int speed)
+{
+    if (m_open)
+        return SerialOpenError::CannotOpen;
+    const SerialOpenError result = m_ports.openResults.value(path, SerialOpenError::None);
+    if (result == SerialOpenError::None) {
+        m_open = true;
+        device = path;
+        baudRate = speed;
+        m_ports.opened.append({path, speed});
+    }
+    return result;
+}
+
+void FakeSerialPort::play(const QByteArray &chunk)
+{
+    if (m_open)
+        received(chunk);
+}
+
+void FakeSerialPort::hangUp()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    closedByItself();
+}
+
+std::unique_ptr<SerialPort> FakeSerialPorts::createPort()
+{
+    auto port = std::make_unique<FakeSerialPort>(*this);
+    ports.append(port.get());
+    return port;
+}
+
 } // namespace zerith::test

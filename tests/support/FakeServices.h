@@ -7,9 +7,11 @@
 #include "platform/InputBoxService.h"
 #include "platform/MessageBoxService.h"
 #include "platform/PrintService.h"
+#include "platform/SerialPortService.h"
 #include "platform/Services.h"
 #include "platform/SoundService.h"
 
+#include <QHash>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
@@ -180,6 +182,49 @@ public:
     QQueue<QString> answers;
 };
 
+class FakeSerialPorts;
+
+// A serial port that opens as scripted and receives what a test plays into it.
+class FakeSerialPort final : public SerialPort
+{
+public:
+    explicit FakeSerialPort(FakeSerialPorts &ports);
+    ~FakeSerialPort() override;
+
+    SerialOpenError open(const QString &device, int baudRate) override;
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+
+    // Delivers bytes as one receive event (only while the port is open).
+    void play(const QByteArray &chunk);
+    // The device goes away: the port closes itself.
+    void hangUp();
+
+    QString device;   // as last opened
+    int baudRate = 0;
+
+private:
+    FakeSerialPorts &m_ports;
+    bool m_open = false;
+};
+
+// The machine's serial ports as a test sets them up: open results by device (default: it
+// opens), device descriptions, and every port made, the newest last.
+class FakeSerialPorts final : public SerialPortService
+{
+public:
+    std::unique_ptr<SerialPort> createPort() override;
+    SerialDeviceInfo deviceInfo(const QString &device) const override { return devices.value(device); }
+
+    // The newest port that still exists.
+    FakeSerialPort *port() const { return ports.isEmpty() ? nullptr : ports.last(); }
+
+    QHash<QString, SerialOpenError> openResults;
+    QHash<QString, SerialDeviceInfo> devices;
+    QList<FakeSerialPort *> ports;
+    QList<QPair<QString, int>> opened; // device and speed of every successful open
+};
+
 // One set of fakes, wired as the services of a run.
 struct FakeServices
 {
@@ -192,8 +237,9 @@ struct FakeServices
     FakeClipboard clipboard;
     FakeColorDialog colorDialog;
     FakeInputBox inputBox;
-    Services services{&messageBox, &fileDialogs, &sound,    &clock,       &printDialog,
-                      &printer,    &clipboard,   &colorDialog, &inputBox};
+    FakeSerialPorts serialPorts;
+    Services services{&messageBox, &fileDialogs, &sound,       &clock,    &printDialog,
+                      &printer,    &clipboard,   &colorDialog, &inputBox, &serialPorts};
 };
 
 } // namespace zerith::test

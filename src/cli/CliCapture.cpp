@@ -1,0 +1,138 @@
+#include "cli/CliCapture.h"
+
+#include "download/CaptureText.h"
+#include "download/DownloadCenter.h"
+#include "platform/SerialPortNames.h"
+#include "platform/serial/QtSerialPortService.h"
+#include "shell/TextFile.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <ostream>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zerith {
+
+namespace {
+
+int interruptPipe[2] = {-1, -1};
+
+void onInterrupt(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(interruptPipe[1], &byte, 1);
+}
+
+// While it lives, SIGINT and SIGTERM end the event loop instead of the process, so that what
+// was captured is still written.
+class InterruptWatch
+{
+public:
+    explicit InterruptWatch(QEventLoop &loop)
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, interruptPipe) != 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        struct sigaction action = {};
+        action.sa_handler = &onInterrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_oldInt);
+        ::sigaction(SIGTERM, &action, &m_oldTerm);
+        m_active = true;
+    }
+
+    ~InterruptWatch()
+    {
+        if (!m_active)
+            return;
+        ::sigaction(SIGINT, &m_oldInt, nullptr);
+        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+        m_notifier.reset();
+        ::close(interruptPipe[0]);
+        ::close(interruptPipe[1]);
+        interruptPipe[0] = interruptPipe[1] = -1;
+    }
+
+    InterruptWatch(const InterruptWatch &) = delete;
+    InterruptWatch &operator=(const InterruptWatch &) = delete;
+
+private:
+    bool m_active = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    struct sigaction m_oldInt = {};
+    struct sigaction m_oldTerm = {};
+};
+
+int fail(std::ostream &err, const QString &message)
+{
+    err << message.toStdString() << "\n";
+    return 1;
+}
+
+} // namespace
+
+int listSerialPorts(std::ostream &out)
+{
+    const QtSerialPortService ports;
+    for (int number = SerialPortNames::FirstPort; number <= SerialPortNames::LastPort; ++number) {
+        const QString path = SerialPortNames::devicePath(number);
+        const SerialDeviceInfo info = ports.deviceInfo(path);
+        if (!info.reachable)
+            continue;
+        out << SerialPortNames::portName(number).toStdString() << '\t'
+            << (info.target.isEmpty() ? path : info.target).toStdString();
+        if (!info.description.isEmpty())
+            out << '\t' << info.description.toStdString();
+        out << "\n";
+    }
+    out.flush();
+    return out ? 0 : 1;
+}
+
+int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostream &err)
+{
+    QtSerialPortService ports;
+    const std::unique_ptr<SerialPort> port = ports.createPort();
+    const SerialOpenError error = port->open(SerialPortNames::devicePath(request.port), request.baudRate);
+    if (error != SerialOpenError::None)
+        return fail(err, DownloadCenter::openErrorMessage(error));
+
+    QEventLoop loop;
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(request.idleMilliseconds);
+    QObject::connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
+    CaptureText capture;
+    // The first byte may be a long time coming (the user starts the instrument's dump);
+    // after it, a quiet line ends the capture.
+    port->setReceiveHandler([&](const QByteArray &chunk) {
+        capture.receive(chunk);
+        idle.start();
+    });
+    port->setClosedHandler([&] { loop.quit(); });
+    {
+        const InterruptWatch interrupts(loop);
+        loop.exec();
+    }
+    port->close();
+
+    if (capture.isEmpty())
+        return fail(err, QStringLiteral("There is no data to save!"));
+    const QByteArray bytes = capture.fileBytes();
+    if (request.outFile.isEmpty()) {
+        out.write(bytes.constData(), bytes.size());
+        out.flush();
+        return out ? 0 : fail(err, QStringLiteral("An error occurred while saving the file!"));
+    }
+    if (writeFileBytes(request.outFile, bytes))
+        return fail(err, QStringLiteral("An error occurred while saving the file!"));
+    return 0;
+}
+
+} // namespace zerith

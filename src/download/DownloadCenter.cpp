@@ -1,0 +1,224 @@
+#include "download/DownloadCenter.h"
+
+#include "platform/FileDialogService.h"
+#include "platform/LinePrinting.h"
+#include "platform/MessageBoxService.h"
+#include "platform/SerialPortNames.h"
+#include "platform/Services.h"
+#include "shell/AppState.h"
+#include "shell/TextFile.h"
+
+namespace zerith {
+
+namespace {
+
+const QString ErrorTitle = QStringLiteral("Error!");
+
+} // namespace
+
+DownloadCenter::DownloadCenter(AppState &state, const Services &services)
+    : m_state(state)
+    , m_services(services)
+    , m_port(services.serialPorts->createPort())
+{
+    m_port->setReceiveHandler([this](const QByteArray &chunk) { receive(chunk); });
+    m_port->setClosedHandler([this] { portClosed(); });
+}
+
+DownloadCenter::~DownloadCenter()
+{
+    m_port->setReceiveHandler({});
+    m_port->setClosedHandler({});
+    m_port->close();
+}
+
+QString DownloadCenter::portDescription(int portNumber) const
+{
+    const QString device = SerialPortNames::devicePath(portNumber);
+    const SerialDeviceInfo info = m_services.serialPorts->deviceInfo(device);
+    QString text = info.target.isEmpty()
+        ? device
+        : SerialPortNames::portName(portNumber) + QStringLiteral(" \u2192 ") + info.target;
+    if (!info.present)
+        text += QStringLiteral(" (not present)");
+    else if (!info.description.isEmpty())
+        text += QStringLiteral(" (") + info.description + u')';
+    return text;
+}
+
+void DownloadCenter::choosePort(int portNumber)
+{
+    PortNumber = quint8(qBound(SerialPortNames::FirstPort, portNumber, SerialPortNames::LastPort));
+    closePort();
+    notifyStatus();
+}
+
+void DownloadCenter::chooseInstrument(qint16 baudRate)
+{
+    BaudRate = baudRate;
+    closePort();
+    notifyStatus();
+}
+
+void DownloadCenter::startCapture()
+{
+    m_capture.clear();
+    if (textCleared)
+        textCleared();
+    DataSaved = true;
+    m_journal.startNew();
+    // An open port cannot be given a new number or speed: it stays open as it is and the
+    // capture goes on into the emptied text.
+    if (!m_port->isOpen()) {
+        const SerialOpenError error = m_port->open(SerialPortNames::devicePath(PortNumber), BaudRate);
+        if (error != SerialOpenError::None) {
+            m_services.messageBox->show(openErrorMessage(error), QStringLiteral("ERROR"), MessageIcon::Critical);
+            m_port->close();
+        }
+    }
+    notifyStatus();
+}
+
+void DownloadCenter::clearDataWindow()
+{
+    m_capture.clear();
+    if (textCleared)
+        textCleared();
+}
+
+void DownloadCenter::closePort()
+{
+    if (m_port->isOpen())
+        m_port->close();
+    m_journal.finish();
+}
+
+void DownloadCenter::receive(const QByteArray &chunk)
+{
+    const QByteArray added = m_capture.receive(chunk);
+    m_journal.append(added);
+    DataSaved = false;
+    if (textAdded && !added.isEmpty())
+        textAdded(added);
+}
+
+void DownloadCenter::portClosed()
+{
+    m_journal.finish();
+    notifyStatus();
+}
+
+void DownloadCenter::notifyStatus()
+{
+    if (statusChanged)
+        statusChanged();
+}
+
+QString DownloadCenter::portPanelText() const
+{
+    return QStringLiteral("Com Port:  ") + QString::number(PortNumber);
+}
+
+QString DownloadCenter::statusPanelText() const
+{
+    return QStringLiteral("Port Status:  ") + (m_port->isOpen() ? QStringLiteral("On") : QStringLiteral("Off"));
+}
+
+QString DownloadCenter::settingsPanelText() const
+{
+    return QStringLiteral("Settings:  ") + settingsText(BaudRate);
+}
+
+QString DownloadCenter::settingsText(qint16 baudRate)
+{
+    return QString::number(baudRate) + QStringLiteral(",N,8,1");
+}
+
+QString DownloadCenter::openErrorMessage(SerialOpenError error)
+{
+    switch (error) {
+    case SerialOpenError::NoSuchPort: return QStringLiteral("68:  INVALID COM PORT");
+    case SerialOpenError::CannotOpen: return QStringLiteral("8002:  INVALID COM PORT");
+    case SerialOpenError::None: break;
+    }
+    return {};
+}
+
+void DownloadCenter::Save()
+{
+    if (m_capture.isEmpty()) {
+        m_services.messageBox->show(QStringLiteral("There is no data to save!"), ErrorTitle,
+                                    MessageIcon::Information);
+        return;
+    }
+    SaveCapture();
+}
+
+bool DownloadCenter::SaveCapture()
+{
+    FileDialogOptions options;
+    options.flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
+    options.filter = QStringLiteral(
+        "Comma Separated Values File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*");
+    options.filterIndex = 1;
+    const FileDialogResult chosen = m_services.fileDialogs->saveFile(options);
+    if (chosen.cancelled())
+        return false;
+    if (!chosen.accepted() || writeFileBytes(chosen.path, m_capture.fileBytes())) {
+        m_services.messageBox->show(QStringLiteral("An error occurred while saving the file!"),
+                                    QStringLiteral("File Error!"), MessageIcon::Exclamation);
+        return false;
+    }
+    DataSaved = true;
+    m_savedFileName = chosen.path;
+    return true;
+}
+
+QStringList DownloadCenter::printedLines() const
+{
+    QStringList lines = QString::fromLatin1(m_capture.text()).split(QStringLiteral("\r\n"));
+    // The text ends with a line end when the instrument's last line did: no extra line.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void DownloadCenter::Print()
+{
+    printLines(m_services, printedLines(), QStringLiteral("Courier New"), 10);
+}
+
+void DownloadCenter::ChartData()
+{
+    if (m_capture.isEmpty()) {
+        m_services.messageBox->show(QStringLiteral("There is no data to chart!"), ErrorTitle,
+                                    MessageIcon::Information);
+        return;
+    }
+    bool saveFirst = false;
+    if (!DataSaved) {
+        saveFirst = m_services.messageBox->show(QStringLiteral("The data in the data window has not been saved.\r\n"
+                                                               "Do you wish to save it now?"),
+                                                QStringLiteral("Save Data?"), MessageIcon::Question,
+                                                MessageButtons::YesNo)
+            == MessageAnswer::Yes;
+    }
+    if (saveFirst) {
+        // Charted from the file just saved. A cancelled or failed save charts nothing: an
+        // earlier file of this window would not hold what the window shows now.
+        if (!SaveCapture())
+            return;
+        m_state.DataFileName = m_savedFileName;
+    } else {
+        if (writeFileBytes(TempFileName, m_capture.fileBytes())) {
+            m_services.messageBox->show(QStringLiteral("Invalid Data Format"), QStringLiteral("File Error"),
+                                        MessageIcon::Critical);
+            return;
+        }
+        m_state.DataFileName = TempFileName;
+    }
+    if (!m_state.DataFileName.isEmpty() && openLoader)
+        openLoader();
+}
+
+} // namespace zerith

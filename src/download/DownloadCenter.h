@@ -1,0 +1,100 @@
+#pragma once
+
+#include "download/CaptureJournal.h"
+#include "download/CaptureText.h"
+#include "platform/SerialPortService.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace zerith {
+
+struct AppState;
+struct Services;
+
+// The instrument download center without its window: the chosen port and instrument, the
+// capture of what the instrument sends, and what is done with the capture (save, print,
+// hand-off to the loader). The window shows the capture text and the status texts and
+// forwards the user's commands; it is told about changes through the callbacks below.
+class DownloadCenter
+{
+public:
+    // Line speeds of the two instrument models.
+    static constexpr qint16 KT2200 = 9600;
+    static constexpr qint16 KT4400 = 2400;
+    static inline const QString TempFileName = QStringLiteral("TempData.txt");
+
+    // Files without a folder (TempData.txt, LastCapture.txt, COMn links) are in the working
+    // folder.
+    DownloadCenter(AppState &state, const Services &services);
+    ~DownloadCenter();
+
+    DownloadCenter(const DownloadCenter &) = delete;
+    DownloadCenter &operator=(const DownloadCenter &) = delete;
+
+    // Port and instrument choices close an open port.
+    void choosePort(int portNumber);
+    void chooseInstrument(qint16 baudRate);
+    // Empties the capture and opens the port (an open port stays open and the capture goes
+    // on); a port that cannot be opened is reported.
+    void startCapture();
+    // Empties the capture text; whether it was saved does not change.
+    void clearDataWindow();
+    // Closes the port if it is open.
+    void closePort();
+
+    bool isPortOpen() const { return m_port->isOpen(); }
+    const CaptureText &capture() const { return m_capture; }
+    // What the port list tells about a port: the device "COMn" reaches and, when the system
+    // knows it, the device's description.
+    QString portDescription(int portNumber) const;
+
+    // The three status panels.
+    QString portPanelText() const;
+    QString statusPanelText() const;
+    QString settingsPanelText() const;
+    // "9600,N,8,1"
+    static QString settingsText(qint16 baudRate);
+    // "68:  INVALID COM PORT" / "8002:  INVALID COM PORT" (empty for no error).
+    static QString openErrorMessage(SerialOpenError error);
+
+    // Save: refuses an empty capture, otherwise SaveCapture.
+    void Save();
+    // The save dialog, then the capture text followed by CR LF into the chosen file; true
+    // when it was written.
+    bool SaveCapture();
+    void Print();
+    // Chart Data: the capture into a data file (saved, or TempData.txt) and the loader on it.
+    void ChartData();
+
+    quint8 PortNumber = 1;
+    qint16 BaudRate = KT2200;
+    bool DataSaved = true;
+
+    // Told when the capture text was emptied, when received bytes were added to it (the
+    // bytes added), and when the port opened or closed or its settings changed.
+    std::function<void()> textCleared;
+    std::function<void(const QByteArray &added)> textAdded;
+    std::function<void()> statusChanged;
+    // Loads the loader window on AppState::DataFileName.
+    std::function<void()> openLoader;
+
+private:
+    void receive(const QByteArray &chunk);
+    void portClosed();
+    void notifyStatus();
+    QStringList printedLines() const;
+
+    AppState &m_state;
+    const Services &m_services;
+    std::unique_ptr<SerialPort> m_port;
+    CaptureText m_capture;
+    CaptureJournal m_journal;
+    // The file of the last successful save from this window.
+    QString m_savedFileName;
+};
+
+} // namespace zerith

@@ -1,0 +1,85 @@
+#pragma once
+
+// The window "Instrument Download Center": the user picks the serial port and the
+// instrument model, starts the capture and then the instrument's download; what arrives
+// shows in the capture pane as it comes. The capture is then saved as a data file, printed,
+// or handed to the loader for charting. The capture itself, the port and every command
+// live in a DownloadCenter; this window shows its text and status and forwards the user's
+// commands to it.
+
+#include "download/DownloadCenter.h"
+#include "platform/qt/WindowRegistry.h"
+#include "shell/AppContext.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace zerith {
+
+class frmDownload final : public QMainWindow, public WindowLoadStep
+{
+    Q_OBJECT
+
+public:
+    explicit frmDownload(AppContext &context, QWidget *parent = nullptr);
+    ~frmDownload() override;
+
+    void runLoadStep() override;
+
+    void UpdateStatusBar();
+    // Shows everything received so far in the capture pane now (it is otherwise brought up
+    // to date a few times a second while bytes arrive).
+    void flushCapturePane();
+
+    DownloadCenter &center() { return m_center; }
+
+    QComboBox *Combo1 = nullptr;
+    QRadioButton *Opt9600 = nullptr;
+    QRadioButton *Opt2400 = nullptr;
+    QPushButton *CmdDownLoad = nullptr;
+    QPlainTextEdit *txtCorData = nullptr;
+    QLabel *SBar1Port = nullptr;
+    QLabel *SBar1Status = nullptr;
+    QLabel *SBar1Settings = nullptr;
+    QPushButton *CmdSave = nullptr;
+    QPushButton *CmdPrint = nullptr;
+    QPushButton *cmdChart = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    QAction *mnuPrint = nullptr;
+    QAction *mnuSave = nullptr;
+    QAction *mnuChart = nullptr;
+    QAction *mnuExit = nullptr;
+    QList<QAction *> mnuPort;   // "COM&1" to "COM&10"
+    QAction *mnuBaud9600 = nullptr;
+    QAction *mnuBaud2400 = nullptr;
+    QAction *mnuStart = nullptr;
+    QAction *mnuClear = nullptr;
+    QAction *mnuHelp = nullptr;
+    QAction *mnuAbout = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void choosePort(int index);
+    void chooseInstrument(qint16 baudRate);
+    void showPortDescriptions();
+
+    AppContext &m_context;
+    DownloadCenter m_center;
+    QByteArray m_pending;   // received bytes not yet in the pane
+    QTimer *m_paneUpdate = nullptr;
+};
+
+} // namespace zerith

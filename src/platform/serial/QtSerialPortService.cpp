@@ -1,0 +1,113 @@
+#include "platform/serial/QtSerialPortService.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+
+#include <sys/stat.h>
+
+namespace zerith {
+
+QtSerialPort::QtSerialPort()
+    : m_port(new QSerialPort)
+{
+    QObject::connect(m_port, &QSerialPort::readyRead, m_port, [this] { readAvailable(); });
+    QObject::connect(m_port, &QSerialPort::errorOccurred, m_port,
+                     [this](QSerialPort::SerialPortError error) { handleError(error); });
+}
+
+QtSerialPort::~QtSerialPort()
+{
+    m_port->close();
+    delete m_port;
+}
+
+SerialOpenError QtSerialPort::open(const QString &device, int baudRate)
+{
+    if (m_port->isOpen())
+        return SerialOpenError::CannotOpen;
+    m_port->setPortName(device);
+    m_port->setBaudRate(baudRate);
+    m_port->setParity(QSerialPort::NoParity);
+    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setStopBits(QSerialPort::OneStop);
+    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    // No limit on what is held for reading: a slow reader must never drop received bytes.
+    m_port->setReadBufferSize(0);
+    if (m_port->open(QIODevice::ReadOnly))
+        return SerialOpenError::None;
+    const QSerialPort::SerialPortError error = m_port->error();
+    m_port->clearError();
+    return error == QSerialPort::DeviceNotFoundError ? SerialOpenError::NoSuchPort : SerialOpenError::CannotOpen;
+}
+
+void QtSerialPort::close()
+{
+    if (m_port->isOpen())
+        m_port->close();
+}
+
+bool QtSerialPort::isOpen() const
+{
+    return m_port->isOpen();
+}
+
+void QtSerialPort::readAvailable()
+{
+    const QByteArray chunk = m_port->readAll();
+    if (!chunk.isEmpty())
+        received(chunk);
+}
+
+void QtSerialPort::handleError(int error)
+{
+    if (!m_port->isOpen())
+        return;
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+        return;
+    // The device is gone. Hand over what was still waiting, then close.
+    readAvailable();
+    m_port->close();
+    m_port->clearError();
+    closedByItself();
+}
+
+std::unique_ptr<SerialPort> QtSerialPortService::createPort()
+{
+    return std::make_unique<QtSerialPort>();
+}
+
+SerialDeviceInfo QtSerialPortService::deviceInfo(const QString &device) const
+{
+    SerialDeviceInfo info;
+    const QFileInfo entry(device);
+    info.present = entry.exists();
+    // A link names the device it finally leads to (or, dangling, where it points).
+    if (entry.isSymLink())
+        info.target = info.present ? entry.canonicalFilePath() : entry.symLinkTarget();
+    if (!info.present)
+        return info;
+    if (!m_knownAge.isValid() || m_knownAge.elapsed() > 1000) {
+        m_known = QSerialPortInfo::availablePorts();
+        m_knownAge.start();
+    }
+    const QString canonical = entry.canonicalFilePath();
+    bool known = false;
+    for (const QSerialPortInfo &port : std::as_const(m_known)) {
+        if (QFileInfo(port.systemLocation()).canonicalFilePath() != canonical)
+            continue;
+        known = true;
+        info.description = port.description();
+        if (info.description.isEmpty())
+            info.description = port.manufacturer();
+        break;
+    }
+    struct stat status = {};
+    const bool characterDevice = ::stat(QFile::encodeName(canonical).constData(), &status) == 0
+        && S_ISCHR(status.st_mode);
+    // A link is the user's own choice of device; a standard device counts only when the
+    // system knows real hardware behind it.
+    info.reachable = characterDevice && (entry.isSymLink() || known);
+    return info;
+}
+
+} // namespace zerith
