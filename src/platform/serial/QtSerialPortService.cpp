@@ -25,7 +25,10 @@ SerialOpenError QtSerialPort::open(const QString &device, int baudRate)
 {
     if (m_port->isOpen())
         return SerialOpenError::CannotOpen;
-    m_port->setPortName(device);
+    // A link is opened as the device it leads to, so that the lock another program holds on
+    // that device (under its own name) is seen.
+    const QFileInfo entry(device);
+    m_port->setPortName(entry.isSymLink() && entry.exists() ? entry.canonicalFilePath() : device);
     m_port->setBaudRate(baudRate);
     m_port->setParity(QSerialPort::NoParity);
     m_port->setDataBits(QSerialPort::Data8);

@@ -1,0 +1,172 @@
+#include "support/PtyPair.h"
+#include "support/TestFiles.h"
+#include "support/WorkingFolder.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace zerith::test;
+
+namespace {
+
+const QString Cli = QStringLiteral(ZERITH_CLI);
+const QString TwoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
+
+QByteArray capturedForm(const QByteArray &sent)
+{
+    QByteArray text = sent;
+    text.replace("\r", "");
+    text.replace("\n", "\r\n");
+    return text;
+}
+
+// zerith-cli run in the working folder, as a script would run it.
+class CliProcess
+{
+public:
+    CliProcess(const QString &folder, const QStringList &arguments)
+    {
+        m_process.setWorkingDirectory(folder);
+        m_process.start(Cli, arguments);
+        m_process.waitForStarted(5000);
+    }
+    ~CliProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+    bool finished(int ms = 10000) { return m_process.waitForFinished(ms); }
+    int code() const { return m_process.exitCode(); }
+    QByteArray out() { return m_process.readAllStandardOutput(); }
+    QByteArray err() { return m_process.readAllStandardError(); }
+    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+TEST(CliCapture, CapturesADumpIntoAFileThatLoads)
+{
+    WorkingFolder folder;
+    PtyPair cable(folder.path());
+    ASSERT_TRUE(cable.ready()) << "socat could not make a pseudo-terminal pair";
+    ASSERT_TRUE(QFile::link(cable.portEnd(), folder.filePath(QStringLiteral("COM3"))));
+
+    const QByteArray dump = readAll(TwoProbes);
+    CliProcess capture(folder.path(), {QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--idle"),
+                                       QStringLiteral("0.3"), QStringLiteral("--out"), QStringLiteral("dump.txt")});
+    // The first byte may come as late as it likes.
+    QThread::msleep(400);
+    ASSERT_TRUE(cable.play(dump));
+    ASSERT_TRUE(capture.finished());
+    EXPECT_EQ(capture.code(), 0) << capture.err().toStdString();
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("dump.txt"))), capturedForm(dump) + "\r\n");
+
+    CliProcess probes(folder.path(), {QStringLiteral("probes"), QStringLiteral("dump.txt")});
+    ASSERT_TRUE(probes.finished());
+    EXPECT_EQ(probes.code(), 0) << probes.err().toStdString();
+    EXPECT_EQ(probes.out(), QByteArray("GAL-7\nLPR-2\n"));
+}
+
+TEST(CliCapture, StopsOnAHangUpOrASignalAndWritesWhatArrived)
+{
+    WorkingFolder folder;
+    {
+        // The far end hangs up: what arrived goes to standard output.
+        PtyPair cable(folder.path());
+        ASSERT_TRUE(cable.ready());
+        CliProcess capture(folder.path(), {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--model"),
+                                           QStringLiteral("KT4400")});
+        QThread::msleep(300);
+        ASSERT_TRUE(cable.play(QByteArray("1,0.1\n\x00\xff", 8)));
+        QThread::msleep(300);
+        cable.hangUp();
+        ASSERT_TRUE(capture.finished());
+        EXPECT_EQ(capture.code(), 0) << capture.err().toStdString();
+        EXPECT_EQ(capture.out(), QByteArray("1,0.1\r\n\x00\xff\r\n", 11));
+    }
+    for (const int signal : {SIGTERM, SIGINT}) {
+        PtyPair cable(folder.path());
+        ASSERT_TRUE(cable.ready());
+        CliProcess capture(folder.path(), {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--out"),
+                                           QStringLiteral("signalled.txt")});
+        QThread::msleep(300);
+        ASSERT_TRUE(cable.play("2,0.2\r\n"));
+        QThread::msleep(300);
+        capture.signal(signal);
+        ASSERT_TRUE(capture.finished());
+        EXPECT_EQ(capture.code(), 0) << signal << capture.err().toStdString();
+        EXPECT_EQ(readAll(folder.filePath(QStringLiteral("signalled.txt"))), QByteArray("2,0.2\r\n\r\n")) << signal;
+    }
+}
+
+TEST(CliCapture, ReportsPortsThatCannotBeOpenedAndEmptyCaptures)
+{
+    WorkingFolder folder;
+    PtyPair cable(folder.path());
+    ASSERT_TRUE(cable.ready());
+    writeAll(folder.filePath(QStringLiteral("notes.txt")), "not a port");
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("unplugged")), folder.filePath(QStringLiteral("COM4"))));
+    const struct { QStringList arguments; int code; const char *err; } cases[] = {
+        {{QStringLiteral("capture"), QStringLiteral("COM4")}, 1, "68:  INVALID COM PORT\n"},
+        {{QStringLiteral("capture"), QStringLiteral("notes.txt")}, 1, "8002:  INVALID COM PORT\n"},
+        {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--model"), QStringLiteral("KT9999")}, 2, nullptr},
+        {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--idle"), QStringLiteral("soon")}, 2, nullptr},
+        {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--idle"), QStringLiteral("-1")}, 2, nullptr},
+        {{QStringLiteral("capture")}, 2, nullptr},
+        {{QStringLiteral("ports"), QStringLiteral("extra")}, 2, nullptr},
+    };
+    for (const auto &c : cases) {
+        CliProcess run(folder.path(), c.arguments);
+        ASSERT_TRUE(run.finished());
+        EXPECT_EQ(run.code(), c.code) << c.arguments.join(u' ').toStdString();
+        const QByteArray err = run.err();
+        if (c.err)
+            EXPECT_EQ(err, QByteArray(c.err));
+        else
+            EXPECT_TRUE(err.startsWith("usage: zerith-cli")) << err.toStdString();
+    }
+
+    // Nothing arrives before the far end hangs up: nothing is written.
+    CliProcess capture(folder.path(), {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--out"),
+                                       QStringLiteral("empty.txt")});
+    QThread::msleep(300);
+    cable.hangUp();
+    ASSERT_TRUE(capture.finished());
+    EXPECT_EQ(capture.code(), 1);
+    EXPECT_EQ(capture.err(), QByteArray("There is no data to save!\n"));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("empty.txt"))));
+}
+
+TEST(CliCapture, PortsListsTheComLinksThatReachADevice)
+{
+    WorkingFolder folder;
+    PtyPair cable(folder.path());
+    ASSERT_TRUE(cable.ready());
+    ASSERT_TRUE(QFile::link(cable.portEnd(), folder.filePath(QStringLiteral("COM7"))));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("unplugged")), folder.filePath(QStringLiteral("COM8"))));
+    writeAll(folder.filePath(QStringLiteral("notes.txt")), "not a port");
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("notes.txt")), folder.filePath(QStringLiteral("COM9"))));
+
+    CliProcess ports(folder.path(), {QStringLiteral("ports")});
+    ASSERT_TRUE(ports.finished());
+    EXPECT_EQ(ports.code(), 0);
+    const QList<QByteArray> lines = ports.out().split('\n');
+    const QByteArray com7 = "COM7\t" + QFileInfo(cable.portEnd()).canonicalFilePath().toLocal8Bit();
+    EXPECT_TRUE(lines.contains(com7)) << ports.out().toStdString();
+    for (const QByteArray &line : lines) {
+        EXPECT_FALSE(line.startsWith("COM8\t")) << line.toStdString();
+        EXPECT_FALSE(line.startsWith("COM9\t")) << line.toStdString();
+    }
+}

@@ -1,0 +1,309 @@
+#include "datafile/frmPBar.h"
+#include "download/frmDownload.h"
+#include "platform/serial/QtSerialPortService.h"
+#include "shell/WindowCatalogue.h"
+#include "shell/WindowNames.h"
+#include "shell/frmSelection.h"
+#include "support/PtyPair.h"
+#include "support/TestFiles.h"
+#include "support/WindowTestKit.h"
+#include "support/WorkingFolder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSerialPort>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+using namespace zerith::test;
+
+namespace {
+
+const QString TwoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
+
+// The sample dump as the capture holds it: every line ended by CR LF.
+QByteArray capturedForm(const QByteArray &sent)
+{
+    QByteArray text = sent;
+    text.replace("\r", "");
+    text.replace("\n", "\r\n");
+    return text;
+}
+
+class DownloadWindow : public ::testing::Test
+{
+protected:
+    DownloadWindow()
+    {
+        registerWindows(kit.context);
+        // Stand-ins for the help viewer and about box: a test only sees whether they were asked for.
+        for (const QString &name : {WindowNames::Help, WindowNames::About})
+            kit.windows.registerWindow(name, [] { return new QWidget; });
+    }
+
+    frmDownload *open()
+    {
+        auto *menu = qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
+        menu->DownloadCenter();
+        return kit.windows.find<frmDownload>(WindowNames::DownloadCenter);
+    }
+
+    static QAction *menuAction(QWidget *window, const QString &name)
+    {
+        return window->findChild<QAction *>(name);
+    }
+
+    WorkingFolder folder;
+    WindowTestKit kit;
+};
+
+} // namespace
+
+TEST_F(DownloadWindow, OpensFromTheMainMenuReadyForCom1AndTheKt2200)
+{
+    frmDownload *window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Instrument Download Center"));
+    ASSERT_EQ(window->Combo1->count(), 30);
+    EXPECT_EQ(window->Combo1->itemText(0), QStringLiteral("COM1"));
+    EXPECT_EQ(window->Combo1->itemText(29), QStringLiteral("COM30"));
+    EXPECT_EQ(window->Combo1->currentIndex(), 0);
+    EXPECT_TRUE(window->Opt9600->isChecked());
+    EXPECT_TRUE(window->mnuPort[0]->isChecked());
+    EXPECT_TRUE(window->mnuBaud9600->isChecked());
+    EXPECT_FALSE(window->mnuBaud2400->isChecked());
+    EXPECT_EQ(window->SBar1Port->text(), QStringLiteral("Com Port:  1"));
+    EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  Off"));
+    EXPECT_EQ(window->SBar1Settings->text(), QStringLiteral("Settings:  9600,N,8,1"));
+    EXPECT_EQ(window->SBar1Port->toolTip(), QStringLiteral("Displays The Selected Com Port"));
+    EXPECT_EQ(window->SBar1Status->toolTip(), QStringLiteral("Displays The Status Of The Selected Com Port"));
+    EXPECT_EQ(window->SBar1Settings->toolTip(), QStringLiteral("Displays The Current Port Settings."));
+    EXPECT_EQ(window->CmdDownLoad->toolTip(), QStringLiteral("Enables the Com Port to receive data."));
+    EXPECT_EQ(window->CmdSave->toolTip(), QStringLiteral("Saves the data."));
+    EXPECT_EQ(window->CmdPrint->toolTip(), QStringLiteral("Prints the data."));
+    EXPECT_EQ(window->cmdChart->toolTip(), QStringLiteral("Charts the data."));
+    EXPECT_EQ(window->Combo1->itemData(11, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyS11 (not present)"));
+    EXPECT_TRUE(window->txtCorData->isReadOnly());
+    EXPECT_TRUE(QFontInfo(window->txtCorData->font()).fixedPitch());
+    EXPECT_EQ(window->minimumSize(), QSize(657, 527));
+
+    const struct { const char *name; const char *text; QKeySequence keys; } menu[] = {
+        {"mnuPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"mnuChart", "&Chart Data", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"mnuBaud9600", "KT2200", QKeySequence(Qt::CTRL | Qt::Key_F5)},
+        {"mnuBaud2400", "KT4400", QKeySequence(Qt::CTRL | Qt::Key_F6)},
+        {"mnuStart", "Sta&rt/Stop", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {"mnuClear", "C&lear Data Window", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {"mnuHelp", "&Help", QKeySequence(Qt::Key_F1)},
+        {"mnuAbout", "&About", QKeySequence(Qt::CTRL | Qt::Key_A)},
+    };
+    for (const auto &item : menu) {
+        QAction *action = menuAction(window, QString::fromLatin1(item.name));
+        ASSERT_NE(action, nullptr) << item.name;
+        EXPECT_EQ(action->text(), QString::fromLatin1(item.text));
+        EXPECT_EQ(action->shortcut(), item.keys) << item.name;
+    }
+    QStringList titles;
+    for (const QAction *top : window->menuBar()->actions())
+        titles << top->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Settings"), QStringLiteral("&Download"),
+                                   QStringLiteral("&Help")}));
+    EXPECT_EQ(window->mnuPort.size(), 10);
+    EXPECT_EQ(window->mnuPort[9]->text(), QStringLiteral("COM&10"));
+    expectAccessibleNames(window);
+}
+
+TEST_F(DownloadWindow, PortAndInstrumentChoicesKeepListMenuAndStatusTogether)
+{
+    frmDownload *window = open();
+    ASSERT_NE(window, nullptr);
+    window->mnuPort[4]->trigger();
+    EXPECT_EQ(window->Combo1->currentIndex(), 4);
+    EXPECT_EQ(window->SBar1Port->text(), QStringLiteral("Com Port:  5"));
+    EXPECT_TRUE(window->mnuPort[4]->isChecked());
+    EXPECT_FALSE(window->mnuPort[0]->isChecked());
+
+    // Ports above 10 are chosen in the list only; no menu item is checked for them.
+    window->Combo1->setCurrentIndex(20);
+    EXPECT_EQ(window->SBar1Port->text(), QStringLiteral("Com Port:  21"));
+    for (const QAction *port : window->mnuPort)
+        EXPECT_FALSE(port->isChecked()) << port->text().toStdString();
+
+    // A wheel turn over the closed list does not change the port (it would end a capture).
+    QWheelEvent wheel(QPointF(5, 5), window->Combo1->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->Combo1, &wheel);
+    EXPECT_EQ(window->Combo1->currentIndex(), 20);
+
+    // The instrument, by option button and by menu (with its shortcut).
+    QTest::mouseClick(window->Opt2400, Qt::LeftButton);
+    EXPECT_EQ(window->SBar1Settings->text(), QStringLiteral("Settings:  2400,N,8,1"));
+    EXPECT_TRUE(window->mnuBaud2400->isChecked());
+    EXPECT_FALSE(window->mnuBaud9600->isChecked());
+    activate(window);
+    window->txtCorData->setFocus();
+    QTest::keyClick(window->txtCorData, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_TRUE(window->Opt9600->isChecked());
+    EXPECT_TRUE(window->mnuBaud9600->isChecked());
+    EXPECT_EQ(window->SBar1Settings->text(), QStringLiteral("Settings:  9600,N,8,1"));
+}
+
+TEST_F(DownloadWindow, TheCaptureShowsAsItArrivesAndTheShortcutsWorkFromThePane)
+{
+    frmDownload *window = open();
+    ASSERT_NE(window, nullptr);
+    activate(window);
+    window->txtCorData->setFocus();
+    QTest::keyClick(window->txtCorData, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On"));
+    FakeSerialPort *port = kit.fakes.serialPorts.port();
+    ASSERT_NE(port, nullptr);
+    port->play("Veldrin Company\r\n1,0.1");
+    port->play(",25/03/00\n\xe9\x01\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->txtCorData->toPlainText().isEmpty(); }, 2000));
+    EXPECT_EQ(window->txtCorData->toPlainText(), QStringLiteral("Veldrin Company\n1,0.1,25/03/00\n\u00e9\u0001\n"));
+
+    // The pane's own select-all does not swallow About, nor F1 the help.
+    QTest::keyClick(window->txtCorData, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About));
+    activate(window);
+    window->txtCorData->setFocus();
+    QTest::keyClick(window->txtCorData, Qt::Key_F1);
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Help));
+    EXPECT_EQ(kit.state.HelpTopic, 2);
+
+    activate(window);
+    window->txtCorData->setFocus();
+    QTest::keyClick(window->txtCorData, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(window->txtCorData->toPlainText().isEmpty());
+    EXPECT_TRUE(window->center().capture().isEmpty());
+    EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On"));
+
+    // Exit closes the port and the window.
+    QTest::keyClick(window->txtCorData, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DownloadCenter));
+    EXPECT_FALSE(port->isOpen());
+}
+
+TEST_F(DownloadWindow, ADumpThroughARealPortIsSavedByteForByteAndCharted)
+{
+    PtyPair cable(folder.path());
+    ASSERT_TRUE(cable.ready()) << "socat could not make a pseudo-terminal pair";
+    ASSERT_TRUE(QFile::link(cable.portEnd(), folder.filePath(QStringLiteral("COM3"))));
+    QtSerialPortService serialPorts;
+    kit.fakes.services.serialPorts = &serialPorts;
+
+    frmDownload *window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Combo1->itemData(2, Qt::ToolTipRole).toString().left(7), QStringLiteral("COM3 \u2192 "));
+    window->Combo1->setCurrentIndex(2);
+    QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
+    ASSERT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On")) << kit.fakes.messageBox.texts().join(u'|').toStdString();
+
+    const QByteArray dump = readAll(TwoProbes);
+    ASSERT_FALSE(dump.isEmpty());
+    ASSERT_TRUE(cable.play(dump));
+    const QByteArray expected = capturedForm(dump);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->center().capture().text().size() >= expected.size(); }, 5000));
+    EXPECT_EQ(window->center().capture().text(), expected);
+    window->flushCapturePane();
+    EXPECT_EQ(window->txtCorData->toPlainText(), QString::fromLatin1(expected).remove(u'\r'));
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("LastCapture.txt"))), expected);
+
+    const QString saved = folder.filePath(QStringLiteral("site-visit.csv"));
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(saved));
+    QTest::mouseClick(window->CmdSave, Qt::LeftButton);
+    EXPECT_EQ(readAll(saved), expected + "\r\n");
+
+    QTest::mouseClick(window->cmdChart, Qt::LeftButton);
+    auto *loader = kit.windows.find<frmPBar>(WindowNames::Loader);
+    ASSERT_NE(loader, nullptr) << kit.fakes.messageBox.texts().join(u'|').toStdString();
+    EXPECT_EQ(kit.state.DataFileName, QStringLiteral("TempData.txt"));
+    ASSERT_EQ(loader->CboProbeID->count(), 2);
+    EXPECT_EQ(loader->CboProbeID->itemText(0), QStringLiteral("GAL-7"));
+    EXPECT_EQ(loader->CboProbeID->itemText(1), QStringLiteral("LPR-2"));
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::DownloadCenter));
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+
+    // The cable is pulled: the port closes without a word and the text stays.
+    cable.hangUp();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->SBar1Status->text() == QStringLiteral("Port Status:  Off"); }, 5000));
+    EXPECT_EQ(window->center().capture().text(), expected);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+}
+
+TEST_F(DownloadWindow, BinaryNoiseThroughARealPortIsKeptByteForByte)
+{
+    PtyPair cable(folder.path());
+    ASSERT_TRUE(cable.ready()) << "socat could not make a pseudo-terminal pair";
+    ASSERT_TRUE(QFile::link(cable.portEnd(), folder.filePath(QStringLiteral("COM2"))));
+    QtSerialPortService serialPorts;
+    kit.fakes.services.serialPorts = &serialPorts;
+    frmDownload *window = open();
+    ASSERT_NE(window, nullptr);
+    window->mnuPort[1]->trigger();
+    window->mnuStart->trigger();
+    ASSERT_TRUE(window->center().isPortOpen());
+
+    QByteArray noise;
+    for (int round = 0; round < 4; ++round)
+        for (int value = 0; value < 256; ++value)
+            noise += char(value);
+    ASSERT_TRUE(cable.play(noise));
+    const QByteArray expected = capturedForm(noise);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->center().capture().text().size() >= expected.size(); }, 5000));
+    EXPECT_EQ(window->center().capture().text(), expected);
+    window->flushCapturePane();
+    EXPECT_EQ(window->txtCorData->toPlainText().size(), expected.size() - 4);
+}
+
+TEST_F(DownloadWindow, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUsable)
+{
+    PtyPair cable(folder.path());
+    ASSERT_TRUE(cable.ready()) << "socat could not make a pseudo-terminal pair";
+    // COM4: a link to nothing; COM5: a link to a plain file; COM6: a port another program holds.
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("unplugged")), folder.filePath(QStringLiteral("COM4"))));
+    writeAll(folder.filePath(QStringLiteral("notes.txt")), "not a port");
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("notes.txt")), folder.filePath(QStringLiteral("COM5"))));
+    ASSERT_TRUE(QFile::link(cable.portEnd(), folder.filePath(QStringLiteral("COM6"))));
+    // The other program opens the device itself, as a terminal program would.
+    QSerialPort holder(QFileInfo(cable.portEnd()).canonicalFilePath());
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+
+    QtSerialPortService serialPorts;
+    kit.fakes.services.serialPorts = &serialPorts;
+    frmDownload *window = open();
+    ASSERT_NE(window, nullptr);
+    const struct { int index; const char *message; } cases[] = {
+        {3, "68:  INVALID COM PORT"},
+        {4, "8002:  INVALID COM PORT"},
+        {5, "8002:  INVALID COM PORT"},
+    };
+    for (const auto &c : cases) {
+        kit.fakes.messageBox.shown.clear();
+        window->Combo1->setCurrentIndex(c.index);
+        QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
+        ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << c.index;
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QString::fromLatin1(c.message)) << c.index;
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("ERROR"));
+        EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  Off"));
+    }
+    // Once the other program lets go, the same port opens.
+    holder.close();
+    kit.fakes.messageBox.shown.clear();
+    QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On"));
+}
