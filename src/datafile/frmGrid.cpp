@@ -7,6 +7,7 @@
 #include "platform/LinePrinting.h"
 #include "platform/Services.h"
 #include "platform/SoundService.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
 #include "shell/WindowNames.h"
@@ -25,15 +26,6 @@ namespace {
 constexpr int MinimumWidthTwips = 9630;
 constexpr int MinimumHeightTwips = 5670;
 constexpr int ColumnWidthTwips = 1500;
-
-QPushButton *commandButton(QWidget *parent, const QString &name, const QString &caption, const QString &toolTip)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setToolTip(toolTip);
-    return button;
-}
 
 } // namespace
 
@@ -172,12 +164,7 @@ void frmGrid::ChartData()
 
 void frmGrid::Export()
 {
-    FileDialogOptions options;
-    options.flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
-    options.filter = QStringLiteral(
-        "Comma Separated Values File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*");
-    options.filterIndex = 1;
-    const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(options);
+    const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(dataFileSaveOptions());
     if (chosen.cancelled())
         return;
 

@@ -156,12 +156,7 @@ void DownloadCenter::Save()
 
 bool DownloadCenter::SaveCapture()
 {
-    FileDialogOptions options;
-    options.flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
-    options.filter = QStringLiteral(
-        "Comma Separated Values File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*");
-    options.filterIndex = 1;
-    const FileDialogResult chosen = m_services.fileDialogs->saveFile(options);
+    const FileDialogResult chosen = m_services.fileDialogs->saveFile(dataFileSaveOptions());
     if (chosen.cancelled())
         return false;
     if (!chosen.accepted() || writeFileBytes(chosen.path, m_capture.fileBytes())) {

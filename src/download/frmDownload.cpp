@@ -2,6 +2,7 @@
 
 #include "platform/SerialPortNames.h"
 #include "platform/qt/MenuActions.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
 #include "shell/WindowNames.h"
@@ -52,15 +53,6 @@ public:
 protected:
     void wheelEvent(QWheelEvent *event) override { event->ignore(); }
 };
-
-QPushButton *commandButton(QWidget *parent, const QString &name, const QString &caption, const QString &toolTip)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setToolTip(toolTip);
-    return button;
-}
 
 QLabel *statusPanel(QWidget *parent, const QString &name, const QString &toolTip)
 {

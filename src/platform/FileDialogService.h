@@ -37,6 +37,18 @@ struct FileDialogResult
     bool cancelled() const { return status == Status::Cancelled; }
 };
 
+// The save dialog of a data file (the data table's export, a capture): comma-separated, text
+// or any file, asking before replacing one, the working folder left where it is.
+inline FileDialogOptions dataFileSaveOptions()
+{
+    FileDialogOptions options;
+    options.flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
+    options.filter = QStringLiteral(
+        "Comma Separated Values File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*");
+    options.filterIndex = 1;
+    return options;
+}
+
 // Open and save file dialogs; a cancel is told apart from a failure.
 class FileDialogService
 {

@@ -19,14 +19,6 @@ namespace {
 const QString Cli = QStringLiteral(ZERITH_CLI);
 const QString TwoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
 
-QByteArray capturedForm(const QByteArray &sent)
-{
-    QByteArray text = sent;
-    text.replace("\r", "");
-    text.replace("\n", "\r\n");
-    return text;
-}
-
 // zerith-cli run in the working folder, as a script would run it.
 class CliProcess
 {

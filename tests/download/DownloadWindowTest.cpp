@@ -31,15 +31,6 @@ namespace {
 
 const QString TwoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
 
-// The sample dump as the capture holds it: every line ended by CR LF.
-QByteArray capturedForm(const QByteArray &sent)
-{
-    QByteArray text = sent;
-    text.replace("\r", "");
-    text.replace("\n", "\r\n");
-    return text;
-}
-
 class DownloadWindow : public ::testing::Test
 {
 protected:

@@ -20,4 +20,14 @@ inline void writeAll(const QString &path, const QByteArray &bytes)
         file.write(bytes);
 }
 
+// Bytes sent by an instrument as a capture holds them: carriage returns dropped, every line
+// feed made CR LF.
+inline QByteArray capturedForm(const QByteArray &sent)
+{
+    QByteArray text = sent;
+    text.replace("\r", "");
+    text.replace("\n", "\r\n");
+    return text;
+}
+
 } // namespace zerith::test
