@@ -1,5 +1,6 @@
 #include "datafile/DataFileLoader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSet>
 
@@ -7,38 +8,119 @@ namespace zerith {
 
 namespace {
 
-// Lines of a file held in memory, one byte a character. A line ends at CR LF, LF or CR;
-// the file is at its end once its last line has been read.
+// Lines read from a device a chunk at a time, one byte a character, so that memory stays
+// bounded whatever the file: a line ends at CR LF, LF or CR, and the device is at its end
+// once its last line has been read. A byte-order mark at the start is skipped. A line longer
+// than any line of a data file can be, or more bytes than a data file can hold, ends the
+// reading with a problem.
 class LineReader
 {
 public:
-    explicit LineReader(const QByteArray &bytes) : m_bytes(bytes) {}
+    enum class Problem { None, LineTooLong, TooLarge, ReadFailed };
 
-    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    explicit LineReader(QIODevice &device)
+        : m_device(device)
+    {
+        fill();
+        if (m_buffer.startsWith("\xEF\xBB\xBF"))
+            m_pos = 3;
+    }
 
-    // False when there is no line left to read.
+    Problem problem() const { return m_problem; }
+
+    bool atEnd() { return m_problem != Problem::None || (m_pos >= m_buffer.size() && !fill()); }
+
+    // The next line, valid until the next read; false when there is none (or a problem).
+    bool readLine(QByteArrayView &line)
+    {
+        for (;;) {
+            const char *begin = m_buffer.constData() + m_pos;
+            const char *end = m_buffer.constData() + m_buffer.size();
+            const char *stop = begin;
+            while (stop < end && *stop != '\r' && *stop != '\n')
+                ++stop;
+            if (stop - begin > DataFileLoader::MaxLineLength) {
+                m_problem = Problem::LineTooLong;
+                return false;
+            }
+            // A line end, unless it is a CR at the end of what is read so far, whose LF may
+            // come with the next chunk.
+            const bool ended = stop < end && (*stop == '\n' || stop + 1 < end || m_atEof);
+            if (ended || (stop == end && m_atEof)) {
+                if (begin == end)
+                    return false;
+                line = QByteArrayView(begin, stop - begin);
+                if (stop < end && *stop == '\r')
+                    ++stop;
+                if (stop < end && *stop == '\n')
+                    ++stop;
+                m_pos = stop - m_buffer.constData();
+                return true;
+            }
+            if (!fill() && m_problem != Problem::None)
+                return false;
+        }
+    }
+
     bool readLine(QString &line)
     {
-        if (atEnd())
+        QByteArrayView bytes;
+        if (!readLine(bytes))
             return false;
-        const char *data = m_bytes.constData();
-        const qsizetype size = m_bytes.size();
-        qsizetype end = m_pos;
-        while (end < size && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        line = QString::fromLatin1(data + m_pos, end - m_pos);
-        if (end < size && data[end] == '\r')
-            ++end;
-        if (end < size && data[end] == '\n')
-            ++end;
-        m_pos = end;
+        line = QString::fromLatin1(bytes);
         return true;
     }
 
 private:
-    const QByteArray &m_bytes;
+    static constexpr qsizetype ChunkSize = 64 * 1024;
+
+    // Reads another chunk after what is left; false at the end of the device or on a problem.
+    bool fill()
+    {
+        if (m_atEof || m_problem != Problem::None)
+            return false;
+        if (m_pos > 0) {
+            m_buffer.remove(0, m_pos);
+            m_pos = 0;
+        }
+        if (m_total >= DataFileLoader::MaxFileBytes) {
+            m_problem = Problem::TooLarge;
+            return false;
+        }
+        const qsizetype kept = m_buffer.size();
+        m_buffer.resize(kept + ChunkSize);
+        const qint64 read = m_device.read(m_buffer.data() + kept, ChunkSize);
+        m_buffer.resize(kept + qMax<qint64>(read, 0));
+        if (read < 0) {
+            m_problem = Problem::ReadFailed;
+            return false;
+        }
+        m_total += read;
+        if (read == 0) {
+            m_atEof = true;
+            return false;
+        }
+        return true;
+    }
+
+    QIODevice &m_device;
+    QByteArray m_buffer;
     qsizetype m_pos = 0;
+    qint64 m_total = 0;
+    bool m_atEof = false;
+    Problem m_problem = Problem::None;
 };
+
+QString problemText(LineReader::Problem problem)
+{
+    switch (problem) {
+    case LineReader::Problem::LineTooLong: return QStringLiteral("a line is longer than any line of a data file");
+    case LineReader::Problem::TooLarge: return QStringLiteral("the file is larger than any data file");
+    case LineReader::Problem::ReadFailed: return QStringLiteral("the file could not be read");
+    case LineReader::Problem::None: break;
+    }
+    return {};
+}
 
 bool startsWithDigit(const QString &line)
 {
@@ -102,10 +184,16 @@ bool DataFileLoader::load(const QString &path, const Observer &observer)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    return loadBytes(bytes, observer);
+    // A device that cannot seek (a pipe, a character device) is opened again for the second
+    // pass; its size is not known beforehand.
+    const bool sequential = file.isSequential();
+    const auto rewind = [&] {
+        if (!sequential)
+            return file.seek(0);
+        file.close();
+        return file.open(QIODevice::ReadOnly);
+    };
+    return loadGuarded(file, rewind, sequential ? 0 : file.size(), observer);
 }
 
 bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer)
@@ -113,17 +201,51 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
     m_contents = {};
     m_firstRowOf.clear();
     m_failure.clear();
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return loadDevice(buffer, observer);
+}
 
+bool DataFileLoader::loadDevice(QIODevice &device, const Observer &observer)
+{
+    m_contents = {};
+    m_firstRowOf.clear();
+    m_failure.clear();
+    return loadGuarded(device, [&] { return device.seek(0); }, device.size(), observer);
+}
+
+bool DataFileLoader::loadGuarded(QIODevice &device, const std::function<bool()> &rewind, qint64 size,
+                                 const Observer &observer)
+{
+    try {
+        return loadFrom(device, rewind, size, observer);
+    } catch (const std::bad_alloc &) {
+        // What was read so far is given up; the caller reports the file as unreadable.
+        m_contents = {};
+        m_firstRowOf.clear();
+        return fail(QStringLiteral("out of memory"));
+    }
+}
+
+bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &rewind, qint64 size,
+                              const Observer &observer)
+{
     // First pass: the company marker must stand on a line of its own.
     bool markerFound = false;
     {
-        LineReader reader(bytes);
-        QString line;
+        const QByteArray marker = CompanyMarker.toLatin1();
+        LineReader reader(device);
+        QByteArrayView line;
         while (!markerFound && reader.readLine(line))
-            markerFound = line == CompanyMarker;
+            markerFound = line == marker;
+        if (reader.problem() != LineReader::Problem::None)
+            return fail(problemText(reader.problem()));
     }
     if (!markerFound)
         return fail(QStringLiteral("no company marker line"));
+    if (!rewind())
+        return fail(QStringLiteral("the file could not be read again"));
 
     // Second pass, block by block.
     QSet<QString> listedProbes;
@@ -136,13 +258,13 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
 
     // A reading line takes at least a dozen bytes: room for the readings up front saves
     // growing the table and its index again and again.
-    const qsizetype expected = qMin<qsizetype>(Capacity, bytes.size() / 12 + 1);
+    const qsizetype expected = qMin<qsizetype>(Capacity, size / 12 + 1);
     c.rows.reserve(expected);
     m_firstRowOf.reserve(expected);
 
     if (observer.started)
-        observer.started(bytes.size());
-    LineReader reader(bytes);
+        observer.started(size);
+    LineReader reader(device);
     QString line;
     auto readCounted = [&](QString &into) {
         if (!reader.readLine(into))
@@ -246,10 +368,12 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
             m_firstRowOf.insert(keyHash(readNum, date, c.probeId), n);
     }
 
+    if (reader.problem() != LineReader::Problem::None)
+        return fail(problemText(reader.problem()));
     if (c.probeIds.isEmpty())
         return fail(QStringLiteral("no readings"));
     if (observer.progress)
-        observer.progress(bytes.size());
+        observer.progress(size);
     return true;
 }
 

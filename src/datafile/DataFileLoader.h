@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 namespace zerith {
 
 // What one load of a corrosion data file produced.
@@ -27,12 +29,18 @@ struct DataFileContents
 // (instrument, a skipped line, probe type, probe life for E models, probe ID) and reading
 // lines. Readings of a later block that repeat a stored one (same reading number, date and
 // probe ID) are dropped; repeats inside the first block are all kept. The file is read
-// twice: once for the marker, once block by block.
+// twice, as a stream: once for the marker, once block by block. A byte-order mark at its
+// start is skipped; blank lines at its end end it.
 class DataFileLoader final
 {
 public:
     static inline const QString CompanyMarker = QStringLiteral("Veldrin Company");
     static constexpr int Capacity = 10000;
+    // No line of a data file comes near this length, and no data file (even one whose blocks
+    // repeat every reading many times) near this size: such input is refused at once rather
+    // than read into memory.
+    static constexpr qsizetype MaxLineLength = 4096;
+    static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 
     // Called as the second pass reads: characters read so far (line ends not counted), and
     // after each block header the instrument and probe type it named.
@@ -46,8 +54,9 @@ public:
     // Loads the file; false when it cannot be read or is not a valid data file (why is in
     // failureReason()). On failure contents() holds what was read up to the failure.
     bool load(const QString &path, const Observer &observer = {});
-    // The same over bytes already in memory.
+    // The same over bytes already in memory, and over an open device that can seek.
     bool loadBytes(const QByteArray &bytes, const Observer &observer = {});
+    bool loadDevice(QIODevice &device, const Observer &observer = {});
 
     const DataFileContents &contents() const { return m_contents; }
     const QString &failureReason() const { return m_failure; }
@@ -60,6 +69,8 @@ public:
     static bool isEModel(const QString &instrumentType);
 
 private:
+    bool loadGuarded(QIODevice &device, const std::function<bool()> &rewind, qint64 size, const Observer &observer);
+    bool loadFrom(QIODevice &device, const std::function<bool()> &rewind, qint64 size, const Observer &observer);
     bool fail(const QString &reason);
     // The first stored row with these fields, or -1.
     int firstRowOf(QStringView readNum, QStringView date, QStringView probeId) const;

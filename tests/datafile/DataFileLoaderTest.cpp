@@ -206,6 +206,80 @@ TEST(DataFileLoader, RefusesFilesThatAreNotCorrosionDataFiles)
     }
 }
 
+TEST(DataFileLoader, SkipsAByteOrderMark)
+{
+    const QStringList lines = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(2);
+    const DataFileLoader loader = loaded("\xEF\xBB\xBF" + dataFile(lines));
+    EXPECT_EQ(loader.contents().probeIds, QStringList{QStringLiteral("P1")});
+    EXPECT_EQ(loader.contents().rows.size(), 2);
+}
+
+namespace {
+
+// A device that runs out of memory after its first chunk, as a read would under a memory limit.
+class ExhaustedDevice final : public QIODevice
+{
+public:
+    explicit ExhaustedDevice(QByteArray first) : m_first(std::move(first)) { open(QIODevice::ReadOnly); }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        if (m_first.isEmpty())
+            throw std::bad_alloc();
+        const qint64 n = qMin<qint64>(size, m_first.size());
+        memcpy(data, m_first.constData(), size_t(n));
+        m_first.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_first;
+};
+
+} // namespace
+
+TEST(DataFileLoader, RefusesEndlessOrHugeInputWithBoundedMemory)
+{
+    QTemporaryDir dir;
+    // A file of short lines far beyond what any data file holds (the marker comes too late).
+    const QString huge = dir.filePath(QStringLiteral("huge.txt"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray block = QByteArray("x\r\n").repeated(1024 * 1024);
+        for (qint64 written = 0; written <= DataFileLoader::MaxFileBytes; written += block.size())
+            ASSERT_EQ(file.write(block), block.size());
+        file.write("Veldrin Company\r\n");
+    }
+    // A gigabyte on one line, without a byte of it on the disk.
+    const QString oneLine = dir.filePath(QStringLiteral("one-line.txt"));
+    {
+        QFile file(oneLine);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 30));
+    }
+    for (const QString &path : {huge, oneLine, QStringLiteral("/dev/zero")}) {
+        DataFileLoader loader;
+        EXPECT_FALSE(loader.load(path)) << path.toStdString();
+        EXPECT_FALSE(loader.failureReason().isEmpty());
+    }
+
+    // A line just longer than any data file line is refused; one at the limit is read.
+    const QStringList block = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(1);
+    DataFileLoader loader;
+    EXPECT_FALSE(loader.loadBytes(dataFile(block + QStringList{QString(DataFileLoader::MaxLineLength + 1, u'9')})));
+    const QString longest = QStringLiteral("2,0.1,2/01/00,") + QString(DataFileLoader::MaxLineLength - 14, u'x');
+    EXPECT_EQ(loaded(dataFile(block + QStringList{longest})).contents().rows.size(), 2);
+
+    // Running out of memory while reading is a failed load, not the end of the program.
+    ExhaustedDevice exhausted(dataFile(block));
+    EXPECT_FALSE(loader.loadDevice(exhausted));
+    EXPECT_EQ(loader.failureReason(), QStringLiteral("out of memory"));
+    EXPECT_TRUE(loader.contents().rows.isEmpty());
+}
+
 TEST(DataFileLoader, ReportsFilesThatCannotBeRead)
 {
     QTemporaryDir dir;
