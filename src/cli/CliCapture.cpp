@@ -91,8 +91,7 @@ int listSerialPorts(std::ostream &out)
             out << '\t' << info.description.toStdString();
         out << "\n";
     }
-    out.flush();
-    return out ? 0 : 1;
+    return 0;
 }
 
 int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostream &err)
@@ -126,9 +125,9 @@ int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostre
         return fail(err, QStringLiteral("There is no data to save!"));
     const QByteArray bytes = capture.fileBytes();
     if (request.outFile.isEmpty()) {
+        // (A failed write of standard output is reported by the caller, as for every command.)
         out.write(bytes.constData(), bytes.size());
-        out.flush();
-        return out ? 0 : fail(err, QStringLiteral("An error occurred while saving the file!"));
+        return 0;
     }
     if (writeFileBytes(request.outFile, bytes))
         return fail(err, QStringLiteral("An error occurred while saving the file!"));

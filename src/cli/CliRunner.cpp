@@ -19,6 +19,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -140,15 +142,7 @@ bool openTable(const QString &file, const QString &probe, const QStringList &exc
     table.fill(contents.rows, int(contents.rows.size()), probe,
                ProbeDataSet::valueHeading(contents.probeType, contents.instrumentType));
     table.SortIncludedFirst();
-    for (const QString &number : excluded) {
-        for (int row = 1; row <= table.dataRows(); ++row) {
-            if (table.cell(row, ProbeDataSet::ReadingNumber) == number
-                && table.cell(row, ProbeDataSet::Status).isEmpty()) {
-                table.ToggleExclusion(row, row);
-                row = 0; // the sort moved the rows: look again from the top
-            }
-        }
-    }
+    table.excludeReadings(excluded);
     return true;
 }
 
@@ -232,7 +226,11 @@ int statsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
             return usage(err);
     }
     run.document.DrawChart(ChartDocument::LineChart, first, last);
+    if (printMessages(run.messages, err) != 0)
+        return 1;
     const ChartStatistics &s = run.state.Statistics;
+    if (s.PointCount == 0)
+        return failWith(err, QStringLiteral("There is no data to chart!"));
     const StatisticsTexts texts = statisticsTexts(s, &isoDate);
     auto withDate = [](const QString &value, const QString &date) {
         return date.isEmpty() ? value : value + QStringLiteral(" on ") + date;
@@ -244,7 +242,7 @@ int statsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
         << "mean: " << text(texts.mean) << "\n"
         << "variance: " << text(texts.variance) << "\n"
         << "standard deviation: " << text(texts.standardDeviation) << "\n";
-    return printMessages(run.messages, err);
+    return 0;
 }
 
 int rateCommand(const Arguments &args, std::ostream &out, std::ostream &err)
@@ -309,37 +307,47 @@ int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     };
     const QSet<CouponField> geometry{CouponField::TxtNumHole, CouponField::txtFinLength, CouponField::txtFinWidth,
                                      CouponField::txtFinThick, CouponField::txtFinHoleDia};
+    const QSet<CouponField> results{CouponField::txtCalcArea, CouponField::TxtTotHours, CouponField::txtMLoss,
+                                    CouponField::TxtCorRate};
+    // Every argument is checked before the worksheet is touched.
+    if (args.values(QStringLiteral("append")).size() > 1)
+        return usage(err);
     for (const QString &argument : args.positional) {
         const auto assignment = assignmentOf(argument);
         if (!assignment)
             return usage(err);
         const auto &[name, value] = *assignment;
-        if (const auto unit = units.constFind(name); unit != units.cend()) {
+        if (units.contains(name)) {
             if (value != QLatin1String("0") && value != QLatin1String("1"))
                 return usage(err);
-            (sheet.**unit)(value.toInt());
             continue;
         }
         const std::optional<CouponField> field = couponFieldByName(name);
-        if (!field || *field == CouponField::txtCalcArea || *field == CouponField::TxtTotHours
-            || *field == CouponField::txtMLoss || *field == CouponField::TxtCorRate)
+        if (!field || results.contains(*field))
             return usage(err);
-        if (*field == CouponField::CboCouponType) {
+        if (*field == CouponField::CboShape && CouponCatalogue::shapeCode(value) == 0)
+            return usage(err);
+    }
+    for (const QString &argument : args.positional) {
+        const auto [name, value] = *assignmentOf(argument);
+        if (const auto unit = units.constFind(name); unit != units.cend()) {
+            (sheet.**unit)(value.toInt());
+            continue;
+        }
+        const CouponField field = *couponFieldByName(name);
+        if (field == CouponField::CboCouponType) {
             sheet.chooseCouponType(value);
-        } else if (*field == CouponField::CboShape) {
-            const int code = CouponCatalogue::shapeCode(value);
-            if (code == 0)
-                return usage(err);
+        } else if (field == CouponField::CboShape) {
             if (!sheet.geometryEnabled())
                 return failWith(err, QStringLiteral("The coupon type fixes the shape."));
-            sheet.chooseShape(code);
-        } else if (*field == CouponField::TxtAlloy) {
+            sheet.chooseShape(CouponCatalogue::shapeCode(value));
+        } else if (field == CouponField::TxtAlloy) {
             sheet.alloyTextChanged(value);
         } else {
-            if (geometry.contains(*field) && !sheet.geometryEnabled())
+            if (geometry.contains(field) && !sheet.geometryEnabled())
                 return failWith(err, QStringLiteral("The coupon type fixes ") + name + u'.');
-            sheet.setText(*field, value);
-            if (!sheet.checkField(*field))
+            sheet.setText(field, value);
+            if (!sheet.checkField(field))
                 return printMessages(messages, err);
         }
     }
@@ -349,20 +357,24 @@ int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
                                     CouponField::TxtCorRate})
         out << text(couponFieldName(field)) << "=" << text(sheet.text(field)) << "\n";
     const QStringList databases = args.values(QStringLiteral("append"));
-    if (databases.size() > 1)
-        return usage(err);
     if (!databases.isEmpty() && !sheet.appendToDatabase(databases.first(), false))
         return printMessages(messages, err);
     return 0;
 }
 
 // Valence prompts of a command-line run: each is answered once with the value given for the
-// element being added; asked again (after a refused answer) it is cancelled.
+// element being added; asked again (after a refused answer) it is cancelled. Whether a prompt
+// came is kept, so that an element that needs a valence without one given is an error.
 class OneShotInputBox final : public InputBoxService
 {
 public:
-    QString ask(const QString &, const QString &, const QString &) override { return std::exchange(next, QString()); }
+    QString ask(const QString &, const QString &, const QString &) override
+    {
+        asked = true;
+        return std::exchange(next, QString());
+    }
     QString next;
+    bool asked = false;
 };
 
 int alloyCommand(const Arguments &args, std::ostream &out, std::ostream &err)
@@ -377,19 +389,23 @@ int alloyCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     }
     if (args.positional.isEmpty())
         return usage(err);
-    CliMessageBox messages;
-    OneShotInputBox inputs;
-    AlloyComposition alloy(messages, inputs);
+    QList<std::pair<int, QString>> additions;
     for (const QString &argument : args.positional) {
         const auto assignment = assignmentOf(argument);
         if (!assignment)
             return usage(err);
-        const auto &[symbol, percent] = *assignment;
-        const std::optional<int> index = ElementTable::indexOfSymbol(symbol);
+        const std::optional<int> index = ElementTable::indexOfSymbol(assignment->first);
         if (!index)
-            return failWith(err, QStringLiteral("There is no element with the symbol ") + symbol + u'.');
-        alloy.selectElement(*index);
-        inputs.next = valences.value(*index);
+            return failWith(err, QStringLiteral("There is no element with the symbol ") + assignment->first + u'.');
+        additions.append({*index, assignment->second});
+    }
+    CliMessageBox messages;
+    OneShotInputBox inputs;
+    AlloyComposition alloy(messages, inputs);
+    for (const auto &[index, percent] : additions) {
+        alloy.selectElement(index);
+        inputs.next = valences.value(index);
+        inputs.asked = false;
         if (percent == QLatin1String("balance")) {
             alloy.AddBalance();
         } else {
@@ -398,6 +414,11 @@ int alloyCommand(const Arguments &args, std::ostream &out, std::ostream &err)
         }
         if (!messages.messages().isEmpty())
             return printMessages(messages, err);
+        if (inputs.asked && !valences.contains(index)) {
+            const QString symbol = ElementTable::symbol(index);
+            return failWith(err, QStringLiteral("The element ") + symbol + QStringLiteral(" needs a valence: give --valence ")
+                                     + symbol + QStringLiteral("=N."));
+        }
     }
     alloy.Calculate();
     if (!messages.messages().isEmpty())
@@ -477,7 +498,17 @@ int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err)
     const Arguments args = parseArguments(arguments.mid(1), found->options);
     if (!args.ok)
         return usage(err);
-    return found->run(args, out, err);
+    errno = 0;
+    const int code = found->run(args, out, err);
+    // What could not be written (a full disk, a closed output, a pipe nobody reads) is a
+    // failure, whatever the command itself made of its work.
+    if (!out.flush() && code == 0) {
+        const int reason = errno;
+        err << "The output could not be written" << (reason ? std::string(": ") + std::strerror(reason) : std::string())
+            << ".\n";
+        return 1;
+    }
+    return code;
 }
 
 } // namespace zerith

@@ -3,6 +3,8 @@
 #include "datafile/DataFileLoader.h"
 #include "shell/NumberText.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace zerith {
@@ -84,6 +86,49 @@ void ProbeDataSet::SortIncludedFirst()
     });
     m_includedRows = n;
     emit layoutChanged();
+}
+
+void ProbeDataSet::excludeReadings(const QStringList &readingNumbers)
+{
+    // Each exclusion moves its row out of the included rows (which stay in order) to the
+    // head of the excluded ones, where the sort after it puts a newly excluded row: so the
+    // excluded rows end up in the reverse order of their exclusion.
+    QHash<QString, QList<int>> includedRowsOf;
+    for (int i = 0; i < m_includedRows; ++i)
+        includedRowsOf[m_rows[i][ReadingNumber]].append(i);
+    QList<int> excludedInTurn;
+    QVector<bool> excluded(m_rows.size(), false);
+    for (const QString &number : readingNumbers) {
+        const auto rows = includedRowsOf.constFind(number);
+        if (rows == includedRowsOf.cend())
+            continue;
+        for (const int i : *rows) {
+            excludedInTurn.append(i);
+            excluded[i] = true;
+        }
+        includedRowsOf.erase(rows);
+    }
+    if (excludedInTurn.isEmpty())
+        return;
+
+    emit layoutAboutToBeChanged();
+    QVector<Row> rows;
+    rows.reserve(m_rows.size());
+    for (int i = 0; i < m_includedRows; ++i)
+        if (!excluded[i])
+            rows.append(m_rows[i]);
+    const int included = int(rows.size());
+    for (auto i = excludedInTurn.crbegin(); i != excludedInTurn.crend(); ++i) {
+        rows.append(m_rows[*i]);
+        rows.last()[Status] = Excluded;
+    }
+    rows.append(m_rows.mid(m_includedRows));
+    m_rows = std::move(rows);
+    m_includedRows = included;
+    emit layoutChanged();
+    // The last included row gone, the sort orders the whole table by reading number.
+    if (included == 0)
+        SortIncludedFirst();
 }
 
 bool ProbeDataSet::chartEnabled() const

@@ -43,6 +43,9 @@ public:
     void ToggleExclusion(int fromRow, int toRow);
     // Included rows first, in reading-number order; sets IncludedRows().
     void SortIncludedFirst();
+    // Excludes every included row of each reading number in turn, exactly as double-clicking
+    // each such row from the top would (the table sorted after each one), in a single pass.
+    void excludeReadings(const QStringList &readingNumbers);
     int IncludedRows() const { return m_includedRows; }
     // Charting needs at least two included readings.
     bool chartEnabled() const;

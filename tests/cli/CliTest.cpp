@@ -96,6 +96,19 @@ TEST(Cli, StatsPrintsThePanelOfTheDrawingPass)
 
     EXPECT_EQ(run({QStringLiteral("stats"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--rows"),
                    QStringLiteral("5")}).code, 2);
+
+    // No plotted point: a failure, not empty statistics.
+    QStringList everyReading;
+    for (int reading = 1; reading <= 24; ++reading)
+        everyReading << QString::number(reading);
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("--exclude"), everyReading.join(u',')},
+          QStringList{QStringLiteral("--rows"), QStringLiteral("30-40")}}) {
+        const CliRun empty = run(QStringList{QStringLiteral("stats"), ErProbe, QStringLiteral("TANK-01")} + arguments);
+        EXPECT_EQ(empty.code, 1) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(empty.err, "There is no data to chart!\n");
+        EXPECT_TRUE(empty.out.empty());
+    }
 }
 
 TEST(Cli, RatePicksTwoPointsLikeTheChart)
@@ -160,6 +173,17 @@ TEST(Cli, CouponCalculatesAFreshWorksheet)
     EXPECT_NE(metric.out.find("txtCalcArea=7.0686\n"), std::string::npos);
 
     EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("NoSuchField=1")}).code, 2);
+    // Usage errors come before any work: nothing is printed.
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("--append"), QStringLiteral("a.csv"), QStringLiteral("--append"), QStringLiteral("b.csv")},
+          QStringList{QStringLiteral("CboShape=Hexagon")}, QStringList{QStringLiteral("txtCalcArea=1")}}) {
+        const CliRun usage = run(QStringList{QStringLiteral("coupon"), QStringLiteral("TxtAlloy=C1010"),
+                                             QStringLiteral("txtFinLength=2"), QStringLiteral("txtFinWidth=1"),
+                                             QStringLiteral("txtInitWeight=10"), QStringLiteral("txtFinWeight=9.9")}
+                                 + arguments);
+        EXPECT_EQ(usage.code, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(usage.out.empty()) << usage.out;
+    }
     EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("DensityUnit=3")}).code, 2);
     EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("CboCouponType=100"), QStringLiteral("txtFinLength=2")}).code, 1);
 }
@@ -177,10 +201,16 @@ TEST(Cli, AlloyAddsElementsAndCalculates)
     const CliRun americium = run({QStringLiteral("alloy"), QStringLiteral("--valence"), QStringLiteral("Am=7"),
                                   QStringLiteral("Am=100")});
     ASSERT_EQ(americium.code, 0) << americium.err;
-    // Without a valence the prompt is cancelled, the element discarded, and the total stays below 100.
-    const CliRun cancelled = run({QStringLiteral("alloy"), QStringLiteral("Am=100")});
-    EXPECT_EQ(cancelled.code, 1);
-    EXPECT_EQ(cancelled.err, "The percentage does not add up to 100%\nPlease check your figures!\n");
+    // An element that asks for a valence without one given is an error naming it, before any output.
+    const CliRun noValence = run({QStringLiteral("alloy"), QStringLiteral("Fe=50"), QStringLiteral("Am=50")});
+    EXPECT_EQ(noValence.code, 1);
+    EXPECT_EQ(noValence.err, "The element Am needs a valence: give --valence Am=N.\n");
+    EXPECT_TRUE(noValence.out.empty());
+    // A refused valence is the worksheet's own message.
+    const CliRun refused = run({QStringLiteral("alloy"), QStringLiteral("--valence"), QStringLiteral("Am=0"),
+                                QStringLiteral("Am=100")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "Invalid Entry!  Valence must be between 1 and 9.\n");
 
     const CliRun tooMuch = run({QStringLiteral("alloy"), QStringLiteral("Fe=60"), QStringLiteral("Ni=50")});
     EXPECT_EQ(tooMuch.code, 1);

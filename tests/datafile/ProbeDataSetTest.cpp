@@ -143,3 +143,42 @@ TEST(ProbeDataSet, ChartingNeedsTwoIncludedReadings)
 }
 
 } // namespace
+
+TEST(ProbeDataSet, ExcludingReadingsAtOnceEndsAsDoubleClickingEachInTurn)
+{
+    // Repeated reading numbers (kept inside a first block), a number given twice, a number
+    // that is not there, and finally every reading excluded.
+    QVector<ReadingRow> rows;
+    for (const char *number : {"4", "1", "2", "2", "10", "3", "2", "9"})
+        rows.append({QString::fromLatin1(number), QStringLiteral("0.%1").arg(rows.size()), QStringLiteral("1/01/00"),
+                     QStringLiteral("P"), QStringLiteral("LPR")});
+    const QList<QStringList> cases = {
+        {QStringLiteral("2")},
+        {QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("77"), QStringLiteral("10"), QStringLiteral("4")},
+        {QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+         QStringLiteral("10")},
+    };
+    for (const QStringList &numbers : cases) {
+        ProbeDataSet byHand;
+        byHand.fill(rows, int(rows.size()), QStringLiteral("P"), QStringLiteral("CORR RATE (mpy)"));
+        byHand.SortIncludedFirst();
+        for (const QString &number : numbers) {
+            for (int row = 1; row <= byHand.dataRows(); ++row) {
+                if (byHand.cell(row, 0) == number && byHand.cell(row, ProbeDataSet::Status).isEmpty()) {
+                    byHand.ToggleExclusion(row, row);
+                    row = 0;
+                }
+            }
+        }
+        ProbeDataSet atOnce;
+        atOnce.fill(rows, int(rows.size()), QStringLiteral("P"), QStringLiteral("CORR RATE (mpy)"));
+        atOnce.SortIncludedFirst();
+        atOnce.excludeReadings(numbers);
+
+        EXPECT_EQ(atOnce.IncludedRows(), byHand.IncludedRows()) << numbers.join(u',').toStdString();
+        for (int row = 1; row <= byHand.dataRows(); ++row)
+            for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)
+                EXPECT_EQ(atOnce.cell(row, column), byHand.cell(row, column))
+                    << numbers.join(u',').toStdString() << " row " << row << " column " << column;
+    }
+}
