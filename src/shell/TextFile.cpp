@@ -48,7 +48,10 @@ std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &b
     if (QFileInfo(path).isDir())
         return FileError{75, QStringLiteral("Path/File access error")};
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, each write reaches the disk at once and a full disk is seen there: a
+    // buffered write would only fail inside commit(), which does not report it and would put
+    // the short file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return openError(path);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
@@ -67,11 +70,13 @@ std::optional<FileError> writeTextFile(const QString &path, const QStringList &l
 std::optional<FileError> appendTextFile(const QString &path, const QStringList &lines)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered, so that nothing of a failed append is left waiting in a buffer: taking it
+    // back would first try to write it out again.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return openError(path);
     const qint64 before = file.size();
     const QByteArray bytes = crlfLines(lines);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (file.write(bytes) != bytes.size()) {
         // Take back what this append wrote, so the file holds only whole lines.
         file.resize(before);
         return writeError();

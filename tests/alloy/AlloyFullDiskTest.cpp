@@ -1,0 +1,60 @@
+// The alloy database on a real full disk (a small tmpfs the test mounts).
+
+#include "alloy/FrmElecCal.h"
+#include "shell/WindowCatalogue.h"
+#include "shell/WindowNames.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
+#include "support/WindowTestKit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+using namespace zerith::test;
+
+TEST(AlloyFullDisk, AnAlloyThatDoesNotFitLeavesTheDatabaseAsItWas)
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    WindowTestKit kit;
+    registerWindows(kit.context);
+    auto *sheet = qobject_cast<FrmElecCal *>(kit.windows.load(WindowNames::AlloyWorksheet));
+    ASSERT_NE(sheet, nullptr);
+    activate(sheet);
+    sheet->CboElement->setFocus();
+    QTest::keyClicks(sheet->CboElement->lineEdit(), QStringLiteral("Fe"));
+    sheet->txtPercent->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(sheet->txtPercent, QStringLiteral("100"));
+    QTest::keyClick(sheet->txtPercent, Qt::Key_Return);
+    sheet->Calculate();
+
+    const QString database = disk.filePath(QStringLiteral("DataFile.csv"));
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(database));
+    sheet->AddToDataFile();
+    const QByteArray before = readAll(database);
+    ASSERT_FALSE(before.isEmpty());
+
+    // A description longer than the room left in the file's last page: part of the record
+    // would fit.
+    sheet->TxtDescription->setFocus();
+    sheet->TxtDescription->insert(QString(6000, u'd')); // as a paste would
+
+    disk.fill();
+    kit.fakes.messageBox.shown.clear();
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(database));
+    sheet->AddToDataFile();
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error!"));
+    EXPECT_EQ(readAll(database), before);
+
+    disk.empty();
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(database));
+    sheet->AddToDataFile();
+    EXPECT_TRUE(readAll(database).startsWith(before));
+    EXPECT_TRUE(readAll(database).endsWith(QByteArray(6000, 'd') + ", 7.8600, 27.9235, 1.0000, Fe(Iron)          , 100.0000\r\n"));
+}
