@@ -250,6 +250,11 @@ void ChartDocument::CalcRatePoint(int DataPoint)
         return;
     }
     const float rate = float(roundHalfEven((v2 - v1) / double(days) * 365.0, 2));
+    if (!std::isfinite(rate)) {
+        m_messages.show(QStringLiteral("Can not calculate!  The corrosion rate is too large to be shown."),
+                        QStringLiteral("Error"), MessageIcon::Exclamation);
+        return;
+    }
     m_lastRate = RateResult{rate, from, to};
     ResetToolMode();
     m_messages.show(QStringLiteral("Corrosion Rate = ") + singleText(rate) + QStringLiteral(" mpy\r\nfrom ")

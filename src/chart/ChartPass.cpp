@@ -31,14 +31,15 @@ ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statist
     for (int row = qMax(1, input.firstRow); row <= qMin(input.lastRow, table.dataRows()); ++row) {
         if (!table.cell(row, ProbeDataSet::Status).isEmpty())
             continue;
-        const QString valueText = table.cell(row, ProbeDataSet::Value);
-        if (!isNumeric(valueText))
+        // A value beyond the 32-bit range is no more a number to the chart than a word is.
+        const std::optional<float> value = singleValue(table.cell(row, ProbeDataSet::Value));
+        if (!value)
             continue;
         ChartPoint point;
         point.row = row;
         point.date = ConvertDate(table.cell(row, ProbeDataSet::Date), messages);
         point.label = shortDate(point.date);
-        point.value = float(leadingNumber(valueText));
+        point.value = *value;
         point.valueText = singleText(point.value);
         pass.points.append(point);
     }
@@ -109,7 +110,11 @@ StatisticsTexts statisticsTexts(const ChartStatistics &s, QString (*dateText)(co
 {
     if (s.PointCount == 0)
         return {};
-    auto number = [](float v) { return formatPattern(double(v), u"######0.0##"); };
+    // Sums held in 32 bits overflow for values near the top of that range: the field then
+    // says so rather than show an infinity.
+    auto number = [](float v) {
+        return std::isfinite(v) ? formatPattern(double(v), u"######0.0##") : QStringLiteral("Overflow");
+    };
     auto date = [dateText](const QDate &d) { return d.isValid() ? dateText(d) : QString(); };
     return {number(s.StatMax), date(s.StatMaxDate), number(s.StatMin), date(s.StatMinDate),
             number(s.StatMean), number(s.StatVariance), number(s.StatStdDev)};

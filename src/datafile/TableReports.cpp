@@ -5,6 +5,8 @@
 #include "shell/PrintZones.h"
 #include "shell/ProductInfo.h"
 
+#include <cmath>
+
 namespace zerith {
 
 std::variant<QStringList, FileError> tableExportLines(const ProbeDataSet &table)
@@ -38,7 +40,10 @@ QString exportErrorMessage(const FileError &error)
 
 QString printedValue(const QString &valueText)
 {
-    const double v = leadingNumber(valueText);
+    double v = leadingNumber(valueText);
+    // A value beyond the 32-bit range is printed as a text without a number is.
+    if (!std::isfinite(float(v)))
+        v = 0;
     if (v < 10)
         return formatPattern(v, u"  0.00##");
     if (v < 100)

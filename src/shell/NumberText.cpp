@@ -194,6 +194,14 @@ std::optional<double> numericValue(QStringView text)
     return value;
 }
 
+std::optional<float> singleValue(QStringView text)
+{
+    const std::optional<double> value = numericValue(text);
+    if (!value || !std::isfinite(float(*value)))
+        return std::nullopt;
+    return float(*value);
+}
+
 std::optional<qint16> roundToInt16(double value)
 {
     if (!std::isfinite(value))

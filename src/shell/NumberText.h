@@ -20,6 +20,9 @@ double leadingNumber(QStringView text);
 // for any other text, the empty text included.
 std::optional<double> numericValue(QStringView text);
 inline bool isNumeric(QStringView text) { return numericValue(text).has_value(); }
+// The 32-bit value of a text that is, as a whole, one number; nothing for any other text and
+// for a number beyond the 32-bit range, which no 32-bit calculation can hold.
+std::optional<float> singleValue(QStringView text);
 
 // Rounds to a 16-bit integer, halves to the even neighbour (99.5 gives 100, 98.5 gives 98);
 // nothing when the result does not fit in -32768..32767.

@@ -206,6 +206,18 @@ TEST_F(Chart, RateRefusals)
     EXPECT_EQ(messages.shown[0].text.left(22), QStringLiteral("Corrosion Rate = 0 mpy"));
 }
 
+TEST_F(Chart, ARateBeyondThirtyTwoBitsIsRefused)
+{
+    open(probeTable({{"-3e38", "1/3/00"}, {"3e38", "2/3/00"}}));
+    document.rateCommand();
+    document.pointSelected(1);
+    document.pointSelected(2);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Can not calculate!  The corrosion rate is too large to be shown."));
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error"));
+    EXPECT_FALSE(document.lastRate().has_value());
+}
+
 TEST_F(Chart, RateIsRoundedToTwoDecimals)
 {
     // 0.0001 mils over 2 days is 0.01825 mpy, shown as 0.02.

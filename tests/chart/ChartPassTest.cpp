@@ -127,6 +127,26 @@ TEST(ChartStatistics, ComputedInThirtyTwoBitArithmetic)
     }
 }
 
+TEST(ChartStatistics, NeverShowAnInfinity)
+{
+    // A value beyond 32 bits is not a number to the chart; huge values that fit overflow the
+    // 32-bit sums, and the panel says so.
+    auto table = probeTable({{"1e30", "1/3/00"}, {"1e308", "2/3/00"}, {"2e30", "3/3/00"}});
+    ChartStatistics statistics;
+    FakeMessageBox messages;
+    const ChartPass pass = draw(*table, statistics, messages);
+    ASSERT_EQ(pass.count(), 2);
+    EXPECT_EQ(pass.points[1].row, 3);
+    const StatisticsTexts texts = statisticsTexts(statistics, [](const QDate &d) { return d.toString(Qt::ISODate); });
+    EXPECT_EQ(texts.maximumDate, QStringLiteral("2000-03-03"));
+    EXPECT_EQ(texts.variance, QStringLiteral("Overflow"));
+    EXPECT_EQ(texts.standardDeviation, QStringLiteral("Overflow"));
+    for (const QString &field : {texts.maximum, texts.minimum, texts.mean, texts.variance, texts.standardDeviation}) {
+        EXPECT_FALSE(field.contains(QLatin1String("inf"), Qt::CaseInsensitive)) << field.toStdString();
+        EXPECT_FALSE(field.contains(QLatin1String("nan"), Qt::CaseInsensitive)) << field.toStdString();
+    }
+}
+
 TEST(ChartStatistics, ExtremesStartFromFixedBoundsAndKeepEarlierValues)
 {
     FakeMessageBox messages;

@@ -71,6 +71,8 @@ TEST(TablePrint, WritesValuesWithTheirPatterns)
     const struct { const char *value; const char *printed; } cases[] = {
         {"5.2", "  5.20"}, {"abc", "  0.00"}, {"-3.5", "-  3.50"}, {"0.12345", "  0.1235"},
         {"12.345", " 12.345"}, {"10", " 10.00"}, {"99.999", " 99.999"}, {"123.4", "123.40"}, {"1000", "1000.00"},
+        // Beyond the 32-bit range a value prints as a text without a number does.
+        {"1e308", "  0.00"}, {"-4e38", "  0.00"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(printedValue(QString::fromLatin1(c.value)), QString::fromLatin1(c.printed)) << c.value;

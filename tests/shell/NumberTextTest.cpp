@@ -30,6 +30,17 @@ TEST(Numeric, AcceptsOnlyATextThatIsOneNumberAsAWhole)
     EXPECT_EQ(numericValue(u" -12.25 "), -12.25);
 }
 
+TEST(SingleValue, RefusesNumbersBeyondThirtyTwoBits)
+{
+    const struct { const char *text; std::optional<float> value; } cases[] = {
+        {" 0.5 ", 0.5f}, {"3.4e38", 3.4e38f}, {"-3.4e38", -3.4e38f}, {"1e-50", 0.0f},
+        {"4e38", std::nullopt}, {"-4e38", std::nullopt}, {"1e308", std::nullopt}, {"1e400", std::nullopt},
+        {"abc", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(singleValue(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
 TEST(RoundToInt16, RoundsHalvesToEvenAndRefusesWhatDoesNotFit)
 {
     EXPECT_EQ(roundToInt16(99.5), 100);
