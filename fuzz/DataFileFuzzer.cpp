@@ -1,0 +1,64 @@
+// A data file through the loader and everything behind it: the data table of each probe
+// with readings excluded, its export and printout lines, and the chart's drawing pass with
+// its statistics, a zoom and a corrosion rate.
+
+#include "chart/ChartDocument.h"
+#include "chart/ChartPass.h"
+#include "datafile/DataFileLoader.h"
+#include "datafile/ProbeDataSet.h"
+#include "datafile/TableReports.h"
+#include "fuzz/FuzzSupport.h"
+#include "shell/AppState.h"
+
+#include <QByteArray>
+
+using namespace zerith;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    DataFileLoader loader;
+    if (!loader.loadBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size))))
+        return 0;
+    const DataFileContents &contents = loader.contents();
+    fuzz::SilentMessages messages;
+    for (const QString &probe : contents.probeIds.mid(0, 3)) {
+        auto table = std::make_shared<ProbeDataSet>();
+        table->fill(contents.rows, int(contents.rows.size()), probe,
+                    ProbeDataSet::valueHeading(contents.probeType, contents.instrumentType));
+        table->SortIncludedFirst();
+        // Exclude every third reading number, and toggle a range back, as a user might.
+        QStringList excluded;
+        for (int row = 1; row <= table->dataRows(); row += 3)
+            excluded << table->cell(row, ProbeDataSet::ReadingNumber);
+        table->excludeReadings(excluded);
+        table->ToggleExclusion(1, qMin(2, table->dataRows()));
+        (void)tableExportLines(*table);
+        (void)tablePrintLines(*table, probe, contents.probeType);
+
+        AppState state;
+        state.ProbeData = table;
+        state.TotalRows = table->dataRows();
+        state.ZoomStart = 1;
+        state.ZoomEnd = qint16(qMin(table->dataRows(), 32767));
+        state.InstrumentType = contents.instrumentType;
+        state.CurrentProbeType = contents.probeType;
+        state.CurrentProbeLife = contents.probeLife;
+        ChartDocument chart(state, messages);
+        chart.load();
+        chart.DrawChart(ChartDocument::LineChart, 1, table->IncludedRows());
+        (void)statisticsTexts(state.Statistics, [](const QDate &d) { return d.toString(Qt::ISODate); });
+        const int points = chart.pass().count();
+        if (points >= 2) {
+            chart.zoomInCommand();
+            chart.pointSelected(1);
+            chart.pointSelected(points);
+            chart.zoomOutCommand();
+            if (chart.rateEnabled()) {
+                chart.rateCommand();
+                chart.pointSelected(1);
+                chart.pointSelected(points);
+            }
+        }
+    }
+    return 0;
+}
