@@ -10,6 +10,7 @@ class InputBoxService;
 class MessageBoxService;
 class PrintDialogService;
 class PrinterService;
+class ShellService;
 class SoundService;
 
 // The platform services one run of the program uses, chosen in one place: the Qt
@@ -25,6 +26,7 @@ struct Services
     ClipboardService *clipboard = nullptr;
     ColorDialogService *colorDialog = nullptr;
     InputBoxService *inputBox = nullptr;
+    ShellService *shell = nullptr;
 };
 
 } // namespace zerith

@@ -6,12 +6,14 @@
 #include "platform/SoundService.h"
 #include "shell/AppState.h"
 #include "shell/Artwork.h"
+#include "shell/HelpMenu.h"
 #include "shell/WindowNames.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -141,6 +143,14 @@ frmSelection::frmSelection(AppContext &context, QWidget *parent)
         child->installEventFilter(this);
     }
     applyColours();
+
+    // The Help menu, outside the watched area: the menu bar keeps its own hover highlight.
+    auto *menus = new QMenuBar(this);
+    menus->setObjectName(QStringLiteral("menuBar"));
+    const HelpMenu help = addHelpMenu(menus, m_context, 1);
+    mnuHelp = help.mnuHelp;
+    mnuAbout = help.mnuAbout;
+    layout->setMenuBar(menus);
 }
 
 QWidget *frmSelection::buildChoice(MenuHighlight::Choice choice, const QString &caption, const QIcon &icon,

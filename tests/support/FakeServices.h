@@ -8,11 +8,15 @@
 #include "platform/MessageBoxService.h"
 #include "platform/PrintService.h"
 #include "platform/Services.h"
+#include "platform/ShellService.h"
 #include "platform/SoundService.h"
 
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <QTextDocument>
+
+#include <memory>
 
 namespace zerith::test {
 
@@ -85,8 +89,8 @@ public:
     QQueue<PrintDialogResult> results;
 };
 
-// A printer that keeps every finished document: its settings, lines with their fonts, and
-// pictures. `failNextEndDoc` makes the next end of document fail.
+// A printer that keeps every finished document: its settings, lines with their fonts,
+// pictures and formatted documents. `failNextEndDoc` makes the next end of document fail.
 class FakePrinter final : public PrinterService
 {
 public:
@@ -102,6 +106,7 @@ public:
         PageOrientation orientation = PageOrientation::Portrait;
         QList<Line> lines;
         QList<QImage> pictures;
+        QList<std::shared_ptr<QTextDocument>> formatted;
         QStringList texts() const;
     };
 
@@ -110,6 +115,10 @@ public:
     void setFont(const QString &family, double pointSize) override;
     void printLine(const QString &line) override { current.lines.append({line, m_family, m_pointSize}); }
     void printPicture(const QImage &picture) override { current.pictures.append(picture); }
+    void printDocument(const QTextDocument &document) override
+    {
+        current.formatted.append(std::shared_ptr<QTextDocument>(document.clone()));
+    }
     bool endDoc(QString *error) override;
     void killDoc() override;
 
@@ -180,6 +189,21 @@ public:
     QQueue<QString> answers;
 };
 
+// A shell that records the addresses it was asked to open; `opens` says whether it takes
+// them.
+class FakeShell final : public ShellService
+{
+public:
+    bool openAddress(const QString &address) override
+    {
+        opened << address;
+        return opens;
+    }
+
+    QStringList opened;
+    bool opens = true;
+};
+
 // One set of fakes, wired as the services of a run.
 struct FakeServices
 {
@@ -192,8 +216,9 @@ struct FakeServices
     FakeClipboard clipboard;
     FakeColorDialog colorDialog;
     FakeInputBox inputBox;
+    FakeShell shell;
     Services services{&messageBox, &fileDialogs, &sound,    &clock,       &printDialog,
-                      &printer,    &clipboard,   &colorDialog, &inputBox};
+                      &printer,    &clipboard,   &colorDialog, &inputBox, &shell};
 };
 
 } // namespace zerith::test

@@ -1,16 +1,17 @@
-// The windowed program: the Qt platform services, the application state and the window
-// registry are made here, then the splash is loaded.
+// The windowed program, the composition root: the Qt platform services, the application
+// state, the window registry and its catalogue are made here, then the splash is loaded.
 
+#include "app/WindowCatalogue.h"
 #include "platform/Services.h"
 #include "platform/SystemClock.h"
 #include "platform/qt/QtDesktopServices.h"
 #include "platform/qt/QtFileDialogService.h"
 #include "platform/qt/QtMessageBoxService.h"
 #include "platform/qt/QtPrintService.h"
+#include "platform/qt/QtShellService.h"
 #include "platform/qt/QtSoundService.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/AppState.h"
-#include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     zerith::QtClipboardService clipboard;
     zerith::QtColorDialogService colorDialog;
     zerith::QtInputBoxService inputBox;
+    zerith::QtShellService shell;
     zerith::Services services;
     services.messageBox = &messageBox;
     services.fileDialogs = &fileDialogs;
@@ -44,6 +46,7 @@ int main(int argc, char *argv[])
     services.clipboard = &clipboard;
     services.colorDialog = &colorDialog;
     services.inputBox = &inputBox;
+    services.shell = &shell;
 
     zerith::AppState state;
     zerith::WindowRegistry windows;

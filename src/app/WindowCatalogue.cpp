@@ -1,9 +1,10 @@
-#include "shell/WindowCatalogue.h"
+#include "app/WindowCatalogue.h"
 
 #include "alloy/AlloyWindows.h"
 #include "chart/ChartWindows.h"
 #include "coupon/CouponWindows.h"
 #include "datafile/DataFileWindows.h"
+#include "help/HelpWindows.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
@@ -20,6 +21,7 @@ void registerWindows(AppContext &context)
     registerChartWindows(context);
     registerCouponWindows(context);
     registerAlloyWindows(context);
+    registerHelpWindows(context);
 }
 
 } // namespace zerith
