@@ -152,6 +152,12 @@ HelpFile readHelpFile(const QString &path)
         help.status = HelpFile::Status::Unreadable;
         return help;
     }
+    return parseHelpDocument(bytes);
+}
+
+HelpFile parseHelpDocument(const QByteArray &bytes)
+{
+    HelpFile help;
     const CodePageDecoder decoder;
     rtf::ReadResult result = rtf::read(std::string_view(bytes.constData(), std::size_t(bytes.size())), &decoder);
     switch (result.status) {

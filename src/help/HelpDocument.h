@@ -6,6 +6,7 @@
 
 #include "help/RtfReader.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QTextDocument;
@@ -29,6 +30,9 @@ struct HelpFile
 
 // Reads a whole help document.
 HelpFile readHelpFile(const QString &path);
+// Reads a help document from its bytes (code pages other than Windows-1252 through the
+// toolkit's converters).
+HelpFile parseHelpDocument(const QByteArray &bytes);
 
 // The help document of the installed program, in its data folder beside the program's own
 // folder (share/zerith/help.rtf under the installation prefix).
