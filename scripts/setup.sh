@@ -14,6 +14,8 @@ packages=(
     fonts-dejavu-core fonts-liberation2 qt6-qpa-plugins
     # tests that meet real parts: pseudo-terminals, PDF text, a virtual display
     socat poppler-utils xvfb xauth
+    # fuzzing the rich-text reader (libFuzzer)
+    clang
 )
 
 missing=()

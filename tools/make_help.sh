@@ -4,8 +4,9 @@
 # converter. When zerith-cli is built, the script then checks that every topic is found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Body text in 10 points (headings set their own sizes).
 pandoc --from markdown --to rtf --standalone --lua-filter resources/help/topics.lua \
-    resources/help/help.md --output resources/help.rtf
+    --variable header-includes='\fs20' resources/help/help.md --output resources/help.rtf
 if [ -x build/bin/zerith-cli ]; then
     if build/bin/zerith-cli help --file resources/help.rtf | grep -v $'\tok$'; then
         echo "make_help.sh: the topics above are not found in resources/help.rtf" >&2

@@ -80,6 +80,7 @@ FrmHelp::FrmHelp(AppContext &context, QString installedHelpFile, QWidget *parent
     IndexTree->setAccessibleName(QStringLiteral("Help topics"));
     IndexTree->setToolTip(QStringLiteral("Select a help topic."));
     IndexTree->setHeaderHidden(true);
+    IndexTree->setIndentation(12);
     IndexTree->setColumnCount(1);
     IndexTree->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(IndexTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {

@@ -93,7 +93,8 @@ void QtPrinterService::paintDocument(QPainter &painter, QTextDocument &document,
 {
     // Laid out for the printer: fonts and lengths scale to its resolution.
     document.documentLayout()->setPaintDevice(&m_printer);
-    document.setDocumentMargin(0);
+    // Half an inch of white around the text, inside the printer's own margins.
+    document.setDocumentMargin(48);
     document.setPageSize(page.size());
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
