@@ -81,6 +81,9 @@ FrmHelp::FrmHelp(AppContext &context, QString installedHelpFile, QWidget *parent
     IndexTree->setToolTip(QStringLiteral("Select a help topic."));
     IndexTree->setHeaderHidden(true);
     IndexTree->setIndentation(12);
+    // Long captions scroll sideways rather than being cut short.
+    IndexTree->setTextElideMode(Qt::ElideNone);
+    IndexTree->header()->setStretchLastSection(false);
     IndexTree->setColumnCount(1);
     IndexTree->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(IndexTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
@@ -167,6 +170,7 @@ void FrmHelp::useDocument(HelpFile &help)
         if (HelpTopics::isSection(node->data(0, NodeIndexRole).toInt()))
             node->setExpanded(true);
     }
+    IndexTree->resizeColumnToContents(0);
 }
 
 void FrmHelp::BuildHelpTree()

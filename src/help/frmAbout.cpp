@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "platform/ShellService.h"
 #include "shell/Artwork.h"
+#include "shell/LabelColours.h"
 #include "shell/ProductInfo.h"
 #include "shell/WindowNames.h"
 
@@ -20,11 +21,6 @@
 namespace zerith {
 
 namespace {
-
-QColor fromColourValue(quint32 value)
-{
-    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
-}
 
 QLabel *textLabel(QWidget *parent, const char *name, const QString &text)
 {
@@ -102,11 +98,7 @@ frmAbout::frmAbout(AppContext &context, QWidget *parent)
 
     // Pointer movement anywhere in the box is watched: over a link it lights that link,
     // elsewhere it puts the links back to normal.
-    setMouseTracking(true);
-    for (QWidget *child : findChildren<QWidget *>()) {
-        child->setMouseTracking(true);
-        child->installEventFilter(this);
-    }
+    watchPointer(this, this);
     applyColours();
     Command1->setFocus();
 }
@@ -169,15 +161,8 @@ void frmAbout::ResetLinkColors()
 
 void frmAbout::applyColours()
 {
-    for (int link = 0; link < AboutLinks::LinkCount; ++link) {
-        QLabel *label = linkLabelOf(AboutLinks::Link(link));
-        const QColor colour = fromColourValue(m_links.colour(AboutLinks::Link(link)));
-        QPalette palette = label->palette();
-        if (palette.color(QPalette::WindowText) == colour)
-            continue;
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
+    for (int link = 0; link < AboutLinks::LinkCount; ++link)
+        setTextColour(linkLabelOf(AboutLinks::Link(link)), m_links.colour(AboutLinks::Link(link)));
 }
 
 bool frmAbout::eventFilter(QObject *watched, QEvent *event)

@@ -10,19 +10,17 @@
 #include "help/FrmHelp.h"
 #include "help/HelpTopics.h"
 #include "help/frmAbout.h"
-#include "platform/qt/QtPrintService.h"
 #include "platform/qt/Twips.h"
 #include "shell/HelpMenu.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
+#include "support/PdfPrinter.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -365,12 +363,8 @@ TEST_F(HelpWindows, PrintTopicPrintsTheTopicOrItsSelection)
 TEST_F(HelpWindows, PrintTopicOnARealPrinterReadsBackFromThePdf)
 {
     useShippedHelp();
-    const QString pdf = work.filePath(QStringLiteral("topic.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    QtPrinterService realPrinter(printer);
-    kit.fakes.services.printer = &realPrinter;
+    PdfPrinter pdf(work.filePath(QStringLiteral("topic.pdf")));
+    kit.fakes.services.printer = &pdf.service;
 
     FrmHelp *help = openHelp(14);
     ASSERT_NE(help, nullptr);
@@ -378,10 +372,8 @@ TEST_F(HelpWindows, PrintTopicOnARealPrinterReadsBackFromThePdf)
     QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    const QString text = pdf.text().simplified();
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils) is needed";
     EXPECT_TRUE(text.startsWith(QLatin1String("- Chart Tools -"))) << text.left(200).toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("corrosion rate (mpy) = (V2 - V1) / D x 365")));
     EXPECT_TRUE(text.contains(QLatin1String("both readings are from the same day; choose readings further apart.")));
