@@ -23,7 +23,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return qEnvironmentVariable("ZERITH_FIXTURES") + u'/' + QLatin1String(name);
+    return QStringLiteral(ZERITH_HELP_FIXTURES "/") + QLatin1String(name);
 }
 
 // The character formatting at the first occurrence of `word` in a document.
@@ -126,6 +126,8 @@ TEST(HelpDocument, TheFormattedTextKeepsThePositionsOfThePlainTextWhateverTheInp
     // built from it has the plain text at the same positions, which the topic cuts rely on.
     const QByteArray seeds[] = {readAll(fixture("libreoffice-sample.rtf")), readAll(fixture("pandoc-sample.rtf")),
                                 QByteArray("{\\rtf1 a\\par\\u8233?b\\line\\u8232?c\\~\\tab d\\u65532?\\u64976?e}")};
+    for (const QByteArray &seed : seeds)
+        ASSERT_GT(seed.size(), 5);
     static const char *const pieces[] = {"{", "}", "\\par ", "\\line ", "\\u8233?", "\\'85", "\\~", "\\tab ",
                                      "\\b ", "\\u-10179 ", "\\cell ", "\\row ", "\\*", "\\'0d"};
     QRandomGenerator random(20261212);
