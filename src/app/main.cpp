@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
 
     zerith::AppState state;
     zerith::WindowRegistry windows;
-    zerith::AppContext context{state, services, windows};
+    zerith::AppContext context {state, services, windows};
     zerith::registerWindows(context);
 
     windows.load(zerith::WindowNames::Splash);

@@ -28,7 +28,7 @@ public:
     void ResetLinkColors();
 
 private:
-    std::array<quint32, LinkCount> m_colours{LinkNavy, LinkNavy, LinkNavy};
+    std::array<quint32, LinkCount> m_colours {LinkNavy, LinkNavy, LinkNavy};
 };
 
 // "for " and the name of the operating system the program runs on.

@@ -114,16 +114,17 @@ void FrmHelp::runLoadStep()
         if (!help.loaded()) {
             // The file is there but is no help document the viewer can read: the user may
             // point to a good one.
-            m_context.services.messageBox->show(QStringLiteral("There was an error while performing the previous command!"),
-                                                QStringLiteral("Error!"), MessageIcon::Exclamation);
+            m_context.services.messageBox->show(
+                QStringLiteral("There was an error while performing the previous command!"), QStringLiteral("Error!"),
+                MessageIcon::Exclamation);
             BrowseHelpFile();
             return;
         }
         useDocument(help);
     }
     if (m_plainText.isEmpty()) {
-        m_context.services.messageBox->show(QStringLiteral("The help file can not be found!"),
-                                            QStringLiteral("Error!"), MessageIcon::Exclamation);
+        m_context.services.messageBox->show(QStringLiteral("The help file can not be found!"), QStringLiteral("Error!"),
+                                            MessageIcon::Exclamation);
         BrowseHelpFile();
         return;
     }
@@ -155,8 +156,9 @@ void FrmHelp::BrowseHelpFile()
             RefreshHelpTopic();
             return;
         }
-        m_context.services.messageBox->show(QStringLiteral("There was an error while performing the previous operation!"),
-                                            QStringLiteral("Error"), MessageIcon::Critical);
+        m_context.services.messageBox->show(
+            QStringLiteral("There was an error while performing the previous operation!"), QStringLiteral("Error"),
+            MessageIcon::Critical);
     }
 }
 
@@ -179,8 +181,8 @@ void FrmHelp::BuildHelpTree()
     IndexTree->clear();
     m_nodes.clear();
     for (const HelpTopics::Node &node : HelpTopics::nodes()) {
-        QTreeWidgetItem *item = node.parent == 0 ? new QTreeWidgetItem(IndexTree)
-                                                 : new QTreeWidgetItem(m_nodes[node.parent - 1]);
+        QTreeWidgetItem *item
+            = node.parent == 0 ? new QTreeWidgetItem(IndexTree) : new QTreeWidgetItem(m_nodes[node.parent - 1]);
         item->setText(0, node.caption);
         item->setData(0, NodeIndexRole, int(node.index));
         item->setData(0, NodeKeyRole, node.key);

@@ -125,7 +125,7 @@ QTextCharFormat charFormat(const rtf::CharFormat &format, const rtf::Document &d
         chars.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     const auto font = document.fonts.find(format.font >= 0 ? format.font : document.defaultFont);
     if (font != document.fonts.end() && !font->second.name.empty() && !rtf::isSymbolFont(font->second)) {
-        chars.setFontFamilies(QStringList{toQString(font->second.name)});
+        chars.setFontFamilies(QStringList {toQString(font->second.name)});
         if (font->second.family == rtf::FontFamily::Modern)
             chars.setFontStyleHint(QFont::TypeWriter);
     }

@@ -56,15 +56,14 @@ std::optional<Range> topicRange(const QString &plainText, int index)
         return std::nullopt;
     qsizetype start = 0;
     if (index != 1) {
-        start = plainText.indexOf(QStringLiteral("- ") + topic->caption + QStringLiteral(" -"), 0,
-                                  Qt::CaseInsensitive);
+        start = plainText.indexOf(QStringLiteral("- ") + topic->caption + QStringLiteral(" -"), 0, Qt::CaseInsensitive);
         if (start < 0)
             return std::nullopt;
     }
     const qsizetype end = plainText.indexOf(QLatin1String("---"), start);
     if (end < 0)
         return std::nullopt;
-    return Range{start, end};
+    return Range {start, end};
 }
 
 } // namespace zerith::HelpTopics

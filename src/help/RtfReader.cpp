@@ -41,14 +41,12 @@ char16_t symbolChar(SymbolSet set, unsigned char byte)
 {
     if (set == SymbolSet::Symbol) {
         // The Symbol font's Greek letters, bullets and the common mathematical signs.
-        static constexpr char16_t Upper[26] = {0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393,
-                                               0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D,
-                                               0x039F, 0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5,
-                                               0x03C2, 0x03A9, 0x039E, 0x03A8, 0x0396};
-        static constexpr char16_t Lower[26] = {0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3,
-                                               0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD,
-                                               0x03BF, 0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5,
-                                               0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6};
+        static constexpr char16_t Upper[26]
+            = {0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393, 0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C,
+               0x039D, 0x039F, 0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9, 0x039E, 0x03A8, 0x0396};
+        static constexpr char16_t Lower[26]
+            = {0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, 0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC,
+               0x03BD, 0x03BF, 0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6};
         if (byte >= 'A' && byte <= 'Z')
             return Upper[byte - 'A'];
         if (byte >= 'a' && byte <= 'z')
@@ -129,6 +127,7 @@ bool sameText(const std::u16string &name, std::string_view ascii)
     return true;
 }
 
+// clang-format off
 enum class Word {
     Unknown,
     // breaks and special characters
@@ -146,9 +145,11 @@ enum class Word {
     // destinations whose content is never shown
     Skip,
 };
+// clang-format on
 
 const std::unordered_map<std::string_view, Word> &words()
 {
+    // clang-format off
     static const std::unordered_map<std::string_view, Word> table = {
         {"par", Word::Par}, {"line", Word::Line}, {"tab", Word::Tab}, {"page", Word::Page},
         {"sect", Word::Sect}, {"column", Word::Par}, {"cell", Word::Cell}, {"nestcell", Word::Cell},
@@ -194,6 +195,7 @@ const std::unordered_map<std::string_view, Word> &words()
         {"datafield", Word::Skip}, {"pn", Word::Skip}, {"pnseclvl", Word::Skip}, {"xmlnstbl", Word::Skip},
         {"mmathPr", Word::Skip}, {"shpinst", Word::Skip},
     };
+    // clang-format on
     return table;
 }
 
@@ -273,9 +275,7 @@ public:
                 controlSequence();
                 break;
             case '\r':
-            case '\n':
-                ++m_pos;
-                break;
+            case '\n': ++m_pos; break;
             default:
                 ++m_pos;
                 textByte(c);
@@ -347,10 +347,7 @@ private:
         }
     }
 
-    void skipBinary(std::int32_t count)
-    {
-        m_pos += std::min<std::size_t>(std::size_t(count), m_in.size() - m_pos);
-    }
+    void skipBinary(std::int32_t count) { m_pos += std::min<std::size_t>(std::size_t(count), m_in.size() - m_pos); }
 
     // Reads a control word's letters, its optional parameter and its delimiting blank.
     void readWord(std::string &name, bool &hasParameter, std::int32_t &parameter)
@@ -534,9 +531,18 @@ private:
             if (depth() >= 2)
                 s.destination = Destination::ColorTable;
             return;
-        case Word::Red: m_colorRed = clamp(parameter, 0, 255); m_colorGiven = true; return;
-        case Word::Green: m_colorGreen = clamp(parameter, 0, 255); m_colorGiven = true; return;
-        case Word::Blue: m_colorBlue = clamp(parameter, 0, 255); m_colorGiven = true; return;
+        case Word::Red:
+            m_colorRed = clamp(parameter, 0, 255);
+            m_colorGiven = true;
+            return;
+        case Word::Green:
+            m_colorGreen = clamp(parameter, 0, 255);
+            m_colorGiven = true;
+            return;
+        case Word::Blue:
+            m_colorBlue = clamp(parameter, 0, 255);
+            m_colorGiven = true;
+            return;
         case Word::Fcharset:
             if (Font *font = openFont(); font && hasParameter) {
                 font->charset = clamp(parameter, 0, 255);
@@ -560,7 +566,7 @@ private:
                 s.chr.font = parameter < 0 ? -1 : parameter;
             return;
         case Word::Plain:
-            s.chr = CharFormat{};
+            s.chr = CharFormat {};
             s.hidden = false;
             return;
         case Word::B: s.chr.bold = on; return;
@@ -578,7 +584,7 @@ private:
         case Word::Cb:
         case Word::Highlight: s.chr.background = colorAt(hasParameter ? parameter : 0); return;
         case Word::V: s.hidden = on; return;
-        case Word::Pard: s.par = ParagraphFormat{}; return;
+        case Word::Pard: s.par = ParagraphFormat {}; return;
         case Word::Li: s.par.leftIndent = clamp(parameter, -31680, 31680); return;
         case Word::Ri: s.par.rightIndent = clamp(parameter, -31680, 31680); return;
         case Word::Fi: s.par.firstIndent = clamp(parameter, -31680, 31680); return;
@@ -606,7 +612,7 @@ private:
         if (number < 0 || (m_doc.fonts.size() >= MaxFonts && !m_doc.fonts.count(number)))
             return;
         Font &font = m_doc.fonts[number];
-        font = Font{};
+        font = Font {};
         m_fontNumber = number;
         m_fontNameOpen = true;
         fontsChanged();

@@ -40,10 +40,10 @@ public:
     QLabel *Label12 = nullptr; // the maker's name
     QLabel *Label11 = nullptr; // address, first line
     QLabel *Label10 = nullptr; // address, second line
-    QLabel *Label9 = nullptr;  // telephone and fax
-    QLabel *Label8 = nullptr;  // web site link
-    QLabel *Label7 = nullptr;  // e-mail link
-    QLabel *Label1 = nullptr;  // software updates link
+    QLabel *Label9 = nullptr; // telephone and fax
+    QLabel *Label8 = nullptr; // web site link
+    QLabel *Label7 = nullptr; // e-mail link
+    QLabel *Label1 = nullptr; // software updates link
     QPushButton *Command1 = nullptr;
 
 protected:

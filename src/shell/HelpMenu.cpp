@@ -18,8 +18,8 @@ HelpMenu addHelpMenu(QMenuBar *menuBar, AppContext &context, qint16 topic, HelpM
                                  [&context, topic] { showHelpTopic(context, topic); });
     if (style == HelpMenuStyle::SeparatorBeforeAbout)
         help.menu->addSeparator();
-    help.mnuAbout = addMenuAction(help.menu, "mnuAbout", QStringLiteral("&About"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_A), menuBar, [&context] { showAbout(context); });
+    help.mnuAbout = addMenuAction(help.menu, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                                  menuBar, [&context] { showAbout(context); });
     return help;
 }
 

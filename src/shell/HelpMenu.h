@@ -35,8 +35,7 @@ struct HelpMenu
     QAction *mnuAbout = nullptr;
 };
 
-HelpMenu addHelpMenu(QMenuBar *menuBar, AppContext &context, qint16 topic,
-                     HelpMenuStyle style = HelpMenuStyle::Plain);
+HelpMenu addHelpMenu(QMenuBar *menuBar, AppContext &context, qint16 topic, HelpMenuStyle style = HelpMenuStyle::Plain);
 
 // What the two commands do: set HelpTopic, show the help viewer and let it show the topic;
 // show the about box.

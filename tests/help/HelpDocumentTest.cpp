@@ -45,12 +45,12 @@ HelpFile parse(const QByteArray &rtf)
 
 TEST(HelpDocument, ReadsWhatLibreOfficeAndPandocWrite)
 {
-    const QString common = QStringLiteral(
-        "Coupon Care\n"
-        "Weigh the coupon before and after exposure \u2014 record both in grams.\n"
-        "\u2022\tClean with a soft brush\n"
-        "\u2022\tDry at 105 \u00b0C\n"
-        "Caf\u00e9 \u201cquotes\u201d, 3 \u00b5m and \u03a9\u00b7cm; {braces} and back\\slash.");
+    const QString common
+        = QStringLiteral("Coupon Care\n"
+                         "Weigh the coupon before and after exposure \u2014 record both in grams.\n"
+                         "\u2022\tClean with a soft brush\n"
+                         "\u2022\tDry at 105 \u00b0C\n"
+                         "Caf\u00e9 \u201cquotes\u201d, 3 \u00b5m and \u03a9\u00b7cm; {braces} and back\\slash.");
     struct Producer
     {
         const char *file;
@@ -128,8 +128,8 @@ TEST(HelpDocument, TheFormattedTextKeepsThePositionsOfThePlainTextWhateverTheInp
                                 QByteArray("{\\rtf1 a\\par\\u8233?b\\line\\u8232?c\\~\\tab d\\u65532?\\u64976?e}")};
     for (const QByteArray &seed : seeds)
         ASSERT_GT(seed.size(), 5);
-    static const char *const pieces[] = {"{", "}", "\\par ", "\\line ", "\\u8233?", "\\'85", "\\~", "\\tab ",
-                                     "\\b ", "\\u-10179 ", "\\cell ", "\\row ", "\\*", "\\'0d"};
+    static const char *const pieces[] = {"{",      "}",    "\\par ",     "\\line ", "\\u8233?", "\\'85", "\\~",
+                                         "\\tab ", "\\b ", "\\u-10179 ", "\\cell ", "\\row ",   "\\*",   "\\'0d"};
     QRandomGenerator random(20261212);
     for (int round = 0; round < 600; ++round) {
         QByteArray rtf = seeds[round % 3];
@@ -170,7 +170,8 @@ TEST(HelpDocument, LooksInTheWorkingFolderFirstThenTheInstalledFolder)
     EXPECT_EQ(readHelpFile(work.filePath(QStringLiteral("missing.rtf"))).status, HelpFile::Status::Unreadable);
     QDir::setCurrent(previous);
 
-    EXPECT_TRUE(installedHelpFile().endsWith(QLatin1String("/share/zerith/help.rtf"))) << installedHelpFile().toStdString();
+    EXPECT_TRUE(installedHelpFile().endsWith(QLatin1String("/share/zerith/help.rtf")))
+        << installedHelpFile().toStdString();
 }
 
 TEST(HelpDocument, TheProgramsOwnHelpFindsEveryTopic)

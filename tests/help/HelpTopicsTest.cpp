@@ -42,7 +42,8 @@ TEST(HelpTopics, TheTreeHasItsTwentySixNodesInOrder)
 
 TEST(HelpTopics, TopicsRunFromTheirHeadingToTheNextMarker)
 {
-    const QString text = QStringLiteral("Welcome to Zerith.\n---\n- Data Table -\nThe table lists the readings.\n---\n");
+    const QString text
+        = QStringLiteral("Welcome to Zerith.\n---\n- Data Table -\nThe table lists the readings.\n---\n");
     EXPECT_EQ(topic(text, 1), QStringLiteral("Welcome to Zerith.\n"));
     EXPECT_EQ(topic(text, 11), QStringLiteral("- Data Table -\nThe table lists the readings.\n"));
     EXPECT_EQ(topic(text, 12), QStringLiteral("The selected help topic could not be found."));
@@ -52,7 +53,8 @@ TEST(HelpTopics, TopicsRunFromTheirHeadingToTheNextMarker)
 
 TEST(HelpTopics, HeadingsAreFoundWithoutRegardToCaseAndFirstOneCounts)
 {
-    EXPECT_EQ(topic(QStringLiteral("x\n---\n- chart tools -\nlower\n---"), 14), QStringLiteral("- chart tools -\nlower\n"));
+    EXPECT_EQ(topic(QStringLiteral("x\n---\n- chart tools -\nlower\n---"), 14),
+              QStringLiteral("- chart tools -\nlower\n"));
     EXPECT_EQ(topic(QStringLiteral("---\n- Batch Jobs -\nfirst\n---\n- Batch Jobs -\nsecond\n---"), 26),
               QStringLiteral("- Batch Jobs -\nfirst\n"));
     // A heading without an end marker after it is not a topic; nor is a caption without
@@ -62,7 +64,8 @@ TEST(HelpTopics, HeadingsAreFoundWithoutRegardToCaseAndFirstOneCounts)
     EXPECT_EQ(topic(QStringLiteral("---\nUnit Selection\n---"), 23),
               QStringLiteral("The selected help topic could not be found."));
     // The root topic needs its end marker too; an empty one is still a topic.
-    EXPECT_EQ(topic(QStringLiteral("no marker at all"), 1), QStringLiteral("The selected help topic could not be found."));
+    EXPECT_EQ(topic(QStringLiteral("no marker at all"), 1),
+              QStringLiteral("The selected help topic could not be found."));
     EXPECT_EQ(topic(QStringLiteral("---\nrest"), 1), QString());
     // The end marker is looked for from the start of the heading.
     EXPECT_EQ(topic(QStringLiteral("- Printing Data -a---b"), 7), QStringLiteral("- Printing Data -a"));

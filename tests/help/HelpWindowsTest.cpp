@@ -1,8 +1,8 @@
 // The help viewer and the about box, driven as a user drives them, with every window that
 // opens them.
 
-#include "app/WindowCatalogue.h"
 #include "alloy/FrmElecCal.h"
+#include "app/WindowCatalogue.h"
 #include "chart/FrmChart.h"
 #include "coupon/FrmCorCal.h"
 #include "datafile/frmGrid.h"
@@ -258,7 +258,7 @@ TEST_F(HelpWindows, TheChosenDocumentIsReadAndAFailureAsksAgain)
     ASSERT_NE(help, nullptr);
     const QString failure = QStringLiteral("There was an error while performing the previous operation!");
     EXPECT_EQ(kit.fakes.messageBox.texts(),
-              (QStringList{QStringLiteral("The help file can not be found!"), failure, failure, failure}));
+              (QStringList {QStringLiteral("The help file can not be found!"), failure, failure, failure}));
     EXPECT_EQ(kit.fakes.messageBox.shown[1].title, QStringLiteral("Error"));
     EXPECT_EQ(kit.fakes.messageBox.shown[1].icon, MessageIcon::Critical);
     EXPECT_EQ(kit.fakes.fileDialogs.saveRequests.size(), 4);
@@ -291,7 +291,7 @@ TEST_F(HelpWindows, WhereTheDocumentIsLookedFor)
     kit.fakes.messageBox.shown.clear();
     useHelp("{\\rtf1{\\info{\\title only a title}}}");
     EXPECT_EQ(openHelp(1), nullptr);
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("The help file can not be found!")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList {QStringLiteral("The help file can not be found!")});
 }
 
 TEST_F(HelpWindows, ResizingKeepsTheMinimumAndTheLayout)
@@ -306,8 +306,8 @@ TEST_F(HelpWindows, ResizingKeepsTheMinimumAndTheLayout)
     QTest::qWait(0);
     EXPECT_EQ(help->txtHelp->geometry(), QRect(twips(help, 3480), twips(help, 120), help->width() - twips(help, 3600),
                                                help->height() - twips(help, 240)));
-    EXPECT_EQ(help->IndexTree->geometry(), QRect(twips(help, 120), twips(help, 720), twips(help, 3255),
-                                                 help->txtHelp->height() - twips(help, 600)));
+    EXPECT_EQ(help->IndexTree->geometry(),
+              QRect(twips(help, 120), twips(help, 720), twips(help, 3255), help->txtHelp->height() - twips(help, 600)));
     EXPECT_EQ(help->Frame1->geometry(), QRect(twips(help, 120), twips(help, 60), twips(help, 3255), twips(help, 615)));
     EXPECT_EQ(help->IndexTree->toolTip(), QStringLiteral("Select a help topic."));
     expectAccessibleNames(help);
@@ -355,7 +355,8 @@ TEST_F(HelpWindows, PrintTopicPrintsTheTopicOrItsSelection)
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
     kit.fakes.printer.failNextEndDoc = true;
     QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList(2, QStringLiteral("An error occurred while printing the document!")));
+    EXPECT_EQ(kit.fakes.messageBox.texts(),
+              QStringList(2, QStringLiteral("An error occurred while printing the document!")));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Print Error!"));
     EXPECT_EQ(kit.fakes.printer.documents.size(), 2);
 }
@@ -465,8 +466,8 @@ TEST_F(HelpWindows, LinksLightUpUnderThePointerAndOpenThroughTheShell)
     box->Label1->setFocus();
     QTest::keyClick(box->Label1, Qt::Key_Return);
     EXPECT_EQ(kit.fakes.shell.opened,
-              (QStringList{box->linkTarget(AboutLinks::WebSite), box->linkTarget(AboutLinks::EMail),
-                           box->linkTarget(AboutLinks::Updates)}));
+              (QStringList {box->linkTarget(AboutLinks::WebSite), box->linkTarget(AboutLinks::EMail),
+                            box->linkTarget(AboutLinks::Updates)}));
 
     // A shell that cannot open the address: no message, the box stays as it is.
     kit.fakes.shell.opens = false;

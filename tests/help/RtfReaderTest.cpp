@@ -57,7 +57,8 @@ TEST(RtfReader, PlainTextOfTheEdgesOfTheFormat)
         {"lone surrogate", "{\\rtf1\\uc0 \\u-10179 x}", QStringLiteral("\ufffdx")},
         {"nested groups", "{\\rtf1 a{b{c}d}e}", QStringLiteral("abcde")},
         {"unterminated group", "{\\rtf1 a{\\b b", QStringLiteral("ab")},
-        {"ten-digit parameters", "{\\rtf1 a\\fs12345678901 b\\li-99999999999 c\\uc9999999999 d}", QStringLiteral("abcd")},
+        {"ten-digit parameters", "{\\rtf1 a\\fs12345678901 b\\li-99999999999 c\\uc9999999999 d}",
+         QStringLiteral("abcd")},
         {"100,000-deep nesting", deep, QStringLiteral("deep end")},
         {"100,000-deep nesting never closed", deepUnclosed, QStringLiteral("deep")},
         {"paragraphs, lines, tabs", "{\\rtf1 a\\par b\\line c\\tab d\\par}", QStringLiteral("a\nb\nc\td")},
@@ -81,8 +82,10 @@ TEST(RtfReader, PlainTextOfTheEdgesOfTheFormat)
         {"byte order mark and blanks first", "\xEF\xBB\xBF \r\n{\\rtf1 x}", QStringLiteral("x")},
         {"symbol font bullet", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\f1\\'b7}\\tab item}",
          QStringLiteral("\u2022\titem")},
-        {"symbol font unicode bullet", "{\\rtf1{\\fonttbl{\\f3\\fnil Symbol;}}{\\f3 \\u-3913?}}", QStringLiteral("\u2022")},
-        {"wingdings bullet", "{\\rtf1{\\fonttbl{\\f2\\fnil\\fcharset2 Wingdings;}}{\\f2\\'a7}}", QStringLiteral("\u25aa")},
+        {"symbol font unicode bullet", "{\\rtf1{\\fonttbl{\\f3\\fnil Symbol;}}{\\f3 \\u-3913?}}",
+         QStringLiteral("\u2022")},
+        {"wingdings bullet", "{\\rtf1{\\fonttbl{\\f2\\fnil\\fcharset2 Wingdings;}}{\\f2\\'a7}}",
+         QStringLiteral("\u25aa")},
         {"backslash at the very end", "{\\rtf1 a\\", QStringLiteral("a")},
         {"broken hex escape", "{\\rtf1 a\\'zb\\'4}", QStringLiteral("azb")},
     };
@@ -120,7 +123,7 @@ TEST(RtfReader, KeepsCharacterFormatting)
     EXPECT_EQ(doc.fonts.at(1).name, u"Courier New");
     EXPECT_EQ(doc.fonts.at(1).family, rtf::FontFamily::Modern);
 
-    EXPECT_EQ(formatAt(doc, 0), rtf::CharFormat{});
+    EXPECT_EQ(formatAt(doc, 0), rtf::CharFormat {});
     EXPECT_TRUE(formatAt(doc, 1).bold);
     EXPECT_FALSE(formatAt(doc, 1).italic);
     EXPECT_TRUE(formatAt(doc, 2).italic);
@@ -133,7 +136,7 @@ TEST(RtfReader, KeepsCharacterFormatting)
     EXPECT_EQ(f.color, 0xC00000);
     EXPECT_TRUE(formatAt(doc, 6).strike);
     EXPECT_EQ(formatAt(doc, 6).vertical, 1);
-    EXPECT_EQ(formatAt(doc, 7), rtf::CharFormat{});
+    EXPECT_EQ(formatAt(doc, 7), rtf::CharFormat {});
     EXPECT_FALSE(formatAt(doc, 8).bold);
 }
 
@@ -149,7 +152,7 @@ TEST(RtfReader, KeepsParagraphFormattingAsTheParagraphEnds)
     EXPECT_EQ(paragraphs[0].format.spaceBefore, 120);
     EXPECT_EQ(paragraphs[0].format.spaceAfter, 240);
     EXPECT_EQ(paragraphs[0].format.alignment, rtf::Alignment::Center);
-    EXPECT_EQ(paragraphs[1].format, rtf::ParagraphFormat{});
+    EXPECT_EQ(paragraphs[1].format, rtf::ParagraphFormat {});
     EXPECT_EQ(paragraphs[2].format.alignment, rtf::Alignment::Right);
     EXPECT_EQ(paragraphs[3].format.alignment, rtf::Alignment::Justify);
     EXPECT_EQ(paragraphs[3].start, 14u);

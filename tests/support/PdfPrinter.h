@@ -30,8 +30,8 @@ struct PdfPrinter
     }
 
     QString path;
-    QPrinter printer{QPrinter::HighResolution};
-    QtPrinterService service{printer};
+    QPrinter printer {QPrinter::HighResolution};
+    QtPrinterService service {printer};
 };
 
 } // namespace zerith::test
