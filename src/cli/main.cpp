@@ -11,5 +11,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    return zerith::runCli(arguments, std::cout, std::cerr);
+    const int code = zerith::runCli(arguments, std::cout, std::cerr);
+    // Output that could not be written (a full disk, a closed pipe) is a failure.
+    std::cout.flush();
+    if (code == 0 && !std::cout)
+        return 1;
+    return code;
 }

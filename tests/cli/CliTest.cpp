@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -256,4 +257,14 @@ TEST(Cli, HelpReportsADocumentItCannotRead)
     const CliRun notRtf = run({QStringLiteral("help"), QStringLiteral("--file"), text});
     EXPECT_EQ(notRtf.code, 1);
     EXPECT_EQ(notRtf.err, "There was an error while performing the previous operation!\n");
+}
+
+TEST(Cli, OutputThatCannotBeWrittenIsAFailure)
+{
+    QProcess cli;
+    cli.setStandardOutputFile(QStringLiteral("/dev/full"));
+    cli.start(QStringLiteral(ZERITH_CLI), {QStringLiteral("help"), QStringLiteral("--file"),
+                                           QStringLiteral(ZERITH_RESOURCES "/help.rtf")});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 1);
 }
