@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -154,6 +155,14 @@ TEST_F(HelpWindows, OpensAtTheWorksheetsTopicThenSwitchesToTheChartsTopic)
     EXPECT_EQ(currentNode(help), 14);
     EXPECT_TRUE(pane(help).startsWith(QLatin1String("- Chart Tools -")));
     EXPECT_TRUE(node(help, 9)->isExpanded());
+
+    // A new topic is shown from its top, wherever the last one was scrolled to.
+    QScrollBar *scroll = help->txtHelp->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    QTest::mouseClick(help->IndexTree->viewport(), Qt::LeftButton, {},
+                      help->IndexTree->visualItemRect(node(help, 11)).center());
+    EXPECT_TRUE(pane(help).startsWith(QLatin1String("- Data Table -")));
+    EXPECT_EQ(scroll->value(), 0);
 }
 
 TEST_F(HelpWindows, EveryWindowsHelpMenuOpensItsTopicAndTheAboutBox)
