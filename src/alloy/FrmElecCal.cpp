@@ -9,6 +9,7 @@
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
+#include "shell/HelpMenu.h"
 #include "shell/TextFile.h"
 #include "shell/WindowNames.h"
 
@@ -202,14 +203,9 @@ void FrmElecCal::buildMenus()
     file->addSeparator();
     mnuExit = addMenuAction(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
                             &QWidget::close);
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp = addMenuAction(help, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), this, [this] {
-        m_context.state.HelpTopic = 17;
-        m_context.windows.show(WindowNames::Help);
-    });
-    help->addSeparator();
-    mnuAbout = addMenuAction(help, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
-                             [this] { m_context.windows.show(WindowNames::About); });
+    const HelpMenu help = addHelpMenu(menuBar(), m_context, 17, HelpMenuStyle::SeparatorBeforeAbout);
+    mnuHelp = help.mnuHelp;
+    mnuAbout = help.mnuAbout;
 }
 
 void FrmElecCal::runLoadStep()

@@ -11,6 +11,7 @@
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
+#include "shell/HelpMenu.h"
 #include "shell/ProductInfo.h"
 #include "shell/ShortDate.h"
 #include "shell/WindowNames.h"
@@ -215,13 +216,9 @@ void FrmChart::buildMenus()
         refresh();
     });
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp = addMenuAction(help, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), this, [this] {
-        m_context.state.HelpTopic = 14;
-        m_context.windows.show(WindowNames::Help);
-    });
-    mnuAbout = addMenuAction(help, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
-                             [this] { m_context.windows.show(WindowNames::About); });
+    const HelpMenu help = addHelpMenu(menuBar(), m_context, 14);
+    mnuHelp = help.mnuHelp;
+    mnuAbout = help.mnuAbout;
 }
 
 void FrmChart::runLoadStep()

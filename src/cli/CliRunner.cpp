@@ -13,6 +13,8 @@
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
 #include "download/DownloadCenter.h"
+#include "help/HelpDocument.h"
+#include "help/HelpTopics.h"
 
 #include <QHash>
 #include <QMultiMap>
@@ -37,6 +39,7 @@ constexpr const char *Usage =
     "       zerith-cli alloy [--valence SYMBOL=N ...] SYMBOL=PERCENT ...\n"
     "       zerith-cli ports\n"
     "       zerith-cli capture PORT [--model KT2200|KT4400] [--idle SECONDS] [--out FILE]\n"
+    "       zerith-cli help [--file HELP.rtf] [TOPIC]\n"
     "       zerith-cli --version\n";
 
 // A command's arguments: the positional ones in order, and the values of the named options
@@ -462,6 +465,44 @@ int captureCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     return captureFromPort(request, out, err);
 }
 
+// The help document's topics, as the help viewer finds and cuts them.
+int helpCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+{
+    const QStringList files = args.values(QStringLiteral("file"));
+    if (args.positional.size() > 1 || files.size() > 1)
+        return usage(err);
+    int topic = 0;
+    if (!args.positional.isEmpty()) {
+        bool ok = false;
+        topic = args.positional[0].toInt(&ok);
+        if (!ok || !HelpTopics::node(topic))
+            return usage(err);
+    }
+    const HelpFile help = readHelpFile(files.isEmpty() ? locateHelpFile() : files.first());
+    switch (help.status) {
+    case HelpFile::Status::Loaded: break;
+    case HelpFile::Status::Unreadable: return failWith(err, QStringLiteral("The help file can not be found!"));
+    case HelpFile::Status::NotRichText:
+    case HelpFile::Status::TooLarge:
+        return failWith(err, QStringLiteral("There was an error while performing the previous operation!"));
+    }
+    if (topic == 0) {
+        for (const HelpTopics::Node &node : HelpTopics::nodes()) {
+            const bool found = HelpTopics::topicRange(help.plainText, node.index).has_value();
+            out << node.index << "\t" << text(node.caption) << "\t" << (found ? "ok" : "not found") << "\n";
+        }
+        return 0;
+    }
+    const std::optional<HelpTopics::Range> range = HelpTopics::topicRange(help.plainText, topic);
+    if (!range)
+        return failWith(err, QString::fromLatin1(HelpTopics::NotFoundText));
+    const QString topicText = help.plainText.mid(range->start, range->end - range->start);
+    out << text(topicText);
+    if (!topicText.endsWith(u'\n'))
+        out << "\n";
+    return 0;
+}
+
 struct Command
 {
     const char *name;
@@ -478,6 +519,7 @@ const Command Commands[] = {
     {"alloy", {QStringLiteral("valence")}, &alloyCommand},
     {"ports", {}, &portsCommand},
     {"capture", {QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")}, &captureCommand},
+    {"help", {QStringLiteral("file")}, &helpCommand},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/qt/MenuActions.h"
 #include "shell/AppState.h"
+#include "shell/HelpMenu.h"
 #include "shell/ShortDate.h"
 #include "shell/TextFile.h"
 #include "shell/WindowNames.h"
@@ -412,13 +413,9 @@ void FrmCorCal::buildMenus()
         refresh();
     });
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp = addMenuAction(help, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), this, [this] {
-        m_context.state.HelpTopic = 21;
-        m_context.windows.show(WindowNames::Help);
-    });
-    mnuAbout = addMenuAction(help, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
-                             [this] { m_context.windows.show(WindowNames::About); });
+    const HelpMenu help = addHelpMenu(menuBar(), m_context, 21);
+    mnuHelp = help.mnuHelp;
+    mnuAbout = help.mnuAbout;
 }
 
 void FrmCorCal::runLoadStep()

@@ -10,6 +10,7 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
+#include "shell/HelpMenu.h"
 #include "shell/WindowNames.h"
 
 #include <QAction>
@@ -72,19 +73,13 @@ frmGrid::frmGrid(AppContext &context, QWidget *parent)
                                    &frmGrid::ToggleExclusion);
     options->addSeparator();
     mnuQuit = options->addAction(QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QWidget::close);
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp = help->addAction(QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), this, [this] {
-        m_context.state.HelpTopic = 11;
-        m_context.windows.show(WindowNames::Help);
-    });
-    mnuAbout = help->addAction(QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
-                               [this] { m_context.windows.show(WindowNames::About); });
+    const HelpMenu help = addHelpMenu(menuBar(), m_context, 11);
+    mnuHelp = help.mnuHelp;
+    mnuAbout = help.mnuAbout;
     mnuChart->setObjectName(QStringLiteral("mnuChart"));
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
     mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
     mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 
     setMinimumSize(twips(this, MinimumWidthTwips), twips(this, MinimumHeightTwips));
     resize(twips(this, ColumnWidthTwips * 6 + 600), twips(this, 7200));

@@ -5,6 +5,7 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
+#include "shell/HelpMenu.h"
 #include "shell/WindowNames.h"
 
 #include <QCloseEvent>
@@ -244,13 +245,9 @@ void frmDownload::buildMenus()
     mnuClear = addMenuAction(download, "mnuClear", QStringLiteral("C&lear Data Window"),
                              QKeySequence(Qt::CTRL | Qt::Key_L), this, [this] { m_center.clearDataWindow(); });
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp = addMenuAction(help, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), this, [this] {
-        m_context.state.HelpTopic = 2;
-        m_context.windows.show(WindowNames::Help);
-    });
-    mnuAbout = addMenuAction(help, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
-                             [this] { m_context.windows.show(WindowNames::About); });
+    const HelpMenu help = addHelpMenu(menuBar(), m_context, 2);
+    mnuHelp = help.mnuHelp;
+    mnuAbout = help.mnuAbout;
 }
 
 void frmDownload::runLoadStep()

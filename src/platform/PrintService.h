@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+class QTextDocument;
+
 namespace zerith {
 
 enum class PageOrientation { Portrait = 1, Landscape = 2 };
@@ -42,7 +44,8 @@ public:
 };
 
 // The printer, used as a line printer: settings first, then lines (each in the font set
-// when it was printed) and pictures, then the end of the document sends it all.
+// when it was printed), pictures and formatted documents, then the end of the document
+// sends it all.
 class PrinterService
 {
 public:
@@ -53,6 +56,9 @@ public:
     virtual void setFont(const QString &family, double pointSize) = 0;
     virtual void printLine(const QString &line) = 0;
     virtual void printPicture(const QImage &picture) = 0;
+    // A formatted text document, laid out to the width of the page; it begins on a page
+    // of its own.
+    virtual void printDocument(const QTextDocument &document) = 0;
     // Sends the document; false (with the reason) when it could not be printed.
     virtual bool endDoc(QString *error = nullptr) = 0;
     // Drops the document begun so far.

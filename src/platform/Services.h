@@ -11,6 +11,7 @@ class MessageBoxService;
 class PrintDialogService;
 class PrinterService;
 class SerialPortService;
+class ShellService;
 class SoundService;
 
 // The platform services one run of the program uses, chosen in one place: the Qt
@@ -27,6 +28,7 @@ struct Services
     ColorDialogService *colorDialog = nullptr;
     InputBoxService *inputBox = nullptr;
     SerialPortService *serialPorts = nullptr;
+    ShellService *shell = nullptr;
 };
 
 } // namespace zerith

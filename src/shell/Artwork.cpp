@@ -15,6 +15,16 @@ QPixmap logo(int size)
     return pixmap;
 }
 
+QPixmap makerLogo()
+{
+    QPixmap pixmap(370, 90);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/maker-logo.svg"));
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return pixmap;
+}
+
 QIcon chartsIcon() { return QIcon(QStringLiteral(":/icons/charts.svg")); }
 QIcon downloadIcon() { return QIcon(QStringLiteral(":/icons/download.svg")); }
 QIcon alloyIcon() { return QIcon(QStringLiteral(":/icons/alloy.svg")); }

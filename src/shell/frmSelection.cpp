@@ -6,12 +6,15 @@
 #include "platform/SoundService.h"
 #include "shell/AppState.h"
 #include "shell/Artwork.h"
+#include "shell/HelpMenu.h"
+#include "shell/LabelColours.h"
 #include "shell/WindowNames.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -22,31 +25,6 @@ namespace zerith {
 namespace {
 
 constexpr int PictureSize = 120;
-
-QColor fromColourValue(quint32 value)
-{
-    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
-}
-
-void setTextColour(QLabel *label, quint32 value)
-{
-    const QColor colour = fromColourValue(value);
-    QPalette palette = label->palette();
-    if (palette.color(QPalette::WindowText) == colour)
-        return;
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
-void setBackColour(QLabel *label, quint32 value)
-{
-    const QColor colour = fromColourValue(value);
-    QPalette palette = label->palette();
-    if (palette.color(QPalette::Window) == colour)
-        return;
-    palette.setColor(QPalette::Window, colour);
-    label->setPalette(palette);
-}
 
 } // namespace
 
@@ -135,12 +113,16 @@ frmSelection::frmSelection(AppContext &context, QWidget *parent)
 
     // Pointer movement anywhere in the window is watched: over an item it lights that item,
     // elsewhere it puts every label back to normal.
-    setMouseTracking(true);
-    for (QWidget *child : findChildren<QWidget *>()) {
-        child->setMouseTracking(true);
-        child->installEventFilter(this);
-    }
+    watchPointer(this, this);
     applyColours();
+
+    // The Help menu, outside the watched area: the menu bar keeps its own hover highlight.
+    auto *menus = new QMenuBar(this);
+    menus->setObjectName(QStringLiteral("menuBar"));
+    const HelpMenu help = addHelpMenu(menus, m_context, 1);
+    mnuHelp = help.mnuHelp;
+    mnuAbout = help.mnuAbout;
+    layout->setMenuBar(menus);
 }
 
 QWidget *frmSelection::buildChoice(MenuHighlight::Choice choice, const QString &caption, const QIcon &icon,

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -76,6 +77,8 @@ public:
     QLabel *Label11 = nullptr; // over the coupon worksheet picture
     QLabel *Label7 = nullptr;  // "EXIT"
     QPushButton *cmdExit = nullptr;
+    QAction *mnuHelp = nullptr;  // help at the program's own topic
+    QAction *mnuAbout = nullptr;
 };
 
 } // namespace zerith

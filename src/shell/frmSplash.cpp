@@ -87,7 +87,7 @@ frmSplash::frmSplash(AppContext &context, QWidget *parent)
 
 void frmSplash::runLoadStep()
 {
-    lblVersion->setText(QStringLiteral("Version %1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision));
+    lblVersion->setText(ProductInfo::versionLine(VersionMajor, VersionMinor, VersionRevision));
     m_context.state.AutoScale = true;
     m_context.state.SeriesRed = 0;
     m_context.state.SeriesGreen = 0;

@@ -1,7 +1,7 @@
 // The alloy database on a real full disk (a small tmpfs the test mounts).
 
 #include "alloy/FrmElecCal.h"
-#include "shell/WindowCatalogue.h"
+#include "app/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"

@@ -1,5 +1,5 @@
 #include "alloy/FrmElecCal.h"
-#include "shell/WindowCatalogue.h"
+#include "app/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
 #include "support/TestFiles.h"

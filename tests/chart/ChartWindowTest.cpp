@@ -1,9 +1,9 @@
+#include "app/WindowCatalogue.h"
 #include "chart/ChartView.h"
 #include "chart/FrmChart.h"
 #include "chart/frmChartNotes.h"
 #include "datafile/frmGrid.h"
 #include "datafile/frmPBar.h"
-#include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "support/WindowTestKit.h"
 

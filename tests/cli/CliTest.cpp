@@ -1,6 +1,8 @@
 #include "cli/CliRunner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -218,4 +220,81 @@ TEST(Cli, AlloyAddsElementsAndCalculates)
     EXPECT_EQ(run({QStringLiteral("alloy"), QStringLiteral("Zz=100")}).code, 1);
     EXPECT_EQ(run({QStringLiteral("alloy")}).code, 2);
     EXPECT_EQ(run({QStringLiteral("alloy"), QStringLiteral("--valence"), QStringLiteral("Am"), QStringLiteral("Am=1")}).code, 2);
+}
+
+TEST(Cli, HelpListsTheTopicsOfTheShippedDocument)
+{
+    const CliRun list = run({QStringLiteral("help"), QStringLiteral("--file"), QStringLiteral(ZERITH_RESOURCES "/help.rtf")});
+    ASSERT_EQ(list.code, 0) << list.err;
+    const QStringList lines = QString::fromStdString(list.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 26);
+    EXPECT_EQ(lines[0], QStringLiteral("1\tZerith\tok"));
+    EXPECT_EQ(lines[13], QStringLiteral("14\tChart Tools\tok"));
+    EXPECT_EQ(lines[25], QStringLiteral("26\tBatch Jobs\tok"));
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.endsWith(QLatin1String("\tok"))) << line.toStdString();
+}
+
+TEST(Cli, HelpCutsATopicAsTheViewerDoes)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("help.rtf"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("{\\rtf1\\ansi Welcome to {\\b Zerith}.\\par ---\\par - Data Table -\\par Caf\\'e9 table.\\par ---\\par "
+              "- Chart Tools -\\line inline---}");
+    out.close();
+    auto topic = [&](const char *index) { return run({QStringLiteral("help"), QStringLiteral("--file"), file, QLatin1String(index)}); };
+
+    const CliRun list = run({QStringLiteral("help"), QStringLiteral("--file"), file});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.out.find("11\tData Table\tok\n12\tPrinting A Data Table\tnot found\n"), std::string::npos);
+    EXPECT_EQ(topic("1").out, "Welcome to Zerith.\n");
+    EXPECT_EQ(topic("11").out, "- Data Table -\nCaf\xc3\xa9 table.\n");
+    EXPECT_EQ(topic("14").out, "- Chart Tools -\ninline\n"); // a line break is a line end too
+    const CliRun missing = topic("12");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.out.empty());
+    EXPECT_EQ(missing.err, "The selected help topic could not be found.\n");
+
+    // Without --file: "help.rtf" in the working folder.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const CliRun here = run({QStringLiteral("help"), QStringLiteral("1")});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(here.out, "Welcome to Zerith.\n");
+
+    for (const char *bad : {"0", "27", "x", "-1"})
+        EXPECT_EQ(topic(bad).code, 2) << bad;
+    EXPECT_EQ(run({QStringLiteral("help"), QStringLiteral("1"), QStringLiteral("2")}).code, 2);
+    EXPECT_EQ(run({QStringLiteral("help"), QStringLiteral("--file")}).code, 2);
+}
+
+TEST(Cli, HelpReportsADocumentItCannotRead)
+{
+    QTemporaryDir dir;
+    const CliRun missing = run({QStringLiteral("help"), QStringLiteral("--file"), dir.filePath(QStringLiteral("none.rtf"))});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "The help file can not be found!\n");
+    const CliRun folder = run({QStringLiteral("help"), QStringLiteral("--file"), dir.path()});
+    EXPECT_EQ(folder.err, "The help file can not be found!\n");
+
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile out(text);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("plain text, no rich text here");
+    out.close();
+    const CliRun notRtf = run({QStringLiteral("help"), QStringLiteral("--file"), text});
+    EXPECT_EQ(notRtf.code, 1);
+    EXPECT_EQ(notRtf.err, "There was an error while performing the previous operation!\n");
+}
+
+TEST(Cli, OutputThatCannotBeWrittenIsAFailure)
+{
+    QProcess cli;
+    cli.setStandardOutputFile(QStringLiteral("/dev/full"));
+    cli.start(QStringLiteral(ZERITH_CLI), {QStringLiteral("help"), QStringLiteral("--file"),
+                                           QStringLiteral(ZERITH_RESOURCES "/help.rtf")});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 1);
 }

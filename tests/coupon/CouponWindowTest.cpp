@@ -1,6 +1,6 @@
+#include "app/WindowCatalogue.h"
 #include "coupon/FrmCorCal.h"
 #include "platform/qt/QtPrintService.h"
-#include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
 #include "support/TestFiles.h"

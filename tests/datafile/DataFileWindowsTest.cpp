@@ -1,7 +1,7 @@
+#include "app/WindowCatalogue.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/frmGrid.h"
 #include "datafile/frmPBar.h"
-#include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
 #include "support/WindowTestKit.h"

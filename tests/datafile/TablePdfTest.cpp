@@ -1,8 +1,8 @@
 // The data table printout through the real Qt printer, to a PDF file read back as text.
 
+#include "app/WindowCatalogue.h"
 #include "datafile/frmGrid.h"
 #include "platform/qt/QtPrintService.h"
-#include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "support/WindowTestKit.h"
 

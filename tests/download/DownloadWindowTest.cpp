@@ -1,7 +1,7 @@
 #include "datafile/frmPBar.h"
 #include "download/frmDownload.h"
 #include "platform/serial/QtSerialPortService.h"
-#include "shell/WindowCatalogue.h"
+#include "app/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
 #include "support/PtyPair.h"

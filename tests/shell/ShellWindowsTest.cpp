@@ -1,4 +1,4 @@
-#include "shell/WindowCatalogue.h"
+#include "app/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
 #include "shell/frmSplash.h"

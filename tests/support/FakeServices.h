@@ -9,12 +9,16 @@
 #include "platform/PrintService.h"
 #include "platform/SerialPortService.h"
 #include "platform/Services.h"
+#include "platform/ShellService.h"
 #include "platform/SoundService.h"
 
 #include <QHash>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <QTextDocument>
+
+#include <memory>
 
 namespace zerith::test {
 
@@ -87,8 +91,8 @@ public:
     QQueue<PrintDialogResult> results;
 };
 
-// A printer that keeps every finished document: its settings, lines with their fonts, and
-// pictures. `failNextEndDoc` makes the next end of document fail.
+// A printer that keeps every finished document: its settings, lines with their fonts,
+// pictures and formatted documents. `failNextEndDoc` makes the next end of document fail.
 class FakePrinter final : public PrinterService
 {
 public:
@@ -104,6 +108,7 @@ public:
         PageOrientation orientation = PageOrientation::Portrait;
         QList<Line> lines;
         QList<QImage> pictures;
+        QList<std::shared_ptr<QTextDocument>> formatted;
         QStringList texts() const;
     };
 
@@ -112,6 +117,10 @@ public:
     void setFont(const QString &family, double pointSize) override;
     void printLine(const QString &line) override { current.lines.append({line, m_family, m_pointSize}); }
     void printPicture(const QImage &picture) override { current.pictures.append(picture); }
+    void printDocument(const QTextDocument &document) override
+    {
+        current.formatted.append(std::shared_ptr<QTextDocument>(document.clone()));
+    }
     bool endDoc(QString *error) override;
     void killDoc() override;
 
@@ -225,6 +234,21 @@ public:
     QList<QPair<QString, int>> opened; // device and speed of every successful open
 };
 
+// A shell that records the addresses it was asked to open; `opens` says whether it takes
+// them.
+class FakeShell final : public ShellService
+{
+public:
+    bool openAddress(const QString &address) override
+    {
+        opened << address;
+        return opens;
+    }
+
+    QStringList opened;
+    bool opens = true;
+};
+
 // One set of fakes, wired as the services of a run.
 struct FakeServices
 {
@@ -238,8 +262,9 @@ struct FakeServices
     FakeColorDialog colorDialog;
     FakeInputBox inputBox;
     FakeSerialPorts serialPorts;
-    Services services{&messageBox, &fileDialogs, &sound,       &clock,    &printDialog,
-                      &printer,    &clipboard,   &colorDialog, &inputBox, &serialPorts};
+    FakeShell shell;
+    Services services{&messageBox, &fileDialogs, &sound,       &clock,    &printDialog, &printer,
+                      &clipboard,  &colorDialog, &inputBox,    &serialPorts, &shell};
 };
 
 } // namespace zerith::test

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 
 namespace zerith {
 
@@ -74,12 +76,40 @@ void QtPrinterService::setFont(const QString &family, double pointSize)
 
 void QtPrinterService::printLine(const QString &line)
 {
-    m_items.append({line, m_font, {}});
+    m_items.append({line, m_font, {}, {}});
 }
 
 void QtPrinterService::printPicture(const QImage &picture)
 {
-    m_items.append({{}, m_font, picture});
+    m_items.append({{}, m_font, picture, {}});
+}
+
+void QtPrinterService::printDocument(const QTextDocument &document)
+{
+    m_items.append({{}, m_font, {}, std::shared_ptr<QTextDocument>(document.clone())});
+}
+
+void QtPrinterService::paintDocument(QPainter &painter, QTextDocument &document, const QRectF &page)
+{
+    // Laid out for the printer: fonts and lengths scale to its resolution.
+    document.documentLayout()->setPaintDevice(&m_printer);
+    // Half an inch of white around the text, inside the printer's own margins.
+    document.setDocumentMargin(48);
+    document.setPageSize(page.size());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    const int pages = document.pageCount();
+    for (int index = 0; index < pages; ++index) {
+        if (index > 0)
+            m_printer.newPage();
+        const QRectF view(0, index * page.height(), page.width(), page.height());
+        painter.save();
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        context.clip = view;
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
 }
 
 void QtPrinterService::killDoc()
@@ -102,6 +132,14 @@ bool QtPrinterService::endDoc(QString *error)
     const QRectF page(QPointF(0, 0), QSizeF(m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size()));
     qreal y = 0;
     for (const Item &item : items) {
+        if (item.document) {
+            if (y > 0)
+                m_printer.newPage();
+            paintDocument(painter, *item.document, page);
+            // Whatever follows starts on a page of its own too.
+            y = page.height();
+            continue;
+        }
         if (!item.picture.isNull()) {
             // A picture keeps its size on screen, shrunk to the page if it is larger.
             QSizeF size = QSizeF(item.picture.size()) * (m_printer.resolution() / 96.0);

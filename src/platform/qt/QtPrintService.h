@@ -5,7 +5,12 @@
 #include <QFont>
 #include <QList>
 
+#include <memory>
+
+class QPainter;
 class QPrinter;
+class QRectF;
+class QTextDocument;
 
 namespace zerith {
 
@@ -33,6 +38,7 @@ public:
     void setFont(const QString &family, double pointSize) override;
     void printLine(const QString &line) override;
     void printPicture(const QImage &picture) override;
+    void printDocument(const QTextDocument &document) override;
     bool endDoc(QString *error) override;
     void killDoc() override;
 
@@ -45,7 +51,11 @@ private:
         QString line;
         QFont font;
         QImage picture; // a picture item when not null
+        std::shared_ptr<QTextDocument> document; // a formatted document when set
     };
+
+    // Lays a formatted document out on the page width and paints it page by page.
+    void paintDocument(QPainter &painter, QTextDocument &document, const QRectF &page);
 
     QPrinter &m_printer;
     QFont m_font;

@@ -1,10 +1,11 @@
-#include "shell/WindowCatalogue.h"
+#include "app/WindowCatalogue.h"
 
 #include "alloy/AlloyWindows.h"
 #include "chart/ChartWindows.h"
 #include "coupon/CouponWindows.h"
 #include "datafile/DataFileWindows.h"
 #include "download/DownloadWindows.h"
+#include "help/HelpWindows.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
@@ -22,6 +23,7 @@ void registerWindows(AppContext &context)
     registerChartWindows(context);
     registerCouponWindows(context);
     registerAlloyWindows(context);
+    registerHelpWindows(context);
 }
 
 } // namespace zerith

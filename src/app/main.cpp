@@ -1,17 +1,18 @@
-// The windowed program: the Qt platform services, the application state and the window
-// registry are made here, then the splash is loaded.
+// The windowed program, the composition root: the Qt platform services, the application
+// state, the window registry and its catalogue are made here, then the splash is loaded.
 
+#include "app/WindowCatalogue.h"
 #include "platform/Services.h"
 #include "platform/SystemClock.h"
 #include "platform/qt/QtDesktopServices.h"
 #include "platform/qt/QtFileDialogService.h"
 #include "platform/qt/QtMessageBoxService.h"
 #include "platform/qt/QtPrintService.h"
+#include "platform/qt/QtShellService.h"
 #include "platform/qt/QtSoundService.h"
 #include "platform/qt/WindowRegistry.h"
 #include "platform/serial/QtSerialPortService.h"
 #include "shell/AppState.h"
-#include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     zerith::QtColorDialogService colorDialog;
     zerith::QtInputBoxService inputBox;
     zerith::QtSerialPortService serialPorts;
+    zerith::QtShellService shell;
     zerith::Services services;
     services.messageBox = &messageBox;
     services.fileDialogs = &fileDialogs;
@@ -47,10 +49,11 @@ int main(int argc, char *argv[])
     services.colorDialog = &colorDialog;
     services.inputBox = &inputBox;
     services.serialPorts = &serialPorts;
+    services.shell = &shell;
 
     zerith::AppState state;
     zerith::WindowRegistry windows;
-    zerith::AppContext context{state, services, windows};
+    zerith::AppContext context {state, services, windows};
     zerith::registerWindows(context);
 
     windows.load(zerith::WindowNames::Splash);

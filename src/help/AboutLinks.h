@@ -1,0 +1,37 @@
+#pragma once
+
+// The about box's logic without its window: the three links and how their colours follow
+// the pointer, and the lines that name the program's version and platform.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+namespace zerith {
+
+// Colours are 24-bit values with red in the low byte (0x00BBGGRR).
+inline constexpr quint32 LinkNavy = 128u << 16;
+inline constexpr quint32 LinkDarkRed = 192;
+
+class AboutLinks final
+{
+public:
+    // Label1, Label7 and Label8 of the box.
+    enum Link { Updates, EMail, WebSite, LinkCount };
+
+    quint32 colour(Link link) const { return m_colours[std::size_t(link)]; }
+
+    // The pointer is over a link: it lights up, and a lit other link goes back to normal.
+    void pointerOverLink(Link link);
+    // The pointer is over anything else: every lit link goes back to normal.
+    void ResetLinkColors();
+
+private:
+    std::array<quint32, LinkCount> m_colours {LinkNavy, LinkNavy, LinkNavy};
+};
+
+// "for " and the name of the operating system the program runs on.
+QString platformLine();
+
+} // namespace zerith

@@ -1,0 +1,282 @@
+#include "help/FrmHelp.h"
+
+#include "help/HelpTopics.h"
+#include "platform/FileDialogService.h"
+#include "platform/LinePrinting.h"
+#include "platform/MessageBoxService.h"
+#include "platform/PrintService.h"
+#include "platform/Services.h"
+#include "platform/SoundService.h"
+#include "platform/qt/Twips.h"
+#include "shell/AppState.h"
+#include "shell/Artwork.h"
+#include "shell/WindowNames.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace zerith {
+
+namespace {
+
+// Sizes in twips.
+constexpr int MinimumWidth = 9375;
+constexpr int MinimumHeight = 7000;
+constexpr int NodeIndexRole = Qt::UserRole;
+constexpr int NodeKeyRole = Qt::UserRole + 1;
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+FrmHelp::FrmHelp(AppContext &context, QString installedHelpFile, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_installedHelpFile(std::move(installedHelpFile))
+{
+    setObjectName(WindowNames::Help);
+    setWindowTitle(QStringLiteral("Veldrin ZRT Help"));
+    setWindowIcon(QIcon(Artwork::logo(64)));
+
+    TempRTF = new QTextDocument(this);
+    TempRTF->setObjectName(QStringLiteral("TempRTF"));
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    cmdPrint = button(Frame1, "cmdPrint", QStringLiteral("Print Topic"));
+    cmdExit = button(Frame1, "cmdExit", QStringLiteral("Exit Help"));
+    auto *buttons = new QHBoxLayout(Frame1);
+    buttons->setContentsMargins(4, 4, 4, 4);
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdExit);
+    connect(cmdPrint, &QPushButton::clicked, this, &FrmHelp::PrintTopic);
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    // Escape is the window's cancel: it exits help.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, cmdExit, &QPushButton::click);
+
+    IndexTree = new QTreeWidget(this);
+    IndexTree->setObjectName(QStringLiteral("IndexTree"));
+    IndexTree->setAccessibleName(QStringLiteral("Help topics"));
+    IndexTree->setToolTip(QStringLiteral("Select a help topic."));
+    IndexTree->setHeaderHidden(true);
+    IndexTree->setIndentation(12);
+    // Long captions scroll sideways rather than being cut short.
+    IndexTree->setTextElideMode(Qt::ElideNone);
+    IndexTree->header()->setStretchLastSection(false);
+    IndexTree->setColumnCount(1);
+    IndexTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(IndexTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        if (current)
+            ShowTopic(current->data(0, NodeIndexRole).toInt());
+    });
+
+    txtHelp = new QTextEdit(this);
+    txtHelp->setObjectName(QStringLiteral("txtHelp"));
+    txtHelp->setAccessibleName(QStringLiteral("Help topic"));
+    txtHelp->setReadOnly(true);
+    txtHelp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
+    setMinimumSize(twips(this, MinimumWidth), twips(this, MinimumHeight));
+    resize(twips(this, 12000), twips(this, 8640));
+    layoutControls();
+}
+
+FrmHelp::~FrmHelp() = default;
+
+void FrmHelp::runLoadStep()
+{
+    TempRTF->clear();
+    m_plainText.clear();
+    const QString path = locateHelpFile(m_installedHelpFile);
+    if (!path.isEmpty()) {
+        HelpFile help = readHelpFile(path);
+        if (!help.loaded()) {
+            // The file is there but is no help document the viewer can read: the user may
+            // point to a good one.
+            m_context.services.messageBox->show(
+                QStringLiteral("There was an error while performing the previous command!"), QStringLiteral("Error!"),
+                MessageIcon::Exclamation);
+            BrowseHelpFile();
+            return;
+        }
+        useDocument(help);
+    }
+    if (m_plainText.isEmpty()) {
+        m_context.services.messageBox->show(QStringLiteral("The help file can not be found!"), QStringLiteral("Error!"),
+                                            MessageIcon::Exclamation);
+        BrowseHelpFile();
+        return;
+    }
+    RefreshHelpTopic();
+}
+
+void FrmHelp::BrowseHelpFile()
+{
+    FileDialogOptions options;
+    options.title = QStringLiteral("Locate the Help File");
+    options.fileName = HelpFileName;
+    options.defaultExt = QStringLiteral(".rtf");
+    options.filter = QStringLiteral("Rich Text Format(*.rtf)|*.rtf");
+    options.flags = FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
+    // Until a document is read or the user gives up: every failure is reported and the
+    // dialog offered again.
+    for (;;) {
+        const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(options);
+        if (chosen.cancelled()) {
+            close();
+            return;
+        }
+        TempRTF->clear();
+        HelpFile help;
+        if (chosen.accepted() && !chosen.path.isEmpty())
+            help = readHelpFile(chosen.path);
+        if (help.loaded()) {
+            useDocument(help);
+            RefreshHelpTopic();
+            return;
+        }
+        m_context.services.messageBox->show(
+            QStringLiteral("There was an error while performing the previous operation!"), QStringLiteral("Error"),
+            MessageIcon::Critical);
+    }
+}
+
+void FrmHelp::useDocument(HelpFile &help)
+{
+    fillTextDocument(help.document, *TempRTF);
+    m_plainText = std::move(help.plainText);
+    BuildHelpTree();
+    // Each section shows its children.
+    for (QTreeWidgetItem *node : std::as_const(m_nodes)) {
+        if (HelpTopics::isSection(node->data(0, NodeIndexRole).toInt()))
+            node->setExpanded(true);
+    }
+    IndexTree->resizeColumnToContents(0);
+}
+
+void FrmHelp::BuildHelpTree()
+{
+    const QSignalBlocker quiet(IndexTree);
+    IndexTree->clear();
+    m_nodes.clear();
+    for (const HelpTopics::Node &node : HelpTopics::nodes()) {
+        QTreeWidgetItem *item
+            = node.parent == 0 ? new QTreeWidgetItem(IndexTree) : new QTreeWidgetItem(m_nodes[node.parent - 1]);
+        item->setText(0, node.caption);
+        item->setData(0, NodeIndexRole, int(node.index));
+        item->setData(0, NodeKeyRole, node.key);
+        m_nodes << item;
+    }
+}
+
+QTreeWidgetItem *FrmHelp::nodeItem(int index) const
+{
+    return index >= 1 && index <= m_nodes.size() ? m_nodes[index - 1] : nullptr;
+}
+
+void FrmHelp::RefreshHelpTopic()
+{
+    const int index = m_context.state.HelpTopic;
+    QTreeWidgetItem *node = nodeItem(index);
+    if (!node) {
+        m_context.services.sound->beep();
+        return;
+    }
+    IndexTree->setFocus();
+    {
+        const QSignalBlocker quiet(IndexTree);
+        IndexTree->setCurrentItem(node);
+    }
+    ShowTopic(index);
+    if (HelpTopics::isSection(index))
+        node->setExpanded(true);
+}
+
+void FrmHelp::ShowTopic(int index)
+{
+    const std::optional<HelpTopics::Range> range = HelpTopics::topicRange(m_plainText, index);
+    const int last = TempRTF->characterCount() - 1;
+    if (!range || range->end > last) {
+        txtHelp->setPlainText(QString::fromLatin1(HelpTopics::NotFoundText));
+    } else {
+        QTextCursor source(TempRTF);
+        source.setPosition(int(range->start));
+        source.setPosition(int(range->end), QTextCursor::KeepAnchor);
+        txtHelp->clear();
+        QTextCursor target(txtHelp->document());
+        target.insertFragment(source.selection());
+        // The topic's first paragraph keeps its own layout (indents, spacing).
+        target.movePosition(QTextCursor::Start);
+        target.setBlockFormat(TempRTF->findBlock(int(range->start)).blockFormat());
+        txtHelp->setTextCursor(target);
+        txtHelp->ensureCursorVisible();
+    }
+    IndexTree->setFocus();
+}
+
+void FrmHelp::PrintTopic()
+{
+    PrintDialogOptions options;
+    // What prints follows the pane: its selection, or the whole topic.
+    options.flags = PrintDialogFlags::NoSelection;
+    const PrintDialogResult chosen = m_context.services.printDialog->showPrintDialog(options);
+    if (chosen.cancelled())
+        return;
+    if (!chosen.accepted()) {
+        showPrintError(*m_context.services.messageBox);
+        return;
+    }
+    PrinterService &printer = *m_context.services.printer;
+    printer.setCopies(chosen.copies);
+    printer.setOrientation(chosen.orientation);
+    const QTextCursor selection = txtHelp->textCursor();
+    if (selection.hasSelection()) {
+        QTextDocument selected;
+        QTextCursor(&selected).insertFragment(selection.selection());
+        printer.printDocument(selected);
+    } else {
+        printer.printDocument(*txtHelp->document());
+    }
+    if (!printer.endDoc())
+        showPrintError(*m_context.services.messageBox);
+}
+
+void FrmHelp::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!isMinimized())
+        layoutControls();
+}
+
+void FrmHelp::layoutControls()
+{
+    const int paneWidth = qMax(0, width() - twips(this, 3600));
+    const int paneHeight = qMax(0, height() - twips(this, 240));
+    Frame1->setGeometry(twips(this, 120), twips(this, 60), twips(this, 3255), twips(this, 615));
+    txtHelp->setGeometry(twips(this, 3480), twips(this, 120), paneWidth, paneHeight);
+    IndexTree->setGeometry(twips(this, 120), twips(this, 720), twips(this, 3255),
+                           qMax(0, paneHeight - twips(this, 600)));
+}
+
+} // namespace zerith

@@ -1,0 +1,48 @@
+#pragma once
+
+// The help document "help.rtf": where it is looked up, how it is read, and the formatted
+// text document built from it. The viewer and zerith-cli both read it through here, so
+// they cut the same topics from the same text.
+
+#include "help/RtfReader.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace zerith {
+
+inline const QString HelpFileName = QStringLiteral("help.rtf");
+
+struct HelpFile
+{
+    enum class Status { Loaded, Unreadable, NotRichText, TooLarge };
+
+    Status status = Status::Unreadable;
+    rtf::Document document;
+    // The document's plain text: what topics are searched in and cut from. Its positions
+    // are the positions of the text document that fillTextDocument builds.
+    QString plainText;
+
+    bool loaded() const { return status == Status::Loaded; }
+};
+
+// Reads a whole help document.
+HelpFile readHelpFile(const QString &path);
+// Reads a help document from its bytes (code pages other than Windows-1252 through the
+// toolkit's converters).
+HelpFile parseHelpDocument(const QByteArray &bytes);
+
+// The help document of the installed program, in its data folder beside the program's own
+// folder (share/zerith/help.rtf under the installation prefix).
+QString installedHelpFile();
+
+// The help document to read: "help.rtf" in the working folder if there is one, otherwise the
+// installed one if there is that; empty when neither exists.
+QString locateHelpFile(const QString &installedPath = installedHelpFile());
+
+// Replaces the content of `target` with the formatted text of the document.
+void fillTextDocument(const rtf::Document &document, QTextDocument &target);
+
+} // namespace zerith

@@ -1,0 +1,489 @@
+// The help viewer and the about box, driven as a user drives them, with every window that
+// opens them.
+
+#include "alloy/FrmElecCal.h"
+#include "app/WindowCatalogue.h"
+#include "chart/FrmChart.h"
+#include "coupon/FrmCorCal.h"
+#include "datafile/frmGrid.h"
+#include "datafile/frmPBar.h"
+#include "help/FrmHelp.h"
+#include "help/HelpTopics.h"
+#include "help/frmAbout.h"
+#include "platform/qt/Twips.h"
+#include "shell/HelpMenu.h"
+#include "shell/WindowNames.h"
+#include "shell/frmSelection.h"
+#include "support/PdfPrinter.h"
+#include "support/TestFiles.h"
+#include "support/WindowTestKit.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+using namespace zerith::test;
+
+namespace {
+
+const QString ShippedHelp = QStringLiteral(ZERITH_RESOURCES "/help.rtf");
+const QString NotFound = QStringLiteral("The selected help topic could not be found.");
+
+// A small help document: a welcome line, the data table's topic, and no other.
+const QByteArray SmallHelp = "{\\rtf1\\ansi Welcome to {\\b Zerith}.\\par ---\\par {\\b - data table -}\\par "
+                             "The table lists the readings.\\par ---\\par}";
+
+class HelpWindows : public ::testing::Test
+{
+protected:
+    HelpWindows()
+    {
+        m_previousFolder = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        registerWindows(kit.context);
+        // The installed copy lies in a folder of the test's own.
+        kit.windows.registerWindow(WindowNames::Help, [this] {
+            return new FrmHelp(kit.context, installed.filePath(QStringLiteral("help.rtf")));
+        });
+    }
+
+    ~HelpWindows() override { QDir::setCurrent(m_previousFolder); }
+
+    void useHelp(const QByteArray &rtf) { writeAll(work.filePath(QStringLiteral("help.rtf")), rtf); }
+    void useShippedHelp() { useHelp(readAll(ShippedHelp)); }
+
+    FrmHelp *viewer() { return kit.windows.find<FrmHelp>(WindowNames::Help); }
+    frmAbout *about() { return kit.windows.find<frmAbout>(WindowNames::About); }
+
+    FrmHelp *openHelp(qint16 topic)
+    {
+        showHelpTopic(kit.context, topic);
+        return viewer();
+    }
+
+    static int currentNode(FrmHelp *help)
+    {
+        const QTreeWidgetItem *item = help->IndexTree->currentItem();
+        return item ? item->data(0, Qt::UserRole).toInt() : 0;
+    }
+
+    static QTreeWidgetItem *node(FrmHelp *help, int index)
+    {
+        QTreeWidgetItemIterator it(help->IndexTree);
+        for (; *it; ++it) {
+            if ((*it)->data(0, Qt::UserRole).toInt() == index)
+                return *it;
+        }
+        return nullptr;
+    }
+
+    static QString pane(FrmHelp *help) { return help->txtHelp->toPlainText(); }
+
+    // Main menu > Data Analysis with a sample > CONTINUE.
+    frmGrid *openTable()
+    {
+        kit.windows.load(WindowNames::MainMenu);
+        kit.state.DataFileName = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
+        auto *loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+        if (!loader)
+            return nullptr;
+        loader->Continue();
+        return kit.windows.find<frmGrid>(WindowNames::DataTable);
+    }
+
+    QTemporaryDir work;
+    QTemporaryDir installed;
+    WindowTestKit kit;
+
+private:
+    QString m_previousFolder;
+};
+
+TEST_F(HelpWindows, OpensAtTheWorksheetsTopicThenSwitchesToTheChartsTopic)
+{
+    useShippedHelp();
+    auto *menu = qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
+    QTest::mouseClick(menu->Label4, Qt::LeftButton);
+    auto *sheet = kit.windows.find<FrmElecCal>(WindowNames::AlloyWorksheet);
+    ASSERT_NE(sheet, nullptr);
+    activate(sheet);
+    QTest::keyClick(sheet, Qt::Key_F1);
+
+    FrmHelp *help = viewer();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Veldrin ZRT Help"));
+    EXPECT_EQ(kit.state.HelpTopic, 17);
+    EXPECT_EQ(currentNode(help), 17);
+    EXPECT_EQ(help->IndexTree->currentItem()->text(0), QStringLiteral("LPR Alloy Multiplier Worksheet"));
+    QTreeWidgetItem *section = node(help, 17);
+    EXPECT_TRUE(section->isExpanded());
+    ASSERT_EQ(section->childCount(), 3);
+    for (int child = 0; child < 3; ++child)
+        EXPECT_FALSE(help->IndexTree->visualItemRect(section->child(child)).isEmpty()) << "child " << child;
+    EXPECT_TRUE(pane(help).startsWith(QLatin1String("- LPR Alloy Multiplier Worksheet -"))) << pane(help).toStdString();
+    EXPECT_FALSE(pane(help).contains(QLatin1String("---")));
+    // The heading is shown formatted, in bold.
+    QTextCursor heading(help->txtHelp->document());
+    heading.setPosition(3);
+    EXPECT_EQ(heading.charFormat().fontWeight(), QFont::Bold);
+    // The focus is back on the tree, ready for the arrow keys.
+    EXPECT_EQ(help->focusWidget(), help->IndexTree);
+
+    // The chart, with the viewer still open: the same viewer switches to the chart's topic.
+    frmGrid *grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
+    EXPECT_EQ(grid, nullptr);
+    grid = openTable();
+    ASSERT_NE(grid, nullptr);
+    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    auto *chart = kit.windows.find<FrmChart>(WindowNames::Chart);
+    ASSERT_NE(chart, nullptr);
+    activate(chart);
+    QTest::keyClick(chart, Qt::Key_F1);
+    EXPECT_EQ(viewer(), help);
+    EXPECT_EQ(currentNode(help), 14);
+    EXPECT_TRUE(pane(help).startsWith(QLatin1String("- Chart Tools -")));
+    EXPECT_TRUE(node(help, 9)->isExpanded());
+
+    // A new topic is shown from its top, wherever the last one was scrolled to.
+    QScrollBar *scroll = help->txtHelp->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    QTest::mouseClick(help->IndexTree->viewport(), Qt::LeftButton, {},
+                      help->IndexTree->visualItemRect(node(help, 11)).center());
+    EXPECT_TRUE(pane(help).startsWith(QLatin1String("- Data Table -")));
+    EXPECT_EQ(scroll->value(), 0);
+}
+
+TEST_F(HelpWindows, EveryWindowsHelpMenuOpensItsTopicAndTheAboutBox)
+{
+    useShippedHelp();
+    auto *menu = qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
+    frmGrid *grid = openTable();
+    ASSERT_NE(grid, nullptr);
+    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    auto *chart = kit.windows.find<FrmChart>(WindowNames::Chart);
+    auto *coupon = qobject_cast<FrmCorCal *>(kit.windows.load(WindowNames::CouponWorksheet));
+    auto *alloy = qobject_cast<FrmElecCal *>(kit.windows.load(WindowNames::AlloyWorksheet));
+    ASSERT_TRUE(chart && coupon && alloy);
+    kit.fakes.messageBox.shown.clear(); // the coupon worksheet's note about its settings file
+
+    struct Caller
+    {
+        const char *name;
+        QAction *help;
+        QAction *about;
+        int topic;
+        const char *heading;
+    };
+    const Caller callers[] = {
+        {"main menu", menu->mnuHelp, menu->mnuAbout, 1, "Zerith Help"},
+        {"data table", grid->mnuHelp, grid->mnuAbout, 11, "- Data Table -"},
+        {"chart", chart->mnuHelp, chart->mnuAbout, 14, "- Chart Tools -"},
+        {"LPR worksheet", alloy->mnuHelp, alloy->mnuAbout, 17, "- LPR Alloy Multiplier Worksheet -"},
+        {"coupon worksheet", coupon->mnuHelp, coupon->mnuAbout, 21, "- Corrosion Coupon Worksheet -"},
+    };
+    for (const Caller &caller : callers) {
+        SCOPED_TRACE(caller.name);
+        EXPECT_EQ(caller.help->text(), QStringLiteral("&Help"));
+        EXPECT_EQ(caller.help->shortcut(), QKeySequence(Qt::Key_F1));
+        EXPECT_EQ(caller.about->text(), QStringLiteral("&About"));
+        EXPECT_EQ(caller.about->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+        caller.help->trigger();
+        ASSERT_NE(viewer(), nullptr);
+        EXPECT_EQ(currentNode(viewer()), caller.topic);
+        EXPECT_TRUE(pane(viewer()).startsWith(QLatin1String(caller.heading))) << pane(viewer()).left(40).toStdString();
+        caller.about->trigger();
+        ASSERT_NE(about(), nullptr);
+        EXPECT_FALSE(about()->isModal());
+    }
+    EXPECT_EQ(kit.windows.find(WindowNames::Help)->findChildren<QTreeWidget *>().size(), 1);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+}
+
+TEST_F(HelpWindows, TopicsOfASmallDocumentAndATopicThatIsNotThere)
+{
+    useHelp(SmallHelp);
+    FrmHelp *help = openHelp(1);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(pane(help), QStringLiteral("Welcome to Zerith.\n"));
+    QTest::mouseClick(help->IndexTree->viewport(), Qt::LeftButton, {},
+                      help->IndexTree->visualItemRect(node(help, 11)).center());
+    EXPECT_EQ(currentNode(help), 11);
+    EXPECT_EQ(pane(help), QStringLiteral("- data table -\nThe table lists the readings.\n"));
+    QTest::mouseClick(help->IndexTree->viewport(), Qt::LeftButton, {},
+                      help->IndexTree->visualItemRect(node(help, 12)).center());
+    EXPECT_EQ(pane(help), NotFound);
+
+    // A topic number that is no node of the tree: a beep, and nothing else changes.
+    for (qint16 wrong : {qint16(0), qint16(27), qint16(-3)}) {
+        kit.state.HelpTopic = wrong;
+        help->RefreshHelpTopic();
+    }
+    EXPECT_EQ(kit.fakes.sound.beeps, 3);
+    EXPECT_EQ(currentNode(help), 12);
+    EXPECT_EQ(pane(help), NotFound);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+}
+
+TEST_F(HelpWindows, AMissingDocumentIsAskedForAndCancellingClosesTheViewer)
+{
+    EXPECT_EQ(openHelp(11), nullptr);
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    const FakeMessageBox::Shown &shown = kit.fakes.messageBox.shown[0];
+    EXPECT_EQ(shown.text, QStringLiteral("The help file can not be found!"));
+    EXPECT_EQ(shown.title, QStringLiteral("Error!"));
+    EXPECT_EQ(shown.icon, MessageIcon::Exclamation);
+    ASSERT_EQ(kit.fakes.fileDialogs.saveRequests.size(), 1);
+    const FileDialogOptions &asked = kit.fakes.fileDialogs.saveRequests[0];
+    EXPECT_EQ(asked.fileName, QStringLiteral("help.rtf"));
+    EXPECT_EQ(asked.defaultExt, QStringLiteral(".rtf"));
+    EXPECT_EQ(asked.filter, QStringLiteral("Rich Text Format(*.rtf)|*.rtf"));
+    EXPECT_EQ(asked.flags, FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Help));
+    processEvents();
+}
+
+TEST_F(HelpWindows, TheChosenDocumentIsReadAndAFailureAsksAgain)
+{
+    const QString notRichText = work.filePath(QStringLiteral("notes.txt"));
+    writeAll(notRichText, "plain notes, not rich text");
+    const QString good = installed.filePath(QStringLiteral("elsewhere.rtf"));
+    writeAll(good, SmallHelp);
+    kit.fakes.fileDialogs.results << FakeFileDialogs::chosen(notRichText)
+                                  << FakeFileDialogs::chosen(work.filePath(QStringLiteral("missing.rtf")))
+                                  << FakeFileDialogs::failed() << FakeFileDialogs::chosen(good);
+    FrmHelp *help = openHelp(11);
+    ASSERT_NE(help, nullptr);
+    const QString failure = QStringLiteral("There was an error while performing the previous operation!");
+    EXPECT_EQ(kit.fakes.messageBox.texts(),
+              (QStringList {QStringLiteral("The help file can not be found!"), failure, failure, failure}));
+    EXPECT_EQ(kit.fakes.messageBox.shown[1].title, QStringLiteral("Error"));
+    EXPECT_EQ(kit.fakes.messageBox.shown[1].icon, MessageIcon::Critical);
+    EXPECT_EQ(kit.fakes.fileDialogs.saveRequests.size(), 4);
+    EXPECT_EQ(currentNode(help), 11);
+    EXPECT_EQ(pane(help), QStringLiteral("- data table -\nThe table lists the readings.\n"));
+}
+
+TEST_F(HelpWindows, WhereTheDocumentIsLookedFor)
+{
+    // The installed copy, when the working folder has none.
+    writeAll(installed.filePath(QStringLiteral("help.rtf")), SmallHelp);
+    FrmHelp *help = openHelp(1);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(pane(help), QStringLiteral("Welcome to Zerith.\n"));
+    help->close();
+    processEvents();
+
+    // The working folder's copy comes first, even when it cannot be read: the user is told
+    // and asked for the document.
+    useHelp("this is not rich text");
+    EXPECT_EQ(openHelp(1), nullptr);
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
+              QStringLiteral("There was an error while performing the previous command!"));
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Error!"));
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(kit.fakes.fileDialogs.saveRequests.size(), 1);
+
+    // A document without any text is as good as none.
+    kit.fakes.messageBox.shown.clear();
+    useHelp("{\\rtf1{\\info{\\title only a title}}}");
+    EXPECT_EQ(openHelp(1), nullptr);
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList {QStringLiteral("The help file can not be found!")});
+}
+
+TEST_F(HelpWindows, ResizingKeepsTheMinimumAndTheLayout)
+{
+    useShippedHelp();
+    FrmHelp *help = openHelp(1);
+    ASSERT_NE(help, nullptr);
+    const QSize minimum(twips(help, 9375), twips(help, 7000));
+    help->resize(twips(help, 5000), twips(help, 5000));
+    EXPECT_EQ(help->size(), minimum);
+    help->resize(twips(help, 12000), twips(help, 9000));
+    QTest::qWait(0);
+    EXPECT_EQ(help->txtHelp->geometry(), QRect(twips(help, 3480), twips(help, 120), help->width() - twips(help, 3600),
+                                               help->height() - twips(help, 240)));
+    EXPECT_EQ(help->IndexTree->geometry(),
+              QRect(twips(help, 120), twips(help, 720), twips(help, 3255), help->txtHelp->height() - twips(help, 600)));
+    EXPECT_EQ(help->Frame1->geometry(), QRect(twips(help, 120), twips(help, 60), twips(help, 3255), twips(help, 615)));
+    EXPECT_EQ(help->IndexTree->toolTip(), QStringLiteral("Select a help topic."));
+    expectAccessibleNames(help);
+}
+
+TEST_F(HelpWindows, PrintTopicPrintsTheTopicOrItsSelection)
+{
+    useShippedHelp();
+    FrmHelp *help = openHelp(14);
+    ASSERT_NE(help, nullptr);
+    const QString topic = pane(help);
+
+    // Cancelled: nothing printed, no message.
+    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    EXPECT_TRUE(kit.fakes.printer.documents.isEmpty());
+    ASSERT_EQ(kit.fakes.printDialog.requests.size(), 1);
+
+    // The whole topic, with the copies and orientation of the dialog.
+    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(2, PageOrientation::Landscape));
+    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    ASSERT_EQ(kit.fakes.printer.documents.size(), 1);
+    const FakePrinter::Document &whole = kit.fakes.printer.documents[0];
+    EXPECT_EQ(whole.copies, 2);
+    EXPECT_EQ(whole.orientation, PageOrientation::Landscape);
+    ASSERT_EQ(whole.formatted.size(), 1);
+    EXPECT_EQ(whole.formatted[0]->toPlainText(), topic);
+    QTextCursor heading(whole.formatted[0].get());
+    heading.setPosition(3);
+    EXPECT_EQ(heading.charFormat().fontWeight(), QFont::Bold);
+
+    // Only the selected part.
+    QTextCursor selection(help->txtHelp->document());
+    selection.setPosition(int(topic.indexOf(QLatin1String("Zoom Out"))));
+    selection.setPosition(int(topic.indexOf(QLatin1String("Zoom Out"))) + 8, QTextCursor::KeepAnchor);
+    help->txtHelp->setTextCursor(selection);
+    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
+    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    ASSERT_EQ(kit.fakes.printer.documents.size(), 2);
+    EXPECT_EQ(kit.fakes.printer.documents[1].formatted[0]->toPlainText(), QStringLiteral("Zoom Out"));
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+
+    // Failures of the dialog or the printer are reported.
+    kit.fakes.printDialog.results.enqueue(FakePrintDialog::failed());
+    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
+    kit.fakes.printer.failNextEndDoc = true;
+    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    EXPECT_EQ(kit.fakes.messageBox.texts(),
+              QStringList(2, QStringLiteral("An error occurred while printing the document!")));
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Print Error!"));
+    EXPECT_EQ(kit.fakes.printer.documents.size(), 2);
+}
+
+TEST_F(HelpWindows, PrintTopicOnARealPrinterReadsBackFromThePdf)
+{
+    useShippedHelp();
+    PdfPrinter pdf(work.filePath(QStringLiteral("topic.pdf")));
+    kit.fakes.services.printer = &pdf.service;
+
+    FrmHelp *help = openHelp(14);
+    ASSERT_NE(help, nullptr);
+    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
+    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+
+    const QString text = pdf.text().simplified();
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils) is needed";
+    EXPECT_TRUE(text.startsWith(QLatin1String("- Chart Tools -"))) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("corrosion rate (mpy) = (V2 - V1) / D x 365")));
+    EXPECT_TRUE(text.contains(QLatin1String("both readings are from the same day; choose readings further apart.")));
+}
+
+TEST_F(HelpWindows, ExitHelpAndEscapeClose)
+{
+    useShippedHelp();
+    FrmHelp *help = openHelp(1);
+    ASSERT_NE(help, nullptr);
+    QTest::mouseClick(help->cmdExit, Qt::LeftButton);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Help));
+    processEvents();
+
+    help = openHelp(1);
+    ASSERT_NE(help, nullptr);
+    activate(help);
+    QTest::keyClick(help, Qt::Key_Escape);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Help));
+}
+
+TEST_F(HelpWindows, TheAboutBoxNamesTheVersionAndThePlatform)
+{
+    showAbout(kit.context);
+    frmAbout *box = about();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("About Veldrin ZRT"));
+    EXPECT_EQ(box->lblProductName->text(), QStringLiteral("Zerith"));
+    EXPECT_EQ(box->lblVersion->text(), QStringLiteral("Version 3.1.9"));
+    EXPECT_TRUE(box->lblPlatform->text().startsWith(QLatin1String("for ")));
+    EXPECT_FALSE(box->lblPlatform->text().contains(QLatin1String("Windows")));
+    EXPECT_EQ(box->ImgLogo->pixmap().size(), QSize(370, 90));
+    EXPECT_FALSE(box->Label12->text().isEmpty());
+    EXPECT_TRUE(box->Label8->text().startsWith(QLatin1String("Internet:  ")));
+    EXPECT_TRUE(box->Label7->text().startsWith(QLatin1String("E-mail:  ")));
+    EXPECT_EQ(box->Label1->text(), QStringLiteral("Check For Software Updates"));
+    for (QLabel *link : {box->Label1, box->Label7, box->Label8}) {
+        EXPECT_TRUE(link->font().bold());
+        EXPECT_TRUE(link->font().underline());
+        EXPECT_DOUBLE_EQ(link->font().pointSizeF(), 8.25);
+    }
+    EXPECT_EQ(box->Label7->toolTip(), box->linkTarget(AboutLinks::EMail));
+    EXPECT_TRUE(box->Label7->toolTip().startsWith(QLatin1String("mailto:")));
+    EXPECT_EQ(box->Label8->toolTip(), box->linkTarget(AboutLinks::WebSite));
+    EXPECT_EQ(box->Label1->toolTip(), box->linkTarget(AboutLinks::Updates));
+    expectAccessibleNames(box);
+
+    // Shown again, it is the same box.
+    showAbout(kit.context);
+    EXPECT_EQ(about(), box);
+    activate(box);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::About));
+    processEvents();
+    showAbout(kit.context);
+    QTest::mouseClick(about()->Command1, Qt::LeftButton);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::About));
+}
+
+TEST_F(HelpWindows, LinksLightUpUnderThePointerAndOpenThroughTheShell)
+{
+    showAbout(kit.context);
+    frmAbout *box = about();
+    ASSERT_NE(box, nullptr);
+    const QColor navy(0, 0, 128);
+    const QColor darkRed(192, 0, 0);
+    auto colour = [](QLabel *label) { return label->palette().color(QPalette::WindowText); };
+    for (QLabel *link : {box->Label1, box->Label7, box->Label8})
+        EXPECT_EQ(colour(link), navy);
+
+    movePointer(box->Label1);
+    EXPECT_EQ(colour(box->Label1), darkRed);
+    movePointer(box->Label7); // straight onto the e-mail link
+    EXPECT_EQ(colour(box->Label1), navy);
+    EXPECT_EQ(colour(box->Label7), darkRed);
+    EXPECT_EQ(colour(box->Label8), navy);
+    movePointer(box->ImgLogo); // then onto the logo
+    EXPECT_EQ(colour(box->Label7), navy);
+    EXPECT_EQ(colour(box->Label1), navy);
+    movePointer(box->Label8);
+    movePointer(box); // the bare window
+    EXPECT_EQ(colour(box->Label8), navy);
+    movePointer(box->Label8);
+    movePointer(box->Command1);
+    EXPECT_EQ(colour(box->Label8), navy);
+
+    QTest::mouseClick(box->Label8, Qt::LeftButton);
+    QTest::mouseClick(box->Label7, Qt::LeftButton);
+    box->Label1->setFocus();
+    QTest::keyClick(box->Label1, Qt::Key_Return);
+    EXPECT_EQ(kit.fakes.shell.opened,
+              (QStringList {box->linkTarget(AboutLinks::WebSite), box->linkTarget(AboutLinks::EMail),
+                            box->linkTarget(AboutLinks::Updates)}));
+
+    // A shell that cannot open the address: no message, the box stays as it is.
+    kit.fakes.shell.opens = false;
+    QTest::mouseClick(box->Label8, Qt::LeftButton);
+    EXPECT_EQ(kit.fakes.shell.opened.size(), 4);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About));
+}
+
+} // namespace
