@@ -5,6 +5,7 @@
 #include "datafile/frmPBar.h"
 #include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
+#include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
 
@@ -115,6 +118,71 @@ TEST_F(ChartWindow, ChartDataDrawsTheIncludedReadings)
     EXPECT_FALSE(chart->TxtMean->text().isEmpty());
     EXPECT_EQ(chart->Lbltesttype->text(), QStringLiteral("Probe Type: Metal Loss   Probe ID: TANK-01"));
     expectAccessibleNames(chart);
+}
+
+TEST_F(ChartWindow, EveryDrawingFromADataTableShowsThatTablesTitle)
+{
+    const QString twoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
+    FrmChart *chart = openChart(twoProbes);
+    ASSERT_NE(chart, nullptr);
+    QChart *drawn = chart->chartView()->chart();
+    EXPECT_TRUE(drawn->title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn->title().toStdString();
+
+    // The table closes, the other probe's table opens and charts into the open chart.
+    grid->close();
+    kit.state.DataFileName = twoProbes;
+    auto *loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+    ASSERT_NE(loader, nullptr);
+    loader->CboProbeID->setCurrentIndex(loader->CboProbeID->findText(QStringLiteral("LPR-2")));
+    loader->Continue();
+    grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
+    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    EXPECT_EQ(kit.windows.find<FrmChart>(WindowNames::Chart), chart);
+    EXPECT_TRUE(drawn->title().contains(QLatin1String("Probe ID: LPR-2    Probe Type: LPR"))) << drawn->title().toStdString();
+    EXPECT_EQ(chart->Lbltesttype->text(), QStringLiteral("Probe Type: LPR   Probe ID: LPR-2"));
+
+    // A title the user set in Chart Setup stays while the same probe is charted again...
+    chart->mnuTitle->trigger();
+    setupDialog()->txtTitle->setText(QStringLiteral("Tank 7, east wall"));
+    QTest::mouseClick(setupDialog()->cmdOK, Qt::LeftButton);
+    processEvents();
+    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    EXPECT_TRUE(drawn->title().contains(QLatin1String("Tank 7, east wall"))) << drawn->title().toStdString();
+
+    // ...and gives way to the title of another probe.
+    grid->close();
+    loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+    ASSERT_NE(loader, nullptr);
+    loader->Continue();
+    grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
+    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    EXPECT_TRUE(drawn->title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn->title().toStdString();
+}
+
+TEST_F(ChartWindow, ZoomOutShowsTheWholeTableAfterAnotherFileIsLoaded)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("three.txt"));
+    writeAll(small, "Veldrin Company\r\nKT4400E Rev 1\r\nx\r\nProbe Type: Metal Loss\r\nProbe Life: 10\r\n"
+                    "Probe ID: T3\r\nReading#\r\n1,0,0.1,1/1/00,x\r\n2,0,0.2,2/1/00,x\r\n3,0,0.3,3/1/00,x\r\n");
+    FrmChart *chart = openChart();
+    ASSERT_NE(chart, nullptr);
+    chart->mnuZoomIn->trigger();
+    chart->pointSelected(2);
+    chart->pointSelected(6);
+    EXPECT_EQ(line(chart)->count(), 5);
+
+    // The open table keeps its 24 rows while the new file's 3 readings are loaded.
+    kit.state.DataFileName = small;
+    auto *loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+    ASSERT_NE(loader, nullptr);
+    loader->Continue();
+    EXPECT_EQ(kit.state.TotalRows, 3);
+    chart->mnuZoomOut->trigger();
+    EXPECT_EQ(line(chart)->count(), 24);
+    EXPECT_EQ(kit.state.ZoomEnd, 24);
+    chart->close();
+    EXPECT_EQ(kit.state.ZoomEnd, 24);
 }
 
 TEST_F(ChartWindow, ClickingPointsShowsValuesAndComputesTheRate)
