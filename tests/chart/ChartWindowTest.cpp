@@ -1,8 +1,10 @@
+#include "chart/ChartTestData.h"
 #include "chart/ChartView.h"
 #include "chart/FrmChart.h"
 #include "chart/frmChartNotes.h"
 #include "datafile/frmGrid.h"
 #include "datafile/frmPBar.h"
+#include "platform/qt/Twips.h"
 #include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "support/TestFiles.h"
@@ -84,7 +86,7 @@ TEST_F(ChartWindow, ChartDataDrawsTheIncludedReadings)
     EXPECT_EQ(chart->SSTab1->tabText(0), QStringLiteral("METAL LOSS (mils)"));
     EXPECT_EQ(chart->SSTab1->tabText(1), QStringLiteral("STATISTICAL DATA"));
     const QString blanks(20, QLatin1Char(' '));
-    EXPECT_EQ(chart->chartView()->chart()->title(),
+    EXPECT_EQ(chart->document().title(),
               blanks + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    Probe Life: 10 mils") + blanks);
     ChartRenderer &renderer = chart->chartView()->renderer();
     EXPECT_EQ(renderer.valueAxis()->titleText(), QStringLiteral("METAL LOSS (mils)"));
@@ -125,8 +127,8 @@ TEST_F(ChartWindow, EveryDrawingFromADataTableShowsThatTablesTitle)
     const QString twoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
     FrmChart *chart = openChart(twoProbes);
     ASSERT_NE(chart, nullptr);
-    QChart *drawn = chart->chartView()->chart();
-    EXPECT_TRUE(drawn->title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn->title().toStdString();
+    const ChartDocument &drawn = chart->document();
+    EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn.title().toStdString();
 
     // The table closes, the other probe's table opens and charts into the open chart.
     grid->close();
@@ -138,7 +140,7 @@ TEST_F(ChartWindow, EveryDrawingFromADataTableShowsThatTablesTitle)
     grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
     QTest::mouseClick(grid->CmdView, Qt::LeftButton);
     EXPECT_EQ(kit.windows.find<FrmChart>(WindowNames::Chart), chart);
-    EXPECT_TRUE(drawn->title().contains(QLatin1String("Probe ID: LPR-2    Probe Type: LPR"))) << drawn->title().toStdString();
+    EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: LPR-2    Probe Type: LPR"))) << drawn.title().toStdString();
     EXPECT_EQ(chart->Lbltesttype->text(), QStringLiteral("Probe Type: LPR   Probe ID: LPR-2"));
 
     // A title the user set in Chart Setup stays while the same probe is charted again...
@@ -147,7 +149,7 @@ TEST_F(ChartWindow, EveryDrawingFromADataTableShowsThatTablesTitle)
     QTest::mouseClick(setupDialog()->cmdOK, Qt::LeftButton);
     processEvents();
     QTest::mouseClick(grid->CmdView, Qt::LeftButton);
-    EXPECT_TRUE(drawn->title().contains(QLatin1String("Tank 7, east wall"))) << drawn->title().toStdString();
+    EXPECT_TRUE(drawn.title().contains(QLatin1String("Tank 7, east wall"))) << drawn.title().toStdString();
 
     // ...and gives way to the title of another probe.
     grid->close();
@@ -156,7 +158,7 @@ TEST_F(ChartWindow, EveryDrawingFromADataTableShowsThatTablesTitle)
     loader->Continue();
     grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
     QTest::mouseClick(grid->CmdView, Qt::LeftButton);
-    EXPECT_TRUE(drawn->title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn->title().toStdString();
+    EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn.title().toStdString();
 }
 
 TEST_F(ChartWindow, ZoomOutShowsTheWholeTableAfterAnotherFileIsLoaded)
@@ -183,6 +185,94 @@ TEST_F(ChartWindow, ZoomOutShowsTheWholeTableAfterAnotherFileIsLoaded)
     EXPECT_EQ(kit.state.ZoomEnd, 24);
     chart->close();
     EXPECT_EQ(kit.state.ZoomEnd, 24);
+}
+
+// The texts the chart shows, as a person reads them (blanks that rich text keeps are
+// non-breaking ones).
+QStringList shownTexts(FrmChart *chart)
+{
+    QStringList texts;
+    for (QGraphicsItem *item : chart->chartView()->scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+            texts << text->toPlainText().replace(QChar::Nbsp, QLatin1Char(' '));
+    return texts;
+}
+
+// The date labels along the bottom of the plot, each with where it is drawn.
+QList<QPair<QString, QRectF>> dateLabels(FrmChart *chart)
+{
+    QList<QPair<QString, QRectF>> labels;
+    const QChart *drawn = chart->chartView()->chart();
+    const QRectF plot = drawn->mapRectToScene(drawn->plotArea());
+    for (QGraphicsItem *item : chart->chartView()->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || text->sceneBoundingRect().top() < plot.bottom())
+            continue;
+        if (text->toPlainText() == QLatin1String("Date"))
+            continue; // the axis title
+        labels.append({text->toPlainText(), text->sceneBoundingRect()});
+    }
+    return labels;
+}
+
+TEST_F(ChartWindow, DateLabelsAreNeverCutShort)
+{
+    struct LocaleScope
+    {
+        explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
+        ~LocaleScope() { QLocale::setDefault(saved); }
+        QLocale saved;
+    };
+    kit.windows.load(WindowNames::MainMenu);
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        LocaleScope scope(locale);
+        for (const int count : {2, 5, 9, 10, 24, 61, 400, 3000}) {
+            QList<double> values;
+            for (int i = 0; i < count; ++i)
+                values << i % 7;
+            kit.state.ProbeData = dailyTable(values);
+            kit.state.ChartTitleText = QString(20, QLatin1Char(' ')) + QStringLiteral("Probe ID: P1") + QString(20, QLatin1Char(' '));
+            kit.context.DrawChart(3, 1, count);
+            auto *chart = kit.windows.find<FrmChart>(WindowNames::Chart);
+            ASSERT_NE(chart, nullptr);
+            for (const bool smallest : {false, true}) {
+                chart->resize(smallest ? chart->minimumSize() : QSize(twips(chart, 12000), twips(chart, 8400)));
+                for (int i = 0; i < 4; ++i)
+                    processEvents();
+                const auto labels = dateLabels(chart);
+                const std::string where = locale.name().toStdString() + ", " + std::to_string(count) + " points"
+                                        + (smallest ? ", smallest window" : "");
+                EXPECT_GE(labels.size(), 2) << where;
+                for (const auto &label : labels)
+                    EXPECT_FALSE(label.first.endsWith(QLatin1String("..."))) << where << ": " << label.first.toStdString();
+                for (qsizetype i = 0; i < labels.size(); ++i)
+                    for (qsizetype j = i + 1; j < labels.size(); ++j)
+                        EXPECT_FALSE(labels[i].second.intersects(labels[j].second))
+                            << where << ": " << labels[i].first.toStdString() << " over " << labels[j].first.toStdString();
+            }
+            // Under the C locale the dates are written the international way.
+            if (locale.language() == QLocale::C && count == 5)
+                EXPECT_EQ(chart->chartView()->renderer().categoryAxis()->categoriesLabels().first(),
+                          QStringLiteral("2000-03-01"));
+        }
+    }
+}
+
+TEST_F(ChartWindow, TheTitleKeepsItsBlanks)
+{
+    FrmChart *chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));
+    ASSERT_NE(chart, nullptr);
+    processEvents();
+    EXPECT_TRUE(shownTexts(chart).contains(QStringLiteral("Probe ID: GAL-7    Probe Type: Galvanic")))
+        << shownTexts(chart).join(QLatin1Char('|')).toStdString();
+    // A title the user types keeps its blanks too, and markup stays text.
+    chart->mnuTitle->trigger();
+    setupDialog()->txtTitle->setText(QStringLiteral("Tank <7>   east & west"));
+    QTest::mouseClick(setupDialog()->cmdOK, Qt::LeftButton);
+    processEvents();
+    EXPECT_TRUE(shownTexts(chart).contains(QStringLiteral("Tank <7>   east & west")))
+        << shownTexts(chart).join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ChartWindow, ClickingPointsShowsValuesAndComputesTheRate)
