@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -194,6 +196,27 @@ TEST_F(DataFileWindows, ABadFileIsReportedAndChangesNothing)
     // The main menu is still there and works.
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
     EXPECT_NE(openFile(TwoProbes), nullptr);
+}
+
+TEST_F(DataFileWindows, AllSixColumnsShowAtTheDefaultSize)
+{
+    for (const QString &file : {ErProbe, TwoProbes}) {
+        frmGrid *grid = openTable(file);
+        ASSERT_NE(grid, nullptr);
+        processEvents();
+        QTableView *view = grid->MSFlexGrid;
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << file.toStdString();
+        const int last = ProbeDataSet::Status;
+        EXPECT_LE(view->columnViewportPosition(last) + view->columnWidth(last), view->viewport()->width())
+            << file.toStdString();
+        // Every heading fits its column.
+        const QFontMetrics metrics(view->horizontalHeader()->font());
+        for (int column = 0; column <= last; ++column)
+            EXPECT_GT(view->columnWidth(column), metrics.horizontalAdvance(grid->dataSet().cell(0, column)))
+                << grid->dataSet().cell(0, column).toStdString();
+        grid->close();
+        processEvents();
+    }
 }
 
 TEST_F(DataFileWindows, ReadingsAreExcludedByDoubleClickDotAndDelete)
