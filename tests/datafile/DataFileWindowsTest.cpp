@@ -167,6 +167,34 @@ TEST_F(DataFileWindows, TheTimerContinuesAndCancelCloses)
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
 }
 
+TEST_F(DataFileWindows, ChoosingAProbeStopsTheTimer)
+{
+    // Opening the list stops it: CONTINUE waits for the user.
+    frmPBar *loader = openFile(TwoProbes);
+    ASSERT_TRUE(loader->Timer1->isActive());
+    loader->Timer1->setInterval(1);
+    loader->Timer1->start();
+    QTest::mouseClick(loader->CboProbeID, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Loader));
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
+    loader->CboProbeID->hidePopup();
+    QTest::mouseClick(loader->CmdCancel, Qt::LeftButton);
+    processEvents();
+
+    // So does choosing another probe with the keyboard.
+    loader = openFile(TwoProbes);
+    loader->Timer1->setInterval(1);
+    loader->Timer1->start();
+    loader->CboProbeID->setFocus();
+    QTest::keyClick(loader->CboProbeID, Qt::Key_Down);
+    QTest::qWait(50);
+    EXPECT_EQ(loader->CboProbeID->currentText(), QStringLiteral("LPR-2"));
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
+    QTest::mouseClick(loader->CmdContinue, Qt::LeftButton);
+    EXPECT_EQ(kit.state.CurrentProbeID, QStringLiteral("LPR-2"));
+}
+
 TEST_F(DataFileWindows, ABadFileIsReportedAndChangesNothing)
 {
     QTemporaryDir dir;
