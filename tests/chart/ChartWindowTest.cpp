@@ -252,9 +252,10 @@ TEST_F(ChartWindow, DateLabelsAreNeverCutShort)
                             << where << ": " << labels[i].first.toStdString() << " over " << labels[j].first.toStdString();
             }
             // Under the C locale the dates are written the international way.
-            if (locale.language() == QLocale::C && count == 5)
+            if (locale.language() == QLocale::C && count == 5) {
                 EXPECT_EQ(chart->chartView()->renderer().categoryAxis()->categoriesLabels().first(),
                           QStringLiteral("2000-03-01"));
+            }
         }
     }
 }
