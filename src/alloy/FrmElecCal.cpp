@@ -7,6 +7,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/qt/MenuActions.h"
+#include "platform/qt/TextFileFields.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
 #include "shell/TextFile.h"
@@ -119,6 +120,8 @@ FrmElecCal::FrmElecCal(AppContext &context, QWidget *parent)
                             QStringLiteral("Displays the calculated equivalent weight for the alloy above."));
     TxtMultiplier = resultBox(resultsBox, "TxtMultiplier", QStringLiteral("Alloy Multiplier:"),
                               QStringLiteral("Displays the calculated LPR multiplier for the alloy above."));
+    // The description goes into the alloy database and the report files.
+    refuseUnwritableCharacters(TxtDescription, *context.services.messageBox);
     for (QLineEdit *display : {TxtDensity, TxtEqWeight, TxtMultiplier}) {
         display->setReadOnly(true);
         display->setFocusPolicy(Qt::NoFocus);
@@ -379,6 +382,8 @@ void FrmElecCal::AddToDataFile()
     if (!QFileInfo::exists(chosen.path))
         lines = alloyDatabaseHeader();
     lines << alloyDatabaseRecord(m_alloy);
+    if (!checkWritable(lines, *m_context.services.messageBox))
+        return;
     if (!chosen.accepted() || appendTextFile(chosen.path, lines)) {
         fileError(chosen.path);
         return;
@@ -397,7 +402,10 @@ void FrmElecCal::SaveToTextFile()
     const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(options);
     if (chosen.cancelled())
         return;
-    if (!chosen.accepted() || writeTextFile(chosen.path, alloyTextReportLines(m_alloy)))
+    const QStringList lines = alloyTextReportLines(m_alloy);
+    if (!checkWritable(lines, *m_context.services.messageBox))
+        return;
+    if (!chosen.accepted() || writeTextFile(chosen.path, lines))
         fileError(chosen.path);
 }
 

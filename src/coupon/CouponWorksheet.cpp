@@ -2,6 +2,7 @@
 
 #include "platform/ClockService.h"
 #include "platform/MessageBoxService.h"
+#include "platform/TextEncoding.h"
 #include "shell/Module1.h"
 #include "shell/NumberText.h"
 #include "shell/ShortDate.h"
@@ -335,7 +336,7 @@ bool CouponWorksheet::LoadSettings(const QString &path)
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         ok = true;
-        const QString content = QString::fromLatin1(file.readAll());
+        const QString content = decodeTextFile(file.readAll());
         if (file.error() != QFileDevice::NoError)
             ok = false;
         const QStringList lines = content.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
@@ -606,6 +607,8 @@ bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
     if (newHeader)
         lines << QString() << QStringLiteral("Coupon Batch Job ") + systemShortDate(m_clock.today()) << headingLine();
     lines << recordLine();
+    if (!checkWritable(lines, m_messages))
+        return false;
     if (path.isEmpty() || appendTextFile(path, lines)) {
         m_messages.show(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation);
         return false;

@@ -1,5 +1,7 @@
 #include "datafile/DataFileLoader.h"
 
+#include "platform/TextEncoding.h"
+
 #include <QFile>
 #include <QSet>
 
@@ -7,8 +9,9 @@ namespace zerith {
 
 namespace {
 
-// Lines of a file held in memory, one byte a character. A line ends at CR LF, LF or CR;
-// the file is at its end once its last line has been read.
+// Lines of a file held in memory, one byte a character (Windows-1252, as text files are
+// written). A line ends at CR LF, LF or CR; the file is at its end once its last line has
+// been read.
 class LineReader
 {
 public:
@@ -26,7 +29,7 @@ public:
         qsizetype end = m_pos;
         while (end < size && data[end] != '\r' && data[end] != '\n')
             ++end;
-        line = QString::fromLatin1(data + m_pos, end - m_pos);
+        line = fromWindows1252(QByteArrayView(data + m_pos, end - m_pos));
         if (end < size && data[end] == '\r')
             ++end;
         if (end < size && data[end] == '\n')

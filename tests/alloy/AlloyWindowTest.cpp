@@ -220,6 +220,17 @@ TEST_F(AlloyWindow, FilesTheAlloyInTheDatabase)
     EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.contains(missing));
 }
 
+TEST_F(AlloyWindow, TheDescriptionRefusesCharactersTheFilesCannotHold)
+{
+    FrmElecCal *sheet = open();
+    sheet->TxtDescription->setFocus();
+    for (const char *c : {"N", "\u2122", "\u2248", "1"})
+        QTest::sendKeyEvent(QTest::Click, sheet->TxtDescription, Qt::Key_unknown, QString::fromUtf8(c), Qt::NoModifier);
+    EXPECT_EQ(sheet->TxtDescription->text(), QString::fromUtf8("N\u21221"));
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.contains(QLatin1String("(U+2248)")));
+}
+
 TEST_F(AlloyWindow, SavesAndPrintsTheReport)
 {
     QTemporaryDir dir;

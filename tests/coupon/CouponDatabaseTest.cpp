@@ -80,6 +80,29 @@ TEST(CouponDatabase, AppendsTitlesHeadingBlocksAndRecords)
     EXPECT_TRUE(lines[10].endsWith(",a  b, c")) << lines[10].toStdString();
 }
 
+// Text files are in Windows-1252: the euro sign and the dashes are written as its bytes; a
+// character it cannot hold is refused with a message naming it, and nothing is written.
+TEST(CouponDatabase, CommentsAreWrittenInWindows1252OrRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.csv"));
+    CouponKit kit;
+    kit.sheet.setText(F::txtComments, QString::fromUtf8("x\u20acy\u2014z \u00e9"));
+    ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
+    EXPECT_TRUE(readAll(path).endsWith(",x\x80y\x97z \xe9\r\n")) << readAll(path).toStdString();
+
+    const QByteArray before = readAll(path);
+    kit.sheet.setText(F::txtComments, QString::fromUtf8("ok \u2713"));
+    EXPECT_FALSE(kit.sheet.appendToDatabase(path, false));
+    ASSERT_EQ(kit.messages.shown.size(), 1);
+    EXPECT_EQ(kit.messages.shown[0].text,
+              QString::fromUtf8("The character \"\u2713\" (U+2713) cannot be written to a text file.\r\n"
+                                "Please type another character in its place."));
+    EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("Error!"));
+    EXPECT_EQ(kit.messages.shown[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(readAll(path), before);
+}
+
 // Every line break becomes a blank, so a record always stays on one line of the file.
 TEST(CouponDatabase, CommentLineBreaksBecomeBlanks)
 {

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zerith;
 using namespace zerith::test;
 using F = CouponField;
@@ -383,6 +385,60 @@ TEST_F(CouponWindow, HelpOpensTopicTwentyOne)
     QTest::keyClick(sheet, Qt::Key_F1);
     EXPECT_EQ(kit.state.HelpTopic, 21);
     EXPECT_EQ(shown, 1);
+}
+
+// Types one character as the keyboard would deliver it.
+void typeCharacter(QWidget *field, const QString &character)
+{
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, character, Qt::NoModifier);
+}
+
+TEST_F(CouponWindow, CharactersTheFilesCannotHoldAreRefusedAsTheyAreTyped)
+{
+    FrmCorCal *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    kit.fakes.messageBox.shown.clear();
+    const QString check = QString::fromUtf8("\u2713");
+    const QString euro = QString::fromUtf8("\u20ac");
+    struct
+    {
+        const char *what;
+        QWidget *field;
+        std::function<QString()> text;
+    } fields[] = {
+        {"sequence", sheet->TxtSeqNum, [sheet] { return sheet->TxtSeqNum->text(); }},
+        {"alloy", sheet->TxtAlloy->lineEdit(), [sheet] { return sheet->TxtAlloy->currentText(); }},
+        {"comments", sheet->txtComments, [sheet] { return sheet->txtComments->toPlainText(); }},
+    };
+    for (auto &f : fields) {
+        f.field->setFocus();
+        if (auto *edit = qobject_cast<QLineEdit *>(f.field))
+            edit->clear();
+        for (const QString &c : {QStringLiteral("x"), euro, check, QStringLiteral("y")})
+            typeCharacter(f.field, c);
+        processEvents();
+        EXPECT_EQ(f.text(), QStringLiteral("x") + euro + QStringLiteral("y")) << f.what;
+        ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << f.what;
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
+                  QString::fromUtf8("The character \"\u2713\" (U+2713) cannot be written to a text file.\r\n"
+                                    "Please type another character in its place."));
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Error!"));
+        kit.fakes.messageBox.shown.clear();
+    }
+    EXPECT_EQ(sheet->worksheet().text(F::txtComments), QStringLiteral("x") + euro + QStringLiteral("y"));
+
+    // Pasted text is refused the same way.
+    sheet->txtComments->insertPlainText(QStringLiteral("a") + check + QStringLiteral("b"));
+    processEvents();
+    EXPECT_EQ(sheet->txtComments->toPlainText(), QStringLiteral("x") + euro + QStringLiteral("yab"));
+    EXPECT_EQ(kit.fakes.messageBox.shown.size(), 1);
+
+    // What was kept reaches the database in Windows-1252.
+    const QString path = work.filePath(QStringLiteral("db.csv"));
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
+    sheet->AddToDataFile();
+    EXPECT_TRUE(readAll(path).contains("\r\nx\x80y,x\x80y,")) << readAll(path).toStdString();
+    EXPECT_TRUE(readAll(path).endsWith(",x\x80yab\r\n")) << readAll(path).toStdString();
 }
 
 } // namespace
