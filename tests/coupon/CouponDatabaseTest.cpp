@@ -80,6 +80,39 @@ TEST(CouponDatabase, AppendsTitlesHeadingBlocksAndRecords)
     EXPECT_TRUE(lines[10].endsWith(",a  b, c")) << lines[10].toStdString();
 }
 
+// A record always sits under a heading that names its units: switching any unit between
+// two records starts a new heading block, as a change of shape does.
+TEST(CouponDatabase, AUnitChangeStartsANewHeadingBlock)
+{
+    const struct
+    {
+        const char *unit;
+        void (CouponWorksheet::*choose)(int);
+        const char *newColumn;
+    } switches[] = {
+        {"density", &CouponWorksheet::chooseDensityUnit, "Density(lb/in^3)"},
+        {"dimensions", &CouponWorksheet::chooseDimensionUnit, "Length(in)"},
+        {"metal loss", &CouponWorksheet::chooseMetalLossUnit, "Metal Loss(mils)"},
+        {"weight", &CouponWorksheet::chooseWeightUnit, "Initial Weight(oz)"},
+    };
+    for (const auto &change : switches) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.csv"));
+        CouponKit kit;
+        kit.sheet.startBatch(path);
+        ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
+        (kit.sheet.*change.choose)(1);
+        ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
+        ASSERT_TRUE(kit.sheet.appendToDatabase(path, false)); // no change: no heading
+        const QList<QByteArray> lines = linesOf(path);
+        ASSERT_EQ(lines.size(), 12) << change.unit; // and the empty text after the last line end
+        EXPECT_TRUE(lines[7].startsWith("Coupon Batch Job ")) << change.unit;
+        EXPECT_FALSE(lines[4].contains(change.newColumn)) << change.unit;
+        EXPECT_TRUE(lines[8].contains(change.newColumn)) << change.unit;
+        EXPECT_EQ(lines[8], kit.sheet.headingLine().toLatin1()) << change.unit;
+    }
+}
+
 // Text files are in Windows-1252: the euro sign and the dashes are written as its bytes; a
 // character it cannot hold is refused with a message naming it, and nothing is written.
 TEST(CouponDatabase, CommentsAreWrittenInWindows1252OrRefused)

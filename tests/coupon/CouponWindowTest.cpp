@@ -140,6 +140,23 @@ TEST_F(CouponWindow, SettingsAreReadOnOpeningAndWrittenOnClosing)
                          "Increment     :0\r\nConfirm       :1\r\n\r\n"));
 }
 
+TEST_F(CouponWindow, AnEmptySettingsFileOpensMetricWithOneWarningAndIsWrittenWhole)
+{
+    writeAll(QStringLiteral("Settings.ini"), QByteArray());
+    FrmCorCal *sheet = open();
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Warning!"));
+    for (QLabel *label : {sheet->LblLength, sheet->LblWidth, sheet->LblThick, sheet->lblHoleDia})
+        EXPECT_EQ(label->text(), QStringLiteral("cm"));
+    EXPECT_EQ(sheet->LblSurfArea->text(), QStringLiteral("sq cm"));
+    EXPECT_EQ(sheet->LblInitWt->text(), QStringLiteral("g"));
+    EXPECT_EQ(sheet->LblMLoss->text(), QStringLiteral("mm"));
+    EXPECT_EQ(sheet->worksheet().DimensionUnit, 0);
+    EXPECT_EQ(sheet->worksheet().WeightUnit, 0);
+    sheet->close();
+    EXPECT_TRUE(readAll(QStringLiteral("Settings.ini")).contains("Density       :0\r\nDimensions    :0\r\n"));
+}
+
 TEST_F(CouponWindow, EndingTheProgramKeepsTheSettings)
 {
     FrmCorCal *sheet = open();
