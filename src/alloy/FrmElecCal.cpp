@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/TextFileFields.h"
+#include "platform/qt/WindowKeys.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
 #include "shell/TextFile.h"
@@ -176,10 +177,16 @@ FrmElecCal::FrmElecCal(AppContext &context, QWidget *parent)
     connect(CmdCalc, &QPushButton::clicked, this, &FrmElecCal::Calculate);
     connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
     for (QWidget *watched : {static_cast<QWidget *>(CboElement), static_cast<QWidget *>(CboElement->lineEdit()),
-                             static_cast<QWidget *>(txtPercent), static_cast<QWidget *>(TxtDescription)})
+                             static_cast<QWidget *>(txtPercent), static_cast<QWidget *>(TxtDescription),
+                             static_cast<QWidget *>(MSFlxGrdSel)})
         watched->installEventFilter(this);
 
     buildMenus();
+    // The picker changes only when the user chooses from it, never by a wheel turn over it;
+    // the menu shortcuts and Enter on a button work wherever the focus is.
+    ignoreWheelWhileClosed(CboElement);
+    giveMenuShortcutsPriority(this);
+    pressButtonsWithEnter(this);
     resize(620, 560);
 }
 
@@ -300,8 +307,9 @@ bool FrmElecCal::eventFilter(QObject *watched, QEvent *event)
             m_alloy.pickerLostFocus();
             refresh();
         }
-    } else if (event->type() == QEvent::KeyPress && watched != TxtDescription) {
-        // Add is the default button: Enter in the picker or the percentage adds.
+    } else if (event->type() == QEvent::KeyPress) {
+        // Add is the default button: Enter in a field or the grid adds (Enter on a button
+        // presses that button).
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (CmdInclude->isEnabled())

@@ -9,6 +9,7 @@
 #include "platform/PrintService.h"
 #include "platform/Services.h"
 #include "platform/qt/MenuActions.h"
+#include "platform/qt/WindowKeys.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
 #include "shell/ProductInfo.h"
@@ -95,6 +96,8 @@ FrmChart::FrmChart(AppContext &context, QWidget *parent)
     connect(escape, &QShortcut::activated, cmdExit, &QPushButton::click);
 
     buildMenus();
+    // The menu shortcuts work from the statistics fields too.
+    giveMenuShortcutsPriority(this);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &FrmChart::tabChanged);
     connect(MSChart1, &ChartView::pointClicked, this, &FrmChart::pointSelected);

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/TextFileFields.h"
+#include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/ShortDate.h"
 #include "shell/TextFile.h"
@@ -135,6 +136,13 @@ FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
             refuseUnwritableCharacters(list, messages);
     }
     refuseUnwritableCharacters(txtComments, messages);
+
+    // A list changes the worksheet only when the user chooses from it, never by a wheel
+    // turn over it; the menu shortcuts and Enter on a button work wherever the focus is.
+    for (QComboBox *list : {CboCouponType, TxtAlloy, CboShape})
+        ignoreWheelWhileClosed(list);
+    giveMenuShortcutsPriority(this);
+    pressButtonsWithEnter(this);
 
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
         QWidget *widget = it.value();

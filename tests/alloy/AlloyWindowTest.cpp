@@ -6,6 +6,7 @@
 #include "support/WindowTestKit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +279,69 @@ TEST_F(AlloyWindow, EscapeClosesAndHelpOpensTopicSeventeen)
     activate(sheet);
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
+}
+
+TEST_F(AlloyWindow, EnterPressesTheFocusedButtonElseAdd)
+{
+    FrmElecCal *sheet = open();
+    // In the description, Enter adds (Add is the window's default button).
+    sheet->CboElement->setFocus();
+    QTest::keyClicks(sheet->CboElement->lineEdit(), QStringLiteral("Fe"));
+    sheet->txtPercent->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(sheet->txtPercent, QStringLiteral("60"));
+    sheet->TxtDescription->setFocus();
+    QTest::keyClick(sheet->TxtDescription, Qt::Key_Return);
+    EXPECT_EQ(sheet->composition().ElementCount(), 1);
+
+    // The composition complete, the focus is on Calculate: Enter calculates.
+    sheet->CboElement->setFocus();
+    QTest::keyClicks(sheet->CboElement->lineEdit(), QStringLiteral("Ni"));
+    sheet->cmdBalance->setFocus();
+    QTest::keyClick(sheet->cmdBalance, Qt::Key_Return);
+    EXPECT_EQ(sheet->composition().ElementCount(), 2);
+    ASSERT_TRUE(sheet->CmdCalc->hasFocus());
+    QTest::keyClick(sheet->CmdCalc, Qt::Key_Return);
+    EXPECT_EQ(sheet->TxtMultiplier->text(), QStringLiteral("0.9691"));
+
+    sheet->CmdClear->setFocus();
+    QTest::keyClick(sheet->CmdClear, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(sheet->composition().ElementCount(), 0);
+    sheet->CmdExit->setFocus();
+    QTest::keyClick(sheet->CmdExit, Qt::Key_Return);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
+}
+
+TEST_F(AlloyWindow, MenuShortcutsWorkFromInsideAField)
+{
+    int about = 0;
+    kit.windows.registerWindow(WindowNames::About, [&about] {
+        ++about;
+        return new QWidget;
+    });
+    FrmElecCal *sheet = open();
+    for (QWidget *field : {static_cast<QWidget *>(sheet->txtPercent), static_cast<QWidget *>(sheet->TxtDescription),
+                           static_cast<QWidget *>(sheet->CboElement->lineEdit())}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About)) << field->objectName().toStdString();
+        kit.windows.unload(WindowNames::About);
+        activate(sheet);
+    }
+    EXPECT_EQ(about, 3);
+    sheet->txtPercent->setFocus();
+    QTest::keyClick(sheet->txtPercent, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
+}
+
+TEST_F(AlloyWindow, AWheelTurnOverTheClosedPickerChoosesNothing)
+{
+    FrmElecCal *sheet = open();
+    const QPointF at(5, 5);
+    QWheelEvent wheel(at, sheet->CboElement->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, // one notch down
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(sheet->CboElement, &wheel);
+    EXPECT_EQ(sheet->composition().selectedElement(), -1);
+    EXPECT_TRUE(sheet->CboElement->currentText().isEmpty());
 }
 
 } // namespace

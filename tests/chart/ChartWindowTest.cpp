@@ -524,6 +524,22 @@ TEST_F(ChartWindow, HelpOpensTopicFourteen)
     EXPECT_EQ(shown, 1);
 }
 
+TEST_F(ChartWindow, MenuShortcutsWorkFromAStatisticsField)
+{
+    kit.windows.registerWindow(WindowNames::About, [] { return new QWidget; });
+    FrmChart *chart = openChart();
+    activate(chart);
+    chart->SSTab1->setCurrentIndex(1);
+    chart->txtMax->setFocus();
+    QTest::keyClick(chart->txtMax, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About));
+    kit.windows.unload(WindowNames::About);
+    activate(chart);
+    chart->txtMax->setFocus();
+    QTest::keyClick(chart->txtMax, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Chart));
+}
+
 TEST_F(ChartWindow, GalvanicDataHasNoCorrosionRate)
 {
     FrmChart *chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));

@@ -7,6 +7,7 @@
 #include "support/WindowTestKit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -456,6 +458,99 @@ TEST_F(CouponWindow, CharactersTheFilesCannotHoldAreRefusedAsTheyAreTyped)
     sheet->AddToDataFile();
     EXPECT_TRUE(readAll(path).contains("\r\nx\x80y,x\x80y,")) << readAll(path).toStdString();
     EXPECT_TRUE(readAll(path).endsWith(",x\x80yab\r\n")) << readAll(path).toStdString();
+}
+
+// A wheel notch over a list, as the window system delivers it (up is positive).
+void turnWheel(QWidget *widget, int notches)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+TEST_F(CouponWindow, AWheelTurnOverAClosedListChangesNothing)
+{
+    FrmCorCal *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    emit sheet->CboCouponType->activated(sheet->CboCouponType->findText(QStringLiteral("100")));
+    sheet->TxtAlloy->setCurrentIndex(3);
+    emit sheet->TxtAlloy->activated(3);
+    typeInto(sheet->TxtSeqNum, QStringLiteral("17"));
+    typeInto(sheet->txtInitWeight, QStringLiteral("10.5"));
+    leaveTo(sheet->TxtSeqNum);
+    // One notch up over the type list would reach "Other", which clears the worksheet.
+    turnWheel(sheet->CboCouponType, 1);
+    turnWheel(sheet->TxtAlloy, -1);
+    turnWheel(sheet->CboShape, -1);
+    processEvents();
+    EXPECT_EQ(sheet->CboCouponType->currentText(), QStringLiteral("100"));
+    EXPECT_EQ(sheet->worksheet().text(F::CboCouponType), QStringLiteral("100"));
+    EXPECT_EQ(sheet->TxtAlloy->currentText(), QStringLiteral("304"));
+    EXPECT_EQ(sheet->TxtAlloyDen->text(), QStringLiteral("7.94"));
+    EXPECT_EQ(sheet->TxtSeqNum->text(), QStringLiteral("17"));
+    EXPECT_EQ(sheet->txtInitWeight->text(), QStringLiteral("10.5"));
+    EXPECT_FALSE(sheet->txtFinLength->isEnabled());
+
+    // Choosing with the keyboard still chooses.
+    sheet->CboCouponType->setFocus();
+    QTest::keyClick(sheet->CboCouponType, Qt::Key_Down);
+    EXPECT_EQ(sheet->worksheet().text(F::CboCouponType), QStringLiteral("102"));
+    EXPECT_EQ(sheet->txtFinHoleDia->text(), QStringLiteral("0.356")); // 0.140 in, in centimetres
+}
+
+TEST_F(CouponWindow, MenuShortcutsWorkFromInsideAField)
+{
+    int about = 0;
+    kit.windows.registerWindow(WindowNames::About, [&about] {
+        ++about;
+        return new QWidget;
+    });
+    FrmCorCal *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    kit.fakes.messageBox.shown.clear();
+    for (QWidget *field : {static_cast<QWidget *>(sheet->TxtSeqNum), static_cast<QWidget *>(sheet->TxtAlloy->lineEdit()),
+                           static_cast<QWidget *>(sheet->txtComments)}) {
+        field->setFocus();
+        // Ctrl+C calculates: without a density that is the density message.
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << field->objectName().toStdString();
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Invalid Alloy Density value!"));
+        kit.fakes.messageBox.shown.clear();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About)) << field->objectName().toStdString();
+        kit.windows.unload(WindowNames::About);
+        activate(sheet);
+    }
+    EXPECT_EQ(about, 3);
+    sheet->TxtInitDate->setFocus();
+    QTest::keyClick(sheet->TxtInitDate, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::CouponWorksheet));
+}
+
+TEST_F(CouponWindow, EnterPressesTheFocusedButton)
+{
+    FrmCorCal *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    typeInto(sheet->TxtSeqNum, QStringLiteral("17"));
+    sheet->CmdReset->setFocus();
+    QTest::keyClick(sheet->CmdReset, Qt::Key_Return);
+    EXPECT_EQ(sheet->TxtSeqNum->text(), QStringLiteral("0"));
+
+    sheet->CmdPrint->setFocus();
+    QTest::keyClick(sheet->CmdPrint, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(kit.fakes.printDialog.requests.size(), 1);
+
+    kit.fakes.messageBox.shown.clear();
+    sheet->CmdCalculate->setFocus();
+    QTest::keyClick(sheet->CmdCalculate, Qt::Key_Return);
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Invalid Alloy Density value!"));
+
+    sheet->cmdExit->setFocus();
+    QTest::keyClick(sheet->cmdExit, Qt::Key_Return);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::CouponWorksheet));
 }
 
 } // namespace
