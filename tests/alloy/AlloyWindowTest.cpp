@@ -2,6 +2,7 @@
 #include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
+#include "support/PdfPrinting.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -263,6 +265,24 @@ TEST_F(AlloyWindow, SavesAndPrintsTheReport)
     EXPECT_EQ(doc.lines[0].fontFamily, QStringLiteral("Courier"));
     EXPECT_EQ(doc.lines[0].pointSize, 12);
     EXPECT_TRUE(doc.texts().contains(QStringLiteral("   Density (gm/cm^3):            7.86 ")));
+}
+
+TEST_F(AlloyWindow, ThePrintoutReadsBackFromAPdf)
+{
+    PdfPrinting pdf;
+    pdf.use(kit.fakes.services);
+    FrmElecCal *sheet = open();
+    addElement(sheet, QStringLiteral("Fe"), QStringLiteral("100"));
+    sheet->Calculate();
+    QTest::keyClicks(sheet->TxtDescription, QStringLiteral("Iron"));
+    pdf.printToFile(QStringLiteral("alloy.pdf"));
+    QTest::keyClick(sheet, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    const QString text = pdf.text(QStringLiteral("alloy.pdf"));
+    EXPECT_TRUE(text.contains(QLatin1String("LPR Alloy Multiplier Worksheet"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Description:\\s+Iron")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Alloy Multiplier:\\s+1\\s")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Fe\\(Iron\\)\\s+100 %")))) << text.toStdString();
 }
 
 TEST_F(AlloyWindow, EscapeClosesAndHelpOpensTopicSeventeen)

@@ -7,6 +7,7 @@
 #include "platform/qt/Twips.h"
 #include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
+#include "support/PdfPrinting.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
@@ -479,6 +480,37 @@ TEST_F(ChartWindow, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     chart->mnuPrintStats->trigger();
     EXPECT_EQ(kit.fakes.printer.documents.size(), 2);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+}
+
+// Through the real print dialog and printer to PDF files: the chart in landscape, then the
+// statistics from a known state (portrait) whatever was chosen in their dialog, and the
+// next printout as it should be.
+TEST_F(ChartWindow, PrintsThroughTheRealDialogToPdfFiles)
+{
+    PdfPrinting pdf;
+    pdf.use(kit.fakes.services);
+    FrmChart *chart = openChart();
+    ASSERT_NE(chart, nullptr);
+    pdf.printToFile(QStringLiteral("chart.pdf"), 2);
+    chart->mnuPrintChart->trigger();
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    QSizeF page = pdf.pageSize(QStringLiteral("chart.pdf"));
+    EXPECT_GT(page.width(), page.height()) << "landscape, as the dialog was preset";
+
+    chart->SSTab1->setCurrentIndex(1);
+    pdf.printToFile(QStringLiteral("statistics.pdf"), 3, PageOrientation::Landscape);
+    chart->mnuPrintStats->trigger();
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    page = pdf.pageSize(QStringLiteral("statistics.pdf"));
+    EXPECT_LT(page.width(), page.height()) << "the dialog's choice is not passed on";
+    EXPECT_EQ(pdf.printer.copyCount(), 1);
+    EXPECT_EQ(pdf.printer.pageLayout().orientation(), QPageLayout::Portrait);
+
+    pdf.printToFile(QStringLiteral("table.pdf"));
+    grid->Print();
+    page = pdf.pageSize(QStringLiteral("table.pdf"));
+    EXPECT_LT(page.width(), page.height());
+    EXPECT_TRUE(pdf.text(QStringLiteral("table.pdf")).contains(QLatin1String("CORROSION DATA FILE")));
 }
 
 TEST_F(ChartWindow, CopyPutsTheChartOnTheClipboard)

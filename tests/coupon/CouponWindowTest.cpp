@@ -1,8 +1,8 @@
 #include "coupon/FrmCorCal.h"
-#include "platform/qt/QtPrintService.h"
 #include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
+#include "support/PdfPrinting.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
@@ -14,8 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -371,26 +369,22 @@ TEST_F(CouponWindow, PrintsInCourierTwelve)
 
 TEST_F(CouponWindow, ThePrintoutReadsBackFromAPdf)
 {
-    const QString pdf = work.filePath(QStringLiteral("coupon.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    QtPrinterService realPrinter(printer);
-    kit.fakes.services.printer = &realPrinter;
+    PdfPrinting pdf;
+    pdf.use(kit.fakes.services);
     FrmCorCal *sheet = open();
     fillWorkedExample(sheet);
     sheet->Calculate();
-    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
-    sheet->Print();
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    pdf.printToFile(QStringLiteral("coupon.pdf"), 1, PageOrientation::Landscape);
+    QTest::mouseClick(sheet->CmdPrint, Qt::LeftButton);
+    EXPECT_EQ(kit.fakes.messageBox.shown.size(), 1) << "only the settings warning";
     // The text comes back with its words in place; runs of blanks are only approximate.
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = pdf.text(QStringLiteral("coupon.pdf"));
     EXPECT_TRUE(text.contains(QLatin1String("Corrosion Coupon Worksheet"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Surface Area\\s+\\(in\\^2\\):\\s+3\\.383"))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Corrosion Rate \\(mpy\\):\\s+1\\.350"))));
+    const QSizeF page = pdf.pageSize(QStringLiteral("coupon.pdf"));
+    EXPECT_GT(page.width(), page.height()) << "the orientation chosen in the dialog";
 }
 
 TEST_F(CouponWindow, HelpOpensTopicTwentyOne)
