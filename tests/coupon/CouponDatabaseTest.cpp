@@ -1,4 +1,5 @@
 #include "coupon/CouponTestKit.h"
+#include "support/ReadOnlyFolder.h"
 #include "shell/ShortDate.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,16 @@ TEST(CouponDatabase, AFileThatCannotBeWrittenIsReportedAndKeepsItsLines)
                                    "or currently in use by another application."));
     EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("File Error!"));
     EXPECT_EQ(kit.messages.shown[0].icon, MessageIcon::Exclamation);
+    // A database in a folder that cannot be written keeps its lines.
+    {
+        const QString folder = dir.filePath(QStringLiteral("read-only"));
+        const ReadOnlyFolder readOnly(folder, {{QStringLiteral("db.csv"), QByteArray("old\r\n")}});
+        ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
+        EXPECT_FALSE(kit.sheet.appendToDatabase(folder + QStringLiteral("/db.csv"), true));
+        EXPECT_EQ(kit.messages.shown.size(), 2);
+        EXPECT_EQ(kit.messages.shown[1].title, QStringLiteral("File Error!"));
+        EXPECT_EQ(readAll(folder + QStringLiteral("/db.csv")), QByteArray("old\r\n"));
+    }
     // The heading is still due at the next append that succeeds.
     EXPECT_TRUE(kit.sheet.NewBatchHeader);
     const QString path = dir.filePath(QStringLiteral("ok.csv"));

@@ -1,5 +1,6 @@
 #include "coupon/CouponReports.h"
 #include "coupon/CouponTestKit.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -210,20 +211,20 @@ TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
     EXPECT_EQ(again.settingsLines(), sheet.settingsLines());
 
     // A folder that cannot be written: the message, and the old file whole.
-    const QString old = readAll(path());
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QFile::setPermissions(path(), QFileDevice::ReadOwner);
-    const bool enforced = !QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
-    if (enforced) {
+    {
+        const QByteArray old = readAll(path());
+        const QString folder = dir.filePath(QStringLiteral("read-only"));
+        const ReadOnlyFolder readOnly(folder, {{QStringLiteral("Settings.ini"), old}});
+        ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
+        const QString protectedFile = folder + QStringLiteral("/Settings.ini");
         sheet.chooseWeightUnit(1);
-        EXPECT_FALSE(sheet.SaveSettings(path()));
+        EXPECT_FALSE(sheet.SaveSettings(protectedFile));
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("File access denied!\r\nThe file may be read-only, or may\r\n"
                                                          "be in use by another application."));
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error Writing To File!"));
-        EXPECT_EQ(QString(readAll(path())), old);
+        EXPECT_EQ(readAll(protectedFile), old);
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     // A folder in the file's place cannot be replaced either, whoever runs the test.
     messages.shown.clear();

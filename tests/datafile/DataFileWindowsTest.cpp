@@ -4,6 +4,8 @@
 #include "shell/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
+#include "support/ReadOnlyFolder.h"
+#include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
 #include <QAction>
@@ -348,17 +350,20 @@ TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
     file.close();
 
     // A file that cannot be written: the write-protection message, and the file as it was.
-    QFile::setPermissions(path, QFile::ReadOwner);
-    const bool enforced = !QFile(path).open(QIODevice::WriteOnly); // root may write anyway
-    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
-    grid->Export();
-    if (enforced) {
+    {
+        const QString folder = dir.filePath(QStringLiteral("protected"));
+        const ReadOnlyFolder readOnly(folder, {{QStringLiteral("tank.csv"), QByteArray("old\r\n")}});
+        ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
+        const QString protectedFile = folder + QStringLiteral("/tank.csv");
+        kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(protectedFile));
+        grid->Export();
         ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
         EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error!"));
         EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Exclamation);
         EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
                   QStringLiteral("Error# 70\r\nPermission denied.  The file may be in use by\r\n"
                                  "another program or may be write-protected."));
+        EXPECT_EQ(readAll(protectedFile), QByteArray("old\r\n"));
     }
     kit.fakes.messageBox.shown.clear();
     const QString noFolder = dir.filePath(QStringLiteral("no-such-folder/tank.csv"));
