@@ -326,11 +326,16 @@ double ChartDocument::axisMaximum() const
     return m_autoScale ? automaticRange(m_pass.points).second : m_fixedMax;
 }
 
+QString ChartDocument::titleWithoutPadding() const
+{
+    return unpaddedTitle(m_title);
+}
+
 ChartDocument::Setup ChartDocument::setupFields() const
 {
     Setup setup;
     setup.footnote = m_footnote;
-    setup.title = unpaddedTitle(m_title);
+    setup.title = titleWithoutPadding();
     setup.footnoteVisible = m_footnoteVisible;
     setup.titleVisible = m_titleVisible;
     setup.autoScale = m_autoScale;

@@ -96,6 +96,8 @@ public:
     int revision() const { return m_revision; } // changes with every drawing pass
     qint16 chartType() const;
     const QString &title() const { return m_title; }
+    // The title as the user sees and edits it: without the padding of blanks either side.
+    QString titleWithoutPadding() const;
     bool titleVisible() const { return m_titleVisible; }
     const QString &footnote() const { return m_footnote; }
     bool footnoteVisible() const { return m_footnoteVisible; }

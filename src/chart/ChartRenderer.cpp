@@ -50,19 +50,11 @@ QImage markerImage(const QColor &colour)
     return image;
 }
 
-// A title as the chart shows it: without the padding that keeps the stored title clear of
-// the edges (the chart centres it anyway), with its other blanks kept as they stand instead
-// of running together as blanks in rich text do.
-QString shownTitle(const QString &title)
+// The title as rich text: its blanks kept as they stand instead of running together as
+// blanks in rich text do, and its markup characters shown as text.
+QString richTitle(const QString &title)
 {
     QString shown = title.toHtmlEscaped();
-    qsizetype begin = 0;
-    while (begin < qMin<qsizetype>(20, shown.size()) && shown[begin] == QLatin1Char(' '))
-        ++begin;
-    qsizetype end = shown.size();
-    while (end > begin && shown.size() - end < 20 && shown[end - 1] == QLatin1Char(' '))
-        --end;
-    shown = shown.mid(begin, end - begin);
     shown.replace(QLatin1Char(' '), QChar::Nbsp);
     return shown;
 }
@@ -108,7 +100,9 @@ void ChartRenderer::render(const ChartDocument &document)
         || document.seriesColour() != m_colour)
         rebuildSeries(document);
 
-    m_chart->setTitle(document.titleVisible() ? shownTitle(document.title()) : QString());
+    // The padding that keeps the stored title clear of the edges is not drawn: the chart
+    // centres the title anyway.
+    m_chart->setTitle(document.titleVisible() ? richTitle(document.titleWithoutPadding()) : QString());
     m_values->setTitleText(document.pass().valueTitle.title);
     m_values->setRange(document.axisMinimum(), document.axisMaximum());
     if (QXYSeries *points = markedSeries())

@@ -7,7 +7,6 @@
 #include "support/WindowTestKit.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -18,7 +17,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -333,21 +331,12 @@ TEST_F(AlloyWindow, EnterPressesTheFocusedButtonElseAdd)
 
 TEST_F(AlloyWindow, MenuShortcutsWorkFromInsideAField)
 {
-    int about = 0;
-    kit.windows.registerWindow(WindowNames::About, [&about] {
-        ++about;
-        return new QWidget;
-    });
+    kit.windows.registerWindow(WindowNames::About, [] { return new QWidget; });
     FrmElecCal *sheet = open();
     for (QWidget *field : {static_cast<QWidget *>(sheet->txtPercent), static_cast<QWidget *>(sheet->TxtDescription),
-                           static_cast<QWidget *>(sheet->CboElement->lineEdit())}) {
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About)) << field->objectName().toStdString();
-        kit.windows.unload(WindowNames::About);
-        activate(sheet);
-    }
-    EXPECT_EQ(about, 3);
+                           static_cast<QWidget *>(sheet->CboElement->lineEdit())})
+        EXPECT_TRUE(keysLoadWindow(kit, field, Qt::CTRL | Qt::Key_A, WindowNames::About))
+            << field->objectName().toStdString();
     sheet->txtPercent->setFocus();
     QTest::keyClick(sheet->txtPercent, Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
@@ -356,10 +345,7 @@ TEST_F(AlloyWindow, MenuShortcutsWorkFromInsideAField)
 TEST_F(AlloyWindow, AWheelTurnOverTheClosedPickerChoosesNothing)
 {
     FrmElecCal *sheet = open();
-    const QPointF at(5, 5);
-    QWheelEvent wheel(at, sheet->CboElement->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, // one notch down
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(sheet->CboElement, &wheel);
+    turnWheel(sheet->CboElement, -1);
     EXPECT_EQ(sheet->composition().selectedElement(), -1);
     EXPECT_TRUE(sheet->CboElement->currentText().isEmpty());
 }

@@ -562,11 +562,7 @@ TEST_F(ChartWindow, MenuShortcutsWorkFromAStatisticsField)
     FrmChart *chart = openChart();
     activate(chart);
     chart->SSTab1->setCurrentIndex(1);
-    chart->txtMax->setFocus();
-    QTest::keyClick(chart->txtMax, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About));
-    kit.windows.unload(WindowNames::About);
-    activate(chart);
+    EXPECT_TRUE(keysLoadWindow(kit, chart->txtMax, Qt::CTRL | Qt::Key_A, WindowNames::About));
     chart->txtMax->setFocus();
     QTest::keyClick(chart->txtMax, Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Chart));

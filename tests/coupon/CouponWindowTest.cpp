@@ -7,7 +7,6 @@
 #include "support/WindowTestKit.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,7 +17,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -454,15 +452,6 @@ TEST_F(CouponWindow, CharactersTheFilesCannotHoldAreRefusedAsTheyAreTyped)
     EXPECT_TRUE(readAll(path).endsWith(",x\x80yab\r\n")) << readAll(path).toStdString();
 }
 
-// A wheel notch over a list, as the window system delivers it (up is positive).
-void turnWheel(QWidget *widget, int notches)
-{
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &wheel);
-}
-
 TEST_F(CouponWindow, AWheelTurnOverAClosedListChangesNothing)
 {
     FrmCorCal *sheet = open();
@@ -495,11 +484,7 @@ TEST_F(CouponWindow, AWheelTurnOverAClosedListChangesNothing)
 
 TEST_F(CouponWindow, MenuShortcutsWorkFromInsideAField)
 {
-    int about = 0;
-    kit.windows.registerWindow(WindowNames::About, [&about] {
-        ++about;
-        return new QWidget;
-    });
+    kit.windows.registerWindow(WindowNames::About, [] { return new QWidget; });
     FrmCorCal *sheet = open();
     ASSERT_NE(sheet, nullptr);
     kit.fakes.messageBox.shown.clear();
@@ -511,13 +496,9 @@ TEST_F(CouponWindow, MenuShortcutsWorkFromInsideAField)
         ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << field->objectName().toStdString();
         EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Invalid Alloy Density value!"));
         kit.fakes.messageBox.shown.clear();
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About)) << field->objectName().toStdString();
-        kit.windows.unload(WindowNames::About);
-        activate(sheet);
+        EXPECT_TRUE(keysLoadWindow(kit, field, Qt::CTRL | Qt::Key_A, WindowNames::About))
+            << field->objectName().toStdString();
     }
-    EXPECT_EQ(about, 3);
     sheet->TxtInitDate->setFocus();
     QTest::keyClick(sheet->TxtInitDate, Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::CouponWorksheet));
