@@ -71,8 +71,8 @@ std::optional<QString> firstUnwritableCharacter(const QStringList &lines)
 
 QString unwritableCharacterMessage(const QString &character)
 {
-    const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1])
-                                                : char32_t(character[0].unicode());
+    const char32_t code
+        = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1]) : char32_t(character[0].unicode());
     return QStringLiteral("The character \"%1\" (U+%2) cannot be written to a text file.\r\n"
                           "Please type another character in its place.")
         .arg(character, QStringLiteral("%1").arg(quint32(code), 4, 16, QLatin1Char('0')).toUpper());

@@ -1,5 +1,5 @@
-#include "platform/TextEncoding.h"
 #include "shell/TextFile.h"
+#include "platform/TextEncoding.h"
 #include "support/FakeServices.h"
 #include "support/TestFiles.h"
 
@@ -28,7 +28,11 @@ TEST(TextEncoding, EveryByteReadsBackAsItWas)
 
 TEST(TextEncoding, CharactersOutsideTheCodePageAreNamed)
 {
-    const struct { const char *text; const char *first; } cases[] = {
+    const struct
+    {
+        const char *text;
+        const char *first;
+    } cases[] = {
         {"plain", nullptr},
         {"x\u20acy\u2014z \u201cq\u201d", nullptr},
         {"a\u2713b", "\u2713"},
@@ -52,9 +56,14 @@ TEST(TextEncoding, CharactersOutsideTheCodePageAreNamed)
 
 TEST(TextEncoding, FilesOfOtherProgramsAreReadByTheirMark)
 {
-    EXPECT_EQ(decodeTextFile(QByteArray("\xff\xfe" "A\0\xac\x20", 6)), QString::fromUtf8("A\u20ac"));
+    EXPECT_EQ(decodeTextFile(QByteArray("\xff\xfe"
+                                        "A\0\xac\x20",
+                                        6)),
+              QString::fromUtf8("A\u20ac"));
     EXPECT_EQ(decodeTextFile(QByteArray("\xfe\xff\0A", 4)), QStringLiteral("A"));
-    EXPECT_EQ(decodeTextFile("\xef\xbb\xbf" "caf\xc3\xa9"), QString::fromUtf8("caf\u00e9"));
+    EXPECT_EQ(decodeTextFile("\xef\xbb\xbf"
+                             "caf\xc3\xa9"),
+              QString::fromUtf8("caf\u00e9"));
     EXPECT_EQ(decodeTextFile("caf\xe9 \x80"), QString::fromUtf8("caf\u00e9 \u20ac"));
 }
 
@@ -67,7 +76,7 @@ TEST(TextFile, LinesAreWrittenInWindows1252OrNotAtAll)
 
     // A character the file cannot hold: refused before anything is written, whole files and
     // appends alike.
-    const QStringList refused{QStringLiteral("fine"), QString::fromUtf8("\u2713 done")};
+    const QStringList refused {QStringLiteral("fine"), QString::fromUtf8("\u2713 done")};
     const std::optional<FileError> replaced = writeTextFile(path, refused);
     ASSERT_TRUE(replaced);
     EXPECT_EQ(replaced->number, UnwritableCharacterError);

@@ -32,7 +32,7 @@ PdfPrinting::PdfPrinting()
         if (printers)
             for (int i = 0; i < printers->count(); ++i)
                 offered << printers->itemText(i);
-        const Choice choice = std::exchange(m_next, Choice{});
+        const Choice choice = std::exchange(m_next, Choice {});
         const int toFile = printers ? printers->findText(QStringLiteral("Print to File (PDF)")) : -1;
         if (choice.file.isEmpty() || toFile < 0) {
             shown.reject();
@@ -45,9 +45,8 @@ PdfPrinting::PdfPrinting()
             copies->setValue(choice.copies);
         // The orientation is set on the page the dialog's properties would change.
         if (choice.orientation)
-            shown.printer()->setPageOrientation(*choice.orientation == PageOrientation::Landscape
-                                                    ? QPageLayout::Landscape
-                                                    : QPageLayout::Portrait);
+            shown.printer()->setPageOrientation(
+                *choice.orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         shown.accept();
         return shown.result() == QDialog::Accepted;
     };
@@ -61,12 +60,12 @@ void PdfPrinting::use(Services &services)
 
 void PdfPrinting::printToFile(const QString &name, int copies, std::optional<PageOrientation> orientation)
 {
-    m_next = Choice{name, copies, orientation};
+    m_next = Choice {name, copies, orientation};
 }
 
 void PdfPrinting::cancel()
 {
-    m_next = Choice{};
+    m_next = Choice {};
 }
 
 QString PdfPrinting::text(const QString &name) const

@@ -33,9 +33,9 @@ struct PdfPrinting
     QSizeF pageSize(const QString &name) const;
 
     QTemporaryDir dir;
-    QPrinter printer{QPrinter::HighResolution};
-    QtPrintDialogService dialog{printer};
-    QtPrinterService service{printer};
+    QPrinter printer {QPrinter::HighResolution};
+    QtPrintDialogService dialog {printer};
+    QtPrinterService service {printer};
 
     // What the last dialog offered in its list of printers.
     QStringList offered;

@@ -48,6 +48,29 @@ void guard(QLineEdit *field, WritableText *validator, MessageBoxService &message
     });
 }
 
+// Takes every character a file cannot hold out of the field, and names the first.
+void removeUnwritableCharacters(QPlainTextEdit *field, MessageBoxService &messages)
+{
+    QString first;
+    const QString text = field->toPlainText();
+    QTextCursor cursor(field->document());
+    cursor.beginEditBlock();
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const qsizetype start = text[i].isLowSurrogate() && i > 0 ? i - 1 : i;
+        if (const std::optional<QString> character
+            = firstUnwritableCharacter(QStringView(text).mid(start, i - start + 1))) {
+            first = *character;
+            cursor.setPosition(int(start));
+            cursor.setPosition(int(i + 1), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        i = start;
+    }
+    cursor.endEditBlock();
+    if (!first.isEmpty())
+        showRefusal(messages, first);
+}
+
 } // namespace
 
 void refuseUnwritableCharacters(QLineEdit *field, MessageBoxService &messages)
@@ -68,37 +91,16 @@ void refuseUnwritableCharacters(QPlainTextEdit *field, MessageBoxService &messag
 {
     // A plain text field has no validator: what was typed or pasted is taken out again, once
     // the document has finished the change.
-    QObject::connect(field->document(), &QTextDocument::contentsChange, field,
-                     [field, &messages](int position, int, int added) {
-                         if (added <= 0)
-                             return;
-                         QTextCursor inserted(field->document());
-                         inserted.setPosition(position);
-                         inserted.setPosition(position + added, QTextCursor::KeepAnchor);
-                         if (!firstUnwritableCharacter(inserted.selectedText().replace(QChar::ParagraphSeparator, u'\n')))
-                             return;
-                         QTimer::singleShot(0, field, [field, &messages] {
-                             QString first;
-                             const QString text = field->toPlainText();
-                             QTextCursor cursor(field->document());
-                             cursor.beginEditBlock();
-                             for (qsizetype i = text.size() - 1; i >= 0; --i) {
-                                 const qsizetype start = text[i].isLowSurrogate() && i > 0 ? i - 1 : i;
-                                 const std::optional<QString> character
-                                     = firstUnwritableCharacter(QStringView(text).mid(start, i - start + 1));
-                                 if (character) {
-                                     first = *character;
-                                     cursor.setPosition(int(start));
-                                     cursor.setPosition(int(i + 1), QTextCursor::KeepAnchor);
-                                     cursor.removeSelectedText();
-                                 }
-                                 i = start;
-                             }
-                             cursor.endEditBlock();
-                             if (!first.isEmpty())
-                                 showRefusal(messages, first);
-                         });
-                     });
+    auto changed = [field, &messages](int position, int, int added) {
+        if (added <= 0)
+            return;
+        QTextCursor inserted(field->document());
+        inserted.setPosition(position);
+        inserted.setPosition(position + added, QTextCursor::KeepAnchor);
+        if (firstUnwritableCharacter(inserted.selectedText().replace(QChar::ParagraphSeparator, u'\n')))
+            QTimer::singleShot(0, field, [field, &messages] { removeUnwritableCharacters(field, messages); });
+    };
+    QObject::connect(field->document(), &QTextDocument::contentsChange, field, changed);
 }
 
 } // namespace zerith
