@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/SoundService.h"
 #include "platform/qt/Twips.h"
+#include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/WindowNames.h"
 
@@ -96,6 +97,7 @@ frmGrid::frmGrid(AppContext &context, QWidget *parent)
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 
+    pressButtonsWithEnter(this);
     setMinimumSize(twips(this, MinimumWidthTwips), twips(this, MinimumHeightTwips));
     resize(twips(this, ColumnWidthTwips * 6 + 600), twips(this, 7200));
 }

@@ -3,6 +3,7 @@
 #include "datafile/DataFileLoader.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
+#include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/WindowNames.h"
 
@@ -87,6 +88,7 @@ frmPBar::frmPBar(AppContext &context, QWidget *parent)
     layout->addSpacing(8);
     layout->addLayout(buttons);
     setMinimumWidth(460);
+    pressButtonsWithEnter(this);
 }
 
 void frmPBar::runLoadStep()

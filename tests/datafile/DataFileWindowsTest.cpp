@@ -164,7 +164,8 @@ TEST_F(DataFileWindows, TheTimerContinuesAndCancelCloses)
     processEvents();
 
     loader = openFile(TwoProbes);
-    QTest::mouseClick(loader->CmdCancel, Qt::LeftButton);
+    loader->CmdCancel->setFocus();
+    QTest::keyClick(loader->CmdCancel, Qt::Key_Return); // Enter presses the focused button
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
 }
@@ -456,7 +457,9 @@ TEST_F(DataFileWindows, HelpOpensTopicElevenAndExitCloses)
     QTest::keyClick(grid, Qt::Key_F1);
     EXPECT_EQ(kit.state.HelpTopic, 11);
     EXPECT_EQ(helpShown, 1);
-    QTest::mouseClick(grid->CmdExit, Qt::LeftButton);
+    // Enter on a focused button presses it.
+    grid->CmdExit->setFocus();
+    QTest::keyClick(grid->CmdExit, Qt::Key_Return);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
 }
