@@ -53,8 +53,6 @@ public:
     // Puts the date labels on every labelStep-th point, or on fewer points where the plot
     // area is too narrow for them all, so that no label is ever cut short.
     void layoutLabels();
-    // The step between labelled points the chart shows now.
-    int shownLabelStep() const { return m_shownStep; }
 
 private:
     void rebuildSeries(const ChartDocument &document);
