@@ -6,6 +6,8 @@
 #include "shell/Module1.h"
 #include "shell/NumberText.h"
 
+#include <cmath>
+
 namespace zerith {
 
 namespace {
@@ -158,6 +160,11 @@ void AlloyComposition::Add()
         return;
     }
     const float p = float(roundHalfEven(*value, 4));
+    // The percentage is held in 32 bits; a value beyond them is no usable number.
+    if (!std::isfinite(p)) {
+        refuse(QStringLiteral("Invalid Entry!  Percent must be a numeric value."), ErrorTitle, true, true);
+        return;
+    }
     if (float(double(p) + double(m_totalPercent)) > 100.0f) {
         refuse(QStringLiteral("Total percentage can not exceed 100%"), ErrorTitle, true, true);
         return;

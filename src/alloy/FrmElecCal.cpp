@@ -7,7 +7,9 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/qt/MenuActions.h"
+#include "platform/qt/TextFileFields.h"
 #include "platform/qt/Twips.h"
+#include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/HelpMenu.h"
 #include "shell/TextFile.h"
@@ -120,6 +122,8 @@ FrmElecCal::FrmElecCal(AppContext &context, QWidget *parent)
                             QStringLiteral("Displays the calculated equivalent weight for the alloy above."));
     TxtMultiplier = resultBox(resultsBox, "TxtMultiplier", QStringLiteral("Alloy Multiplier:"),
                               QStringLiteral("Displays the calculated LPR multiplier for the alloy above."));
+    // The description goes into the alloy database and the report files.
+    refuseUnwritableCharacters(TxtDescription, *context.services.messageBox);
     for (QLineEdit *display : {TxtDensity, TxtEqWeight, TxtMultiplier}) {
         display->setReadOnly(true);
         display->setFocusPolicy(Qt::NoFocus);
@@ -174,10 +178,16 @@ FrmElecCal::FrmElecCal(AppContext &context, QWidget *parent)
     connect(CmdCalc, &QPushButton::clicked, this, &FrmElecCal::Calculate);
     connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
     for (QWidget *watched : {static_cast<QWidget *>(CboElement), static_cast<QWidget *>(CboElement->lineEdit()),
-                             static_cast<QWidget *>(txtPercent), static_cast<QWidget *>(TxtDescription)})
+                             static_cast<QWidget *>(txtPercent), static_cast<QWidget *>(TxtDescription),
+                             static_cast<QWidget *>(MSFlxGrdSel)})
         watched->installEventFilter(this);
 
     buildMenus();
+    // The picker changes only when the user chooses from it, never by a wheel turn over it;
+    // the menu shortcuts and Enter on a button work wherever the focus is.
+    ignoreWheelWhileClosed(CboElement);
+    giveMenuShortcutsPriority(this);
+    pressButtonsWithEnter(this);
     resize(620, 560);
 }
 
@@ -293,8 +303,9 @@ bool FrmElecCal::eventFilter(QObject *watched, QEvent *event)
             m_alloy.pickerLostFocus();
             refresh();
         }
-    } else if (event->type() == QEvent::KeyPress && watched != TxtDescription) {
-        // Add is the default button: Enter in the picker or the percentage adds.
+    } else if (event->type() == QEvent::KeyPress) {
+        // Add is the default button: Enter in a field or the grid adds (Enter on a button
+        // presses that button).
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (CmdInclude->isEnabled())
@@ -375,6 +386,8 @@ void FrmElecCal::AddToDataFile()
     if (!QFileInfo::exists(chosen.path))
         lines = alloyDatabaseHeader();
     lines << alloyDatabaseRecord(m_alloy);
+    if (!checkWritable(lines, *m_context.services.messageBox))
+        return;
     if (!chosen.accepted() || appendTextFile(chosen.path, lines)) {
         fileError(chosen.path);
         return;
@@ -393,7 +406,10 @@ void FrmElecCal::SaveToTextFile()
     const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(options);
     if (chosen.cancelled())
         return;
-    if (!chosen.accepted() || writeTextFile(chosen.path, alloyTextReportLines(m_alloy)))
+    const QStringList lines = alloyTextReportLines(m_alloy);
+    if (!checkWritable(lines, *m_context.services.messageBox))
+        return;
+    if (!chosen.accepted() || writeTextFile(chosen.path, lines))
         fileError(chosen.path);
 }
 

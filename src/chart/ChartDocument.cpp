@@ -82,6 +82,7 @@ void ChartDocument::load()
     m_state.AutoScale = true;
     m_autoScale = true;
     m_title = m_state.ChartTitleText;
+    m_preparedTitle = m_state.ChartTitleText;
     m_titleVisible = true;
     m_markers = false;
     toggleMarkers();
@@ -90,7 +91,14 @@ void ChartDocument::load()
 void ChartDocument::unload()
 {
     m_state.ZoomStart = 1;
-    m_state.ZoomEnd = qint16(m_state.TotalRows);
+    m_state.ZoomEnd = qint16(fullRange());
+}
+
+int ChartDocument::fullRange() const
+{
+    // A later load replaces TotalRows while an open table keeps its rows; the chart shows
+    // that table's data set.
+    return m_state.ProbeData ? m_state.ProbeData->dataRows() : m_state.TotalRows;
 }
 
 qint16 ChartDocument::chartType() const
@@ -102,6 +110,12 @@ void ChartDocument::DrawChart(qint16 chartType, int firstRow, int lastRow)
 {
     m_state.ChartType = chartType;
     m_autoScale = m_state.AutoScale;
+    // A table of another probe prepares another title; the user's own title from Chart
+    // Setup stays only while the same probe is drawn.
+    if (m_state.ChartTitleText != m_preparedTitle) {
+        m_preparedTitle = m_state.ChartTitleText;
+        m_title = m_preparedTitle;
+    }
     ChartPassInput input;
     input.table = m_state.ProbeData.get();
     input.firstRow = firstRow;
@@ -155,11 +169,12 @@ void ChartDocument::zoomInCommand()
 
 void ChartDocument::zoomOutCommand()
 {
+    const int rows = fullRange();
     m_state.ZoomStart = 1;
-    m_state.ZoomEnd = qint16(m_state.TotalRows);
+    m_state.ZoomEnd = qint16(rows);
     // The drawing takes the automatic scale from AutoScale and ends in normal mode.
     m_state.AutoScale = true;
-    DrawRange(1, m_state.TotalRows);
+    DrawRange(1, rows);
 }
 
 void ChartDocument::rateCommand()
@@ -316,11 +331,16 @@ double ChartDocument::axisMaximum() const
     return m_autoScale ? automaticRange(m_pass.points).second : m_fixedMax;
 }
 
+QString ChartDocument::titleWithoutPadding() const
+{
+    return unpaddedTitle(m_title);
+}
+
 ChartDocument::Setup ChartDocument::setupFields() const
 {
     Setup setup;
     setup.footnote = m_footnote;
-    setup.title = unpaddedTitle(m_title);
+    setup.title = titleWithoutPadding();
     setup.footnoteVisible = m_footnoteVisible;
     setup.titleVisible = m_titleVisible;
     setup.autoScale = m_autoScale;

@@ -38,7 +38,9 @@ public:
     // The chart window's unload: the next opening shows the whole table.
     void unload();
 
-    // Draws rows first to last of the data table as a chart of `chartType`.
+    // Draws rows first to last of the data table as a chart of `chartType`. The title follows
+    // the one the data table prepared, unless the user changed it in Chart Setup since that
+    // title came.
     void DrawChart(qint16 chartType, int firstRow, int lastRow);
     // DrawChart with the current type, then back to normal mode.
     void DrawRange(int firstRow, int lastRow);
@@ -94,6 +96,8 @@ public:
     int revision() const { return m_revision; } // changes with every drawing pass
     qint16 chartType() const;
     const QString &title() const { return m_title; }
+    // The title as the user sees and edits it: without the padding of blanks either side.
+    QString titleWithoutPadding() const;
     bool titleVisible() const { return m_titleVisible; }
     const QString &footnote() const { return m_footnote; }
     bool footnoteVisible() const { return m_footnoteVisible; }
@@ -130,8 +134,12 @@ private:
     int m_revision = 0;
     int m_firstRow = 1;
     int m_lastRow = 0;
+    // The rows of the data table the chart shows: its whole range.
+    int fullRange() const;
 
     QString m_title;
+    // The title the data table prepared that the shown title stems from.
+    QString m_preparedTitle;
     bool m_titleVisible = true;
     QString m_footnote;
     bool m_footnoteVisible = false;

@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPainter>
@@ -49,6 +50,21 @@ QImage markerImage(const QColor &colour)
     return image;
 }
 
+// The title as rich text: its blanks kept as they stand instead of running together as
+// blanks in rich text do, and its markup characters shown as text.
+QString richTitle(const QString &title)
+{
+    QString shown = title.toHtmlEscaped();
+    shown.replace(QLatin1Char(' '), QChar::Nbsp);
+    return shown;
+}
+
+// Whether point k (1-based) carries a label when every step-th point does, from the first.
+bool labelledAt(int k, int step)
+{
+    return (k - 1) % step == 0;
+}
+
 QLineSeries *statisticLine(QChart *chart, const QColor &colour, Qt::PenStyle style)
 {
     auto *line = new QLineSeries;
@@ -74,6 +90,8 @@ ChartRenderer::ChartRenderer(QChart *chart)
     titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
     m_chart->setTitleFont(titleFont);
     m_footnote->setZValue(10);
+    // The labels that fit depend on the width of the plot area.
+    QObject::connect(m_chart, &QChart::plotAreaChanged, m_chart, [this] { layoutLabels(); });
 }
 
 void ChartRenderer::render(const ChartDocument &document)
@@ -82,7 +100,9 @@ void ChartRenderer::render(const ChartDocument &document)
         || document.seriesColour() != m_colour)
         rebuildSeries(document);
 
-    m_chart->setTitle(document.titleVisible() ? document.title() : QString());
+    // The padding that keeps the stored title clear of the edges is not drawn: the chart
+    // centres the title anyway.
+    m_chart->setTitle(document.titleVisible() ? richTitle(document.titleWithoutPadding()) : QString());
     m_values->setTitleText(document.pass().valueTitle.title);
     m_values->setRange(document.axisMinimum(), document.axisMaximum());
     if (QXYSeries *points = markedSeries())
@@ -114,16 +134,11 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_categories->setGridLineVisible(false);
     m_categories->setRange(-0.5, qMax(0.5, m_points - 0.5));
     m_categories->setStartValue(-0.5);
-    // The axis keeps one label a text: readings on the same date get invisible marks to
-    // keep their labels apart.
-    QHash<QString, int> seen;
-    for (int k = 1; k <= m_points; ++k) {
-        if (!pass.labelled(k))
-            continue;
-        QString label = pass.points[k - 1].label;
-        label += QString(seen[label]++, QChar(0x200B));
-        m_categories->append(label, xOf(k));
-    }
+    m_labels.clear();
+    for (const ChartPoint &point : pass.points)
+        m_labels.append(point.label);
+    m_labelStep = pass.labelStep;
+    m_shownStep = 0;
     m_values = new QValueAxis;
     m_values->setLabelFormat(QStringLiteral("%.4g"));
     m_chart->addAxis(m_categories, Qt::AlignBottom);
@@ -186,6 +201,50 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_pointValues.clear();
     for (const ChartPoint &point : pass.points)
         m_pointValues.append(point.value);
+    layoutLabels();
+}
+
+void ChartRenderer::layoutLabels()
+{
+    if (!m_categories)
+        return;
+    const qreal width = m_chart->plotArea().width();
+    if (m_shownStep > 0 && width == m_labelsWidth)
+        return;
+    // The axis gives a label the width of the axis divided by one more than the number of
+    // labels, less 4 points of padding on either side, and cuts a longer label short;
+    // neighbouring labels also need room between them. Every label needs the room of the
+    // widest one.
+    const QFontMetricsF metrics(m_categories->labelsFont());
+    qreal widest = 0;
+    for (const QString &label : std::as_const(m_labels))
+        widest = qMax(widest, metrics.horizontalAdvance(label));
+    const qreal needed = widest + 12;
+    int step = qMax(1, m_labelStep);
+    if (width > 0 && m_points > 0) {
+        auto fits = [&](int s) {
+            const int labels = (m_points + s - 1) / s;
+            return width / (labels + 1) >= needed && (labels == 1 || s * width / m_points >= needed);
+        };
+        while (step < m_points && !fits(step))
+            ++step;
+    }
+    m_labelsWidth = width;
+    if (step == m_shownStep)
+        return;
+    m_shownStep = step;
+    for (const QString &label : m_categories->categoriesLabels())
+        m_categories->remove(label);
+    // The axis keeps one label a text: readings on the same date get invisible marks to
+    // keep their labels apart.
+    QHash<QString, int> seen;
+    for (int k = 1; k <= m_points; ++k) {
+        if (!labelledAt(k, step))
+            continue;
+        QString label = m_labels[k - 1];
+        label += QString(seen[label]++, QChar(0x200B));
+        m_categories->append(label, xOf(k));
+    }
 }
 
 QXYSeries *ChartRenderer::markedSeries() const

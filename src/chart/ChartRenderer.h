@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 class QAbstractAxis;
 class QAbstractSeries;
@@ -20,8 +21,9 @@ class ChartDocument;
 
 // Draws a chart document into a QChart: one series of the chart's type (line, bar or area)
 // with the value of each point at its category position, date labels on every
-// labelStep-th point, the value axis scaled automatically or fixed, the mean and trend
-// lines, the title and the footnote, on a white plot area.
+// labelStep-th point (or fewer, where whole labels would not fit the width), the value axis
+// scaled automatically or fixed, the mean and trend lines, the title with its blanks as
+// they stand and the footnote, on a white plot area.
 class ChartRenderer final
 {
 public:
@@ -48,6 +50,9 @@ public:
 
     // Places the footnote along the bottom of the chart and keeps room for it.
     void layoutFootnote();
+    // Puts the date labels on every labelStep-th point, or on fewer points where the plot
+    // area is too narrow for them all, so that no label is ever cut short.
+    void layoutLabels();
 
 private:
     void rebuildSeries(const ChartDocument &document);
@@ -65,6 +70,10 @@ private:
     quint32 m_colour = 0xffffffff;
     int m_points = 0;
     QList<float> m_pointValues;
+    QStringList m_labels;     // the date label of every point
+    int m_labelStep = 1;      // the drawing pass's step
+    int m_shownStep = 0;      // the step of the labels on the axis (0: none placed yet)
+    qreal m_labelsWidth = -1; // the plot width the labels were placed for
     QImage m_marker;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/Twips.h"
+#include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/HelpMenu.h"
 #include "shell/ProductInfo.h"
@@ -96,6 +97,8 @@ FrmChart::FrmChart(AppContext &context, QWidget *parent)
     connect(escape, &QShortcut::activated, cmdExit, &QPushButton::click);
 
     buildMenus();
+    // The menu shortcuts work from the statistics fields too.
+    giveMenuShortcutsPriority(this);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &FrmChart::tabChanged);
     connect(MSChart1, &ChartView::pointClicked, this, &FrmChart::pointSelected);

@@ -9,6 +9,7 @@
 #include "coupon/CouponWorksheet.h"
 #include "platform/SystemClock.h"
 #include "platform/InputBoxService.h"
+#include "platform/TextEncoding.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
@@ -160,8 +161,11 @@ int exportCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     const auto lines = tableExportLines(table);
     if (const auto *error = std::get_if<FileError>(&lines))
         return failWith(err, exportErrorMessage(*error));
-    const QByteArray bytes = crlfLines(std::get<QStringList>(lines));
-    out.write(bytes.constData(), bytes.size());
+    const QStringList &text = std::get<QStringList>(lines);
+    const std::optional<QByteArray> bytes = crlfLines(text);
+    if (!bytes)
+        return failWith(err, unwritableCharacterMessage(firstUnwritableCharacter(text).value_or(QString())));
+    out.write(bytes->constData(), bytes->size());
     return 0;
 }
 

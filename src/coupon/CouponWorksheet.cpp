@@ -2,6 +2,7 @@
 
 #include "platform/ClockService.h"
 #include "platform/MessageBoxService.h"
+#include "platform/TextEncoding.h"
 #include "shell/Module1.h"
 #include "shell/NumberText.h"
 #include "shell/ShortDate.h"
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zerith {
@@ -331,49 +333,60 @@ QStringList CouponWorksheet::settingsLines() const
 
 bool CouponWorksheet::LoadSettings(const QString &path)
 {
-    bool ok = false;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        ok = true;
-        const QString content = QString::fromLatin1(file.readAll());
-        if (file.error() != QFileDevice::NoError)
-            ok = false;
-        const QStringList lines = content.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-        for (const QString &line : lines) {
-            if (!ok)
-                break;
-            const struct { const char *keyword; int kind; } keywords[] = {
-                {"Density", 0}, {"Dimensions", 1}, {"Metal Loss", 2}, {"Weight", 3}, {"Increment", 4}, {"Confirm", 5},
-            };
-            for (const auto &k : keywords) {
-                if (!line.contains(QLatin1String(k.keyword)))
-                    continue;
-                const QChar last = line.isEmpty() ? QChar() : line.back();
-                if (last < QLatin1Char('0') || last > QLatin1Char('9')) {
-                    ok = false;
-                    break;
-                }
-                const int value = last.unicode() - '0';
-                const int index = value == 1 ? 1 : 0;
-                switch (k.kind) {
-                case 0: chooseDensityUnit(index); break;
-                case 1: chooseDimensionUnit(index); break;
-                case 2: chooseMetalLossUnit(index); break;
-                case 3: chooseWeightUnit(index); break;
-                case 4: AutoIncrement = index; break;
-                case 5: ConfirmEach = index; break;
-                }
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        m_messages.show(QStringLiteral("The settings file could not be found.  Default values will be loaded."),
+                        QStringLiteral("Warning!"), MessageIcon::Information);
+        chooseDensityUnit(0);
+        chooseDimensionUnit(0);
+        chooseMetalLossUnit(0);
+        chooseWeightUnit(0);
+        return false;
+    }
+
+    // Each setting is on the line that holds its keyword, its value the line's last digit.
+    // A setting whose line is missing or ends in something else keeps its default: metric
+    // for the units (which are never left unset), the start values for the batch options.
+    enum Setting { Density, Dimensions, MetalLoss, Weight, Increment, Confirm, SettingCount };
+    const char *const keywords[SettingCount] = {"Density", "Dimensions", "Metal Loss", "Weight", "Increment",
+                                                "Confirm"};
+    std::array<bool, SettingCount> read{};
+    const QStringList lines = decodeTextFile(bytes).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (const QString &line : lines) {
+        for (int setting = 0; setting < SettingCount; ++setting) {
+            if (!line.contains(QLatin1String(keywords[setting])))
+                continue;
+            const QChar last = line.back();
+            if (last < QLatin1Char('0') || last > QLatin1Char('9'))
+                continue;
+            read[size_t(setting)] = true;
+            const int index = last == QLatin1Char('1') ? 1 : 0;
+            switch (setting) {
+            case Density: chooseDensityUnit(index); break;
+            case Dimensions: chooseDimensionUnit(index); break;
+            case MetalLoss: chooseMetalLossUnit(index); break;
+            case Weight: chooseWeightUnit(index); break;
+            case Increment: AutoIncrement = index; break;
+            case Confirm: ConfirmEach = index; break;
             }
         }
     }
-    if (ok)
+    if (!read[Density])
+        chooseDensityUnit(0);
+    if (!read[Dimensions])
+        chooseDimensionUnit(0);
+    if (!read[MetalLoss])
+        chooseMetalLossUnit(0);
+    if (!read[Weight])
+        chooseWeightUnit(0);
+    if (std::find(read.cbegin(), read.cend(), false) == read.cend())
         return true;
-    m_messages.show(QStringLiteral("The settings file could not be found.  Default values will be loaded."),
+    m_messages.show(QStringLiteral("Some of the settings could not be read from the settings file.  "
+                                   "Default values will be loaded for them."),
                     QStringLiteral("Warning!"), MessageIcon::Information);
-    chooseDensityUnit(0);
-    chooseDimensionUnit(0);
-    chooseMetalLossUnit(0);
-    chooseWeightUnit(0);
     return false;
 }
 
@@ -601,16 +614,21 @@ bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
     QStringList lines;
     if (!QFileInfo::exists(path))
         lines << QStringLiteral("Veldrin Corrosion Monitoring Systems") << QStringLiteral("Corrosion Coupon Database");
-    // The heading state changes only once the lines are in the file.
-    const bool newHeader = NewBatchHeader || ShapeCode != LastShapeCode;
+    // A record goes under a heading that describes it: a new heading block follows a change
+    // of shape or of any unit. The heading state changes only once the lines are in the file.
+    const QString heading = headingLine();
+    const bool newHeader = NewBatchHeader || ShapeCode != LastShapeCode || heading != m_lastHeading;
     if (newHeader)
-        lines << QString() << QStringLiteral("Coupon Batch Job ") + systemShortDate(m_clock.today()) << headingLine();
+        lines << QString() << QStringLiteral("Coupon Batch Job ") + systemShortDate(m_clock.today()) << heading;
     lines << recordLine();
+    if (!checkWritable(lines, m_messages))
+        return false;
     if (path.isEmpty() || appendTextFile(path, lines)) {
         m_messages.show(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation);
         return false;
     }
     LastShapeCode = ShapeCode;
+    m_lastHeading = heading;
     NewBatchHeader = false;
     if (announce)
         m_messages.show(QStringLiteral("The current coupon worksheet has been added to the datafile:\r\n\r\n") + path,

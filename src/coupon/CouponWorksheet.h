@@ -105,8 +105,9 @@ public:
     void toggleAutoIncrement() { AutoIncrement = AutoIncrement == 1 ? 0 : 1; }
     void toggleConfirmEach() { ConfirmEach = ConfirmEach == 1 ? 0 : 1; }
 
-    // The settings file. Loading falls back to metric units with a warning; saving replaces
-    // the file only when the new one is complete.
+    // The settings file. Loading leaves every unit metric or English: a setting that cannot
+    // be read keeps its default (metric for a unit), with one warning; saving replaces the
+    // file only when the new one is complete.
     bool LoadSettings(const QString &path);
     bool SaveSettings(const QString &path);
     QStringList settingsLines() const;
@@ -154,6 +155,7 @@ private:
     int m_alloyPosition = 0;
     int m_couponTypeIndex = 0;
     QString m_batchFile;
+    QString m_lastHeading; // the heading line above the last appended record
     std::optional<FocusRequest> m_focus;
 };
 

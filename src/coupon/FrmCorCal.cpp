@@ -7,6 +7,8 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/qt/MenuActions.h"
+#include "platform/qt/TextFileFields.h"
+#include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/HelpMenu.h"
 #include "shell/ShortDate.h"
@@ -125,6 +127,23 @@ FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
     layout->addLayout(buttons);
 
     buildMenus();
+
+    // Every field ends up in the text files; none takes a character they cannot hold.
+    MessageBoxService &messages = *context.services.messageBox;
+    for (QWidget *field : std::as_const(m_widgets)) {
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            refuseUnwritableCharacters(edit, messages);
+        else if (auto *list = qobject_cast<QComboBox *>(field); list && list->isEditable())
+            refuseUnwritableCharacters(list, messages);
+    }
+    refuseUnwritableCharacters(txtComments, messages);
+
+    // A list changes the worksheet only when the user chooses from it, never by a wheel
+    // turn over it; the menu shortcuts and Enter on a button work wherever the focus is.
+    for (QComboBox *list : {CboCouponType, TxtAlloy, CboShape})
+        ignoreWheelWhileClosed(list);
+    giveMenuShortcutsPriority(this);
+    pressButtonsWithEnter(this);
 
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
         QWidget *widget = it.value();
@@ -634,6 +653,8 @@ void FrmCorCal::SaveToTextFile()
         return;
     MessageBoxService &messages = *m_context.services.messageBox;
     const QStringList lines = couponTextFileLines(m_sheet, systemShortDate(m_context.services.clock->today()));
+    if (!checkWritable(lines, messages))
+        return;
     if (!chosen.accepted() || writeTextFile(chosen.path, lines)) {
         messages.show(fileWriteErrorMessage(chosen.path), QStringLiteral("File Error!"), MessageIcon::Exclamation);
         return;

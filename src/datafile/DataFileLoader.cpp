@@ -1,5 +1,7 @@
 #include "datafile/DataFileLoader.h"
 
+#include "platform/TextEncoding.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QSet>
@@ -8,9 +10,9 @@ namespace zerith {
 
 namespace {
 
-// Lines read from a device a chunk at a time, one byte a character, so that memory stays
-// bounded whatever the file: a line ends at CR LF, LF or CR, and the device is at its end
-// once its last line has been read. A byte-order mark at the start is skipped. A line longer
+// Lines read from a device a chunk at a time, one byte a character (Windows-1252, as text
+// files are written), so that memory stays bounded whatever the file: a line ends at CR LF,
+// LF or CR, and the device is at its end once its last line has been read. A byte-order mark at the start is skipped. A line longer
 // than any line of a data file can be, or more bytes than a data file can hold, ends the
 // reading with a problem.
 class LineReader
@@ -67,7 +69,7 @@ public:
         QByteArrayView bytes;
         if (!readLine(bytes))
             return false;
-        line = QString::fromLatin1(bytes);
+        line = fromWindows1252(bytes);
         return true;
     }
 

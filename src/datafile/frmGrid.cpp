@@ -9,6 +9,7 @@
 #include "platform/SoundService.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
+#include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/HelpMenu.h"
 #include "shell/WindowNames.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 namespace zerith {
@@ -27,6 +29,7 @@ namespace {
 constexpr int MinimumWidthTwips = 9630;
 constexpr int MinimumHeightTwips = 5670;
 constexpr int ColumnWidthTwips = 1500;
+constexpr int GridMarginTwips = 120;
 
 } // namespace
 
@@ -81,6 +84,7 @@ frmGrid::frmGrid(AppContext &context, QWidget *parent)
     mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
     mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
 
+    pressButtonsWithEnter(this);
     setMinimumSize(twips(this, MinimumWidthTwips), twips(this, MinimumHeightTwips));
     resize(twips(this, ColumnWidthTwips * 6 + 600), twips(this, 7200));
 }
@@ -100,6 +104,15 @@ void frmGrid::runLoadStep()
     for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)
         MSFlexGrid->setColumnWidth(column, qMax(twips(this, ColumnWidthTwips),
                                                 headingMetrics.horizontalAdvance(m_data->cell(0, column)) + 16));
+    // The window opens wide enough for all six columns beside the grid's scroll bar.
+    int columns = 0;
+    for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)
+        columns += MSFlexGrid->columnWidth(column);
+    const int gridWidth = columns + 2 * MSFlexGrid->frameWidth()
+        + MSFlexGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MSFlexGrid);
+    const int windowWidth = gridWidth + 2 * twips(this, GridMarginTwips);
+    if (width() < windowWidth)
+        resize(windowWidth, height());
     m_context.windows.unload(WindowNames::Loader);
     m_data->SortIncludedFirst();
     afterSort();
@@ -209,7 +222,7 @@ void frmGrid::layoutControls()
     // 1020 twips above it.
     const QWidget *central = centralWidget();
     const int inner = central->height();
-    const int margin = twips(this, 120);
+    const int margin = twips(this, GridMarginTwips);
     MSFlexGrid->setGeometry(margin, margin, central->width() - 2 * margin,
                             qMax(0, inner - twips(this, 1305) - margin));
     const int top = inner - twips(this, 1020);

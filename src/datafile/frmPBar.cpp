@@ -3,10 +3,13 @@
 #include "datafile/DataFileLoader.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
+#include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/WindowNames.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +68,10 @@ frmPBar::frmPBar(AppContext &context, QWidget *parent)
     Timer1->setInterval(WaitMilliseconds);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &frmPBar::Continue);
+    // A user choosing a probe is not hurried: opening the list or picking from it (mouse,
+    // keys or wheel) stops the timer.
+    connect(CboProbeID, &QComboBox::activated, Timer1, &QTimer::stop);
+    CboProbeID->view()->installEventFilter(this);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Progress:"), PBar);
@@ -81,6 +88,7 @@ frmPBar::frmPBar(AppContext &context, QWidget *parent)
     layout->addSpacing(8);
     layout->addLayout(buttons);
     setMinimumWidth(460);
+    pressButtonsWithEnter(this);
 }
 
 void frmPBar::runLoadStep()
@@ -130,6 +138,13 @@ void frmPBar::runLoadStep()
     lblProbeID->setText(CboProbeID->currentText());
     PBar->setValue(PBar->maximum());
     Timer1->start();
+}
+
+bool frmPBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == CboProbeID->view() && event->type() == QEvent::Show)
+        Timer1->stop();
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmPBar::Continue()

@@ -41,6 +41,9 @@ public:
     QPushButton *CmdCancel = nullptr;
     QTimer *Timer1 = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     AppContext &m_context;
 };

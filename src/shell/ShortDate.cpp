@@ -6,6 +6,10 @@ namespace zerith {
 
 QString shortDateFormat()
 {
+    // The C (POSIX) locale's short form spells the month ("26 Mar 2000"); dates there are
+    // written the international way.
+    if (QLocale().language() == QLocale::C)
+        return QStringLiteral("yyyy-MM-dd");
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));

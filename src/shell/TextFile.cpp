@@ -1,5 +1,8 @@
 #include "shell/TextFile.h"
 
+#include "platform/MessageBoxService.h"
+#include "platform/TextEncoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +27,11 @@ FileError writeError()
     return {57, QStringLiteral("Device I/O error")};
 }
 
+FileError unwritableError(const QStringList &lines)
+{
+    return {UnwritableCharacterError, unwritableCharacterMessage(firstUnwritableCharacter(lines).value_or(QString()))};
+}
+
 } // namespace
 
 QString fileWriteErrorMessage(const QString &path)
@@ -33,14 +41,26 @@ QString fileWriteErrorMessage(const QString &path)
                          "or currently in use by another application.");
 }
 
-QByteArray crlfLines(const QStringList &lines)
+std::optional<QByteArray> crlfLines(const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
-        bytes += line.toLatin1();
+        const std::optional<QByteArray> encoded = toWindows1252(line);
+        if (!encoded)
+            return std::nullopt;
+        bytes += *encoded;
         bytes += "\r\n";
     }
     return bytes;
+}
+
+bool checkWritable(const QStringList &lines, MessageBoxService &messages)
+{
+    const std::optional<QString> character = firstUnwritableCharacter(lines);
+    if (!character)
+        return true;
+    messages.show(unwritableCharacterMessage(*character), QStringLiteral("Error!"), MessageIcon::Critical);
+    return false;
 }
 
 std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &bytes)
@@ -64,18 +84,24 @@ std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &b
 
 std::optional<FileError> writeTextFile(const QString &path, const QStringList &lines)
 {
-    return writeFileBytes(path, crlfLines(lines));
+    const std::optional<QByteArray> bytes = crlfLines(lines);
+    if (!bytes)
+        return unwritableError(lines);
+    return writeFileBytes(path, *bytes);
 }
 
 std::optional<FileError> appendTextFile(const QString &path, const QStringList &lines)
 {
+    const std::optional<QByteArray> encoded = crlfLines(lines);
+    if (!encoded)
+        return unwritableError(lines);
+    const QByteArray &bytes = *encoded;
     QFile file(path);
     // Unbuffered, so that nothing of a failed append is left waiting in a buffer: taking it
     // back would first try to write it out again.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return openError(path);
     const qint64 before = file.size();
-    const QByteArray bytes = crlfLines(lines);
     if (file.write(bytes) != bytes.size()) {
         // Take back what this append wrote, so the file holds only whole lines.
         file.resize(before);

@@ -86,6 +86,11 @@ TEST_F(Alloy, PercentagesAreCheckedAndRounded)
         {"0", "Percent can not be zero!"},
         {"0,0", "Percent can not be zero!"},
         {"90.0001", "Total percentage can not exceed 100%"},
+        // Beyond what a 32-bit percentage holds: not a number the worksheet can use.
+        {"-4e38", "Invalid Entry!  Percent must be a numeric value."},
+        {"4e38", "Invalid Entry!  Percent must be a numeric value."},
+        {"-1e309", "Invalid Entry!  Percent must be a numeric value."},
+        {"3.4e38", "Total percentage can not exceed 100%"},
     };
     for (const auto &r : refused) {
         messages.shown.clear();
@@ -98,7 +103,8 @@ TEST_F(Alloy, PercentagesAreCheckedAndRounded)
         EXPECT_EQ(alloy.takeFocusRequest(), Focus::Percent);
         EXPECT_TRUE(alloy.selectPercentText());
     }
-    EXPECT_EQ(alloy.percentText, QStringLiteral("90.0001"));
+    EXPECT_EQ(alloy.percentText, QStringLiteral("3.4e38"));
+    EXPECT_EQ(alloy.TotalPercent(), 10.0f);
 }
 
 TEST_F(Alloy, SixtyAndFiftyIsRefused)

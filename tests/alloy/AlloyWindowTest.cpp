@@ -2,6 +2,7 @@
 #include "app/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
+#include "support/PdfPrinting.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -220,6 +222,17 @@ TEST_F(AlloyWindow, FilesTheAlloyInTheDatabase)
     EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.contains(missing));
 }
 
+TEST_F(AlloyWindow, TheDescriptionRefusesCharactersTheFilesCannotHold)
+{
+    FrmElecCal *sheet = open();
+    sheet->TxtDescription->setFocus();
+    for (const char *c : {"N", "\u2122", "\u2248", "1"})
+        QTest::sendKeyEvent(QTest::Click, sheet->TxtDescription, Qt::Key_unknown, QString::fromUtf8(c), Qt::NoModifier);
+    EXPECT_EQ(sheet->TxtDescription->text(), QString::fromUtf8("N\u21221"));
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.contains(QLatin1String("(U+2248)")));
+}
+
 TEST_F(AlloyWindow, SavesAndPrintsTheReport)
 {
     QTemporaryDir dir;
@@ -252,6 +265,24 @@ TEST_F(AlloyWindow, SavesAndPrintsTheReport)
     EXPECT_TRUE(doc.texts().contains(QStringLiteral("   Density (gm/cm^3):            7.86 ")));
 }
 
+TEST_F(AlloyWindow, ThePrintoutReadsBackFromAPdf)
+{
+    PdfPrinting pdf;
+    pdf.use(kit.fakes.services);
+    FrmElecCal *sheet = open();
+    addElement(sheet, QStringLiteral("Fe"), QStringLiteral("100"));
+    sheet->Calculate();
+    QTest::keyClicks(sheet->TxtDescription, QStringLiteral("Iron"));
+    pdf.printToFile(QStringLiteral("alloy.pdf"));
+    QTest::keyClick(sheet, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    const QString text = pdf.text(QStringLiteral("alloy.pdf"));
+    EXPECT_TRUE(text.contains(QLatin1String("LPR Alloy Multiplier Worksheet"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Description:\\s+Iron")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Alloy Multiplier:\\s+1\\s")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Fe\\(Iron\\)\\s+100 %")))) << text.toStdString();
+}
+
 TEST_F(AlloyWindow, EscapeClosesAndHelpOpensTopicSeventeen)
 {
     int shown = 0;
@@ -266,6 +297,57 @@ TEST_F(AlloyWindow, EscapeClosesAndHelpOpensTopicSeventeen)
     activate(sheet);
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
+}
+
+TEST_F(AlloyWindow, EnterPressesTheFocusedButtonElseAdd)
+{
+    FrmElecCal *sheet = open();
+    // In the description, Enter adds (Add is the window's default button).
+    sheet->CboElement->setFocus();
+    QTest::keyClicks(sheet->CboElement->lineEdit(), QStringLiteral("Fe"));
+    sheet->txtPercent->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(sheet->txtPercent, QStringLiteral("60"));
+    sheet->TxtDescription->setFocus();
+    QTest::keyClick(sheet->TxtDescription, Qt::Key_Return);
+    EXPECT_EQ(sheet->composition().ElementCount(), 1);
+
+    // The composition complete, the focus is on Calculate: Enter calculates.
+    sheet->CboElement->setFocus();
+    QTest::keyClicks(sheet->CboElement->lineEdit(), QStringLiteral("Ni"));
+    sheet->cmdBalance->setFocus();
+    QTest::keyClick(sheet->cmdBalance, Qt::Key_Return);
+    EXPECT_EQ(sheet->composition().ElementCount(), 2);
+    ASSERT_TRUE(sheet->CmdCalc->hasFocus());
+    QTest::keyClick(sheet->CmdCalc, Qt::Key_Return);
+    EXPECT_EQ(sheet->TxtMultiplier->text(), QStringLiteral("0.9691"));
+
+    sheet->CmdClear->setFocus();
+    QTest::keyClick(sheet->CmdClear, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(sheet->composition().ElementCount(), 0);
+    sheet->CmdExit->setFocus();
+    QTest::keyClick(sheet->CmdExit, Qt::Key_Return);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
+}
+
+TEST_F(AlloyWindow, MenuShortcutsWorkFromInsideAField)
+{
+    kit.windows.registerWindow(WindowNames::About, [] { return new QWidget; });
+    FrmElecCal *sheet = open();
+    for (QWidget *field : {static_cast<QWidget *>(sheet->txtPercent), static_cast<QWidget *>(sheet->TxtDescription),
+                           static_cast<QWidget *>(sheet->CboElement->lineEdit())})
+        EXPECT_TRUE(keysLoadWindow(kit, field, Qt::CTRL | Qt::Key_A, WindowNames::About))
+            << field->objectName().toStdString();
+    sheet->txtPercent->setFocus();
+    QTest::keyClick(sheet->txtPercent, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
+}
+
+TEST_F(AlloyWindow, AWheelTurnOverTheClosedPickerChoosesNothing)
+{
+    FrmElecCal *sheet = open();
+    turnWheel(sheet->CboElement, -1);
+    EXPECT_EQ(sheet->composition().selectedElement(), -1);
+    EXPECT_TRUE(sheet->CboElement->currentText().isEmpty());
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "app/WindowCatalogue.h"
+#include "chart/ChartTestData.h"
 #include "chart/ChartView.h"
 #include "chart/FrmChart.h"
 #include "chart/frmChartNotes.h"
 #include "datafile/frmGrid.h"
 #include "datafile/frmPBar.h"
+#include "platform/qt/Twips.h"
 #include "shell/WindowNames.h"
+#include "support/PdfPrinting.h"
+#include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
 #include <QAction>
@@ -13,6 +17,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -23,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
 
@@ -81,7 +87,7 @@ TEST_F(ChartWindow, ChartDataDrawsTheIncludedReadings)
     EXPECT_EQ(chart->SSTab1->tabText(0), QStringLiteral("METAL LOSS (mils)"));
     EXPECT_EQ(chart->SSTab1->tabText(1), QStringLiteral("STATISTICAL DATA"));
     const QString blanks(20, QLatin1Char(' '));
-    EXPECT_EQ(chart->chartView()->chart()->title(),
+    EXPECT_EQ(chart->document().title(),
               blanks + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    Probe Life: 10 mils") + blanks);
     ChartRenderer &renderer = chart->chartView()->renderer();
     EXPECT_EQ(renderer.valueAxis()->titleText(), QStringLiteral("METAL LOSS (mils)"));
@@ -115,6 +121,160 @@ TEST_F(ChartWindow, ChartDataDrawsTheIncludedReadings)
     EXPECT_FALSE(chart->TxtMean->text().isEmpty());
     EXPECT_EQ(chart->Lbltesttype->text(), QStringLiteral("Probe Type: Metal Loss   Probe ID: TANK-01"));
     expectAccessibleNames(chart);
+}
+
+TEST_F(ChartWindow, EveryDrawingFromADataTableShowsThatTablesTitle)
+{
+    const QString twoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
+    FrmChart *chart = openChart(twoProbes);
+    ASSERT_NE(chart, nullptr);
+    const ChartDocument &drawn = chart->document();
+    EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn.title().toStdString();
+
+    // The table closes, the other probe's table opens and charts into the open chart.
+    grid->close();
+    kit.state.DataFileName = twoProbes;
+    auto *loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+    ASSERT_NE(loader, nullptr);
+    loader->CboProbeID->setCurrentIndex(loader->CboProbeID->findText(QStringLiteral("LPR-2")));
+    loader->Continue();
+    grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
+    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    EXPECT_EQ(kit.windows.find<FrmChart>(WindowNames::Chart), chart);
+    EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: LPR-2    Probe Type: LPR"))) << drawn.title().toStdString();
+    EXPECT_EQ(chart->Lbltesttype->text(), QStringLiteral("Probe Type: LPR   Probe ID: LPR-2"));
+
+    // A title the user set in Chart Setup stays while the same probe is charted again...
+    chart->mnuTitle->trigger();
+    setupDialog()->txtTitle->setText(QStringLiteral("Tank 7, east wall"));
+    QTest::mouseClick(setupDialog()->cmdOK, Qt::LeftButton);
+    processEvents();
+    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    EXPECT_TRUE(drawn.title().contains(QLatin1String("Tank 7, east wall"))) << drawn.title().toStdString();
+
+    // ...and gives way to the title of another probe.
+    grid->close();
+    loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+    ASSERT_NE(loader, nullptr);
+    loader->Continue();
+    grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
+    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn.title().toStdString();
+}
+
+TEST_F(ChartWindow, ZoomOutShowsTheWholeTableAfterAnotherFileIsLoaded)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("three.txt"));
+    writeAll(small, "Veldrin Company\r\nKT4400E Rev 1\r\nx\r\nProbe Type: Metal Loss\r\nProbe Life: 10\r\n"
+                    "Probe ID: T3\r\nReading#\r\n1,0,0.1,1/1/00,x\r\n2,0,0.2,2/1/00,x\r\n3,0,0.3,3/1/00,x\r\n");
+    FrmChart *chart = openChart();
+    ASSERT_NE(chart, nullptr);
+    chart->mnuZoomIn->trigger();
+    chart->pointSelected(2);
+    chart->pointSelected(6);
+    EXPECT_EQ(line(chart)->count(), 5);
+
+    // The open table keeps its 24 rows while the new file's 3 readings are loaded.
+    kit.state.DataFileName = small;
+    auto *loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+    ASSERT_NE(loader, nullptr);
+    loader->Continue();
+    EXPECT_EQ(kit.state.TotalRows, 3);
+    chart->mnuZoomOut->trigger();
+    EXPECT_EQ(line(chart)->count(), 24);
+    EXPECT_EQ(kit.state.ZoomEnd, 24);
+    chart->close();
+    EXPECT_EQ(kit.state.ZoomEnd, 24);
+}
+
+// The texts the chart shows, as a person reads them (blanks that rich text keeps are
+// non-breaking ones).
+QStringList shownTexts(FrmChart *chart)
+{
+    QStringList texts;
+    for (QGraphicsItem *item : chart->chartView()->scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+            texts << text->toPlainText().replace(QChar::Nbsp, QLatin1Char(' '));
+    return texts;
+}
+
+// The date labels along the bottom of the plot, each with where it is drawn.
+QList<QPair<QString, QRectF>> dateLabels(FrmChart *chart)
+{
+    QList<QPair<QString, QRectF>> labels;
+    const QChart *drawn = chart->chartView()->chart();
+    const QRectF plot = drawn->mapRectToScene(drawn->plotArea());
+    for (QGraphicsItem *item : chart->chartView()->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || text->sceneBoundingRect().top() < plot.bottom())
+            continue;
+        if (text->toPlainText() == QLatin1String("Date"))
+            continue; // the axis title
+        labels.append({text->toPlainText(), text->sceneBoundingRect()});
+    }
+    return labels;
+}
+
+TEST_F(ChartWindow, DateLabelsAreNeverCutShort)
+{
+    struct LocaleScope
+    {
+        explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
+        ~LocaleScope() { QLocale::setDefault(saved); }
+        QLocale saved;
+    };
+    kit.windows.load(WindowNames::MainMenu);
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        LocaleScope scope(locale);
+        for (const int count : {2, 5, 9, 10, 24, 61, 400, 3000}) {
+            QList<double> values;
+            for (int i = 0; i < count; ++i)
+                values << i % 7;
+            kit.state.ProbeData = dailyTable(values);
+            kit.state.ChartTitleText = QString(20, QLatin1Char(' ')) + QStringLiteral("Probe ID: P1") + QString(20, QLatin1Char(' '));
+            kit.context.DrawChart(3, 1, count);
+            auto *chart = kit.windows.find<FrmChart>(WindowNames::Chart);
+            ASSERT_NE(chart, nullptr);
+            for (const bool smallest : {false, true}) {
+                chart->resize(smallest ? chart->minimumSize() : QSize(twips(chart, 12000), twips(chart, 8400)));
+                for (int i = 0; i < 4; ++i)
+                    processEvents();
+                const auto labels = dateLabels(chart);
+                const std::string where = locale.name().toStdString() + ", " + std::to_string(count) + " points"
+                                        + (smallest ? ", smallest window" : "");
+                EXPECT_GE(labels.size(), 2) << where;
+                for (const auto &label : labels)
+                    EXPECT_FALSE(label.first.endsWith(QLatin1String("..."))) << where << ": " << label.first.toStdString();
+                for (qsizetype i = 0; i < labels.size(); ++i)
+                    for (qsizetype j = i + 1; j < labels.size(); ++j)
+                        EXPECT_FALSE(labels[i].second.intersects(labels[j].second))
+                            << where << ": " << labels[i].first.toStdString() << " over " << labels[j].first.toStdString();
+            }
+            // Under the C locale the dates are written the international way.
+            if (locale.language() == QLocale::C && count == 5) {
+                EXPECT_EQ(chart->chartView()->renderer().categoryAxis()->categoriesLabels().first(),
+                          QStringLiteral("2000-03-01"));
+            }
+        }
+    }
+}
+
+TEST_F(ChartWindow, TheTitleKeepsItsBlanks)
+{
+    FrmChart *chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));
+    ASSERT_NE(chart, nullptr);
+    processEvents();
+    EXPECT_TRUE(shownTexts(chart).contains(QStringLiteral("Probe ID: GAL-7    Probe Type: Galvanic")))
+        << shownTexts(chart).join(QLatin1Char('|')).toStdString();
+    // A title the user types keeps its blanks too, and markup stays text.
+    chart->mnuTitle->trigger();
+    setupDialog()->txtTitle->setText(QStringLiteral("Tank <7>   east & west"));
+    QTest::mouseClick(setupDialog()->cmdOK, Qt::LeftButton);
+    processEvents();
+    EXPECT_TRUE(shownTexts(chart).contains(QStringLiteral("Tank <7>   east & west")))
+        << shownTexts(chart).join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ChartWindow, ClickingPointsShowsValuesAndComputesTheRate)
@@ -322,6 +482,37 @@ TEST_F(ChartWindow, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
 
+// Through the real print dialog and printer to PDF files: the chart in landscape, then the
+// statistics from a known state (portrait) whatever was chosen in their dialog, and the
+// next printout as it should be.
+TEST_F(ChartWindow, PrintsThroughTheRealDialogToPdfFiles)
+{
+    PdfPrinting pdf;
+    pdf.use(kit.fakes.services);
+    FrmChart *chart = openChart();
+    ASSERT_NE(chart, nullptr);
+    pdf.printToFile(QStringLiteral("chart.pdf"), 2);
+    chart->mnuPrintChart->trigger();
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    QSizeF page = pdf.pageSize(QStringLiteral("chart.pdf"));
+    EXPECT_GT(page.width(), page.height()) << "landscape, as the dialog was preset";
+
+    chart->SSTab1->setCurrentIndex(1);
+    pdf.printToFile(QStringLiteral("statistics.pdf"), 3, PageOrientation::Landscape);
+    chart->mnuPrintStats->trigger();
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    page = pdf.pageSize(QStringLiteral("statistics.pdf"));
+    EXPECT_LT(page.width(), page.height()) << "the dialog's choice is not passed on";
+    EXPECT_EQ(pdf.printer.copyCount(), 1);
+    EXPECT_EQ(pdf.printer.pageLayout().orientation(), QPageLayout::Portrait);
+
+    pdf.printToFile(QStringLiteral("table.pdf"));
+    grid->Print();
+    page = pdf.pageSize(QStringLiteral("table.pdf"));
+    EXPECT_LT(page.width(), page.height());
+    EXPECT_TRUE(pdf.text(QStringLiteral("table.pdf")).contains(QLatin1String("CORROSION DATA FILE")));
+}
+
 TEST_F(ChartWindow, CopyPutsTheChartOnTheClipboard)
 {
     FrmChart *chart = openChart();
@@ -363,6 +554,18 @@ TEST_F(ChartWindow, HelpOpensTopicFourteen)
     chart->mnuHelp->trigger();
     EXPECT_EQ(kit.state.HelpTopic, 14);
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ChartWindow, MenuShortcutsWorkFromAStatisticsField)
+{
+    kit.windows.registerWindow(WindowNames::About, [] { return new QWidget; });
+    FrmChart *chart = openChart();
+    activate(chart);
+    chart->SSTab1->setCurrentIndex(1);
+    EXPECT_TRUE(keysLoadWindow(kit, chart->txtMax, Qt::CTRL | Qt::Key_A, WindowNames::About));
+    chart->txtMax->setFocus();
+    QTest::keyClick(chart->txtMax, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Chart));
 }
 
 TEST_F(ChartWindow, GalvanicDataHasNoCorrosionRate)

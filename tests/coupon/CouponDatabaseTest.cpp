@@ -1,4 +1,5 @@
 #include "coupon/CouponTestKit.h"
+#include "support/ReadOnlyFolder.h"
 #include "shell/ShortDate.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,62 @@ TEST(CouponDatabase, AppendsTitlesHeadingBlocksAndRecords)
     EXPECT_TRUE(lines[10].endsWith(",a  b, c")) << lines[10].toStdString();
 }
 
+// A record always sits under a heading that names its units: switching any unit between
+// two records starts a new heading block, as a change of shape does.
+TEST(CouponDatabase, AUnitChangeStartsANewHeadingBlock)
+{
+    const struct
+    {
+        const char *unit;
+        void (CouponWorksheet::*choose)(int);
+        const char *newColumn;
+    } switches[] = {
+        {"density", &CouponWorksheet::chooseDensityUnit, "Density(lb/in^3)"},
+        {"dimensions", &CouponWorksheet::chooseDimensionUnit, "Length(in)"},
+        {"metal loss", &CouponWorksheet::chooseMetalLossUnit, "Metal Loss(mils)"},
+        {"weight", &CouponWorksheet::chooseWeightUnit, "Initial Weight(oz)"},
+    };
+    for (const auto &change : switches) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.csv"));
+        CouponKit kit;
+        kit.sheet.startBatch(path);
+        ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
+        (kit.sheet.*change.choose)(1);
+        ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
+        ASSERT_TRUE(kit.sheet.appendToDatabase(path, false)); // no change: no heading
+        const QList<QByteArray> lines = linesOf(path);
+        ASSERT_EQ(lines.size(), 12) << change.unit; // and the empty text after the last line end
+        EXPECT_TRUE(lines[7].startsWith("Coupon Batch Job ")) << change.unit;
+        EXPECT_FALSE(lines[4].contains(change.newColumn)) << change.unit;
+        EXPECT_TRUE(lines[8].contains(change.newColumn)) << change.unit;
+        EXPECT_EQ(lines[8], kit.sheet.headingLine().toLatin1()) << change.unit;
+    }
+}
+
+// Text files are in Windows-1252: the euro sign and the dashes are written as its bytes; a
+// character it cannot hold is refused with a message naming it, and nothing is written.
+TEST(CouponDatabase, CommentsAreWrittenInWindows1252OrRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.csv"));
+    CouponKit kit;
+    kit.sheet.setText(F::txtComments, QString::fromUtf8("x\u20acy\u2014z \u00e9"));
+    ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
+    EXPECT_TRUE(readAll(path).endsWith(",x\x80y\x97z \xe9\r\n")) << readAll(path).toStdString();
+
+    const QByteArray before = readAll(path);
+    kit.sheet.setText(F::txtComments, QString::fromUtf8("ok \u2713"));
+    EXPECT_FALSE(kit.sheet.appendToDatabase(path, false));
+    ASSERT_EQ(kit.messages.shown.size(), 1);
+    EXPECT_EQ(kit.messages.shown[0].text,
+              QString::fromUtf8("The character \"\u2713\" (U+2713) cannot be written to a text file.\r\n"
+                                "Please type another character in its place."));
+    EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("Error!"));
+    EXPECT_EQ(kit.messages.shown[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(readAll(path), before);
+}
+
 // Every line break becomes a blank, so a record always stays on one line of the file.
 TEST(CouponDatabase, CommentLineBreaksBecomeBlanks)
 {
@@ -107,6 +164,16 @@ TEST(CouponDatabase, AFileThatCannotBeWrittenIsReportedAndKeepsItsLines)
                                    "or currently in use by another application."));
     EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("File Error!"));
     EXPECT_EQ(kit.messages.shown[0].icon, MessageIcon::Exclamation);
+    // A database in a folder that cannot be written keeps its lines.
+    {
+        const QString folder = dir.filePath(QStringLiteral("read-only"));
+        const ReadOnlyFolder readOnly(folder, {{QStringLiteral("db.csv"), QByteArray("old\r\n")}});
+        ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
+        EXPECT_FALSE(kit.sheet.appendToDatabase(folder + QStringLiteral("/db.csv"), true));
+        EXPECT_EQ(kit.messages.shown.size(), 2);
+        EXPECT_EQ(kit.messages.shown[1].title, QStringLiteral("File Error!"));
+        EXPECT_EQ(readAll(folder + QStringLiteral("/db.csv")), QByteArray("old\r\n"));
+    }
     // The heading is still due at the next append that succeeds.
     EXPECT_TRUE(kit.sheet.NewBatchHeader);
     const QString path = dir.filePath(QStringLiteral("ok.csv"));

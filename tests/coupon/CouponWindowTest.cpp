@@ -3,6 +3,7 @@
 #include "platform/qt/QtPrintService.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
+#include "support/PdfPrinting.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
@@ -13,14 +14,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace zerith;
 using namespace zerith::test;
@@ -136,6 +137,23 @@ TEST_F(CouponWindow, SettingsAreReadOnOpeningAndWrittenOnClosing)
               QByteArray("Corrosion Coupon Worksheet Settings\r\n-----------------------------------\r\n"
                          "Density       :1\r\nDimensions    :1\r\nMetal Loss    :1\r\nWeight        :0\r\n"
                          "Increment     :0\r\nConfirm       :1\r\n\r\n"));
+}
+
+TEST_F(CouponWindow, AnEmptySettingsFileOpensMetricWithOneWarningAndIsWrittenWhole)
+{
+    writeAll(QStringLiteral("Settings.ini"), QByteArray());
+    FrmCorCal *sheet = open();
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Warning!"));
+    for (QLabel *label : {sheet->LblLength, sheet->LblWidth, sheet->LblThick, sheet->lblHoleDia})
+        EXPECT_EQ(label->text(), QStringLiteral("cm"));
+    EXPECT_EQ(sheet->LblSurfArea->text(), QStringLiteral("sq cm"));
+    EXPECT_EQ(sheet->LblInitWt->text(), QStringLiteral("g"));
+    EXPECT_EQ(sheet->LblMLoss->text(), QStringLiteral("mm"));
+    EXPECT_EQ(sheet->worksheet().DimensionUnit, 0);
+    EXPECT_EQ(sheet->worksheet().WeightUnit, 0);
+    sheet->close();
+    EXPECT_TRUE(readAll(QStringLiteral("Settings.ini")).contains("Density       :0\r\nDimensions    :0\r\n"));
 }
 
 TEST_F(CouponWindow, EndingTheProgramKeepsTheSettings)
@@ -350,26 +368,22 @@ TEST_F(CouponWindow, PrintsInCourierTwelve)
 
 TEST_F(CouponWindow, ThePrintoutReadsBackFromAPdf)
 {
-    const QString pdf = work.filePath(QStringLiteral("coupon.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    QtPrinterService realPrinter(printer);
-    kit.fakes.services.printer = &realPrinter;
+    PdfPrinting pdf;
+    pdf.use(kit.fakes.services);
     FrmCorCal *sheet = open();
     fillWorkedExample(sheet);
     sheet->Calculate();
-    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
-    sheet->Print();
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    pdf.printToFile(QStringLiteral("coupon.pdf"), 1, PageOrientation::Landscape);
+    QTest::mouseClick(sheet->CmdPrint, Qt::LeftButton);
+    EXPECT_EQ(kit.fakes.messageBox.shown.size(), 1) << "only the settings warning";
     // The text comes back with its words in place; runs of blanks are only approximate.
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = pdf.text(QStringLiteral("coupon.pdf"));
     EXPECT_TRUE(text.contains(QLatin1String("Corrosion Coupon Worksheet"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Surface Area\\s+\\(in\\^2\\):\\s+3\\.383"))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Corrosion Rate \\(mpy\\):\\s+1\\.350"))));
+    const QSizeF page = pdf.pageSize(QStringLiteral("coupon.pdf"));
+    EXPECT_GT(page.width(), page.height()) << "the orientation chosen in the dialog";
 }
 
 TEST_F(CouponWindow, HelpOpensTopicTwentyOne)
@@ -383,6 +397,136 @@ TEST_F(CouponWindow, HelpOpensTopicTwentyOne)
     QTest::keyClick(sheet, Qt::Key_F1);
     EXPECT_EQ(kit.state.HelpTopic, 21);
     EXPECT_EQ(shown, 1);
+}
+
+// Types one character as the keyboard would deliver it.
+void typeCharacter(QWidget *field, const QString &character)
+{
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, character, Qt::NoModifier);
+}
+
+TEST_F(CouponWindow, CharactersTheFilesCannotHoldAreRefusedAsTheyAreTyped)
+{
+    FrmCorCal *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    kit.fakes.messageBox.shown.clear();
+    const QString check = QString::fromUtf8("\u2713");
+    const QString euro = QString::fromUtf8("\u20ac");
+    struct
+    {
+        const char *what;
+        QWidget *field;
+        std::function<QString()> text;
+    } fields[] = {
+        {"sequence", sheet->TxtSeqNum, [sheet] { return sheet->TxtSeqNum->text(); }},
+        {"alloy", sheet->TxtAlloy->lineEdit(), [sheet] { return sheet->TxtAlloy->currentText(); }},
+        {"comments", sheet->txtComments, [sheet] { return sheet->txtComments->toPlainText(); }},
+    };
+    for (auto &f : fields) {
+        f.field->setFocus();
+        if (auto *edit = qobject_cast<QLineEdit *>(f.field))
+            edit->clear();
+        for (const QString &c : {QStringLiteral("x"), euro, check, QStringLiteral("y")})
+            typeCharacter(f.field, c);
+        processEvents();
+        EXPECT_EQ(f.text(), QStringLiteral("x") + euro + QStringLiteral("y")) << f.what;
+        ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << f.what;
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
+                  QString::fromUtf8("The character \"\u2713\" (U+2713) cannot be written to a text file.\r\n"
+                                    "Please type another character in its place."));
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Error!"));
+        kit.fakes.messageBox.shown.clear();
+    }
+    EXPECT_EQ(sheet->worksheet().text(F::txtComments), QStringLiteral("x") + euro + QStringLiteral("y"));
+
+    // Pasted text is refused the same way.
+    sheet->txtComments->insertPlainText(QStringLiteral("a") + check + QStringLiteral("b"));
+    processEvents();
+    EXPECT_EQ(sheet->txtComments->toPlainText(), QStringLiteral("x") + euro + QStringLiteral("yab"));
+    EXPECT_EQ(kit.fakes.messageBox.shown.size(), 1);
+
+    // What was kept reaches the database in Windows-1252.
+    const QString path = work.filePath(QStringLiteral("db.csv"));
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
+    sheet->AddToDataFile();
+    EXPECT_TRUE(readAll(path).contains("\r\nx\x80y,x\x80y,")) << readAll(path).toStdString();
+    EXPECT_TRUE(readAll(path).endsWith(",x\x80yab\r\n")) << readAll(path).toStdString();
+}
+
+TEST_F(CouponWindow, AWheelTurnOverAClosedListChangesNothing)
+{
+    FrmCorCal *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    emit sheet->CboCouponType->activated(sheet->CboCouponType->findText(QStringLiteral("100")));
+    sheet->TxtAlloy->setCurrentIndex(3);
+    emit sheet->TxtAlloy->activated(3);
+    typeInto(sheet->TxtSeqNum, QStringLiteral("17"));
+    typeInto(sheet->txtInitWeight, QStringLiteral("10.5"));
+    leaveTo(sheet->TxtSeqNum);
+    // One notch up over the type list would reach "Other", which clears the worksheet.
+    turnWheel(sheet->CboCouponType, 1);
+    turnWheel(sheet->TxtAlloy, -1);
+    turnWheel(sheet->CboShape, -1);
+    processEvents();
+    EXPECT_EQ(sheet->CboCouponType->currentText(), QStringLiteral("100"));
+    EXPECT_EQ(sheet->worksheet().text(F::CboCouponType), QStringLiteral("100"));
+    EXPECT_EQ(sheet->TxtAlloy->currentText(), QStringLiteral("304"));
+    EXPECT_EQ(sheet->TxtAlloyDen->text(), QStringLiteral("7.94"));
+    EXPECT_EQ(sheet->TxtSeqNum->text(), QStringLiteral("17"));
+    EXPECT_EQ(sheet->txtInitWeight->text(), QStringLiteral("10.5"));
+    EXPECT_FALSE(sheet->txtFinLength->isEnabled());
+
+    // Choosing with the keyboard still chooses.
+    sheet->CboCouponType->setFocus();
+    QTest::keyClick(sheet->CboCouponType, Qt::Key_Down);
+    EXPECT_EQ(sheet->worksheet().text(F::CboCouponType), QStringLiteral("102"));
+    EXPECT_EQ(sheet->txtFinHoleDia->text(), QStringLiteral("0.356")); // 0.140 in, in centimetres
+}
+
+TEST_F(CouponWindow, MenuShortcutsWorkFromInsideAField)
+{
+    kit.windows.registerWindow(WindowNames::About, [] { return new QWidget; });
+    FrmCorCal *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    kit.fakes.messageBox.shown.clear();
+    for (QWidget *field : {static_cast<QWidget *>(sheet->TxtSeqNum), static_cast<QWidget *>(sheet->TxtAlloy->lineEdit()),
+                           static_cast<QWidget *>(sheet->txtComments)}) {
+        field->setFocus();
+        // Ctrl+C calculates: without a density that is the density message.
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << field->objectName().toStdString();
+        EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Invalid Alloy Density value!"));
+        kit.fakes.messageBox.shown.clear();
+        EXPECT_TRUE(keysLoadWindow(kit, field, Qt::CTRL | Qt::Key_A, WindowNames::About))
+            << field->objectName().toStdString();
+    }
+    sheet->TxtInitDate->setFocus();
+    QTest::keyClick(sheet->TxtInitDate, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::CouponWorksheet));
+}
+
+TEST_F(CouponWindow, EnterPressesTheFocusedButton)
+{
+    FrmCorCal *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    typeInto(sheet->TxtSeqNum, QStringLiteral("17"));
+    sheet->CmdReset->setFocus();
+    QTest::keyClick(sheet->CmdReset, Qt::Key_Return);
+    EXPECT_EQ(sheet->TxtSeqNum->text(), QStringLiteral("0"));
+
+    sheet->CmdPrint->setFocus();
+    QTest::keyClick(sheet->CmdPrint, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(kit.fakes.printDialog.requests.size(), 1);
+
+    kit.fakes.messageBox.shown.clear();
+    sheet->CmdCalculate->setFocus();
+    QTest::keyClick(sheet->CmdCalculate, Qt::Key_Return);
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Invalid Alloy Density value!"));
+
+    sheet->cmdExit->setFocus();
+    QTest::keyClick(sheet->cmdExit, Qt::Key_Return);
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::CouponWorksheet));
 }
 
 } // namespace

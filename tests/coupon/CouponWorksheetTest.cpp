@@ -1,4 +1,6 @@
+#include "coupon/CouponReports.h"
 #include "coupon/CouponTestKit.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,34 +93,92 @@ TEST_F(Settings, ReadsEveryLineByKeyword)
     EXPECT_EQ(sheet.label(L::DenLabel), QStringLiteral("lb/in^3"));
     EXPECT_EQ(sheet.text(F::TxtAlloyDen), QStringLiteral("0.000"));
 
-    // Without the title and hyphen lines, and with a lower-case density line (not read).
+    // Without the title and hyphen lines, and with a lower-case density line (not read):
+    // density takes its default, as do the units without a line, with one warning.
     writeAll(path(), "density       :1\nWeight        :1\n");
+    messages.shown.clear();
     CouponWorksheet second(messages, clock);
     second.startUp();
-    EXPECT_TRUE(second.LoadSettings(path()));
-    EXPECT_EQ(second.DensityUnit, 2);
+    EXPECT_FALSE(second.LoadSettings(path()));
+    EXPECT_EQ(second.DensityUnit, 0);
+    EXPECT_EQ(second.DimensionUnit, 0);
     EXPECT_EQ(second.WeightUnit, 1);
-    EXPECT_EQ(second.DimensionUnit, 2);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Some of the settings could not be read from the settings file.  "
+                                                     "Default values will be loaded for them."));
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Warning!"));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
 }
 
-TEST_F(Settings, ALetterForAValueMakesTheWholeLoadFail)
+TEST_F(Settings, AnUnusableLineFallsBackForItsOwnSettingOnly)
 {
     writeAll(path(), "Corrosion Coupon Worksheet Settings\r\nDensity       :x\r\nDimensions    :1\r\n"
-                     "Increment     :0\r\n");
+                     "Metal Loss    :1\r\nWeight        :?\r\nIncrement     :0\r\nConfirm       :\r\n");
     sheet.startUp();
     EXPECT_FALSE(sheet.LoadSettings(path()));
     EXPECT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(sheet.DensityUnit, 0);
-    EXPECT_EQ(sheet.DimensionUnit, 0);
-    EXPECT_EQ(sheet.AutoIncrement, 1); // the line after the failure is not read
+    EXPECT_EQ(sheet.WeightUnit, 0);
+    EXPECT_EQ(sheet.DimensionUnit, 1);
+    EXPECT_EQ(sheet.MetalLossUnit, 1);
+    EXPECT_EQ(sheet.label(L::LblLength), QStringLiteral("in"));
+    EXPECT_EQ(sheet.AutoIncrement, 0);
+    EXPECT_EQ(sheet.ConfirmEach, 1); // its start value
+}
 
-    // A unit already switched to English by an earlier line is switched back.
-    writeAll(path(), "Dimensions    :1\r\nWeight        :?\r\n");
-    CouponWorksheet second(messages, clock);
-    second.startUp();
-    EXPECT_FALSE(second.LoadSettings(path()));
-    EXPECT_EQ(second.DimensionUnit, 0);
-    EXPECT_EQ(second.label(L::LblLength), QStringLiteral("cm"));
+// Whatever the file holds, every unit ends up metric or English, and the labels, the
+// calculation, the database heading and the printout all say the same.
+TEST_F(Settings, EveryUnitIsMetricOrEnglishAfterLoading)
+{
+    const QByteArray english = "Density       :1\r\nDimensions    :1\r\nMetal Loss    :1\r\nWeight        :1\r\n"
+                               "Increment     :1\r\nConfirm       :1\r\n";
+    QByteArray utf16Le("\xff\xfe");
+    QByteArray utf16NoMark;
+    for (const char c : english) {
+        utf16Le.append(c).append('\0');
+        utf16NoMark.append(c).append('\0');
+    }
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        int unit; // what every unit becomes
+        bool warned;
+    } cases[] = {
+        {"empty", QByteArray(), 0, true},
+        {"blank lines only", "\r\n\r\n", 0, true},
+        {"UTF-16 with its mark", utf16Le, 1, false},
+        {"UTF-8 with its mark", "\xef\xbb\xbf" + english, 1, false},
+        {"UTF-16 without a mark", utf16NoMark, 0, true},
+        {"another tool's layout", "[Units]\nDensity=1\nDimensions=1\nMetal Loss=1\nWeight=1\nIncrement=1\nConfirm=0\n", 1,
+         false},
+    };
+    for (const auto &c : cases) {
+        writeAll(path(), c.bytes);
+        FakeMessageBox told;
+        CouponWorksheet loaded(told, clock);
+        loaded.startUp();
+        loaded.LoadSettings(path());
+        EXPECT_EQ(told.shown.size(), c.warned ? 1 : 0) << c.what;
+        for (const int unit : {loaded.DensityUnit, loaded.DimensionUnit, loaded.MetalLossUnit, loaded.WeightUnit})
+            EXPECT_EQ(unit, c.unit) << c.what;
+        const bool english = c.unit == 1;
+        EXPECT_EQ(loaded.label(L::DenLabel), english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3")) << c.what;
+        EXPECT_EQ(loaded.label(L::LblLength), english ? QStringLiteral("in") : QStringLiteral("cm")) << c.what;
+        EXPECT_EQ(loaded.label(L::LblSurfArea), english ? QStringLiteral("sq in") : QStringLiteral("sq cm")) << c.what;
+        EXPECT_EQ(loaded.label(L::LblInitWt), english ? QStringLiteral("oz") : QStringLiteral("g")) << c.what;
+        EXPECT_EQ(loaded.label(L::LblMLoss), english ? QStringLiteral("mils") : QStringLiteral("mm")) << c.what;
+        const QString heading = loaded.headingLine();
+        EXPECT_TRUE(heading.contains(english ? QLatin1String("Density(lb/in^3)") : QLatin1String("Density(g/cm^3)")))
+            << c.what;
+        EXPECT_TRUE(heading.contains(english ? QLatin1String("Length(in)") : QLatin1String("Length(cm)"))) << c.what;
+        const QString printed = couponPrintLines(loaded).join(QLatin1Char('\n'));
+        EXPECT_TRUE(printed.contains(english ? QLatin1String("Density (lb/in^3):") : QLatin1String("Density (g/cm^3):")))
+            << c.what;
+        EXPECT_TRUE(printed.contains(english ? QLatin1String("Length (in):") : QLatin1String("Length (cm):"))) << c.what;
+        EXPECT_TRUE(printed.contains(english ? QLatin1String("Initial Weight(oz):") : QLatin1String("Initial Weight (g):")))
+            << c.what;
+    }
 }
 
 TEST_F(Settings, AnUnreadableFileLoadsMetricUnits)
@@ -151,20 +211,20 @@ TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
     EXPECT_EQ(again.settingsLines(), sheet.settingsLines());
 
     // A folder that cannot be written: the message, and the old file whole.
-    const QString old = readAll(path());
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QFile::setPermissions(path(), QFileDevice::ReadOwner);
-    const bool enforced = !QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
-    if (enforced) {
+    {
+        const QByteArray old = readAll(path());
+        const QString folder = dir.filePath(QStringLiteral("read-only"));
+        const ReadOnlyFolder readOnly(folder, {{QStringLiteral("Settings.ini"), old}});
+        ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
+        const QString protectedFile = folder + QStringLiteral("/Settings.ini");
         sheet.chooseWeightUnit(1);
-        EXPECT_FALSE(sheet.SaveSettings(path()));
+        EXPECT_FALSE(sheet.SaveSettings(protectedFile));
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("File access denied!\r\nThe file may be read-only, or may\r\n"
                                                          "be in use by another application."));
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error Writing To File!"));
-        EXPECT_EQ(QString(readAll(path())), old);
+        EXPECT_EQ(readAll(protectedFile), old);
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     // A folder in the file's place cannot be replaced either, whoever runs the test.
     messages.shown.clear();

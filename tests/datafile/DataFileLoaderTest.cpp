@@ -1,4 +1,7 @@
 #include "datafile/DataFileLoader.h"
+#include "datafile/ProbeDataSet.h"
+#include "datafile/TableReports.h"
+#include "shell/TextFile.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -49,6 +52,25 @@ ReadingRow row(const char *a, const char *b, const char *c, const char *d, const
 {
     return {QString::fromLatin1(a), QString::fromLatin1(b), QString::fromLatin1(c), QString::fromLatin1(d),
             QString::fromLatin1(e)};
+}
+
+// Data files are text in Windows-1252, as the program writes its files: a probe ID read
+// from one is exported with the bytes it came with, unassigned bytes included.
+TEST(DataFileLoader, ReadsWindows1252AndExportsTheSameBytes)
+{
+    QByteArray bytes = dataFile(header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("@")));
+    bytes.replace("Probe ID: @", "Probe ID: T\x80-\x9d\xe9");
+    bytes += dataFile(readings(2));
+    const DataFileLoader loader = loaded(bytes);
+    const QString id = QString::fromUtf8("T\u20ac-\u009d\u00e9");
+    EXPECT_EQ(loader.contents().probeId, id);
+    ProbeDataSet table;
+    table.fill(loader.contents().rows, int(loader.contents().rows.size()), id, QStringLiteral("CORR RATE (mpy)"));
+    const auto lines = tableExportLines(table);
+    ASSERT_TRUE(std::holds_alternative<QStringList>(lines));
+    const std::optional<QByteArray> exported = crlfLines(std::get<QStringList>(lines));
+    ASSERT_TRUE(exported);
+    EXPECT_TRUE(exported->startsWith("Probe ID:  T\x80-\x9d\xe9\r\n"));
 }
 
 TEST(DataFileLoader, ReadsAnEModelBlockWithItsProbeLifeAndExtraField)

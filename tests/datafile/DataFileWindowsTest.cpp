@@ -4,14 +4,18 @@
 #include "datafile/frmPBar.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
+#include "support/ReadOnlyFolder.h"
+#include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,9 +164,38 @@ TEST_F(DataFileWindows, TheTimerContinuesAndCancelCloses)
     processEvents();
 
     loader = openFile(TwoProbes);
-    QTest::mouseClick(loader->CmdCancel, Qt::LeftButton);
+    loader->CmdCancel->setFocus();
+    QTest::keyClick(loader->CmdCancel, Qt::Key_Return); // Enter presses the focused button
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
+}
+
+TEST_F(DataFileWindows, ChoosingAProbeStopsTheTimer)
+{
+    // Opening the list stops it: CONTINUE waits for the user.
+    frmPBar *loader = openFile(TwoProbes);
+    ASSERT_TRUE(loader->Timer1->isActive());
+    loader->Timer1->setInterval(1);
+    loader->Timer1->start();
+    QTest::mouseClick(loader->CboProbeID, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Loader));
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
+    loader->CboProbeID->hidePopup();
+    QTest::mouseClick(loader->CmdCancel, Qt::LeftButton);
+    processEvents();
+
+    // So does choosing another probe with the keyboard.
+    loader = openFile(TwoProbes);
+    loader->Timer1->setInterval(1);
+    loader->Timer1->start();
+    loader->CboProbeID->setFocus();
+    QTest::keyClick(loader->CboProbeID, Qt::Key_Down);
+    QTest::qWait(50);
+    EXPECT_EQ(loader->CboProbeID->currentText(), QStringLiteral("LPR-2"));
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
+    QTest::mouseClick(loader->CmdContinue, Qt::LeftButton);
+    EXPECT_EQ(kit.state.CurrentProbeID, QStringLiteral("LPR-2"));
 }
 
 TEST_F(DataFileWindows, ABadFileIsReportedAndChangesNothing)
@@ -194,6 +227,27 @@ TEST_F(DataFileWindows, ABadFileIsReportedAndChangesNothing)
     // The main menu is still there and works.
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
     EXPECT_NE(openFile(TwoProbes), nullptr);
+}
+
+TEST_F(DataFileWindows, AllSixColumnsShowAtTheDefaultSize)
+{
+    for (const QString &file : {ErProbe, TwoProbes}) {
+        frmGrid *grid = openTable(file);
+        ASSERT_NE(grid, nullptr);
+        processEvents();
+        QTableView *view = grid->MSFlexGrid;
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << file.toStdString();
+        const int last = ProbeDataSet::Status;
+        EXPECT_LE(view->columnViewportPosition(last) + view->columnWidth(last), view->viewport()->width())
+            << file.toStdString();
+        // Every heading fits its column.
+        const QFontMetrics metrics(view->horizontalHeader()->font());
+        for (int column = 0; column <= last; ++column)
+            EXPECT_GT(view->columnWidth(column), metrics.horizontalAdvance(grid->dataSet().cell(0, column)))
+                << grid->dataSet().cell(0, column).toStdString();
+        grid->close();
+        processEvents();
+    }
 }
 
 TEST_F(DataFileWindows, ReadingsAreExcludedByDoubleClickDotAndDelete)
@@ -297,17 +351,20 @@ TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
     file.close();
 
     // A file that cannot be written: the write-protection message, and the file as it was.
-    QFile::setPermissions(path, QFile::ReadOwner);
-    const bool enforced = !QFile(path).open(QIODevice::WriteOnly); // root may write anyway
-    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
-    grid->Export();
-    if (enforced) {
+    {
+        const QString folder = dir.filePath(QStringLiteral("protected"));
+        const ReadOnlyFolder readOnly(folder, {{QStringLiteral("tank.csv"), QByteArray("old\r\n")}});
+        ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
+        const QString protectedFile = folder + QStringLiteral("/tank.csv");
+        kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(protectedFile));
+        grid->Export();
         ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
         EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error!"));
         EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Exclamation);
         EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
                   QStringLiteral("Error# 70\r\nPermission denied.  The file may be in use by\r\n"
                                  "another program or may be write-protected."));
+        EXPECT_EQ(readAll(protectedFile), QByteArray("old\r\n"));
     }
     kit.fakes.messageBox.shown.clear();
     const QString noFolder = dir.filePath(QStringLiteral("no-such-folder/tank.csv"));
@@ -400,7 +457,9 @@ TEST_F(DataFileWindows, HelpOpensTopicElevenAndExitCloses)
     QTest::keyClick(grid, Qt::Key_F1);
     EXPECT_EQ(kit.state.HelpTopic, 11);
     EXPECT_EQ(helpShown, 1);
-    QTest::mouseClick(grid->CmdExit, Qt::LeftButton);
+    // Enter on a focused button presses it.
+    grid->CmdExit->setFocus();
+    QTest::keyClick(grid->CmdExit, Qt::Key_Return);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
 }

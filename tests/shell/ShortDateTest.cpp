@@ -27,6 +27,12 @@ TEST(SystemShortDate, FollowsTheLocaleWithAFourDigitYear)
         EXPECT_EQ(systemShortDate(QDate(2000, 3, 14)), QStringLiteral("14.03.2000"));
         EXPECT_EQ(readSystemShortDate(QStringLiteral("14.03.2000")), QDate(2000, 3, 14));
     }
+    {
+        // The C (POSIX) locale, the default of many servers: the international form.
+        LocaleScope c(QLocale::c());
+        EXPECT_EQ(systemShortDate(QDate(2000, 3, 26)), QStringLiteral("2000-03-26"));
+        EXPECT_EQ(readSystemShortDate(QStringLiteral("2000-03-26")), QDate(2000, 3, 26));
+    }
     // Dates far from today keep their century both ways.
     for (const QDate date : {QDate(1899, 12, 30), QDate(1930, 1, 1), QDate(2029, 12, 31)})
         EXPECT_EQ(readSystemShortDate(systemShortDate(date)), date) << systemShortDate(date).toStdString();

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -56,6 +57,24 @@ void processEvents()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+void turnWheel(QWidget *widget, int notches)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+bool keysLoadWindow(WindowTestKit &kit, QWidget *field, QKeyCombination keys, const QString &window)
+{
+    field->setFocus();
+    QTest::keyClick(field, keys.key(), keys.keyboardModifiers());
+    const bool loaded = kit.windows.isLoaded(window);
+    kit.windows.unload(window);
+    activate(field->window());
+    return loaded;
 }
 
 } // namespace zerith::test

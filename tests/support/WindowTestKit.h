@@ -36,4 +36,13 @@ void expectAccessibleNames(QWidget *window);
 // Lets posted events (deferred deletes among them) run.
 void processEvents();
 
+// Turns the mouse wheel over a widget by whole notches (up is positive), as the window
+// system delivers it.
+void turnWheel(QWidget *widget, int notches);
+
+// Presses keys in a field, as the keyboard delivers them to the control with the focus, and
+// tells whether that loaded the named window; that window is unloaded again and the field's
+// own window made active.
+bool keysLoadWindow(WindowTestKit &kit, QWidget *field, QKeyCombination keys, const QString &window);
+
 } // namespace zerith::test

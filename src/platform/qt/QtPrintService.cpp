@@ -1,17 +1,19 @@
 #include "platform/qt/QtPrintService.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QAbstractTextDocumentLayout>
+#include <QScopeGuard>
 #include <QTextDocument>
 
 namespace zerith {
 
 QtPrintDialogService::QtPrintDialogService(QPrinter &printer)
-    : m_printer(printer)
+    : run([](QPrintDialog &dialog) { return dialog.exec() == QDialog::Accepted; })
+    , m_printer(printer)
 {
 }
 
@@ -22,19 +24,33 @@ PrintDialogResult QtPrintDialogService::showPrintDialog(const PrintDialogOptions
                                                                                    : QPageLayout::Portrait);
     QPrintDialog dialog(&m_printer, QApplication::activeWindow());
     QAbstractPrintDialog::PrintDialogOptions shown = QAbstractPrintDialog::PrintCollateCopies;
-    if (!(options.flags & PrintDialogFlags::HidePrintToFile))
+#ifdef Q_OS_LINUX
+    // Printing to a file writes a PDF here, the one way to print without a printer.
+    const bool toFile = true;
+#else
+    const bool toFile = !(options.flags & PrintDialogFlags::HidePrintToFile);
+#endif
+    if (toFile)
         shown |= QAbstractPrintDialog::PrintToFile;
     if (!(options.flags & PrintDialogFlags::NoSelection))
         shown |= QAbstractPrintDialog::PrintSelection;
     dialog.setOptions(shown);
 
     PrintDialogResult result;
-    if (dialog.exec() != QDialog::Accepted)
-        return result;
-    result.status = PrintDialogResult::Status::Accepted;
-    result.copies = m_printer.copyCount();
-    result.orientation = m_printer.pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
-                                                                                        : PageOrientation::Portrait;
+    if (run(dialog)) {
+        result.copies = m_printer.copyCount();
+        result.orientation = m_printer.pageLayout().orientation() == QPageLayout::Landscape
+            ? PageOrientation::Landscape
+            : PageOrientation::Portrait;
+        if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty()) {
+            result.status = PrintDialogResult::Status::Failed;
+            result.error = QStringLiteral("No printer and no file was chosen.");
+        } else {
+            result.status = PrintDialogResult::Status::Accepted;
+        }
+    }
+    // The choices reach the printer only through a command that applies them.
+    QtPrinterService::resetToKnownState(m_printer);
     return result;
 }
 
@@ -112,16 +128,32 @@ void QtPrinterService::paintDocument(QPainter &painter, QTextDocument &document,
     }
 }
 
+void QtPrinterService::resetToKnownState(QPrinter &printer)
+{
+    printer.setCopyCount(1);
+    printer.setPageOrientation(QPageLayout::Portrait);
+}
+
 void QtPrinterService::killDoc()
 {
     m_items.clear();
     m_font = defaultFont();
+    resetToKnownState(m_printer);
 }
 
 bool QtPrinterService::endDoc(QString *error)
 {
     const QList<Item> items = std::exchange(m_items, {});
     m_font = defaultFont();
+    // The next document starts from the known state, whatever happens to this one.
+    const auto reset = qScopeGuard([this] { resetToKnownState(m_printer); });
+    // A PDF printer without a file cannot start; beginning to paint on it anyway leaves Qt's
+    // printer "active" for good, refusing every later setting.
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No printer and no file was chosen.");
+        return false;
+    }
     QPainter painter;
     if (!painter.begin(&m_printer)) {
         if (error)

@@ -5,29 +5,39 @@
 #include <QFont>
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
+class QPrintDialog;
 class QPrinter;
 class QRectF;
 class QTextDocument;
 
 namespace zerith {
 
-// The print dialog over the program's one QPrinter: what the user picks there (printer,
-// copies, orientation) stays set on that printer.
+// The print dialog over the program's one QPrinter. The printer (or the PDF file) chosen
+// there stays chosen for the next dialog; the copies and orientation chosen are handed back
+// in the result, and the printer goes back to one copy, portrait, so that only a command
+// that applies them prints with them. On Linux the dialog always offers to print to a PDF
+// file, which is how a machine without a printer prints.
 class QtPrintDialogService final : public PrintDialogService
 {
 public:
     explicit QtPrintDialogService(QPrinter &printer);
     PrintDialogResult showPrintDialog(const PrintDialogOptions &options) override;
 
+    // Runs the dialog, true when the user accepted it. A modal run unless told otherwise.
+    std::function<bool(QPrintDialog &)> run;
+
 private:
     QPrinter &m_printer;
 };
 
 // Collects the lines and pictures of a document and paints them onto the QPrinter at the
-// end of the document, a new page whenever the next item does not fit.
+// end of the document, a new page whenever the next item does not fit. Every document
+// starts from one copy, portrait, in the default font; a document that cannot be printed
+// leaves the printer ready for the next one.
 class QtPrinterService final : public PrinterService
 {
 public:
@@ -44,6 +54,9 @@ public:
 
     // The font a document starts with: fixed-pitch, so that columns line up.
     static QFont defaultFont();
+
+    // One copy, portrait: the state every print starts from.
+    static void resetToKnownState(QPrinter &printer);
 
 private:
     struct Item
