@@ -5,6 +5,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/SerialPortNames.h"
 #include "platform/Services.h"
+#include "platform/TextEncoding.h"
 #include "shell/AppState.h"
 #include "shell/TextFile.h"
 
@@ -171,7 +172,7 @@ bool DownloadCenter::SaveCapture()
 
 QStringList DownloadCenter::printedLines() const
 {
-    QStringList lines = QString::fromLatin1(m_capture.text()).split(QStringLiteral("\r\n"));
+    QStringList lines = fromWindows1252(m_capture.text()).split(QStringLiteral("\r\n"));
     // The text ends with a line end when the instrument's last line did: no extra line.
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();

@@ -1,9 +1,11 @@
 #include "download/frmDownload.h"
 
 #include "platform/SerialPortNames.h"
+#include "platform/TextEncoding.h"
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
+#include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/HelpMenu.h"
 #include "shell/WindowNames.h"
@@ -12,7 +14,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -36,8 +37,7 @@ constexpr int MinimumHeightTwips = 7905;
 constexpr int PaneUpdateMs = 50;
 
 // The port list: its tool tips are read afresh whenever it opens (an adapter may have been
-// plugged in since), and a wheel turn over the closed list does not change the port, which
-// would end a running capture.
+// plugged in since).
 class PortList final : public QComboBox
 {
 public:
@@ -50,9 +50,6 @@ public:
             aboutToShow();
         QComboBox::showPopup();
     }
-
-protected:
-    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
 };
 
 QLabel *statusPanel(QWidget *parent, const QString &name, const QString &toolTip)
@@ -71,7 +68,7 @@ QString paneText(const QByteArray &captureBytes)
 {
     QByteArray lines = captureBytes;
     lines.replace('\r', QByteArray());
-    return QString::fromLatin1(lines);
+    return fromWindows1252(lines);
 }
 
 } // namespace
@@ -127,7 +124,6 @@ frmDownload::frmDownload(AppContext &context, QWidget *parent)
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
     txtCorData->setFont(fixed);
-    txtCorData->installEventFilter(this);
 
     CmdSave = commandButton(central, QStringLiteral("CmdSave"), QStringLiteral("Save"), QStringLiteral("Saves the data."));
     CmdPrint = commandButton(central, QStringLiteral("CmdPrint"), QStringLiteral("Print"),
@@ -194,6 +190,12 @@ frmDownload::frmDownload(AppContext &context, QWidget *parent)
         if (on)
             chooseInstrument(DownloadCenter::KT4400);
     });
+
+    // A wheel turn over the closed port list would end a running capture; the pane would take
+    // Ctrl+A (select all) for itself: the window's own commands come first.
+    ignoreWheelWhileClosed(Combo1);
+    giveMenuShortcutsPriority(this);
+    pressButtonsWithEnter(this);
 
     setMinimumSize(twips(this, MinimumWidthTwips), twips(this, MinimumHeightTwips));
     resize(minimumSize());
@@ -315,22 +317,6 @@ void frmDownload::closeEvent(QCloseEvent *event)
 {
     m_center.closePort();
     event->accept();
-}
-
-bool frmDownload::eventFilter(QObject *watched, QEvent *event)
-{
-    // The capture pane would take Ctrl+A (select all) for itself: the window's own shortcuts
-    // come first, whatever has the focus.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QKeySequence pressed(key->keyCombination());
-        const auto actions = findChildren<QAction *>();
-        for (const QAction *action : actions) {
-            if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed)
-                return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace zerith

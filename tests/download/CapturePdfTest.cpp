@@ -1,12 +1,11 @@
 // The capture printout through the real Qt printer, to a PDF file read back as text.
 
 #include "download/DownloadCenter.h"
-#include "platform/qt/QtPrintService.h"
 #include "shell/AppState.h"
 #include "support/FakeServices.h"
+#include "support/PdfPrinting.h"
 #include "support/WorkingFolder.h"
 
-#include <QPrinter>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -17,13 +16,9 @@ using namespace zerith::test;
 TEST(CapturePdf, ALongCaptureIsPrintedOnSeveralPagesInAFixedPitchFont)
 {
     WorkingFolder folder;
-    const QString pdf = folder.filePath(QStringLiteral("capture.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    QtPrinterService realPrinter(printer);
     FakeServices fakes;
-    fakes.services.printer = &realPrinter;
+    PdfPrinting pdf;
+    pdf.use(fakes.services);
     AppState state;
     DownloadCenter center(state, fakes.services);
 
@@ -32,14 +27,11 @@ TEST(CapturePdf, ALongCaptureIsPrintedOnSeveralPagesInAFixedPitchFont)
         dump += QByteArray::number(reading) + ",0.105,25/03/00,08:00\n";
     center.startCapture();
     fakes.serialPorts.port()->play(dump);
-    fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
+    pdf.printToFile(QStringLiteral("capture.pdf"));
     center.Print();
     EXPECT_TRUE(fakes.messageBox.shown.isEmpty());
 
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = pdf.text(QStringLiteral("capture.pdf"));
     const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
     EXPECT_GE(pages.size(), 2) << text.toStdString();
     // (pdftotext's layout may widen the run of blanks inside a line.)
@@ -49,7 +41,7 @@ TEST(CapturePdf, ALongCaptureIsPrintedOnSeveralPagesInAFixedPitchFont)
     EXPECT_TRUE(text.contains(QLatin1String("\n150,0.105,25/03/00,08:00"))) << text.toStdString();
 
     QProcess pdffonts;
-    pdffonts.start(QStringLiteral("pdffonts"), {pdf});
+    pdffonts.start(QStringLiteral("pdffonts"), {pdf.path(QStringLiteral("capture.pdf"))});
     ASSERT_TRUE(pdffonts.waitForFinished(30000));
     const QString fonts = QString::fromUtf8(pdffonts.readAllStandardOutput());
     EXPECT_TRUE(fonts.contains(QLatin1String("Mono")) || fonts.contains(QLatin1String("Courier"))) << fonts.toStdString();

@@ -14,7 +14,7 @@
 #include "shell/HelpMenu.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
-#include "support/PdfPrinter.h"
+#include "support/PdfPrinting.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
@@ -373,16 +373,16 @@ TEST_F(HelpWindows, PrintTopicPrintsTheTopicOrItsSelection)
 TEST_F(HelpWindows, PrintTopicOnARealPrinterReadsBackFromThePdf)
 {
     useShippedHelp();
-    PdfPrinter pdf(work.filePath(QStringLiteral("topic.pdf")));
-    kit.fakes.services.printer = &pdf.service;
+    PdfPrinting pdf;
+    pdf.use(kit.fakes.services);
 
     FrmHelp *help = openHelp(14);
     ASSERT_NE(help, nullptr);
-    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
+    pdf.printToFile(QStringLiteral("topic.pdf"));
     QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 
-    const QString text = pdf.text().simplified();
+    const QString text = pdf.text(QStringLiteral("topic.pdf")).simplified();
     ASSERT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils) is needed";
     EXPECT_TRUE(text.startsWith(QLatin1String("- Chart Tools -"))) << text.left(200).toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("corrosion rate (mpy) = (V2 - V1) / D x 365")));
