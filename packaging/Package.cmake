@@ -19,20 +19,20 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The windows name Arial, which these fonts stand in for; without them another font is used.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The first line is the synopsis; the rest, indented by one space, the long description
-# ("." for an empty line).
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "corrosion data analysis and worksheets for corrosion engineers
- Zerith takes the memory dump of a corrosion-monitoring data logger over a
- serial port and keeps it as a corrosion data file. It loads such files into a
- table of readings where readings can be excluded, and charts a probe's
- readings with statistics, mean and trend lines, zoom and the corrosion rate
- between two readings.
- .
- Its worksheets work out the metal loss and corrosion rate of weight-loss
- coupons and the LPR multiplier of an alloy; every table, chart and worksheet
- can be printed or saved as text.
- .
- The command-line companion zerith-cli offers the same calculations to
- scripts.")
+# The synopsis, then the long description (CPack indents it; an empty line separates
+# paragraphs).
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "corrosion data analysis and worksheets for corrosion engineers")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zerith takes the memory dump of a corrosion-monitoring data logger over a
+serial port and keeps it as a corrosion data file. It loads such files into a
+table of readings where readings can be excluded, and charts a probe's
+readings with statistics, mean and trend lines, zoom and the corrosion rate
+between two readings.
+
+Its worksheets work out the metal loss and corrosion rate of weight-loss
+coupons and the LPR multiplier of an alloy; every table, chart and worksheet
+can be printed or saved as text.
+
+The command-line companion zerith-cli offers the same calculations to
+scripts.")
 
 include(CPack)
