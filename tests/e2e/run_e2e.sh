@@ -86,8 +86,18 @@ started=$(date +%s%N)
 # run takes too long.
 setsid --wait timeout -k 5 $limit "$0" --session "$work" "$program"
 status=$?
+# Whatever the run left behind is ended: asked first, so that Xvfb removes its lock file,
+# then forced.
 group=$(cat "$work/group" 2>/dev/null)
-[ -n "$group" ] && kill -KILL -- "-$group" 2>/dev/null
+if [ -n "$group" ]; then
+    kill -TERM -- "-$group" 2>/dev/null
+    for _ in $(seq 30); do
+        ps -e -o pgid=,stat= | awk -v group="$group" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit !found }' ||
+            break
+        sleep 0.1
+    done
+    kill -KILL -- "-$group" 2>/dev/null
+fi
 elapsed=$((($(date +%s%N) - started) / 1000000))
 
 if [ $status -ne 0 ]; then
