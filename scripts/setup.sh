@@ -14,6 +14,14 @@ packages=(
     fonts-dejavu-core fonts-liberation2 qt6-qpa-plugins
     # tests that meet real parts: pseudo-terminals, PDF text, a virtual display
     socat poppler-utils xvfb xauth
+    # the end-to-end test: the real program driven over the accessibility bus in a private
+    # D-Bus session (dbus-run-session; not dbus-x11, whose autolaunched session buses outlive
+    # the programs that start them)
+    dbus at-spi2-core python3-gi python3-pyatspi gir1.2-atspi-2.0
+    # the installed tree's test: desktop entry and AppStream checks, manual pages
+    desktop-file-utils appstream man-db
+    # the Debian package (scripts/package.sh): dependencies from the programs' libraries
+    dpkg-dev file
     # fuzzing the parsers (libFuzzer with the address and undefined-behaviour sanitizers)
     clang libclang-rt-14-dev
 )

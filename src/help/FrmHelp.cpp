@@ -48,10 +48,10 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-FrmHelp::FrmHelp(AppContext &context, QString installedHelpFile, QWidget *parent)
+FrmHelp::FrmHelp(AppContext &context, QStringList dataFolders, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_installedHelpFile(std::move(installedHelpFile))
+    , m_dataFolders(std::move(dataFolders))
 {
     setObjectName(WindowNames::Help);
     setWindowTitle(QStringLiteral("Veldrin ZRT Help"));
@@ -108,7 +108,7 @@ void FrmHelp::runLoadStep()
 {
     TempRTF->clear();
     m_plainText.clear();
-    const QString path = locateHelpFile(m_installedHelpFile);
+    const QString path = locateHelpFile(m_dataFolders);
     if (!path.isEmpty()) {
         HelpFile help = readHelpFile(path);
         if (!help.loaded()) {

@@ -27,9 +27,8 @@ class FrmHelp final : public QWidget, public WindowLoadStep, public HelpTopicWin
     Q_OBJECT
 
 public:
-    // `installedHelpFile` is where the installed program keeps its help document.
-    explicit FrmHelp(AppContext &context, QString installedHelpFile = zerith::installedHelpFile(),
-                     QWidget *parent = nullptr);
+    // `dataFolders` are where the help document is looked for after the working folder.
+    explicit FrmHelp(AppContext &context, QStringList dataFolders = sharedDataFolders(), QWidget *parent = nullptr);
     ~FrmHelp() override;
 
     void runLoadStep() override;
@@ -62,7 +61,7 @@ private:
     void layoutControls();
 
     AppContext &m_context;
-    QString m_installedHelpFile;
+    QStringList m_dataFolders;
     QString m_plainText;
     QList<QTreeWidgetItem *> m_nodes;
 };

@@ -1,10 +1,6 @@
 #include "help/HelpDocument.h"
 
-#include "help/Configuration.h"
-
 #include <QColor>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -171,21 +167,9 @@ HelpFile parseHelpDocument(const QByteArray &bytes)
     return help;
 }
 
-QString installedHelpFile()
+QString locateHelpFile(const QStringList &folders)
 {
-    const QString programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    if (programFolder.isEmpty())
-        return QString();
-    return QDir::cleanPath(programFolder + u'/' + QStringLiteral(ZERITH_DATA_FROM_PROGRAM) + u'/' + HelpFileName);
-}
-
-QString locateHelpFile(const QString &installedPath)
-{
-    if (QFileInfo(HelpFileName).isFile())
-        return HelpFileName;
-    if (!installedPath.isEmpty() && QFileInfo(installedPath).isFile())
-        return installedPath;
-    return QString();
+    return locateSharedFile(HelpFileName, folders);
 }
 
 void fillTextDocument(const rtf::Document &document, QTextDocument &target)

@@ -5,9 +5,11 @@
 // they cut the same topics from the same text.
 
 #include "help/RtfReader.h"
+#include "shell/SharedFiles.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QTextDocument;
 
@@ -34,13 +36,9 @@ HelpFile readHelpFile(const QString &path);
 // toolkit's converters).
 HelpFile parseHelpDocument(const QByteArray &bytes);
 
-// The help document of the installed program, in its data folder beside the program's own
-// folder (share/zerith/help.rtf under the installation prefix).
-QString installedHelpFile();
-
 // The help document to read: "help.rtf" in the working folder if there is one, otherwise the
-// installed one if there is that; empty when neither exists.
-QString locateHelpFile(const QString &installedPath = installedHelpFile());
+// first one in `folders` (the program's data folders); empty when there is none.
+QString locateHelpFile(const QStringList &folders = sharedDataFolders());
 
 // Replaces the content of `target` with the formatted text of the document.
 void fillTextDocument(const rtf::Document &document, QTextDocument &target);

@@ -8,6 +8,7 @@
 #include "shell/Artwork.h"
 #include "shell/HelpMenu.h"
 #include "shell/LabelColours.h"
+#include "shell/SharedFiles.h"
 #include "shell/WindowNames.h"
 
 #include <QCloseEvent>
@@ -167,12 +168,12 @@ QWidget *frmSelection::buildChoice(MenuHighlight::Choice choice, const QString &
 
 void frmSelection::runLoadStep()
 {
-    m_context.services.sound->prepare(SoundFile);
+    m_context.services.sound->prepare(locateSharedFile(SoundFile));
 }
 
 void frmSelection::PlayDing()
 {
-    m_context.services.sound->play(SoundFile);
+    m_context.services.sound->play(locateSharedFile(SoundFile));
 }
 
 void frmSelection::ResetMenuHighlight()

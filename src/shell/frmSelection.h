@@ -39,6 +39,7 @@ public:
     void AlloyWorksheet();
     void CouponWorksheet();
 
+    // The chime played on the way out; looked up where the program keeps its own files.
     static inline const QString SoundFile = QStringLiteral("DING.WAV");
 
 protected:

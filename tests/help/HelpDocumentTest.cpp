@@ -156,22 +156,20 @@ TEST(HelpDocument, LooksInTheWorkingFolderFirstThenTheInstalledFolder)
     QTemporaryDir work;
     QTemporaryDir installed;
     const QString installedFile = installed.filePath(HelpFileName);
+    const QStringList folders {installed.path()};
     ASSERT_TRUE(QDir::setCurrent(work.path()));
-    EXPECT_EQ(locateHelpFile(installedFile), QString());
+    EXPECT_EQ(locateHelpFile(folders), QString());
     writeAll(installedFile, "{\\rtf1 installed}");
-    EXPECT_EQ(locateHelpFile(installedFile), installedFile);
+    EXPECT_EQ(locateHelpFile(folders), installedFile);
     writeAll(work.filePath(HelpFileName), "{\\rtf1 here}");
-    EXPECT_EQ(readHelpFile(locateHelpFile(installedFile)).plainText, QStringLiteral("here"));
+    EXPECT_EQ(readHelpFile(locateHelpFile(folders)).plainText, QStringLiteral("here"));
     // A folder of that name is no help document.
     QFile::remove(work.filePath(HelpFileName));
     QDir(work.path()).mkdir(HelpFileName);
-    EXPECT_EQ(locateHelpFile(installedFile), installedFile);
+    EXPECT_EQ(locateHelpFile(folders), installedFile);
     EXPECT_EQ(readHelpFile(work.filePath(HelpFileName)).status, HelpFile::Status::Unreadable);
     EXPECT_EQ(readHelpFile(work.filePath(QStringLiteral("missing.rtf"))).status, HelpFile::Status::Unreadable);
     QDir::setCurrent(previous);
-
-    EXPECT_TRUE(installedHelpFile().endsWith(QLatin1String("/share/zerith/help.rtf")))
-        << installedHelpFile().toStdString();
 }
 
 TEST(HelpDocument, TheProgramsOwnHelpFindsEveryTopic)

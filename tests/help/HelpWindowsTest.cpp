@@ -54,7 +54,7 @@ protected:
         registerWindows(kit.context);
         // The installed copy lies in a folder of the test's own.
         kit.windows.registerWindow(WindowNames::Help, [this] {
-            return new FrmHelp(kit.context, installed.filePath(QStringLiteral("help.rtf")));
+            return new FrmHelp(kit.context, {installed.path()});
         });
     }
 

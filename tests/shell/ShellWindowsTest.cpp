@@ -2,7 +2,9 @@
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
 #include "shell/frmSplash.h"
+#include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
+#include "support/WorkingFolder.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -103,6 +105,9 @@ TEST_F(ShellWindows, AKeyOrTheTimerEndsTheSplash)
 
 TEST_F(ShellWindows, TheMenuPreparesItsSoundAndShowsItsCaptions)
 {
+    // The working folder's chime comes before the program's own.
+    WorkingFolder work;
+    writeAll(work.filePath(QStringLiteral("DING.WAV")), "RIFF");
     frmSelection *menu = openMenu();
     EXPECT_EQ(menu->windowTitle(), QStringLiteral("Veldrin - ZRT Main Menu"));
     EXPECT_EQ(kit.fakes.sound.prepared, QStringList{QStringLiteral("DING.WAV")});
