@@ -41,7 +41,7 @@ ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statist
         point.label = shortDate(point.date);
         point.value = *value;
         point.valueText = singleText(point.value);
-        pass.points.append(point);
+        pass.points.append(std::move(point));
     }
     pass.labelStep = pass.count() / 10 + 1;
     computeStatistics(pass.points, statistics);

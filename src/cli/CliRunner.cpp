@@ -7,6 +7,7 @@
 #include "cli/CliCapture.h"
 #include "cli/CliMessageBox.h"
 #include "coupon/CouponWorksheet.h"
+#include "platform/HeapPages.h"
 #include "platform/SystemClock.h"
 #include "platform/InputBoxService.h"
 #include "platform/TextEncoding.h"
@@ -17,6 +18,7 @@
 #include "help/HelpDocument.h"
 #include "help/HelpTopics.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QMultiMap>
 #include <QSet>
@@ -134,6 +136,9 @@ bool openTable(const QString &file, const QString &probe, const QStringList &exc
 {
     DataFileLoader ownLoader;
     DataFileLoader &loader = usedLoader ? *usedLoader : ownLoader;
+    // The tables of a data file (read, the probe's table, the chart's points) take some twenty
+    // times the file's size, at most what 10,000 readings take.
+    prepareHeap(std::size_t(qBound(qint64(0), QFileInfo(file).size() * 20, qint64(16 * 1024 * 1024))));
     if (!loader.load(file)) {
         code = failWith(err, FileHandlingError);
         return false;

@@ -69,7 +69,7 @@ public:
         QByteArrayView bytes;
         if (!readLine(bytes))
             return false;
-        line = fromWindows1252(bytes);
+        fromWindows1252(bytes, line);
         return true;
     }
 
@@ -134,6 +134,16 @@ size_t keyHash(QStringView readNum, QStringView date, QStringView probeId)
     return qHashMulti(0, readNum, date, probeId);
 }
 
+// Room for this many rows in an index of the given number of slots: at most half of them
+// are taken, so that a search meets few others.
+qsizetype slotsFor(qsizetype rows)
+{
+    qsizetype count = 16;
+    while (count < 2 * rows)
+        count *= 2;
+    return count;
+}
+
 // The value of a "label: value" header line: the text from the second character after the
 // first ":" on. Nothing when the line has no ":".
 std::optional<QString> labelValue(const QString &line)
@@ -167,19 +177,53 @@ bool DataFileLoader::FindData(int RowPos, const QString &ReadNum, const QString 
 
 int DataFileLoader::firstRowOf(QStringView readNum, QStringView date, QStringView probeId) const
 {
-    const auto [begin, end] = m_firstRowOf.equal_range(keyHash(readNum, date, probeId));
-    for (auto it = begin; it != end; ++it) {
-        const ReadingRow &row = m_contents.rows[*it];
-        if (row[0] == readNum && row[2] == date && row[3] == probeId)
-            return *it;
+    return firstRowOf(keyHash(readNum, date, probeId), readNum, date, probeId);
+}
+
+int DataFileLoader::firstRowOf(size_t hash, QStringView readNum, QStringView date, QStringView probeId) const
+{
+    if (m_firstRowOf.empty())
+        return -1;
+    const size_t mask = m_firstRowOf.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const int row = m_firstRowOf[slot];
+        if (row < 0)
+            return -1;
+        const ReadingRow &stored = m_contents.rows[row];
+        if (stored[0] == readNum && stored[2] == date && stored[3] == probeId)
+            return row;
     }
-    return -1;
+}
+
+void DataFileLoader::indexRow(size_t hash, int row)
+{
+    if (2 * (m_indexed + 1) > qsizetype(m_firstRowOf.size())) {
+        // Twice the room, every row indexed again in its new place.
+        m_firstRowOf.assign(size_t(slotsFor(m_indexed + 1)), -1);
+        const size_t mask = m_firstRowOf.size() - 1;
+        for (int stored = 0; stored < row; ++stored) {
+            const ReadingRow &r = m_contents.rows[stored];
+            if (firstRowOf(r[0], r[2], r[3]) >= 0)
+                continue;
+            size_t slot = keyHash(r[0], r[2], r[3]) & mask;
+            while (m_firstRowOf[slot] >= 0)
+                slot = (slot + 1) & mask;
+            m_firstRowOf[slot] = stored;
+        }
+    }
+    const size_t mask = m_firstRowOf.size() - 1;
+    size_t slot = hash & mask;
+    while (m_firstRowOf[slot] >= 0)
+        slot = (slot + 1) & mask;
+    m_firstRowOf[slot] = row;
+    ++m_indexed;
 }
 
 bool DataFileLoader::load(const QString &path, const Observer &observer)
 {
     m_contents = {};
     m_firstRowOf.clear();
+    m_indexed = 0;
     m_failure.clear();
     if (path.isEmpty())
         return fail(QStringLiteral("no file name"));
@@ -202,6 +246,7 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
 {
     m_contents = {};
     m_firstRowOf.clear();
+    m_indexed = 0;
     m_failure.clear();
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -213,6 +258,7 @@ bool DataFileLoader::loadDevice(QIODevice &device, const Observer &observer)
 {
     m_contents = {};
     m_firstRowOf.clear();
+    m_indexed = 0;
     m_failure.clear();
     return loadGuarded(device, [&] { return device.seek(0); }, device.size(), observer);
 }
@@ -226,6 +272,7 @@ bool DataFileLoader::loadGuarded(QIODevice &device, const std::function<bool()> 
         // What was read so far is given up; the caller reports the file as unreadable.
         m_contents = {};
         m_firstRowOf.clear();
+        m_indexed = 0;
         return fail(QStringLiteral("out of memory"));
     }
 }
@@ -251,6 +298,7 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
 
     // Second pass, block by block.
     QSet<QString> listedProbes;
+    bool probeListed = false; // the block's probe ID among probeIds
     bool readingsStarted = false;
     bool firstBlock = true;
     bool extraField = false;
@@ -262,7 +310,7 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
     // growing the table and its index again and again.
     const qsizetype expected = qMin<qsizetype>(Capacity, size / 12 + 1);
     c.rows.reserve(expected);
-    m_firstRowOf.reserve(expected);
+    m_firstRowOf.assign(size_t(slotsFor(expected)), -1);
 
     if (observer.started)
         observer.started(size);
@@ -321,6 +369,7 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
             }
             if (!readLabelLine(line, c.probeId, QStringLiteral("probe ID")))
                 return false;
+            probeListed = false;
             if (observer.header)
                 observer.header(c.instrumentType, c.probeType);
         }
@@ -349,25 +398,31 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
                 return fail(QStringLiteral("a reading line has too few fields"));
             from = commas[i] + 1;
         }
-        const QString readNum = line.left(commas[0]);
+        QString readNum = line.left(commas[0]);
         const qsizetype valueStart = commas[fieldsBeforeValue - 1] + 1;
-        const QString value = line.mid(valueStart, commas[fieldsBeforeValue] - valueStart);
+        QString value = line.mid(valueStart, commas[fieldsBeforeValue] - valueStart);
         const qsizetype dateStart = commas[fieldsBeforeValue] + 1;
-        const QString date = line.mid(dateStart, commas[fieldsBeforeValue + 1] - dateStart);
+        QString date = line.mid(dateStart, commas[fieldsBeforeValue + 1] - dateStart);
         readingsStarted = true;
 
+        // FindData, with the key's hash worked out once for the search and the index.
         const int n = int(c.rows.size());
-        if (!firstBlock && FindData(n, readNum, date, c.probeId))
+        const size_t hash = keyHash(readNum, date, c.probeId);
+        const int first = firstRowOf(hash, readNum, date, c.probeId);
+        if (!firstBlock && first >= 0 && first < n)
             continue;
-        if (!listedProbes.contains(c.probeId)) {
-            listedProbes.insert(c.probeId);
-            c.probeIds << c.probeId;
+        if (!probeListed) {
+            probeListed = true;
+            if (!listedProbes.contains(c.probeId)) {
+                listedProbes.insert(c.probeId);
+                c.probeIds << c.probeId;
+            }
         }
         if (n >= Capacity)
             return fail(QStringLiteral("more than 10,000 readings"));
-        c.rows.append({readNum, value, date, c.probeId, c.probeType});
-        if (firstRowOf(readNum, date, c.probeId) < 0)
-            m_firstRowOf.insert(keyHash(readNum, date, c.probeId), n);
+        c.rows.append({std::move(readNum), std::move(value), std::move(date), c.probeId, c.probeType});
+        if (first < 0)
+            indexRow(hash, n);
     }
 
     if (reader.problem() != LineReader::Problem::None)

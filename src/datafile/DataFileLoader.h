@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -72,13 +73,20 @@ private:
     bool loadGuarded(QIODevice &device, const std::function<bool()> &rewind, qint64 size, const Observer &observer);
     bool loadFrom(QIODevice &device, const std::function<bool()> &rewind, qint64 size, const Observer &observer);
     bool fail(const QString &reason);
-    // The first stored row with these fields, or -1.
+    // The first stored row with these fields, or -1; the second form with the hash of the
+    // three worked out already.
     int firstRowOf(QStringView readNum, QStringView date, QStringView probeId) const;
+    int firstRowOf(size_t hash, QStringView readNum, QStringView date, QStringView probeId) const;
+    // Indexes stored row `row` as the first with its fields.
+    void indexRow(size_t hash, int row);
 
     DataFileContents m_contents;
     QString m_failure;
-    // First stored row of each (reading number, date, probe ID), by the hash of the three.
-    QMultiHash<size_t, int> m_firstRowOf;
+    // First stored row of each (reading number, date, probe ID): slots by the hash of the
+    // three (the next free slot on from there when it is taken), -1 where free; never more
+    // than half of them taken.
+    std::vector<int> m_firstRowOf;
+    qsizetype m_indexed = 0;
 };
 
 } // namespace zerith
