@@ -122,6 +122,7 @@ void ChartDocument::DrawChart(qint16 chartType, int firstRow, int lastRow)
     input.lastRow = lastRow;
     input.probeType = m_state.CurrentProbeType;
     input.instrumentType = m_state.InstrumentType;
+    input.pointTexts = pointTexts;
     if (input.table) {
         m_pass = BuildChartSeries(input, m_state.Statistics, m_messages);
     } else {

@@ -171,6 +171,7 @@ bool DataFileLoader::fail(const QString &reason)
 bool DataFileLoader::FindData(int RowPos, const QString &ReadNum, const QString &TestDate,
                               const QString &ProbeID) const
 {
+    indexRows(int(m_contents.rows.size()));
     const int first = firstRowOf(ReadNum, TestDate, ProbeID);
     return first >= 0 && first < RowPos;
 }
@@ -186,37 +187,60 @@ int DataFileLoader::firstRowOf(size_t hash, QStringView readNum, QStringView dat
         return -1;
     const size_t mask = m_firstRowOf.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const int row = m_firstRowOf[slot];
-        if (row < 0)
+        const IndexSlot &at = m_firstRowOf[slot];
+        if (at.row < 0)
             return -1;
-        const ReadingRow &stored = m_contents.rows[row];
+        if (at.hash != quint32(hash >> 32))
+            continue;
+        const ReadingRow &stored = m_contents.rows[at.row];
         if (stored[0] == readNum && stored[2] == date && stored[3] == probeId)
-            return row;
+            return at.row;
     }
 }
 
-void DataFileLoader::indexRow(size_t hash, int row)
+void DataFileLoader::reserveIndex(qsizetype keys) const
 {
-    if (2 * (m_indexed + 1) > qsizetype(m_firstRowOf.size())) {
-        // Twice the room, every row indexed again in its new place.
-        m_firstRowOf.assign(size_t(slotsFor(m_indexed + 1)), -1);
-        const size_t mask = m_firstRowOf.size() - 1;
-        for (int stored = 0; stored < row; ++stored) {
-            const ReadingRow &r = m_contents.rows[stored];
-            if (firstRowOf(r[0], r[2], r[3]) >= 0)
-                continue;
-            size_t slot = keyHash(r[0], r[2], r[3]) & mask;
-            while (m_firstRowOf[slot] >= 0)
-                slot = (slot + 1) & mask;
-            m_firstRowOf[slot] = stored;
-        }
+    if (2 * keys <= qsizetype(m_firstRowOf.size()))
+        return;
+    // The room needed, the rows indexed so far put in their new places.
+    std::vector<IndexSlot> old(size_t(slotsFor(keys)), IndexSlot());
+    old.swap(m_firstRowOf);
+    const size_t mask = m_firstRowOf.size() - 1;
+    for (const IndexSlot &moved : old) {
+        if (moved.row < 0)
+            continue;
+        const ReadingRow &r = m_contents.rows[moved.row];
+        size_t slot = keyHash(r[0], r[2], r[3]) & mask;
+        while (m_firstRowOf[slot].row >= 0)
+            slot = (slot + 1) & mask;
+        m_firstRowOf[slot] = moved;
     }
+}
+
+void DataFileLoader::indexRow(size_t hash, int row) const
+{
+    reserveIndex(qMax(m_indexed + 1, 2 * m_indexed));
     const size_t mask = m_firstRowOf.size() - 1;
     size_t slot = hash & mask;
-    while (m_firstRowOf[slot] >= 0)
+    while (m_firstRowOf[slot].row >= 0)
         slot = (slot + 1) & mask;
-    m_firstRowOf[slot] = row;
+    m_firstRowOf[slot] = {quint32(hash >> 32), row};
     ++m_indexed;
+    m_indexedRows = row + 1;
+}
+
+void DataFileLoader::indexRows(int rows) const
+{
+    if (rows <= m_indexedRows)
+        return;
+    reserveIndex(m_indexed + rows - m_indexedRows);
+    for (int row = m_indexedRows; row < rows; ++row) {
+        const ReadingRow &r = m_contents.rows[row];
+        const size_t hash = keyHash(r[0], r[2], r[3]);
+        if (firstRowOf(hash, r[0], r[2], r[3]) < 0)
+            indexRow(hash, row);
+    }
+    m_indexedRows = rows;
 }
 
 bool DataFileLoader::load(const QString &path, const Observer &observer)
@@ -224,6 +248,7 @@ bool DataFileLoader::load(const QString &path, const Observer &observer)
     m_contents = {};
     m_firstRowOf.clear();
     m_indexed = 0;
+    m_indexedRows = 0;
     m_failure.clear();
     if (path.isEmpty())
         return fail(QStringLiteral("no file name"));
@@ -247,6 +272,7 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
     m_contents = {};
     m_firstRowOf.clear();
     m_indexed = 0;
+    m_indexedRows = 0;
     m_failure.clear();
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -259,6 +285,7 @@ bool DataFileLoader::loadDevice(QIODevice &device, const Observer &observer)
     m_contents = {};
     m_firstRowOf.clear();
     m_indexed = 0;
+    m_indexedRows = 0;
     m_failure.clear();
     return loadGuarded(device, [&] { return device.seek(0); }, device.size(), observer);
 }
@@ -273,6 +300,7 @@ bool DataFileLoader::loadGuarded(QIODevice &device, const std::function<bool()> 
         m_contents = {};
         m_firstRowOf.clear();
         m_indexed = 0;
+        m_indexedRows = 0;
         return fail(QStringLiteral("out of memory"));
     }
 }
@@ -310,7 +338,6 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
     // growing the table and its index again and again.
     const qsizetype expected = qMin<qsizetype>(Capacity, size / 12 + 1);
     c.rows.reserve(expected);
-    m_firstRowOf.assign(size_t(slotsFor(expected)), -1);
 
     if (observer.started)
         observer.started(size);
@@ -405,12 +432,16 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
         QString date = line.mid(dateStart, commas[fieldsBeforeValue + 1] - dateStart);
         readingsStarted = true;
 
-        // FindData, with the key's hash worked out once for the search and the index.
+        // FindData, with the key's hash worked out once for the search and the index. The
+        // first block is stored whole: its rows are indexed only once a later block comes.
         const int n = int(c.rows.size());
-        const size_t hash = keyHash(readNum, date, c.probeId);
-        const int first = firstRowOf(hash, readNum, date, c.probeId);
-        if (!firstBlock && first >= 0 && first < n)
-            continue;
+        size_t hash = 0;
+        if (!firstBlock) {
+            indexRows(n);
+            hash = keyHash(readNum, date, c.probeId);
+            if (firstRowOf(hash, readNum, date, c.probeId) >= 0)
+                continue;
+        }
         if (!probeListed) {
             probeListed = true;
             if (!listedProbes.contains(c.probeId)) {
@@ -421,7 +452,7 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
         if (n >= Capacity)
             return fail(QStringLiteral("more than 10,000 readings"));
         c.rows.append({std::move(readNum), std::move(value), std::move(date), c.probeId, c.probeType});
-        if (first < 0)
+        if (!firstBlock)
             indexRow(hash, n);
     }
 
