@@ -118,37 +118,52 @@ QString shortestText(double value, int significant)
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
-    const Decimal d = toDecimal(value, significant);
-    if (d.digits == "0")
+    // The digits and exponent of the value's exponent form, read in place.
+    char form[48];
+    const std::to_chars_result written
+        = std::to_chars(form, form + sizeof form, value, std::chars_format::scientific, significant - 1);
+    const char *p = form;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digitBuffer[24];
+    size_t count = 0;
+    for (; p < written.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            digitBuffer[count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exponent);
+    while (count > 1 && digitBuffer[count - 1] == '0')
+        --count;
+    if (count == 1 && digitBuffer[0] == '0')
         return QStringLiteral("0");
+    const char *digits = digitBuffer;
     // At most 15 digits, a sign, a point, three zeros after it or an exponent: the text is
     // put together in place.
     char text[48];
     char *out = text;
-    if (d.negative)
+    if (negative)
         *out++ = '-';
-    const char *digits = d.digits.data();
-    const size_t count = d.digits.size();
-    if (d.exponent >= significant || d.exponent < -4) {
+    if (exponent >= significant || exponent < -4) {
         *out++ = digits[0];
         if (count > 1) {
             *out++ = '.';
             out = std::copy(digits + 1, digits + count, out);
         }
         *out++ = 'E';
-        *out++ = d.exponent < 0 ? '-' : '+';
-        const int magnitude = std::abs(d.exponent);
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
         if (magnitude >= 100)
             *out++ = char('0' + magnitude / 100);
         *out++ = char('0' + magnitude / 10 % 10);
         *out++ = char('0' + magnitude % 10);
-    } else if (d.exponent < 0) {
+    } else if (exponent < 0) {
         *out++ = '0';
         *out++ = '.';
-        out = std::fill_n(out, -d.exponent - 1, '0');
+        out = std::fill_n(out, -exponent - 1, '0');
         out = std::copy(digits, digits + count, out);
     } else {
-        const size_t integerDigits = size_t(d.exponent) + 1;
+        const size_t integerDigits = size_t(exponent) + 1;
         if (count <= integerDigits) {
             out = std::copy(digits, digits + count, out);
             out = std::fill_n(out, integerDigits - count, '0');
