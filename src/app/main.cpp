@@ -17,51 +17,8 @@
 #include "shell/frmSelection.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
-#include <QWidget>
 
 #include <functional>
-
-namespace {
-
-// Runs `work` once, at the turn of the event loop after `window` was first painted (at once
-// when there is no window).
-class AfterFirstPaint final : public QObject
-{
-public:
-    AfterFirstPaint(QWidget *window, std::function<void()> work)
-        : QObject(window)
-        , m_work(std::move(work))
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                m_work();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_work;
-};
-
-void afterFirstPaint(QWidget *window, std::function<void()> work)
-{
-    if (window)
-        new AfterFirstPaint(window, std::move(work));
-    else
-        work();
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -104,6 +61,6 @@ int main(int argc, char *argv[])
     QWidget *splash = windows.load(zerith::WindowNames::Splash);
     // The main menu's chime is got ready while the splash is up, once it has been painted:
     // the first pointer over a menu item then plays it at once.
-    afterFirstPaint(splash, [&sound] { sound.prepare(zerith::frmSelection::SoundFile); });
+    zerith::runAfterFirstPaint(splash, [&sound] { sound.prepare(zerith::frmSelection::SoundFile); });
     return QApplication::exec();
 }
