@@ -9,7 +9,7 @@
 #include "platform/qt/QtMessageBoxService.h"
 #include "platform/qt/QtPrintService.h"
 #include "platform/qt/QtShellService.h"
-#include "platform/qt/QtSoundService.h"
+#include "platform/qt/SoundModule.h"
 #include "platform/qt/WindowRegistry.h"
 #include "platform/serial/QtSerialPortService.h"
 #include "shell/AppState.h"
@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
 
     zerith::QtMessageBoxService messageBox;
     zerith::QtFileDialogService fileDialogs;
-    zerith::QtSoundService sound;
+    zerith::SoundModule sound;
     zerith::SystemClock clock;
     zerith::SharedPrinter printer;
     zerith::QtPrintDialogService printDialog(std::ref(printer));
