@@ -9,6 +9,7 @@
 #include "shell/AppState.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
@@ -66,6 +67,13 @@ struct ChartFixture
     zerith::ChartView view;
 };
 
+// What the event loop does between two redraws of the window: Qt Charts hands the items of
+// series that were taken away to it for deleting.
+void deleteLeftOvers()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void BM_DrawAndRenderChart(benchmark::State &bench)
 {
     ChartFixture f;
@@ -73,6 +81,7 @@ void BM_DrawAndRenderChart(benchmark::State &bench)
         f.document.DrawChart(3, 1, Points);
         f.view.renderer().render(f.document);
         benchmark::DoNotOptimize(f.view.grab());
+        deleteLeftOvers();
     }
 }
 BENCHMARK(BM_DrawAndRenderChart)->Unit(benchmark::kMillisecond);
@@ -122,6 +131,7 @@ void BM_ZoomOutFromTwoPoints(benchmark::State &bench)
         f.document.zoomOutCommand();
         f.view.renderer().render(f.document);
         benchmark::DoNotOptimize(f.view.grab());
+        deleteLeftOvers();
     }
 }
 BENCHMARK(BM_ZoomOutFromTwoPoints)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,9 @@ packages=(
     qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev libxkbcommon-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the whole-process benchmarks: see windows mapped and press keys on an X display, and
+    # the Python reference of zerith-cli stats
+    libx11-dev libxtst-dev python3
     # running: fonts for the windows, the X11 platform for a real display
     fonts-dejavu-core fonts-liberation2 qt6-qpa-plugins
     # tests that meet real parts: pseudo-terminals, PDF text, a virtual display

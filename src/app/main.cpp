@@ -9,14 +9,16 @@
 #include "platform/qt/QtMessageBoxService.h"
 #include "platform/qt/QtPrintService.h"
 #include "platform/qt/QtShellService.h"
-#include "platform/qt/QtSoundService.h"
+#include "platform/qt/SoundModule.h"
 #include "platform/qt/WindowRegistry.h"
 #include "platform/serial/QtSerialPortService.h"
 #include "shell/AppState.h"
 #include "shell/WindowNames.h"
+#include "shell/frmSelection.h"
 
 #include <QApplication>
-#include <QPrinter>
+
+#include <functional>
 
 int main(int argc, char *argv[])
 {
@@ -28,11 +30,11 @@ int main(int argc, char *argv[])
 
     zerith::QtMessageBoxService messageBox;
     zerith::QtFileDialogService fileDialogs;
-    zerith::QtSoundService sound;
+    zerith::SoundModule sound;
     zerith::SystemClock clock;
-    QPrinter printer(QPrinter::HighResolution);
-    zerith::QtPrintDialogService printDialog(printer);
-    zerith::QtPrinterService printerService(printer);
+    zerith::SharedPrinter printer;
+    zerith::QtPrintDialogService printDialog(std::ref(printer));
+    zerith::QtPrinterService printerService(std::ref(printer));
     zerith::QtClipboardService clipboard;
     zerith::QtColorDialogService colorDialog;
     zerith::QtInputBoxService inputBox;
@@ -56,6 +58,9 @@ int main(int argc, char *argv[])
     zerith::AppContext context {state, services, windows};
     zerith::registerWindows(context);
 
-    windows.load(zerith::WindowNames::Splash);
+    QWidget *splash = windows.load(zerith::WindowNames::Splash);
+    // The main menu's chime is got ready while the splash is up, once it has been painted:
+    // the first pointer over a menu item then plays it at once.
+    zerith::runAfterFirstPaint(splash, [&sound] { sound.prepare(zerith::frmSelection::SoundFile); });
     return QApplication::exec();
 }

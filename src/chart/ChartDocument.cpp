@@ -122,6 +122,7 @@ void ChartDocument::DrawChart(qint16 chartType, int firstRow, int lastRow)
     input.lastRow = lastRow;
     input.probeType = m_state.CurrentProbeType;
     input.instrumentType = m_state.InstrumentType;
+    input.pointTexts = pointTexts;
     if (input.table) {
         m_pass = BuildChartSeries(input, m_state.Statistics, m_messages);
     } else {
@@ -133,6 +134,7 @@ void ChartDocument::DrawChart(qint16 chartType, int firstRow, int lastRow)
     m_firstRow = firstRow;
     m_lastRow = lastRow;
     m_state.PointDates.clear();
+    m_state.PointDates.reserve(m_pass.points.size());
     for (const ChartPoint &point : std::as_const(m_pass.points))
         m_state.PointDates.append(point.date);
     m_zoomInEnabled = m_pass.count() > 2;

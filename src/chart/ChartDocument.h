@@ -126,6 +126,9 @@ public:
     // How dates are written in messages and tool tips (the system's short date form unless
     // told otherwise).
     std::function<QString(const QDate &)> dateText;
+    // Whether the drawing pass writes each point's texts (see ChartPassInput): always, unless
+    // only the statistics are wanted.
+    bool pointTexts = true;
 
 private:
     AppState &m_state;

@@ -38,10 +38,12 @@ ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statist
         ChartPoint point;
         point.row = row;
         point.date = ConvertDate(table.cell(row, ProbeDataSet::Date), messages);
-        point.label = shortDate(point.date);
         point.value = *value;
-        point.valueText = singleText(point.value);
-        pass.points.append(point);
+        if (input.pointTexts) {
+            point.label = shortDate(point.date);
+            point.valueText = singleText(point.value);
+        }
+        pass.points.append(std::move(point));
     }
     pass.labelStep = pass.count() / 10 + 1;
     computeStatistics(pass.points, statistics);

@@ -60,6 +60,9 @@ struct ChartPassInput
     int lastRow = 0;
     QString probeType;
     QString instrumentType;
+    // Each point's value text and date label, which only a chart shown needs (its labels,
+    // tool tips and corrosion rate): statistics alone are drawn without them.
+    bool pointTexts = true;
 };
 
 // The drawing pass: every row of the range whose STATUS is empty and whose value is a number

@@ -139,8 +139,13 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
         m_labels.append(point.label);
     m_labelStep = pass.labelStep;
     m_shownStep = 0;
+    m_widestLabel = -1;
     m_values = new QValueAxis;
     m_values->setLabelFormat(QStringLiteral("%.4g"));
+    // Qt Charts lays a series out again whenever it is added, attached to an axis or an
+    // axis's range changes: the range is set first and the series get their points last,
+    // so that the points are laid out once.
+    m_values->setRange(document.axisMinimum(), document.axisMaximum());
     m_chart->addAxis(m_categories, Qt::AlignBottom);
     m_chart->addAxis(m_values, Qt::AlignLeft);
 
@@ -150,11 +155,15 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     points.reserve(m_points);
     for (int k = 1; k <= m_points; ++k)
         points.append(QPointF(xOf(k), pass.points[k - 1].value));
+    QXYSeries *pointsLast = nullptr; // the series that takes `points` once it is attached
 
     if (m_type == ChartDocument::BarChart) {
         auto *set = new QBarSet(pass.valueTitle.title);
+        QList<qreal> values;
+        values.reserve(m_points);
         for (const ChartPoint &point : pass.points)
-            set->append(point.value);
+            values.append(point.value);
+        set->append(values);
         // The colour fills every bar.
         set->setColor(colour);
         set->setBorderColor(colour.darker(130));
@@ -164,7 +173,7 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
         m_data = bars;
     } else if (m_type == ChartDocument::AreaChart) {
         auto *upper = new QLineSeries;
-        upper->replace(points);
+        pointsLast = upper;
         upper->setMarkerSize(MarkerSize);
         auto *area = new QAreaSeries(upper);
         area->setBrush(colour);
@@ -173,7 +182,7 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     } else {
         // Line types: the colour goes to the line.
         auto *line = new QLineSeries;
-        line->replace(points);
+        pointsLast = line;
         QPen pen(colour, 2);
         pen.setCosmetic(true);
         line->setPen(pen);
@@ -184,6 +193,8 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_chart->addSeries(m_data);
     m_data->attachAxis(m_categories);
     m_data->attachAxis(m_values);
+    if (pointsLast)
+        pointsLast->replace(points);
 
     m_mean = statisticLine(m_chart, MeanColour, Qt::DashLine);
     m_trend = statisticLine(m_chart, TrendColour, Qt::DashDotLine);
@@ -215,11 +226,7 @@ void ChartRenderer::layoutLabels()
     // labels, less 4 points of padding on either side, and cuts a longer label short;
     // neighbouring labels also need room between them. Every label needs the room of the
     // widest one.
-    const QFontMetricsF metrics(m_categories->labelsFont());
-    qreal widest = 0;
-    for (const QString &label : std::as_const(m_labels))
-        widest = qMax(widest, metrics.horizontalAdvance(label));
-    const qreal needed = widest + 12;
+    const qreal needed = widestLabel() + 12;
     int step = qMax(1, m_labelStep);
     if (width > 0 && m_points > 0) {
         auto fits = [&](int s) {
@@ -245,6 +252,37 @@ void ChartRenderer::layoutLabels()
         label += QString(seen[label]++, QChar(0x200B));
         m_categories->append(label, xOf(k));
     }
+}
+
+qreal ChartRenderer::widestLabel()
+{
+    if (m_widestLabel >= 0)
+        return m_widestLabel;
+    // Each text is measured once: drawing again, zooming and redrawing after Chart Setup
+    // show the same dates again.
+    const QFont font = m_categories->labelsFont();
+    if (font != m_widthsFont || m_labelWidths.size() > 100000) {
+        m_labelWidths.clear();
+        m_measuredLabels.clear();
+        m_widthsFont = font;
+    }
+    // The same dates as last time (a redraw of the same range): the same widest one.
+    if (m_labels == m_measuredLabels) {
+        m_widestLabel = m_measuredWidest;
+        return m_widestLabel;
+    }
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString &label : std::as_const(m_labels)) {
+        auto width = m_labelWidths.constFind(label);
+        if (width == m_labelWidths.cend())
+            width = m_labelWidths.insert(label, metrics.horizontalAdvance(label));
+        widest = qMax(widest, *width);
+    }
+    m_widestLabel = widest;
+    m_measuredLabels = m_labels;
+    m_measuredWidest = widest;
+    return widest;
 }
 
 QXYSeries *ChartRenderer::markedSeries() const

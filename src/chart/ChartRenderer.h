@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -57,6 +59,8 @@ public:
 private:
     void rebuildSeries(const ChartDocument &document);
     QXYSeries *markedSeries() const;
+    // The width of the widest date label in the axis's font.
+    qreal widestLabel();
 
     QChart *m_chart;
     QGraphicsTextItem *m_footnote;
@@ -74,6 +78,11 @@ private:
     int m_labelStep = 1;      // the drawing pass's step
     int m_shownStep = 0;      // the step of the labels on the axis (0: none placed yet)
     qreal m_labelsWidth = -1; // the plot width the labels were placed for
+    qreal m_widestLabel = -1; // of the labels of the pass shown (-1: not measured yet)
+    QFont m_widthsFont;       // the font the label texts were measured in
+    QHash<QString, qreal> m_labelWidths;
+    QStringList m_measuredLabels; // the labels last measured, and the widest of them
+    qreal m_measuredWidest = 0;
     QImage m_marker;
 };
 

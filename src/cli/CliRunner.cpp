@@ -7,6 +7,7 @@
 #include "cli/CliCapture.h"
 #include "cli/CliMessageBox.h"
 #include "coupon/CouponWorksheet.h"
+#include "platform/HeapPages.h"
 #include "platform/SystemClock.h"
 #include "platform/InputBoxService.h"
 #include "platform/TextEncoding.h"
@@ -17,6 +18,7 @@
 #include "help/HelpDocument.h"
 #include "help/HelpTopics.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QMultiMap>
 #include <QSet>
@@ -134,6 +136,9 @@ bool openTable(const QString &file, const QString &probe, const QStringList &exc
 {
     DataFileLoader ownLoader;
     DataFileLoader &loader = usedLoader ? *usedLoader : ownLoader;
+    // The tables of a data file (read, the probe's table, the chart's points) take some twenty
+    // times the file's size, at most what 10,000 readings take.
+    prepareHeap(std::size_t(qBound(qint64(0), QFileInfo(file).size() * 40, qint64(16 * 1024 * 1024))));
     if (!loader.load(file)) {
         code = failWith(err, FileHandlingError);
         return false;
@@ -232,6 +237,7 @@ int statsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
         if (!firstOk || !lastOk || first < 1 || last < first)
             return usage(err);
     }
+    run.document.pointTexts = false; // the panel shows no point of its own
     run.document.DrawChart(ChartDocument::LineChart, first, last);
     if (printMessages(run.messages, err) != 0)
         return 1;

@@ -69,7 +69,7 @@ public:
         QByteArrayView bytes;
         if (!readLine(bytes))
             return false;
-        line = fromWindows1252(bytes);
+        fromWindows1252(bytes, line);
         return true;
     }
 
@@ -134,6 +134,16 @@ size_t keyHash(QStringView readNum, QStringView date, QStringView probeId)
     return qHashMulti(0, readNum, date, probeId);
 }
 
+// Room for this many rows in an index of the given number of slots: at most half of them
+// are taken, so that a search meets few others.
+qsizetype slotsFor(qsizetype rows)
+{
+    qsizetype count = 16;
+    while (count < 2 * rows)
+        count *= 2;
+    return count;
+}
+
 // The value of a "label: value" header line: the text from the second character after the
 // first ":" on. Nothing when the line has no ":".
 std::optional<QString> labelValue(const QString &line)
@@ -161,25 +171,84 @@ bool DataFileLoader::fail(const QString &reason)
 bool DataFileLoader::FindData(int RowPos, const QString &ReadNum, const QString &TestDate,
                               const QString &ProbeID) const
 {
+    indexRows(int(m_contents.rows.size()));
     const int first = firstRowOf(ReadNum, TestDate, ProbeID);
     return first >= 0 && first < RowPos;
 }
 
 int DataFileLoader::firstRowOf(QStringView readNum, QStringView date, QStringView probeId) const
 {
-    const auto [begin, end] = m_firstRowOf.equal_range(keyHash(readNum, date, probeId));
-    for (auto it = begin; it != end; ++it) {
-        const ReadingRow &row = m_contents.rows[*it];
-        if (row[0] == readNum && row[2] == date && row[3] == probeId)
-            return *it;
+    return firstRowOf(keyHash(readNum, date, probeId), readNum, date, probeId);
+}
+
+int DataFileLoader::firstRowOf(size_t hash, QStringView readNum, QStringView date, QStringView probeId) const
+{
+    if (m_firstRowOf.empty())
+        return -1;
+    const size_t mask = m_firstRowOf.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const IndexSlot &at = m_firstRowOf[slot];
+        if (at.row < 0)
+            return -1;
+        if (at.hash != quint32(hash >> 32))
+            continue;
+        const ReadingRow &stored = m_contents.rows[at.row];
+        if (stored[0] == readNum && stored[2] == date && stored[3] == probeId)
+            return at.row;
     }
-    return -1;
+}
+
+void DataFileLoader::reserveIndex(qsizetype keys) const
+{
+    if (2 * keys <= qsizetype(m_firstRowOf.size()))
+        return;
+    // The room needed, the rows indexed so far put in their new places.
+    std::vector<IndexSlot> old(size_t(slotsFor(keys)), IndexSlot());
+    old.swap(m_firstRowOf);
+    const size_t mask = m_firstRowOf.size() - 1;
+    for (const IndexSlot &moved : old) {
+        if (moved.row < 0)
+            continue;
+        const ReadingRow &r = m_contents.rows[moved.row];
+        size_t slot = keyHash(r[0], r[2], r[3]) & mask;
+        while (m_firstRowOf[slot].row >= 0)
+            slot = (slot + 1) & mask;
+        m_firstRowOf[slot] = moved;
+    }
+}
+
+void DataFileLoader::indexRow(size_t hash, int row) const
+{
+    reserveIndex(qMax(m_indexed + 1, 2 * m_indexed));
+    const size_t mask = m_firstRowOf.size() - 1;
+    size_t slot = hash & mask;
+    while (m_firstRowOf[slot].row >= 0)
+        slot = (slot + 1) & mask;
+    m_firstRowOf[slot] = {quint32(hash >> 32), row};
+    ++m_indexed;
+    m_indexedRows = row + 1;
+}
+
+void DataFileLoader::indexRows(int rows) const
+{
+    if (rows <= m_indexedRows)
+        return;
+    reserveIndex(m_indexed + rows - m_indexedRows);
+    for (int row = m_indexedRows; row < rows; ++row) {
+        const ReadingRow &r = m_contents.rows[row];
+        const size_t hash = keyHash(r[0], r[2], r[3]);
+        if (firstRowOf(hash, r[0], r[2], r[3]) < 0)
+            indexRow(hash, row);
+    }
+    m_indexedRows = rows;
 }
 
 bool DataFileLoader::load(const QString &path, const Observer &observer)
 {
     m_contents = {};
     m_firstRowOf.clear();
+    m_indexed = 0;
+    m_indexedRows = 0;
     m_failure.clear();
     if (path.isEmpty())
         return fail(QStringLiteral("no file name"));
@@ -202,6 +271,8 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
 {
     m_contents = {};
     m_firstRowOf.clear();
+    m_indexed = 0;
+    m_indexedRows = 0;
     m_failure.clear();
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -213,6 +284,8 @@ bool DataFileLoader::loadDevice(QIODevice &device, const Observer &observer)
 {
     m_contents = {};
     m_firstRowOf.clear();
+    m_indexed = 0;
+    m_indexedRows = 0;
     m_failure.clear();
     return loadGuarded(device, [&] { return device.seek(0); }, device.size(), observer);
 }
@@ -226,6 +299,8 @@ bool DataFileLoader::loadGuarded(QIODevice &device, const std::function<bool()> 
         // What was read so far is given up; the caller reports the file as unreadable.
         m_contents = {};
         m_firstRowOf.clear();
+        m_indexed = 0;
+        m_indexedRows = 0;
         return fail(QStringLiteral("out of memory"));
     }
 }
@@ -251,6 +326,7 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
 
     // Second pass, block by block.
     QSet<QString> listedProbes;
+    bool probeListed = false; // the block's probe ID among probeIds
     bool readingsStarted = false;
     bool firstBlock = true;
     bool extraField = false;
@@ -262,7 +338,6 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
     // growing the table and its index again and again.
     const qsizetype expected = qMin<qsizetype>(Capacity, size / 12 + 1);
     c.rows.reserve(expected);
-    m_firstRowOf.reserve(expected);
 
     if (observer.started)
         observer.started(size);
@@ -321,6 +396,7 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
             }
             if (!readLabelLine(line, c.probeId, QStringLiteral("probe ID")))
                 return false;
+            probeListed = false;
             if (observer.header)
                 observer.header(c.instrumentType, c.probeType);
         }
@@ -349,25 +425,35 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
                 return fail(QStringLiteral("a reading line has too few fields"));
             from = commas[i] + 1;
         }
-        const QString readNum = line.left(commas[0]);
+        QString readNum = line.left(commas[0]);
         const qsizetype valueStart = commas[fieldsBeforeValue - 1] + 1;
-        const QString value = line.mid(valueStart, commas[fieldsBeforeValue] - valueStart);
+        QString value = line.mid(valueStart, commas[fieldsBeforeValue] - valueStart);
         const qsizetype dateStart = commas[fieldsBeforeValue] + 1;
-        const QString date = line.mid(dateStart, commas[fieldsBeforeValue + 1] - dateStart);
+        QString date = line.mid(dateStart, commas[fieldsBeforeValue + 1] - dateStart);
         readingsStarted = true;
 
+        // FindData, with the key's hash worked out once for the search and the index. The
+        // first block is stored whole: its rows are indexed only once a later block comes.
         const int n = int(c.rows.size());
-        if (!firstBlock && FindData(n, readNum, date, c.probeId))
-            continue;
-        if (!listedProbes.contains(c.probeId)) {
-            listedProbes.insert(c.probeId);
-            c.probeIds << c.probeId;
+        size_t hash = 0;
+        if (!firstBlock) {
+            indexRows(n);
+            hash = keyHash(readNum, date, c.probeId);
+            if (firstRowOf(hash, readNum, date, c.probeId) >= 0)
+                continue;
+        }
+        if (!probeListed) {
+            probeListed = true;
+            if (!listedProbes.contains(c.probeId)) {
+                listedProbes.insert(c.probeId);
+                c.probeIds << c.probeId;
+            }
         }
         if (n >= Capacity)
             return fail(QStringLiteral("more than 10,000 readings"));
-        c.rows.append({readNum, value, date, c.probeId, c.probeType});
-        if (firstRowOf(readNum, date, c.probeId) < 0)
-            m_firstRowOf.insert(keyHash(readNum, date, c.probeId), n);
+        c.rows.append({std::move(readNum), std::move(value), std::move(date), c.probeId, c.probeType});
+        if (!firstBlock)
+            indexRow(hash, n);
     }
 
     if (reader.problem() != LineReader::Problem::None)

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -72,13 +73,31 @@ private:
     bool loadGuarded(QIODevice &device, const std::function<bool()> &rewind, qint64 size, const Observer &observer);
     bool loadFrom(QIODevice &device, const std::function<bool()> &rewind, qint64 size, const Observer &observer);
     bool fail(const QString &reason);
-    // The first stored row with these fields, or -1.
+    // The first stored row with these fields, or -1; the second form with the hash of the
+    // three worked out already.
     int firstRowOf(QStringView readNum, QStringView date, QStringView probeId) const;
+    int firstRowOf(size_t hash, QStringView readNum, QStringView date, QStringView probeId) const;
+    // Room in the index for this many keys.
+    void reserveIndex(qsizetype keys) const;
+    // Indexes stored row `row` as the first with its fields, all rows before it indexed.
+    void indexRow(size_t hash, int row) const;
+    // Brings the index up to the first `rows` stored rows.
+    void indexRows(int rows) const;
 
     DataFileContents m_contents;
     QString m_failure;
-    // First stored row of each (reading number, date, probe ID), by the hash of the three.
-    QMultiHash<size_t, int> m_firstRowOf;
+    // First stored row of each (reading number, date, probe ID): slots by the hash of the
+    // three (the next free slot on from there when it is taken), with the hash's high bits
+    // so that most other keys are passed over without reading their row; never more than
+    // half of them taken. Built as far as it is needed: a file of one block needs none.
+    struct IndexSlot
+    {
+        quint32 hash = 0;
+        int row = -1; // -1: free
+    };
+    mutable std::vector<IndexSlot> m_firstRowOf;
+    mutable qsizetype m_indexed = 0;   // keys in the index
+    mutable int m_indexedRows = 0;     // stored rows looked at for it
 };
 
 } // namespace zerith

@@ -6,6 +6,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace zerith {
 
@@ -34,6 +36,8 @@ void ProbeDataSet::fill(const QVector<ReadingRow> &table, int totalRows, const Q
     m_headings[Value] = heading;
     m_rows.clear();
     const int rows = qMin(totalRows, int(table.size()));
+    m_rows.reserve(std::count_if(table.cbegin(), table.cbegin() + qMax(0, rows),
+                                 [&probeId](const ReadingRow &reading) { return reading[3] == probeId; }));
     for (int i = 0; i < rows; ++i) {
         const ReadingRow &reading = table[i];
         if (reading[3] == probeId)
@@ -74,16 +78,47 @@ void ProbeDataSet::SortIncludedFirst()
 {
     emit layoutAboutToBeChanged();
     // Included rows (empty status) before excluded ones, as a text sort of the status puts
-    // them; then the included rows by reading number, as numbers (9 before 10).
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [](const Row &x, const Row &y) { return x[Status] < y[Status]; });
+    // them; then the included rows by reading number, as numbers (9 before 10). Both sorts
+    // are stable and order the row numbers, each reading number read once; the rows move
+    // once at the end, and not at all when they stand in order already.
+    const int count = dataRows();
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    const auto status = [this](int i) -> const QString & { return m_rows.at(i)[Status]; };
+    const auto firstStatus = std::find_if(order.cbegin(), order.cend(), [&](int i) { return !status(i).isEmpty(); });
+    const bool oneStatus = firstStatus == order.cend()
+        || std::all_of(firstStatus, order.cend(),
+                       [&](int i) { return status(i).isEmpty() || status(i) == status(*firstStatus); });
+    if (oneStatus)
+        std::stable_partition(order.begin(), order.end(), [&](int i) { return status(i).isEmpty(); });
+    else
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return status(x) < status(y); });
     int n = 0;
-    while (n < dataRows() && m_rows[n][Status].isEmpty())
+    while (n < count && status(order[size_t(n)]).isEmpty())
         ++n;
-    const int sorted = n > 0 ? n : dataRows();
-    std::stable_sort(m_rows.begin(), m_rows.begin() + sorted, [](const Row &x, const Row &y) {
-        return leadingNumber(x[ReadingNumber]) < leadingNumber(y[ReadingNumber]);
-    });
+    const int sorted = n > 0 ? n : count;
+
+    std::vector<std::pair<double, int>> byNumber(static_cast<size_t>(sorted));
+    for (int k = 0; k < sorted; ++k) {
+        const int i = order[size_t(k)];
+        byNumber[size_t(k)] = {leadingNumber(m_rows.at(i)[ReadingNumber]), i};
+    }
+    const auto number = [](const std::pair<double, int> &x, const std::pair<double, int> &y) { return x.first < y.first; };
+    if (!std::is_sorted(byNumber.cbegin(), byNumber.cend(), number))
+        std::stable_sort(byNumber.begin(), byNumber.end(), number);
+    for (int k = 0; k < sorted; ++k)
+        order[size_t(k)] = byNumber[size_t(k)].second;
+
+    bool moved = false;
+    for (int k = 0; k < count && !moved; ++k)
+        moved = order[size_t(k)] != k;
+    if (moved) {
+        QVector<Row> rows;
+        rows.reserve(count);
+        for (const int i : order)
+            rows.append(std::move(m_rows[i]));
+        m_rows = std::move(rows);
+    }
     m_includedRows = n;
     emit layoutChanged();
 }
@@ -93,6 +128,8 @@ void ProbeDataSet::excludeReadings(const QStringList &readingNumbers)
     // Each exclusion moves its row out of the included rows (which stay in order) to the
     // head of the excluded ones, where the sort after it puts a newly excluded row: so the
     // excluded rows end up in the reverse order of their exclusion.
+    if (readingNumbers.isEmpty())
+        return;
     QHash<QString, QList<int>> includedRowsOf;
     for (int i = 0; i < m_includedRows; ++i)
         includedRowsOf[m_rows[i][ReadingNumber]].append(i);

@@ -18,14 +18,27 @@ std::variant<QStringList, FileError> tableExportLines(const ProbeDataSet &table)
     lines << QStringList{QStringLiteral("READING #"), table.cell(0, ProbeDataSet::Value),
                          QStringLiteral("DATE (mm/dd/yy)"), QStringLiteral("STATUS")}
                  .join(QLatin1Char(','));
+    lines.reserve(lines.size() + table.dataRows());
     for (int row = 1; row <= table.dataRows(); ++row) {
-        const QStringList fields = table.cell(row, ProbeDataSet::Date).split(QLatin1Char('/'));
-        if (fields.size() < 3)
+        // The date's first three "/" fields, the month put first.
+        const QString date = table.cell(row, ProbeDataSet::Date);
+        const qsizetype slash1 = date.indexOf(QLatin1Char('/'));
+        const qsizetype slash2 = slash1 < 0 ? -1 : date.indexOf(QLatin1Char('/'), slash1 + 1);
+        if (slash2 < 0)
             return FileError{9, QStringLiteral("Subscript out of range")};
-        const QString monthFirst = fields[1] + QLatin1Char('/') + fields[0] + QLatin1Char('/') + fields[2];
-        lines << QStringList{table.cell(row, ProbeDataSet::ReadingNumber), table.cell(row, ProbeDataSet::Value),
-                             monthFirst, table.cell(row, ProbeDataSet::Status)}
-                     .join(QLatin1Char(','));
+        const qsizetype slash3 = date.indexOf(QLatin1Char('/'), slash2 + 1);
+        const QStringView day = QStringView(date).left(slash1);
+        const QStringView month = QStringView(date).sliced(slash1 + 1, slash2 - slash1 - 1);
+        const QStringView year = QStringView(date).sliced(slash2 + 1).left(slash3 < 0 ? -1 : slash3 - slash2 - 1);
+        const QString number = table.cell(row, ProbeDataSet::ReadingNumber);
+        const QString value = table.cell(row, ProbeDataSet::Value);
+        const QString status = table.cell(row, ProbeDataSet::Status);
+        QString line;
+        line.reserve(number.size() + value.size() + date.size() + status.size() + 3);
+        line.append(number).append(u',').append(value).append(u',');
+        line.append(month).append(u'/').append(day).append(u'/').append(year);
+        line.append(u',').append(status);
+        lines << line;
     }
     return lines;
 }

@@ -30,15 +30,26 @@ int byteOf(char16_t c)
 
 std::optional<QByteArray> toWindows1252(QStringView text)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char *out = bytes.data();
+    QByteArray bytes;
+    if (!appendWindows1252(text, bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+bool appendWindows1252(QStringView text, QByteArray &bytes)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char *out = bytes.data() + start;
     for (const QChar c : text) {
         const int byte = byteOf(c.unicode());
-        if (byte < 0)
-            return std::nullopt;
+        if (byte < 0) {
+            bytes.truncate(start);
+            return false;
+        }
         *out++ = char(byte);
     }
-    return bytes;
+    return true;
 }
 
 QString fromWindows1252(QByteArrayView bytes)
@@ -48,6 +59,16 @@ QString fromWindows1252(QByteArrayView bytes)
         if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
             c = QChar(HighControls[c.unicode() - 0x80]);
     return text;
+}
+
+void fromWindows1252(QByteArrayView bytes, QString &text)
+{
+    text.resize(bytes.size());
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        *out++ = c >= 0x80 && c < 0xA0 ? QChar(HighControls[c - 0x80]) : QChar(c);
+    }
 }
 
 std::optional<QString> firstUnwritableCharacter(QStringView text)

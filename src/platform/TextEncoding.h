@@ -21,7 +21,12 @@ namespace zerith {
 
 // The bytes of `text`; nothing when one of its characters cannot be written.
 std::optional<QByteArray> toWindows1252(QStringView text);
+// The same, added to the end of `bytes`; false (and `bytes` as it was) when it cannot be.
+bool appendWindows1252(QStringView text, QByteArray &bytes);
 QString fromWindows1252(QByteArrayView bytes);
+// The same into `text`, whose memory is used again where it is large enough: for reading
+// many lines one after the other.
+void fromWindows1252(QByteArrayView bytes, QString &text);
 
 // The first character (a whole surrogate pair where there is one) that cannot be written.
 std::optional<QString> firstUnwritableCharacter(QStringView text);

@@ -1,5 +1,7 @@
 #include "shell/NumberText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,21 @@ qsizetype scanNumber(QStringView text, qsizetype pos, std::string &out)
     return i;
 }
 
+// The value of a number text that scanNumber found, the double nearest to it as strtod
+// gives it, read without a look at the locale; strtod itself for what lies out of range.
+double toDouble(const std::string &number)
+{
+    const char *first = number.data();
+    const char *last = first + number.size();
+    if (first != last && *first == '+')
+        ++first; // the one form of a number that from_chars does not take
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(first, last, value);
+    if (read.ec == std::errc() && read.ptr == last)
+        return value;
+    return std::strtod(number.c_str(), nullptr);
+}
+
 // Decimal digits of a finite value taken to `significant` digits: the digit string
 // (no leading zeros unless the value is 0) and the power of ten of its first digit.
 struct Decimal
@@ -71,8 +88,11 @@ struct Decimal
 Decimal toDecimal(double value, int significant)
 {
     Decimal d;
+    // The exponent form as printf writes it ("2.675000e+00"), without its locale.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, value);
+    const std::to_chars_result written
+        = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, significant - 1);
+    *written.ptr = '\0';
     const char *p = buffer;
     if (*p == '-') {
         d.negative = true;
@@ -98,29 +118,62 @@ QString shortestText(double value, int significant)
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
-    const Decimal d = toDecimal(value, significant);
-    if (d.digits == "0")
+    // The digits and exponent of the value's exponent form, read in place.
+    char form[48];
+    const std::to_chars_result written
+        = std::to_chars(form, form + sizeof form, value, std::chars_format::scientific, significant - 1);
+    const char *p = form;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digitBuffer[24];
+    size_t count = 0;
+    for (; p < written.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            digitBuffer[count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exponent);
+    while (count > 1 && digitBuffer[count - 1] == '0')
+        --count;
+    if (count == 1 && digitBuffer[0] == '0')
         return QStringLiteral("0");
-    std::string text = d.negative ? "-" : "";
-    if (d.exponent >= significant || d.exponent < -4) {
-        text += d.digits[0];
-        if (d.digits.size() > 1)
-            text += "." + d.digits.substr(1);
-        char exponent[16];
-        std::snprintf(exponent, sizeof exponent, "E%c%02d", d.exponent < 0 ? '-' : '+',
-                      std::abs(d.exponent));
-        text += exponent;
-    } else if (d.exponent < 0) {
-        text += "0." + std::string(size_t(-d.exponent - 1), '0') + d.digits;
+    const char *digits = digitBuffer;
+    // At most 15 digits, a sign, a point, three zeros after it or an exponent: the text is
+    // put together in place.
+    char text[48];
+    char *out = text;
+    if (negative)
+        *out++ = '-';
+    if (exponent >= significant || exponent < -4) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + count, out);
+        }
+        *out++ = 'E';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude >= 100)
+            *out++ = char('0' + magnitude / 100);
+        *out++ = char('0' + magnitude / 10 % 10);
+        *out++ = char('0' + magnitude % 10);
+    } else if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        out = std::copy(digits, digits + count, out);
     } else {
-        const size_t integerDigits = size_t(d.exponent) + 1;
-        if (d.digits.size() <= integerDigits) {
-            text += d.digits + std::string(integerDigits - d.digits.size(), '0');
+        const size_t integerDigits = size_t(exponent) + 1;
+        if (count <= integerDigits) {
+            out = std::copy(digits, digits + count, out);
+            out = std::fill_n(out, integerDigits - count, '0');
         } else {
-            text += d.digits.substr(0, integerDigits) + "." + d.digits.substr(integerDigits);
+            out = std::copy(digits, digits + integerDigits, out);
+            *out++ = '.';
+            out = std::copy(digits + integerDigits, digits + count, out);
         }
     }
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    return QString::fromLatin1(text, qsizetype(out - text));
 }
 
 } // namespace
@@ -172,7 +225,7 @@ double leadingNumber(QStringView text)
     std::string number;
     if (scanNumber(text, i, number) == i)
         return 0.0;
-    return std::strtod(number.c_str(), nullptr);
+    return toDouble(number);
 }
 
 std::optional<double> numericValue(QStringView text)
@@ -188,7 +241,7 @@ std::optional<double> numericValue(QStringView text)
         ++end;
     if (end != text.size())
         return std::nullopt;
-    const double value = std::strtod(number.c_str(), nullptr);
+    const double value = toDouble(number);
     if (!std::isfinite(value))
         return std::nullopt;
     return value;

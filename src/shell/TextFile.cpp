@@ -43,12 +43,14 @@ QString fileWriteErrorMessage(const QString &path)
 
 std::optional<QByteArray> crlfLines(const QStringList &lines)
 {
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
     QByteArray bytes;
+    bytes.reserve(size);
     for (const QString &line : lines) {
-        const std::optional<QByteArray> encoded = toWindows1252(line);
-        if (!encoded)
+        if (!appendWindows1252(line, bytes))
             return std::nullopt;
-        bytes += *encoded;
         bytes += "\r\n";
     }
     return bytes;

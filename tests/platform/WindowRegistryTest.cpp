@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,26 @@ TEST_F(Registry, EndingTheProgramRemovesEveryWindowWithoutItsCloseHandling)
     EXPECT_FALSE(kit.windows.isLoaded(QStringLiteral("probe")));
     processEvents();
     EXPECT_EQ(destroyed.size(), 1);
+}
+
+// Work put off until a window has been painted (the main menu's chime while the splash shows)
+// runs once, after the paint, and at once when there is no window.
+TEST(RunAfterFirstPaint, RunsOnceAfterTheWindowIsPainted)
+{
+    QWidget window;
+    window.resize(200, 100);
+    int runs = 0;
+    runAfterFirstPaint(&window, [&runs] { ++runs; });
+    processEvents();
+    EXPECT_EQ(runs, 0) << "a window not shown has not been painted";
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs == 1; }, 5000));
+    window.repaint();
+    processEvents();
+    EXPECT_EQ(runs, 1);
+
+    runAfterFirstPaint(nullptr, [&runs] { ++runs; });
+    EXPECT_EQ(runs, 2);
 }
 
 } // namespace

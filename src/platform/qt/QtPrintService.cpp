@@ -12,17 +12,22 @@
 namespace zerith {
 
 QtPrintDialogService::QtPrintDialogService(QPrinter &printer)
+    : QtPrintDialogService([&printer]() -> QPrinter & { return printer; })
+{
+}
+
+QtPrintDialogService::QtPrintDialogService(std::function<QPrinter &()> printer)
     : run([](QPrintDialog &dialog) { return dialog.exec() == QDialog::Accepted; })
-    , m_printer(printer)
+    , m_printer(std::move(printer))
 {
 }
 
 PrintDialogResult QtPrintDialogService::showPrintDialog(const PrintDialogOptions &options)
 {
-    m_printer.setCopyCount(qMax(1, options.copies));
-    m_printer.setPageOrientation(options.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+    m_printer().setCopyCount(qMax(1, options.copies));
+    m_printer().setPageOrientation(options.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                                    : QPageLayout::Portrait);
-    QPrintDialog dialog(&m_printer, QApplication::activeWindow());
+    QPrintDialog dialog(&m_printer(), QApplication::activeWindow());
     QAbstractPrintDialog::PrintDialogOptions shown = QAbstractPrintDialog::PrintCollateCopies;
 #ifdef Q_OS_LINUX
     // Printing to a file writes a PDF here, the one way to print without a printer.
@@ -38,11 +43,11 @@ PrintDialogResult QtPrintDialogService::showPrintDialog(const PrintDialogOptions
 
     PrintDialogResult result;
     if (run(dialog)) {
-        result.copies = m_printer.copyCount();
-        result.orientation = m_printer.pageLayout().orientation() == QPageLayout::Landscape
+        result.copies = m_printer().copyCount();
+        result.orientation = m_printer().pageLayout().orientation() == QPageLayout::Landscape
             ? PageOrientation::Landscape
             : PageOrientation::Portrait;
-        if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty()) {
+        if (m_printer().outputFormat() == QPrinter::PdfFormat && m_printer().outputFileName().isEmpty()) {
             result.status = PrintDialogResult::Status::Failed;
             result.error = QStringLiteral("No printer and no file was chosen.");
         } else {
@@ -50,12 +55,17 @@ PrintDialogResult QtPrintDialogService::showPrintDialog(const PrintDialogOptions
         }
     }
     // The choices reach the printer only through a command that applies them.
-    QtPrinterService::resetToKnownState(m_printer);
+    QtPrinterService::resetToKnownState(m_printer());
     return result;
 }
 
 QtPrinterService::QtPrinterService(QPrinter &printer)
-    : m_printer(printer)
+    : QtPrinterService([&printer]() -> QPrinter & { return printer; })
+{
+}
+
+QtPrinterService::QtPrinterService(std::function<QPrinter &()> printer)
+    : m_printer(std::move(printer))
     , m_font(defaultFont())
 {
 }
@@ -70,12 +80,12 @@ QFont QtPrinterService::defaultFont()
 
 void QtPrinterService::setCopies(int copies)
 {
-    m_printer.setCopyCount(qMax(1, copies));
+    m_printer().setCopyCount(qMax(1, copies));
 }
 
 void QtPrinterService::setOrientation(PageOrientation orientation)
 {
-    m_printer.setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+    m_printer().setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                            : QPageLayout::Portrait);
 }
 
@@ -108,7 +118,7 @@ void QtPrinterService::printDocument(const QTextDocument &document)
 void QtPrinterService::paintDocument(QPainter &painter, QTextDocument &document, const QRectF &page)
 {
     // Laid out for the printer: fonts and lengths scale to its resolution.
-    document.documentLayout()->setPaintDevice(&m_printer);
+    document.documentLayout()->setPaintDevice(&m_printer());
     // Half an inch of white around the text, inside the printer's own margins.
     document.setDocumentMargin(48);
     document.setPageSize(page.size());
@@ -117,7 +127,7 @@ void QtPrinterService::paintDocument(QPainter &painter, QTextDocument &document,
     const int pages = document.pageCount();
     for (int index = 0; index < pages; ++index) {
         if (index > 0)
-            m_printer.newPage();
+            m_printer().newPage();
         const QRectF view(0, index * page.height(), page.width(), page.height());
         painter.save();
         painter.translate(0, -view.top());
@@ -138,7 +148,7 @@ void QtPrinterService::killDoc()
 {
     m_items.clear();
     m_font = defaultFont();
-    resetToKnownState(m_printer);
+    resetToKnownState(m_printer());
 }
 
 bool QtPrinterService::endDoc(QString *error)
@@ -146,27 +156,27 @@ bool QtPrinterService::endDoc(QString *error)
     const QList<Item> items = std::exchange(m_items, {});
     m_font = defaultFont();
     // The next document starts from the known state, whatever happens to this one.
-    const auto reset = qScopeGuard([this] { resetToKnownState(m_printer); });
+    const auto reset = qScopeGuard([this] { resetToKnownState(m_printer()); });
     // A PDF printer without a file cannot start; beginning to paint on it anyway leaves Qt's
     // printer "active" for good, refusing every later setting.
-    if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty()) {
+    if (m_printer().outputFormat() == QPrinter::PdfFormat && m_printer().outputFileName().isEmpty()) {
         if (error)
             *error = QStringLiteral("No printer and no file was chosen.");
         return false;
     }
     QPainter painter;
-    if (!painter.begin(&m_printer)) {
+    if (!painter.begin(&m_printer())) {
         if (error)
             *error = QStringLiteral("The printer could not be started.");
         return false;
     }
     // The painter's origin is the top left corner of the printable area.
-    const QRectF page(QPointF(0, 0), QSizeF(m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size()));
+    const QRectF page(QPointF(0, 0), QSizeF(m_printer().pageLayout().paintRectPixels(m_printer().resolution()).size()));
     qreal y = 0;
     for (const Item &item : items) {
         if (item.document) {
             if (y > 0)
-                m_printer.newPage();
+                m_printer().newPage();
             paintDocument(painter, *item.document, page);
             // Whatever follows starts on a page of its own too.
             y = page.height();
@@ -174,11 +184,11 @@ bool QtPrinterService::endDoc(QString *error)
         }
         if (!item.picture.isNull()) {
             // A picture keeps its size on screen, shrunk to the page if it is larger.
-            QSizeF size = QSizeF(item.picture.size()) * (m_printer.resolution() / 96.0);
+            QSizeF size = QSizeF(item.picture.size()) * (m_printer().resolution() / 96.0);
             if (size.width() > page.width() || size.height() > page.height())
                 size.scale(page.size(), Qt::KeepAspectRatio);
             if (y > 0 && y + size.height() > page.height()) {
-                m_printer.newPage();
+                m_printer().newPage();
                 y = 0;
             }
             painter.drawImage(QRectF(QPointF(0, y), size), item.picture);
@@ -186,10 +196,10 @@ bool QtPrinterService::endDoc(QString *error)
             continue;
         }
         painter.setFont(item.font);
-        const QFontMetricsF metrics(item.font, &m_printer);
+        const QFontMetricsF metrics(item.font, &m_printer());
         const qreal height = metrics.lineSpacing();
         if (y > 0 && y + height > page.height()) {
-            m_printer.newPage();
+            m_printer().newPage();
             y = 0;
         }
         painter.drawText(QPointF(0, y + metrics.ascent()), item.line);
@@ -201,6 +211,16 @@ bool QtPrinterService::endDoc(QString *error)
         return false;
     }
     return true;
+}
+
+SharedPrinter::SharedPrinter() = default;
+SharedPrinter::~SharedPrinter() = default;
+
+QPrinter &SharedPrinter::operator()()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
 }
 
 } // namespace zerith

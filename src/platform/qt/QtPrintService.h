@@ -25,13 +25,15 @@ class QtPrintDialogService final : public PrintDialogService
 {
 public:
     explicit QtPrintDialogService(QPrinter &printer);
+    // Over the printer `printer` gives, asked for only when a dialog is shown.
+    explicit QtPrintDialogService(std::function<QPrinter &()> printer);
     PrintDialogResult showPrintDialog(const PrintDialogOptions &options) override;
 
     // Runs the dialog, true when the user accepted it. A modal run unless told otherwise.
     std::function<bool(QPrintDialog &)> run;
 
 private:
-    QPrinter &m_printer;
+    std::function<QPrinter &()> m_printer;
 };
 
 // Collects the lines and pictures of a document and paints them onto the QPrinter at the
@@ -42,6 +44,8 @@ class QtPrinterService final : public PrinterService
 {
 public:
     explicit QtPrinterService(QPrinter &printer);
+    // Over the printer `printer` gives, asked for only when a document is printed.
+    explicit QtPrinterService(std::function<QPrinter &()> printer);
 
     void setCopies(int copies) override;
     void setOrientation(PageOrientation orientation) override;
@@ -70,9 +74,23 @@ private:
     // Lays a formatted document out on the page width and paints it page by page.
     void paintDocument(QPainter &painter, QTextDocument &document, const QRectF &page);
 
-    QPrinter &m_printer;
+    std::function<QPrinter &()> m_printer;
     QFont m_font;
     QList<Item> m_items;
+};
+
+// The program's one printer, made when it is first asked for: making it loads the print
+// support plugin and asks the print system for its printers, which nothing needs until the
+// user prints.
+class SharedPrinter final
+{
+public:
+    SharedPrinter();
+    ~SharedPrinter();
+    QPrinter &operator()();
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 } // namespace zerith

@@ -9,10 +9,7 @@
 
 namespace zerith {
 
-QtSoundService::QtSoundService()
-    : m_haveOutput(!QMediaDevices::audioOutputs().isEmpty())
-{
-}
+QtSoundService::QtSoundService() = default;
 
 QtSoundService::~QtSoundService()
 {
@@ -21,6 +18,11 @@ QtSoundService::~QtSoundService()
 
 QSoundEffect *QtSoundService::effectFor(const QString &waveFile)
 {
+    // The audio outputs are asked for when the first sound is wanted, not before.
+    if (!m_outputChecked) {
+        m_outputChecked = true;
+        m_haveOutput = !QMediaDevices::audioOutputs().isEmpty();
+    }
     if (!m_haveOutput)
         return nullptr;
     // Relative names resolve against the working folder at the time of the call.

@@ -23,6 +23,7 @@ public:
 private:
     QSoundEffect *effectFor(const QString &waveFile);
 
+    bool m_outputChecked = false;
     bool m_haveOutput = false;
     QHash<QString, QSoundEffect *> m_effects;
 };

@@ -1,7 +1,9 @@
 #include "platform/qt/WindowRegistry.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QScreen>
+#include <QTimer>
 
 namespace zerith {
 
@@ -21,7 +23,45 @@ void placeOnScreen(QWidget *window)
     }
 }
 
+// Waits for the first paint of the window it watches, then runs its work once at the next
+// turn of the event loop and goes.
+class AfterFirstPaint final : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> work)
+        : QObject(window)
+        , m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_work();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+    bool m_painted = false;
+};
+
 } // namespace
+
+void runAfterFirstPaint(QWidget *window, std::function<void()> work)
+{
+    if (window)
+        new AfterFirstPaint(window, std::move(work));
+    else
+        work();
+}
 
 WindowRegistry::WindowRegistry(QObject *parent)
     : QObject(parent)

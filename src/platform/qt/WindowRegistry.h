@@ -74,4 +74,8 @@ private:
     std::function<void()> m_quit;
 };
 
+// Runs `work` once, at the turn of the event loop after `window` was first painted (at once
+// when there is no window): for work that should neither hold a window up nor wait long.
+void runAfterFirstPaint(QWidget *window, std::function<void()> work);
+
 } // namespace zerith
