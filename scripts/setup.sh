@@ -27,7 +27,22 @@ packages=(
     dpkg-dev file
     # fuzzing the parsers (libFuzzer with the address and undefined-behaviour sanitizers)
     clang libclang-rt-14-dev
+    # a locale that writes numbers with a decimal comma, for the tests that the program reads
+    # and writes numbers the same under it
+    locales
 )
+
+# The comma locale the tests run under, generated once.
+comma_locale() {
+    locale -a 2>/dev/null | grep -qix 'de_DE.utf8' && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The tests need the de_DE.UTF-8 locale. Run as root: scripts/setup.sh" >&2
+        return 1
+    fi
+    sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+    locale-gen
+}
 
 missing=()
 for package in "${packages[@]}"; do
@@ -37,6 +52,7 @@ for package in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+    comma_locale
     exit 0
 fi
 
@@ -49,3 +65,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y "${missing[@]}"
+comma_locale

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <locale.h>
 #include <cstdlib>
 #include <string>
 
@@ -62,7 +62,8 @@ qsizetype scanNumber(QStringView text, qsizetype pos, std::string &out)
 }
 
 // The value of a number text that scanNumber found, the double nearest to it as strtod
-// gives it, read without a look at the locale; strtod itself for what lies out of range.
+// gives it in the C locale. The program runs under the user's locale, where strtod would take
+// a comma for the decimal point and stop at the point, so the C locale is named here.
 double toDouble(const std::string &number)
 {
     const char *first = number.data();
@@ -73,7 +74,22 @@ double toDouble(const std::string &number)
     const std::from_chars_result read = std::from_chars(first, last, value);
     if (read.ec == std::errc() && read.ptr == last)
         return value;
-    return std::strtod(number.c_str(), nullptr);
+    // Out of range: strtod's infinity or zero (with its sign), read as in the C locale.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(number.c_str(), nullptr, cLocale);
+}
+
+// The double nearest to the decimal text `value` written to `precision` digits in `format`,
+// written and read back without a look at the locale.
+double throughText(double value, std::chars_format format, int precision)
+{
+    char buffer[400];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    if (written.ec != std::errc())
+        return value; // longer than any value this program rounds; kept as it is
+    double result = value;
+    std::from_chars(buffer, written.ptr, result);
+    return result;
 }
 
 // Decimal digits of a finite value taken to `significant` digits: the digit string
@@ -189,9 +205,7 @@ double roundHalfEven(double value, int decimals)
     const int cut = d.exponent + 1 + decimals;
     if (cut >= int(d.digits.size())) {
         // Nothing to cut: the value is the decimal number it stands for.
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.14e", value);
-        return std::strtod(buffer, nullptr);
+        return throughText(value, std::chars_format::scientific, 14);
     }
     std::string kept = cut > 0 ? d.digits.substr(0, size_t(cut)) : std::string();
     const std::string rest = cut >= 0 ? d.digits.substr(size_t(cut)) : std::string(size_t(-cut), '0') + d.digits;
@@ -210,10 +224,8 @@ double roundHalfEven(double value, int decimals)
     if (up)
         units += 1;
     const double magnitude = units / std::pow(10.0, decimals);
-    // Parse through text so that the result is the double nearest the decimal value.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", qMax(0, decimals), magnitude);
-    const double result = std::strtod(buffer, nullptr);
+    // Through text, so that the result is the double nearest the decimal value.
+    const double result = throughText(magnitude, std::chars_format::fixed, qMax(0, decimals));
     return d.negative ? -result : result;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 using namespace zerith;
 
@@ -34,7 +36,7 @@ TEST(SingleValue, RefusesNumbersBeyondThirtyTwoBits)
 {
     const struct { const char *text; std::optional<float> value; } cases[] = {
         {" 0.5 ", 0.5f}, {"3.4e38", 3.4e38f}, {"-3.4e38", -3.4e38f}, {"1e-50", 0.0f},
-        {"4e38", std::nullopt}, {"-4e38", std::nullopt}, {"1e308", std::nullopt}, {"1e400", std::nullopt},
+        {"4e38", std::nullopt}, {"-4e38", std::nullopt}, {"1e308", std::nullopt}, {"1e400", std::nullopt}, {"1.5e400", std::nullopt},
         {"abc", std::nullopt}, {"", std::nullopt},
     };
     for (const auto &c : cases)
@@ -112,4 +114,25 @@ TEST(GeneralText, WritesFifteenSignificantDigitsWithoutTrailingZeros)
     };
     for (const auto &c : cases)
         EXPECT_EQ(generalText(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+// The program runs under the user's locale; one that writes a decimal comma must change
+// neither how numbers are read nor how they are rounded.
+TEST(NumberText, ReadsAndRoundsTheSameUnderADecimalCommaLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/setup.sh generates this locale";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+    EXPECT_EQ(singleValue(u"1.5e400"), std::nullopt); // beyond a double: not a value of 1
+    EXPECT_EQ(singleValue(u"-2.5e-400"), 0.0f);
+    EXPECT_EQ(leadingNumber(u"1.5e400x"), HUGE_VAL);
+    EXPECT_EQ(leadingNumber(u"12,5"), 12);
+    EXPECT_EQ(leadingNumber(u"0.1146"), 0.1146);
+    EXPECT_EQ(roundHalfEven(18.245, 2), 18.24);
+    EXPECT_EQ(roundHalfEven(0.30000000000000004, 10), 0.3);
+    EXPECT_EQ(roundHalfEven(123456.7, 2), 123456.7);
+    EXPECT_EQ(formatPattern(2.675, u"0.00"), QStringLiteral("2.68"));
+
+    std::setlocale(LC_ALL, before.c_str());
 }
