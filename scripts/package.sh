@@ -14,10 +14,14 @@ export SOURCE_DATE_EPOCH
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
+# The sound module goes to the architecture's own library folder, as Debian keeps private
+# modules (and out of ldconfig's folders, so the package needs no ldconfig scripts).
+libdir=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZERITH_BUILD_TESTS=OFF -DZERITH_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" "$@"
+    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" -DCMAKE_INSTALL_LIBDIR="$libdir" "$@"
 cmake --build build-package --parallel "$(nproc)"
 rm -f build-package/package/zerith_*.deb
 (cd build-package && cpack -G DEB)
