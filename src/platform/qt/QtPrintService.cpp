@@ -11,6 +11,22 @@
 
 namespace zerith {
 
+namespace {
+
+// A PDF printer without a file, which is what the dialog leaves when neither a printer nor a
+// file was chosen: nothing can be printed to it.
+bool hasNoOutput(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+}
+
+QString noOutputText()
+{
+    return QStringLiteral("No printer and no file was chosen.");
+}
+
+} // namespace
+
 QtPrintDialogService::QtPrintDialogService(QPrinter &printer)
     : QtPrintDialogService([&printer]() -> QPrinter & { return printer; })
 {
@@ -47,9 +63,9 @@ PrintDialogResult QtPrintDialogService::showPrintDialog(const PrintDialogOptions
         result.orientation = m_printer().pageLayout().orientation() == QPageLayout::Landscape
             ? PageOrientation::Landscape
             : PageOrientation::Portrait;
-        if (m_printer().outputFormat() == QPrinter::PdfFormat && m_printer().outputFileName().isEmpty()) {
+        if (hasNoOutput(m_printer())) {
             result.status = PrintDialogResult::Status::Failed;
-            result.error = QStringLiteral("No printer and no file was chosen.");
+            result.error = noOutputText();
         } else {
             result.status = PrintDialogResult::Status::Accepted;
         }
@@ -159,9 +175,9 @@ bool QtPrinterService::endDoc(QString *error)
     const auto reset = qScopeGuard([this] { resetToKnownState(m_printer()); });
     // A PDF printer without a file cannot start; beginning to paint on it anyway leaves Qt's
     // printer "active" for good, refusing every later setting.
-    if (m_printer().outputFormat() == QPrinter::PdfFormat && m_printer().outputFileName().isEmpty()) {
+    if (hasNoOutput(m_printer())) {
         if (error)
-            *error = QStringLiteral("No printer and no file was chosen.");
+            *error = noOutputText();
         return false;
     }
     QPainter painter;
