@@ -61,6 +61,6 @@ int main(int argc, char *argv[])
     QWidget *splash = windows.load(zerith::WindowNames::Splash);
     // The main menu's chime is got ready while the splash is up, once it has been painted:
     // the first pointer over a menu item then plays it at once.
-    zerith::runAfterFirstPaint(splash, [&sound] { sound.prepare(zerith::frmSelection::SoundFile); });
+    zerith::runAfterFirstPaint(splash, [&sound] { sound.prepare(zerith::frmSelection::soundPath()); });
     return QApplication::exec();
 }

@@ -166,14 +166,19 @@ QWidget *frmSelection::buildChoice(MenuHighlight::Choice choice, const QString &
     return tile;
 }
 
+QString frmSelection::soundPath()
+{
+    return locateSharedFile(SoundFile);
+}
+
 void frmSelection::runLoadStep()
 {
-    m_context.services.sound->prepare(locateSharedFile(SoundFile));
+    m_context.services.sound->prepare(soundPath());
 }
 
 void frmSelection::PlayDing()
 {
-    m_context.services.sound->play(locateSharedFile(SoundFile));
+    m_context.services.sound->play(soundPath());
 }
 
 void frmSelection::ResetMenuHighlight()

@@ -41,6 +41,8 @@ public:
 
     // The chime played on the way out; looked up where the program keeps its own files.
     static inline const QString SoundFile = QStringLiteral("DING.WAV");
+    // Where the chime is found now (see locateSharedFile); empty when nowhere.
+    static QString soundPath();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
