@@ -1,6 +1,7 @@
 #include "chart/ChartRenderer.h"
 
 #include "chart/ChartDocument.h"
+#include "platform/qt/ColourValue.h"
 
 #include <QAreaSeries>
 #include <QBarSeries>
@@ -27,11 +28,6 @@ const QColor TrendColour(0xc6, 0x28, 0x28);
 double xOf(int position)
 {
     return position - 1;
-}
-
-QColor colourOf(quint32 value)
-{
-    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
 }
 
 // A data marker: a filled dot, drawn as a picture so that thousands of them stay cheap.
@@ -149,7 +145,7 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_chart->addAxis(m_categories, Qt::AlignBottom);
     m_chart->addAxis(m_values, Qt::AlignLeft);
 
-    const QColor colour = colourOf(m_colour);
+    const QColor colour = fromColourValue(m_colour);
     m_marker = markerImage(colour);
     QList<QPointF> points;
     points.reserve(m_points);

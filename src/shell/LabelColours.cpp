@@ -4,11 +4,6 @@
 
 namespace zerith {
 
-QColor fromColourValue(quint32 value)
-{
-    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
-}
-
 namespace {
 
 void setColour(QLabel *label, QPalette::ColorRole role, quint32 value)

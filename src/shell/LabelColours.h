@@ -4,7 +4,8 @@
 // box): colour values as the program keeps them, labels recoloured only when the colour
 // changes, and pointer movement watched over a whole window.
 
-#include <QColor>
+#include "platform/qt/ColourValue.h"
+
 #include <QtGlobal>
 
 class QLabel;
@@ -12,9 +13,6 @@ class QObject;
 class QWidget;
 
 namespace zerith {
-
-// A 24-bit colour value with red in the low byte (0x00BBGGRR).
-QColor fromColourValue(quint32 value);
 
 // Sets a label's text or background colour, touching it only when it differs.
 void setTextColour(QLabel *label, quint32 value);

@@ -1,5 +1,7 @@
 #include "platform/qt/QtDesktopServices.h"
 
+#include "platform/qt/ColourValue.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -19,12 +21,10 @@ void QtClipboardService::setText(const QString &text)
 
 std::optional<quint32> QtColorDialogService::chooseColor(quint32 initial)
 {
-    const QColor start(int(initial & 0xff), int((initial >> 8) & 0xff), int((initial >> 16) & 0xff));
-    QColorDialog dialog(start, QApplication::activeWindow());
+    QColorDialog dialog(fromColourValue(initial), QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QColor chosen = dialog.selectedColor();
-    return quint32(chosen.red()) | (quint32(chosen.green()) << 8) | (quint32(chosen.blue()) << 16);
+    return toColourValue(dialog.selectedColor());
 }
 
 QString QtInputBoxService::ask(const QString &prompt, const QString &title, const QString &defaultAnswer)
