@@ -243,37 +243,53 @@ void DataFileLoader::indexRows(int rows) const
     m_indexedRows = rows;
 }
 
-bool DataFileLoader::load(const QString &path, const Observer &observer)
+void DataFileLoader::reset()
 {
     m_contents = {};
     m_firstRowOf.clear();
     m_indexed = 0;
     m_indexedRows = 0;
     m_failure.clear();
+}
+
+bool DataFileLoader::load(const QString &path, const Observer &observer)
+{
+    reset();
     if (path.isEmpty())
         return fail(QStringLiteral("no file name"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    // A device that cannot seek (a pipe, a character device) is opened again for the second
-    // pass; its size is not known beforehand.
-    const bool sequential = file.isSequential();
-    const auto rewind = [&] {
-        if (!sequential)
-            return file.seek(0);
-        file.close();
-        return file.open(QIODevice::ReadOnly);
-    };
-    return loadGuarded(file, rewind, sequential ? 0 : file.size(), observer);
+    if (!file.isSequential())
+        return loadGuarded(file, observer);
+    // A device that cannot seek (a pipe, a character device) gives its bytes once, and the
+    // load reads them twice: they are kept, as far as a data file can reach, and read from
+    // memory.
+    QByteArray bytes;
+    try {
+        constexpr qint64 ChunkSize = 64 * 1024;
+        for (;;) {
+            if (bytes.size() > MaxFileBytes)
+                return fail(problemText(LineReader::Problem::TooLarge));
+            const qsizetype kept = bytes.size();
+            bytes.resize(kept + ChunkSize);
+            const qint64 read = file.read(bytes.data() + kept, ChunkSize);
+            bytes.resize(kept + qMax<qint64>(read, 0));
+            if (read < 0)
+                return fail(problemText(LineReader::Problem::ReadFailed));
+            if (read == 0)
+                break;
+        }
+    } catch (const std::bad_alloc &) {
+        return fail(QStringLiteral("out of memory"));
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return loadGuarded(buffer, observer);
 }
 
 bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer)
 {
-    m_contents = {};
-    m_firstRowOf.clear();
-    m_indexed = 0;
-    m_indexedRows = 0;
-    m_failure.clear();
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -282,32 +298,24 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
 
 bool DataFileLoader::loadDevice(QIODevice &device, const Observer &observer)
 {
-    m_contents = {};
-    m_firstRowOf.clear();
-    m_indexed = 0;
-    m_indexedRows = 0;
-    m_failure.clear();
-    return loadGuarded(device, [&] { return device.seek(0); }, device.size(), observer);
+    reset();
+    return loadGuarded(device, observer);
 }
 
-bool DataFileLoader::loadGuarded(QIODevice &device, const std::function<bool()> &rewind, qint64 size,
-                                 const Observer &observer)
+bool DataFileLoader::loadGuarded(QIODevice &device, const Observer &observer)
 {
     try {
-        return loadFrom(device, rewind, size, observer);
+        return loadFrom(device, observer);
     } catch (const std::bad_alloc &) {
         // What was read so far is given up; the caller reports the file as unreadable.
-        m_contents = {};
-        m_firstRowOf.clear();
-        m_indexed = 0;
-        m_indexedRows = 0;
+        reset();
         return fail(QStringLiteral("out of memory"));
     }
 }
 
-bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &rewind, qint64 size,
-                              const Observer &observer)
+bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
 {
+    const qint64 size = device.size();
     // First pass: the company marker must stand on a line of its own.
     bool markerFound = false;
     {
@@ -321,7 +329,7 @@ bool DataFileLoader::loadFrom(QIODevice &device, const std::function<bool()> &re
     }
     if (!markerFound)
         return fail(QStringLiteral("no company marker line"));
-    if (!rewind())
+    if (!device.seek(0))
         return fail(QStringLiteral("the file could not be read again"));
 
     // Second pass, block by block.

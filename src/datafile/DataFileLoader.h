@@ -70,8 +70,10 @@ public:
     static bool isEModel(const QString &instrumentType);
 
 private:
-    bool loadGuarded(QIODevice &device, const std::function<bool()> &rewind, qint64 size, const Observer &observer);
-    bool loadFrom(QIODevice &device, const std::function<bool()> &rewind, qint64 size, const Observer &observer);
+    // Forgets the last load: its contents, its index and why it failed.
+    void reset();
+    bool loadGuarded(QIODevice &device, const Observer &observer);
+    bool loadFrom(QIODevice &device, const Observer &observer);
     bool fail(const QString &reason);
     // The first stored row with these fields, or -1; the second form with the hash of the
     // three worked out already.

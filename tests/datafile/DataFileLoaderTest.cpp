@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+#include <utility>
+
+#include <sys/stat.h>
+
 using namespace zerith;
 
 namespace {
@@ -300,6 +306,48 @@ TEST(DataFileLoader, RefusesEndlessOrHugeInputWithBoundedMemory)
     EXPECT_FALSE(loader.loadDevice(exhausted));
     EXPECT_EQ(loader.failureReason(), QStringLiteral("out of memory"));
     EXPECT_TRUE(loader.contents().rows.isEmpty());
+}
+
+// A file that can be read only once, such as a pipe (`zerith-cli probes /dev/stdin`, a
+// shell's <(...)), loads as the same bytes in a file do; one beyond the largest data file is
+// refused.
+TEST(DataFileLoader, ReadsAPipeAsItReadsAFile)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray bytes = dataFile(header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"))
+                                      + readings(40) + header(QStringLiteral("KT2200"), QStringLiteral("ER"),
+                                                              QStringLiteral("P2"))
+                                      + readings(3));
+    auto loadThroughPipe = [&](qint64 extra) {
+        std::thread writer([&] {
+            QFile out(pipe);
+            if (!out.open(QIODevice::WriteOnly))
+                return;
+            out.write(bytes);
+            const QByteArray filler(1024 * 1024, ' ');
+            for (qint64 written = 0; written < extra; written += filler.size())
+                if (out.write(filler) != filler.size())
+                    return; // the reader has gone
+        });
+        DataFileLoader loader;
+        const bool loadedOk = loader.load(pipe);
+        writer.join();
+        return std::make_pair(loadedOk, loader.contents());
+    };
+
+    const auto [ok, contents] = loadThroughPipe(0);
+    const DataFileLoader fromFile = loaded(bytes);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(contents.probeIds, fromFile.contents().probeIds);
+    EXPECT_EQ(contents.rows, fromFile.contents().rows);
+    EXPECT_EQ(contents.rows.size(), 43);
+
+    // The writer of a refused pipe finds its reader gone (EPIPE rather than the signal).
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    EXPECT_FALSE(loadThroughPipe(DataFileLoader::MaxFileBytes).first);
+    std::signal(SIGPIPE, previous);
 }
 
 TEST(DataFileLoader, ReportsFilesThatCannotBeRead)
