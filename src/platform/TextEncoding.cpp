@@ -52,15 +52,6 @@ bool appendWindows1252(QStringView text, QByteArray &bytes)
     return true;
 }
 
-QString fromWindows1252(QByteArrayView bytes)
-{
-    QString text = QString::fromLatin1(bytes);
-    for (QChar &c : text)
-        if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
-            c = QChar(HighControls[c.unicode() - 0x80]);
-    return text;
-}
-
 void fromWindows1252(QByteArrayView bytes, QString &text)
 {
     text.resize(bytes.size());
@@ -69,6 +60,13 @@ void fromWindows1252(QByteArrayView bytes, QString &text)
         const auto c = static_cast<unsigned char>(byte);
         *out++ = c >= 0x80 && c < 0xA0 ? QChar(HighControls[c - 0x80]) : QChar(c);
     }
+}
+
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString text;
+    fromWindows1252(bytes, text);
+    return text;
 }
 
 std::optional<QString> firstUnwritableCharacter(QStringView text)
