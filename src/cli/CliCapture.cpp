@@ -1,5 +1,7 @@
 #include "cli/CliCapture.h"
 
+#include "cli/CliRunner.h"
+
 #include "download/CaptureText.h"
 #include "download/DownloadCenter.h"
 #include "platform/SerialPortNames.h"
@@ -69,12 +71,6 @@ private:
     struct sigaction m_oldTerm = {};
 };
 
-int fail(std::ostream &err, const QString &message)
-{
-    err << message.toStdString() << "\n";
-    return 1;
-}
-
 } // namespace
 
 int listSerialPorts(std::ostream &out)
@@ -100,7 +96,7 @@ int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostre
     const std::unique_ptr<SerialPort> port = ports.createPort();
     const SerialOpenError error = port->open(SerialPortNames::devicePath(request.port), request.baudRate);
     if (error != SerialOpenError::None)
-        return fail(err, DownloadCenter::openErrorMessage(error));
+        return failWith(err, DownloadCenter::openErrorMessage(error));
 
     QEventLoop loop;
     QTimer idle;
@@ -122,7 +118,7 @@ int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostre
     port->close();
 
     if (capture.isEmpty())
-        return fail(err, QStringLiteral("There is no data to save!"));
+        return failWith(err, QStringLiteral("There is no data to save!"));
     const QByteArray bytes = capture.fileBytes();
     if (request.outFile.isEmpty()) {
         // (A failed write of standard output is reported by the caller, as for every command.)
@@ -130,7 +126,7 @@ int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostre
         return 0;
     }
     if (writeFileBytes(request.outFile, bytes))
-        return fail(err, QStringLiteral("An error occurred while saving the file!"));
+        return failWith(err, QStringLiteral("An error occurred while saving the file!"));
     return 0;
 }
 

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -98,15 +99,6 @@ Arguments parseArguments(const QStringList &arguments, const QStringList &known)
 std::string text(const QString &s)
 {
     return s.toStdString();
-}
-
-// A failure as the windowed program would report it: its message on standard error.
-int failWith(std::ostream &err, const QString &message)
-{
-    QString lines = message;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    err << text(lines) << "\n";
-    return 1;
 }
 
 int usage(std::ostream &err)
@@ -320,8 +312,9 @@ int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     };
     const QSet<CouponField> geometry{CouponField::TxtNumHole, CouponField::txtFinLength, CouponField::txtFinWidth,
                                      CouponField::txtFinThick, CouponField::txtFinHoleDia};
-    const QSet<CouponField> results{CouponField::txtCalcArea, CouponField::TxtTotHours, CouponField::txtMLoss,
-                                    CouponField::TxtCorRate};
+    // What Calculate works out, printed in this order; never given.
+    const CouponField results[] = {CouponField::txtCalcArea, CouponField::TxtTotHours, CouponField::txtMLoss,
+                                   CouponField::TxtCorRate};
     // Every argument is checked before the worksheet is touched.
     if (args.values(QStringLiteral("append")).size() > 1)
         return usage(err);
@@ -336,7 +329,7 @@ int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
             continue;
         }
         const std::optional<CouponField> field = couponFieldByName(name);
-        if (!field || results.contains(*field))
+        if (!field || std::find(std::begin(results), std::end(results), *field) != std::end(results))
             return usage(err);
         if (*field == CouponField::CboShape && CouponCatalogue::shapeCode(value) == 0)
             return usage(err);
@@ -366,8 +359,7 @@ int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     }
     if (!sheet.Calculate())
         return printMessages(messages, err);
-    for (const CouponField field : {CouponField::txtCalcArea, CouponField::TxtTotHours, CouponField::txtMLoss,
-                                    CouponField::TxtCorRate})
+    for (const CouponField field : results)
         out << text(couponFieldName(field)) << "=" << text(sheet.text(field)) << "\n";
     const QStringList databases = args.values(QStringLiteral("append"));
     if (!databases.isEmpty() && !sheet.appendToDatabase(databases.first(), false))
@@ -561,6 +553,14 @@ int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err)
         return 1;
     }
     return code;
+}
+
+int failWith(std::ostream &err, const QString &message)
+{
+    QString lines = message;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    err << lines.toStdString() << "\n";
+    return 1;
 }
 
 } // namespace zerith
