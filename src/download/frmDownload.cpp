@@ -231,12 +231,23 @@ void frmDownload::buildMenus()
         });
         mnuPort << port;
     }
+    // The option button shows the choice (quietly: its own signal would choose again), and
+    // the choice is made also when that button was already on.
+    const auto instrumentFromMenu = [this](QRadioButton *option, qint16 baudRate) {
+        return [this, option, baudRate] {
+            {
+                const QSignalBlocker quiet(option);
+                option->setChecked(true);
+            }
+            chooseInstrument(baudRate);
+        };
+    };
     QMenu *instruments = settings->addMenu(QStringLiteral("Instrument"));
     instruments->setObjectName(QStringLiteral("mnuInstrument"));
     mnuBaud9600 = addMenuAction(instruments, "mnuBaud9600", QStringLiteral("KT2200"), QKeySequence(Qt::CTRL | Qt::Key_F5),
-                                this, [this] { Opt9600->setChecked(true); chooseInstrument(DownloadCenter::KT2200); });
+                                this, instrumentFromMenu(Opt9600, DownloadCenter::KT2200));
     mnuBaud2400 = addMenuAction(instruments, "mnuBaud2400", QStringLiteral("KT4400"), QKeySequence(Qt::CTRL | Qt::Key_F6),
-                                this, [this] { Opt2400->setChecked(true); chooseInstrument(DownloadCenter::KT4400); });
+                                this, instrumentFromMenu(Opt2400, DownloadCenter::KT4400));
     mnuBaud9600->setCheckable(true);
     mnuBaud9600->setChecked(true);
     mnuBaud2400->setCheckable(true);
