@@ -155,19 +155,18 @@ void DownloadCenter::Save()
     SaveCapture();
 }
 
-bool DownloadCenter::SaveCapture()
+QString DownloadCenter::SaveCapture()
 {
     const FileDialogResult chosen = m_services.fileDialogs->saveFile(dataFileSaveOptions());
     if (chosen.cancelled())
-        return false;
+        return {};
     if (!chosen.accepted() || writeFileBytes(chosen.path, m_capture.fileBytes())) {
         m_services.messageBox->show(QStringLiteral("An error occurred while saving the file!"),
                                     QStringLiteral("File Error!"), MessageIcon::Exclamation);
-        return false;
+        return {};
     }
     DataSaved = true;
-    m_savedFileName = chosen.path;
-    return true;
+    return chosen.path;
 }
 
 QStringList DownloadCenter::printedLines() const
@@ -202,9 +201,10 @@ void DownloadCenter::ChartData()
     if (saveFirst) {
         // Charted from the file just saved. A cancelled or failed save charts nothing: an
         // earlier file of this window would not hold what the window shows now.
-        if (!SaveCapture())
+        const QString saved = SaveCapture();
+        if (saved.isEmpty())
             return;
-        m_state.DataFileName = m_savedFileName;
+        m_state.DataFileName = saved;
     } else {
         if (writeFileBytes(TempFileName, m_capture.fileBytes())) {
             m_services.messageBox->show(QStringLiteral("Invalid Data Format"), QStringLiteral("File Error"),
@@ -213,7 +213,7 @@ void DownloadCenter::ChartData()
         }
         m_state.DataFileName = TempFileName;
     }
-    if (!m_state.DataFileName.isEmpty() && openLoader)
+    if (openLoader)
         openLoader();
 }
 

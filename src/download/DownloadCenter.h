@@ -63,9 +63,9 @@ public:
 
     // Save: refuses an empty capture, otherwise SaveCapture.
     void Save();
-    // The save dialog, then the capture text followed by CR LF into the chosen file; true
-    // when it was written.
-    bool SaveCapture();
+    // The save dialog, then the capture text followed by CR LF into the chosen file; the
+    // file written, empty when none was.
+    QString SaveCapture();
     void Print();
     // Chart Data: the capture into a data file (saved, or TempData.txt) and the loader on it.
     void ChartData();
@@ -93,8 +93,6 @@ private:
     std::unique_ptr<SerialPort> m_port;
     CaptureText m_capture;
     CaptureJournal m_journal;
-    // The file of the last successful save from this window.
-    QString m_savedFileName;
 };
 
 } // namespace zerith
