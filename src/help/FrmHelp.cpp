@@ -7,6 +7,7 @@
 #include "platform/PrintService.h"
 #include "platform/Services.h"
 #include "platform/SoundService.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
 #include "shell/AppState.h"
 #include "shell/Artwork.h"
@@ -37,15 +38,6 @@ constexpr int MinimumHeight = 7000;
 constexpr int NodeIndexRole = Qt::UserRole;
 constexpr int NodeKeyRole = Qt::UserRole + 1;
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 FrmHelp::FrmHelp(AppContext &context, QStringList dataFolders, QWidget *parent)
@@ -63,8 +55,8 @@ FrmHelp::FrmHelp(AppContext &context, QStringList dataFolders, QWidget *parent)
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
-    cmdPrint = button(Frame1, "cmdPrint", QStringLiteral("Print Topic"));
-    cmdExit = button(Frame1, "cmdExit", QStringLiteral("Exit Help"));
+    cmdPrint = commandButton(Frame1, QStringLiteral("cmdPrint"), QStringLiteral("Print Topic"));
+    cmdExit = commandButton(Frame1, QStringLiteral("cmdExit"), QStringLiteral("Exit Help"));
     auto *buttons = new QHBoxLayout(Frame1);
     buttons->setContentsMargins(4, 4, 4, 4);
     buttons->addWidget(cmdPrint);
