@@ -127,6 +127,16 @@ bool sameText(const std::u16string &name, std::string_view ascii)
     return true;
 }
 
+// The pictures a font's characters stand for: by its name, or the symbol character set (2).
+SymbolSet symbolSetOf(const Font &font)
+{
+    if (sameText(font.name, "symbol"))
+        return SymbolSet::Symbol;
+    if (sameText(font.name, "wingdings"))
+        return SymbolSet::Wingdings;
+    return font.charset == 2 ? SymbolSet::Symbol : SymbolSet::None;
+}
+
 // clang-format off
 enum class Word {
     Unknown,
@@ -655,14 +665,8 @@ private:
         if (found == m_doc.fonts.end())
             return;
         const Font &font = found->second;
-        if (sameText(font.name, "symbol"))
-            m_cachedSymbols = SymbolSet::Symbol;
-        else if (sameText(font.name, "wingdings"))
-            m_cachedSymbols = SymbolSet::Wingdings;
-        const int fromCharset = charsetCodePage(font.charset);
-        if (fromCharset < 0 && m_cachedSymbols == SymbolSet::None)
-            m_cachedSymbols = SymbolSet::Symbol;
-        else if (fromCharset > 0)
+        m_cachedSymbols = symbolSetOf(font);
+        if (const int fromCharset = charsetCodePage(font.charset); fromCharset > 0)
             m_cachedCodePage = fromCharset;
     }
 
@@ -860,7 +864,7 @@ private:
 
 bool isSymbolFont(const Font &font)
 {
-    return sameText(font.name, "symbol") || sameText(font.name, "wingdings") || font.charset == 2;
+    return symbolSetOf(font) != SymbolSet::None;
 }
 
 std::u16string plainText(const Document &document)
