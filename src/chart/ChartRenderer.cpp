@@ -135,7 +135,6 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
         m_labels.append(point.label);
     m_labelStep = pass.labelStep;
     m_shownStep = 0;
-    m_widestLabel = -1;
     m_values = new QValueAxis;
     m_values->setLabelFormat(QStringLiteral("%.4g"));
     // Qt Charts lays a series out again whenever it is added, attached to an axis or an
@@ -252,21 +251,19 @@ void ChartRenderer::layoutLabels()
 
 qreal ChartRenderer::widestLabel()
 {
-    if (m_widestLabel >= 0)
-        return m_widestLabel;
     // Each text is measured once: drawing again, zooming and redrawing after Chart Setup
     // show the same dates again.
     const QFont font = m_categories->labelsFont();
     if (font != m_widthsFont || m_labelWidths.size() > 100000) {
         m_labelWidths.clear();
         m_measuredLabels.clear();
+        m_measuredWidest = 0;
         m_widthsFont = font;
     }
-    // The same dates as last time (a redraw of the same range): the same widest one.
-    if (m_labels == m_measuredLabels) {
-        m_widestLabel = m_measuredWidest;
-        return m_widestLabel;
-    }
+    // The same dates as last time (a redraw of the same range, or the same pass laid out
+    // again, whose label list is then the very one measured): the same widest one.
+    if (m_labels == m_measuredLabels)
+        return m_measuredWidest;
     const QFontMetricsF metrics(font);
     qreal widest = 0;
     for (const QString &label : std::as_const(m_labels)) {
@@ -275,7 +272,6 @@ qreal ChartRenderer::widestLabel()
             width = m_labelWidths.insert(label, metrics.horizontalAdvance(label));
         widest = qMax(widest, *width);
     }
-    m_widestLabel = widest;
     m_measuredLabels = m_labels;
     m_measuredWidest = widest;
     return widest;

@@ -78,7 +78,6 @@ private:
     int m_labelStep = 1;      // the drawing pass's step
     int m_shownStep = 0;      // the step of the labels on the axis (0: none placed yet)
     qreal m_labelsWidth = -1; // the plot width the labels were placed for
-    qreal m_widestLabel = -1; // of the labels of the pass shown (-1: not measured yet)
     QFont m_widthsFont;       // the font the label texts were measured in
     QHash<QString, qreal> m_labelWidths;
     QStringList m_measuredLabels; // the labels last measured, and the widest of them
