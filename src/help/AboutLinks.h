@@ -6,8 +6,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <array>
-
 namespace zerith {
 
 // Colours are 24-bit values with red in the low byte (0x00BBGGRR).
@@ -20,15 +18,16 @@ public:
     // Label1, Label7 and Label8 of the box.
     enum Link { Updates, EMail, WebSite, LinkCount };
 
-    quint32 colour(Link link) const { return m_colours[std::size_t(link)]; }
+    // At most one link is lit (dark red); the others are navy.
+    quint32 colour(Link link) const { return link == m_lit ? LinkDarkRed : LinkNavy; }
 
     // The pointer is over a link: it lights up, and a lit other link goes back to normal.
-    void pointerOverLink(Link link);
+    void pointerOverLink(Link link) { m_lit = link; }
     // The pointer is over anything else: every lit link goes back to normal.
-    void ResetLinkColors();
+    void ResetLinkColors() { m_lit = LinkCount; }
 
 private:
-    std::array<quint32, LinkCount> m_colours {LinkNavy, LinkNavy, LinkNavy};
+    Link m_lit = LinkCount; // LinkCount: none
 };
 
 // "for " and the name of the operating system the program runs on.
