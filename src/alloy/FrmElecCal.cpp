@@ -382,13 +382,11 @@ void FrmElecCal::AddToDataFile()
     const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(options);
     if (chosen.cancelled())
         return;
-    QStringList lines;
-    if (!QFileInfo::exists(chosen.path))
-        lines = alloyDatabaseHeader();
-    lines << alloyDatabaseRecord(m_alloy);
+    const QStringList lines{alloyDatabaseRecord(m_alloy)};
     if (!checkWritable(lines, *m_context.services.messageBox))
         return;
-    if (!chosen.accepted() || appendTextFile(chosen.path, lines)) {
+    // The header opens a new (or empty) database, decided as the record is added.
+    if (!chosen.accepted() || appendTextFile(chosen.path, lines, alloyDatabaseHeader())) {
         fileError(chosen.path);
         return;
     }

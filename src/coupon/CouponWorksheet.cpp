@@ -333,11 +333,11 @@ QStringList CouponWorksheet::settingsLines() const
 
 bool CouponWorksheet::LoadSettings(const QString &path)
 {
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    // The settings file is a few lines; anything far larger, or not a regular file (a fifo
+    // would wait for a writer, a device never end), is not one and counts as unreadable.
+    constexpr qint64 MaxSettingsBytes = 1024 * 1024;
+    const std::optional<QByteArray> content = readSmallFile(path, MaxSettingsBytes);
+    if (!content) {
         m_messages.show(QStringLiteral("The settings file could not be found.  Default values will be loaded."),
                         QStringLiteral("Warning!"), MessageIcon::Information);
         chooseDensityUnit(0);
@@ -354,7 +354,7 @@ bool CouponWorksheet::LoadSettings(const QString &path)
     const char *const keywords[SettingCount] = {"Density", "Dimensions", "Metal Loss", "Weight", "Increment",
                                                 "Confirm"};
     std::array<bool, SettingCount> read{};
-    const QStringList lines = decodeTextFile(bytes).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const QStringList lines = decodeTextFile(*content).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (const QString &line : lines) {
         for (int setting = 0; setting < SettingCount; ++setting) {
             if (!line.contains(QLatin1String(keywords[setting])))
@@ -611,9 +611,11 @@ QString CouponWorksheet::recordLine() const
 
 bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
 {
+    // The title lines open a new (or empty) database; whether it is one is decided as the
+    // record is added, so that two programs starting the same database write them once.
+    const QStringList titleLines{QStringLiteral("Veldrin Corrosion Monitoring Systems"),
+                                 QStringLiteral("Corrosion Coupon Database")};
     QStringList lines;
-    if (!QFileInfo::exists(path))
-        lines << QStringLiteral("Veldrin Corrosion Monitoring Systems") << QStringLiteral("Corrosion Coupon Database");
     // A record goes under a heading that describes it: a new heading block follows a change
     // of shape or of any unit. The heading state changes only once the lines are in the file.
     const QString heading = headingLine();
@@ -623,7 +625,7 @@ bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
     lines << recordLine();
     if (!checkWritable(lines, m_messages))
         return false;
-    if (path.isEmpty() || appendTextFile(path, lines)) {
+    if (path.isEmpty() || appendTextFile(path, lines, titleLines)) {
         m_messages.show(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation);
         return false;
     }

@@ -2,11 +2,14 @@
 
 #include "platform/MessageBoxService.h"
 #include "platform/TextEncoding.h"
+#include "shell/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace zerith {
 
@@ -25,6 +28,34 @@ FileError openError(const QString &path)
 FileError writeError()
 {
     return {57, QStringLiteral("Device I/O error")};
+}
+
+FileError folderError()
+{
+    return {75, QStringLiteral("Path/File access error")};
+}
+
+// The file error for what the system said (errno) when a file could not be written.
+FileError systemError(const QString &path, int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EIO:
+    case EFBIG:
+        return writeError();
+    case EISDIR:
+        return folderError();
+    default:
+        return openError(path);
+    }
+}
+
+std::optional<FileError> failure(const QString &path, int error)
+{
+    if (error == 0)
+        return std::nullopt;
+    return systemError(path, error);
 }
 
 FileError unwritableError(const QStringList &lines)
@@ -68,7 +99,12 @@ bool checkWritable(const QStringList &lines, MessageBoxService &messages)
 std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &bytes)
 {
     if (QFileInfo(path).isDir())
-        return FileError{75, QStringLiteral("Path/File access error")};
+        return folderError();
+    // A device or a fifo gets the bytes as it is; putting a regular file in its place would
+    // take it away from whatever reads it (and, for root, from the whole system).
+    if (durable::isSpecialFile(path))
+        return failure(path, durable::writeSpecialFile(path, bytes));
+    // (QSaveFile writes through a link to the file it names and keeps the link.)
     QSaveFile file(path);
     // Unbuffered, each write reaches the disk at once and a full disk is seen there: a
     // buffered write would only fail inside commit(), which does not report it and would put
@@ -84,6 +120,13 @@ std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &b
     return std::nullopt;
 }
 
+std::optional<FileError> checkFileWritable(const QString &path)
+{
+    if (QFileInfo(path).fileName().isEmpty())
+        return openError(path);
+    return failure(path, durable::checkCanWrite(path));
+}
+
 std::optional<FileError> writeTextFile(const QString &path, const QStringList &lines)
 {
     const std::optional<QByteArray> bytes = crlfLines(lines);
@@ -92,24 +135,23 @@ std::optional<FileError> writeTextFile(const QString &path, const QStringList &l
     return writeFileBytes(path, *bytes);
 }
 
-std::optional<FileError> appendTextFile(const QString &path, const QStringList &lines)
+std::optional<FileError> appendTextFile(const QString &path, const QStringList &lines, const QStringList &titleLines)
 {
-    const std::optional<QByteArray> encoded = crlfLines(lines);
-    if (!encoded)
-        return unwritableError(lines);
-    const QByteArray &bytes = *encoded;
-    QFile file(path);
-    // Unbuffered, so that nothing of a failed append is left waiting in a buffer: taking it
-    // back would first try to write it out again.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    const std::optional<QByteArray> record = crlfLines(lines);
+    const std::optional<QByteArray> title = crlfLines(titleLines);
+    if (!record || !title)
+        return unwritableError(titleLines + lines);
+    if (QFileInfo(path).fileName().isEmpty())
         return openError(path);
-    const qint64 before = file.size();
-    if (file.write(bytes) != bytes.size()) {
-        // Take back what this append wrote, so the file holds only whole lines.
-        file.resize(before);
-        return writeError();
-    }
-    return std::nullopt;
+    return failure(path, durable::appendWhole(path, *title, *record));
+}
+
+std::optional<QByteArray> readSmallFile(const QString &path, qint64 maxBytes)
+{
+    QByteArray bytes;
+    if (durable::readSmallFile(path, maxBytes, bytes) != 0)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace zerith

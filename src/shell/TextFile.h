@@ -22,15 +22,26 @@ inline constexpr int UnwritableCharacterError = 93;
 
 // Writes the lines, each ended by CR LF, as the whole content of the file. An existing file
 // is replaced only once the new content is complete: a failed write leaves it as it was.
-// Text is written in Windows-1252; lines with a character it cannot hold are refused before
-// anything is written.
+// A link is followed (the file it names is replaced and the link kept); a device or a fifo is
+// written directly, never replaced. Text is written in Windows-1252; lines with a character
+// it cannot hold are refused before anything is written.
 std::optional<FileError> writeTextFile(const QString &path, const QStringList &lines);
 // The same with the bytes given as they are.
 std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &bytes);
+// Why writeFileBytes could not write the path now, found without touching it (for a long
+// task that ends in a write: fail before the work, not after it).
+std::optional<FileError> checkFileWritable(const QString &path);
 
-// Adds the lines, each ended by CR LF, after the existing content (creating the file when
-// it does not exist). The lines already in the file are never touched.
-std::optional<FileError> appendTextFile(const QString &path, const QStringList &lines);
+// Adds the lines, each ended by CR LF, after the existing content as one whole (creating the
+// file when it does not exist): after a kill, a full disk or another program appending at the
+// same time, the file holds all of them or none, and the lines already in it are never
+// touched. The title lines go first when the file is new or empty. See DurableFile.cpp.
+std::optional<FileError> appendTextFile(const QString &path, const QStringList &lines,
+                                        const QStringList &titleLines = {});
+
+// The content of a small file read whole: nothing when it cannot be read, is larger than
+// `maxBytes`, or is not a regular file (a fifo or a device is never read from).
+std::optional<QByteArray> readSmallFile(const QString &path, qint64 maxBytes);
 
 // The message for a file that could not be written: the path, and the advice to check that
 // it is not write protected or in use.
