@@ -2,12 +2,14 @@
 
 #include "cli/CliRunner.h"
 
+#include "download/CaptureJournal.h"
 #include "download/CaptureText.h"
 #include "download/DownloadCenter.h"
 #include "platform/SerialPortNames.h"
 #include "platform/serial/QtSerialPortService.h"
 #include "shell/TextFile.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -92,6 +94,11 @@ int listSerialPorts(std::ostream &out)
 
 int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostream &err)
 {
+    const QString saveError = QStringLiteral("An error occurred while saving the file!");
+    // A file that cannot be written is found before the instrument is waited for, not after
+    // its whole dump has arrived.
+    if (!request.outFile.isEmpty() && checkFileWritable(request.outFile))
+        return failWith(err, saveError);
     QtSerialPortService ports;
     const std::unique_ptr<SerialPort> port = ports.createPort();
     const SerialOpenError error = port->open(SerialPortNames::devicePath(request.port), request.baudRate);
@@ -125,8 +132,14 @@ int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostre
         out.write(bytes.constData(), bytes.size());
         return 0;
     }
-    if (writeFileBytes(request.outFile, bytes))
-        return failWith(err, QStringLiteral("An error occurred while saving the file!"));
+    if (writeFileBytes(request.outFile, bytes)) {
+        // What was received is not lost with the file: it is kept where the download center
+        // keeps its copy of a capture, and the message says where.
+        const QString kept = QDir::current().absoluteFilePath(CaptureJournal::DefaultFileName);
+        if (writeFileBytes(kept, bytes))
+            return failWith(err, saveError);
+        return failWith(err, saveError + QStringLiteral("\r\nWhat was received is kept in ") + kept);
+    }
     return 0;
 }
 

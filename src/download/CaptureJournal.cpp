@@ -1,12 +1,14 @@
 #include "download/CaptureJournal.h"
 
+#include "shell/DurableFile.h"
+
 #include <unistd.h>
 
 namespace zerith {
 
 namespace {
 
-constexpr qint64 SyncIntervalMs = 1000;
+constexpr int SyncIntervalMs = 1000;
 
 void syncToDisk(QFile &file)
 {
@@ -19,6 +21,9 @@ void syncToDisk(QFile &file)
 CaptureJournal::CaptureJournal(QString fileName)
     : m_fileName(std::move(fileName))
 {
+    m_syncTimer.setSingleShot(true);
+    m_syncTimer.setInterval(SyncIntervalMs);
+    QObject::connect(&m_syncTimer, &QTimer::timeout, [this] { syncToDisk(m_file); });
 }
 
 CaptureJournal::~CaptureJournal()
@@ -39,15 +44,15 @@ void CaptureJournal::append(const QByteArray &bytes)
         return;
     if (!m_file.isOpen()) {
         // Opened where the working folder is now, unbuffered: each write reaches the system.
-        m_file.setFileName(m_fileName);
-        const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
-            | (m_startNew ? QIODevice::Truncate : QIODevice::Append);
-        if (!m_file.open(mode)) {
+        // (A fifo in its place that nobody reads is a failed copy, not a window that hangs.)
+        const int fd = durable::openForWriting(m_fileName, m_startNew);
+        if (fd < 0 || !m_file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
             m_failed = true;
             return;
         }
         m_startNew = false;
-        m_sinceSync.start();
     }
     if (m_file.write(bytes) != bytes.size()) {
         // A full or failing disk: the copy stops here rather than go on with a gap in it;
@@ -56,14 +61,13 @@ void CaptureJournal::append(const QByteArray &bytes)
         m_failed = true;
         return;
     }
-    if (m_sinceSync.elapsed() >= SyncIntervalMs) {
-        syncToDisk(m_file);
-        m_sinceSync.start();
-    }
+    if (!m_syncTimer.isActive())
+        m_syncTimer.start();
 }
 
 void CaptureJournal::finish()
 {
+    m_syncTimer.stop();
     syncToDisk(m_file);
     m_file.close();
 }

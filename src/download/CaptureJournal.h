@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QTimer>
 
 namespace zerith {
 
@@ -10,8 +10,10 @@ namespace zerith {
 // folder), so that a capture closed without saving, or cut short by a crash or a power cut,
 // can still be opened as a data file. The file is emptied when a new capture receives its
 // first bytes (not when it starts, so that a start that receives nothing leaves the previous
-// capture in place); every chunk is written through at once and synced to the disk at most
-// once a second. A failing disk never disturbs the capture itself: the copy just ends there.
+// capture in place); every chunk is written through at once and synced to the disk within a
+// second of its arrival (a timer, so that the last bytes before the line goes quiet are synced
+// too), and again when the capture ends. A failing disk never disturbs the capture itself:
+// the copy just ends there. Syncing needs the event loop of the thread it lives in.
 class CaptureJournal
 {
 public:
@@ -25,13 +27,15 @@ public:
     void append(const QByteArray &bytes);
     // Syncs and closes the file (the capture has ended).
     void finish();
+    // Whether bytes written are still waiting for the next sync.
+    bool syncPending() const { return m_syncTimer.isActive(); }
 
 private:
     QString m_fileName;
     QFile m_file;
     bool m_startNew = true;
     bool m_failed = false;
-    QElapsedTimer m_sinceSync;
+    QTimer m_syncTimer;
 };
 
 } // namespace zerith

@@ -293,7 +293,7 @@ int writeSpecialFile(const QString &path, const QByteArray &bytes)
 int openForWriting(const QString &path, bool truncate)
 {
     Descriptor file(::open(localPath(path).c_str(),
-                           O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (truncate ? O_TRUNC : 0), 0666));
+                           O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (truncate ? O_TRUNC : O_APPEND), 0666));
     if (!file.valid() || !clearNonBlocking(file.get()))
         return -1;
     return file.release();

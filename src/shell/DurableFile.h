@@ -36,9 +36,9 @@ int checkCanWrite(const QString &path);
 // is refused without reading from it (EINVAL), a larger file too (EFBIG).
 int readSmallFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
 
-// Opens the file for writing (made when it does not exist, emptied when `truncate`) without
-// waiting on a fifo that nobody reads; the descriptor (blocking again once open), or -1 with
-// errno set.
+// Opens the file for writing (made when it does not exist; emptied when `truncate`, else
+// written at its end) without waiting on a fifo that nobody reads; the descriptor (blocking
+// again once open), or -1 with errno set.
 int openForWriting(const QString &path, bool truncate);
 
 } // namespace zerith::durable

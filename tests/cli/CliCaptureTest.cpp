@@ -1,4 +1,5 @@
 #include "support/PtyPair.h"
+#include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 #include "support/WorkingFolder.h"
 
@@ -11,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <future>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace zerith::test;
 
@@ -161,4 +166,76 @@ TEST(CliCapture, PortsListsTheComLinksThatReachADevice)
         EXPECT_FALSE(line.startsWith("COM8\t")) << line.toStdString();
         EXPECT_FALSE(line.startsWith("COM9\t")) << line.toStdString();
     }
+}
+
+TEST(CliCapture, AnOutputThatCannotBeWrittenIsFoundBeforeTheDumpAndADeviceIsNeverReplaced)
+{
+    WorkingFolder folder;
+    PtyPair cable(folder.path());
+    ASSERT_TRUE(cable.ready());
+    writeAll(folder.filePath(QStringLiteral("notes.txt")), "a file, not a folder");
+
+    // Refused at once, before anything is waited for (nothing is ever played here).
+    for (const QString &out : {QStringLiteral("/proc/x.txt"), QStringLiteral("notes.txt/dump.txt")}) {
+        CliProcess capture(folder.path(), {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--out"), out});
+        ASSERT_TRUE(capture.finished(3000)) << out.toStdString() << ": waited for the instrument first";
+        EXPECT_EQ(capture.code(), 1);
+        EXPECT_EQ(capture.err(), QByteArray("An error occurred while saving the file!\n"));
+    }
+
+    // A device node (root may make one: the null device) and a fifo with a reader get the
+    // capture as a redirection would give it, and stay what they are.
+    const QString node = folder.filePath(QStringLiteral("null"));
+    const bool haveNode = ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const QString fifo = folder.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::future<QByteArray> received = std::async(std::launch::async, [fifo] {
+        QFile reader(fifo);
+        return reader.open(QIODevice::ReadOnly) ? reader.readAll() : QByteArray();
+    });
+    QStringList targets{fifo};
+    if (haveNode)
+        targets << node;
+    for (const QString &out : targets) {
+        CliProcess capture(folder.path(), {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--idle"),
+                                           QStringLiteral("0.2"), QStringLiteral("--out"), out});
+        QThread::msleep(300);
+        ASSERT_TRUE(cable.play("3,0.3\n"));
+        ASSERT_TRUE(capture.finished());
+        EXPECT_EQ(capture.code(), 0) << out.toStdString() << ": " << capture.err().toStdString();
+    }
+    ASSERT_EQ(received.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(received.get(), QByteArray("3,0.3\r\n\r\n"));
+    struct stat state;
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &state), 0);
+    EXPECT_TRUE(S_ISFIFO(state.st_mode));
+    if (haveNode) {
+        ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &state), 0);
+        EXPECT_TRUE(S_ISCHR(state.st_mode));
+    }
+}
+
+TEST(CliCapture, ACaptureThatCannotBeSavedIsKeptAndTheMessageSaysWhere)
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    WorkingFolder folder;
+    PtyPair cable(folder.path());
+    ASSERT_TRUE(cable.ready());
+    // The disk has room when the capture starts, not for the whole dump when it ends.
+    QByteArray dump;
+    for (int reading = 1; reading <= 9000; ++reading)
+        dump += QByteArray::number(reading) + ",0.125\n";
+    CliProcess capture(folder.path(), {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--idle"),
+                                       QStringLiteral("0.3"), QStringLiteral("--out"),
+                                       disk.filePath(QStringLiteral("dump.txt"))});
+    QThread::msleep(300);
+    ASSERT_TRUE(cable.play(dump));
+    ASSERT_TRUE(capture.finished());
+    EXPECT_EQ(capture.code(), 1);
+    const QString kept = folder.filePath(QStringLiteral("LastCapture.txt"));
+    EXPECT_EQ(capture.err(), "An error occurred while saving the file!\nWhat was received is kept in "
+                                 + QFile::encodeName(kept) + "\n");
+    EXPECT_EQ(readAll(kept), capturedForm(dump) + "\r\n");
 }

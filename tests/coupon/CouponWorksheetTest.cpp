@@ -3,9 +3,16 @@
 #include "support/ReadOnlyFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zerith;
 using namespace zerith::test;
@@ -181,15 +188,90 @@ TEST_F(Settings, EveryUnitIsMetricOrEnglishAfterLoading)
     }
 }
 
-TEST_F(Settings, AnUnreadableFileLoadsMetricUnits)
+namespace {
+
+// Things found where the settings file should be that are not a settings file: a folder, a
+// fifo nobody writes to (reading it would wait for good), an endless device, and a file far
+// larger than settings ever are (sparse: it takes no room on the disk).
+void makeNotASettingsFile(const QString &what, const QString &path)
 {
-    // A folder where the file should be cannot be read as one, whoever runs the test.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Settings.ini")));
-    sheet.startUp();
-    EXPECT_FALSE(sheet.LoadSettings(path()));
-    EXPECT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(sheet.DensityUnit, 0);
+    if (what == QLatin1String("folder"))
+        QDir().mkdir(path);
+    else if (what == QLatin1String("fifo"))
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    else if (what == QLatin1String("endless device"))
+        QFile::link(QStringLiteral("/dev/zero"), path);
+    else if (what == QLatin1String("300 MB file")) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.resize(qint64(300) * 1024 * 1024);
+    }
 }
+
+const QStringList NotSettingsFiles{QStringLiteral("folder"), QStringLiteral("fifo"), QStringLiteral("endless device"),
+                                   QStringLiteral("300 MB file")};
+
+// Whether loading the settings from `path` gave the warning and the default units.
+bool loadsDefaultsWithTheWarning(const QString &path)
+{
+    FakeMessageBox messages;
+    FakeClock clock;
+    CouponWorksheet sheet(messages, clock);
+    sheet.startUp();
+    sheet.chooseDensityUnit(1);
+    return !sheet.LoadSettings(path) && messages.shown.size() == 1
+        && messages.shown[0].text == QStringLiteral("The settings file could not be found.  Default values will be loaded.")
+        && sheet.DensityUnit == 0 && sheet.WeightUnit == 0;
+}
+
+} // namespace
+
+TEST_F(Settings, WhatIsNotASmallFileLoadsMetricUnitsWithTheWarning)
+{
+    for (const QString &what : NotSettingsFiles) {
+        const QString folder = dir.filePath(what);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString settings = folder + QStringLiteral("/Settings.ini");
+        makeNotASettingsFile(what, settings);
+        ASSERT_TRUE(QFileInfo::exists(settings)) << what.toStdString();
+        EXPECT_TRUE(loadsDefaultsWithTheWarning(settings)) << what.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(settings)) << what.toStdString();
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// Loads the settings in a process allowed only 64 MB more than it has mapped, and ends it:
+// exit code 0 when that gave the warning and the default units.
+[[noreturn]] void loadWithLittleMemory(const QString &settings)
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    statm.open(QIODevice::ReadOnly);
+    const rlim_t mapped = rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(::getpagesize());
+    const rlim_t allowed = mapped + 64 * 1024 * 1024;
+    const rlimit limit{allowed, allowed};
+    ::setrlimit(RLIMIT_AS, &limit);
+    std::_Exit(loadsDefaultsWithTheWarning(settings) ? 0 : 1);
+}
+
+} // namespace
+
+TEST_F(Settings, ReadingAHugeSettingsFileTakesNoMoreMemoryThanASmallOne)
+{
+    // Reading the endless device or the huge file whole would run out of memory in a child
+    // process that may take only 64 MB more.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const QString &what : {QStringLiteral("endless device"), QStringLiteral("300 MB file")}) {
+        const QString folder = dir.filePath(what);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString settings = folder + QStringLiteral("/Settings.ini");
+        makeNotASettingsFile(what, settings);
+        EXPECT_EXIT(loadWithLittleMemory(settings), ::testing::ExitedWithCode(0), "")
+            << what.toStdString();
+    }
+}
+#endif
 
 TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
 {

@@ -5,10 +5,14 @@
 #include "support/TestFiles.h"
 #include "support/WorkingFolder.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace zerith;
 using namespace zerith::test;
@@ -305,4 +309,31 @@ TEST_F(DownloadCenterTest, PortDescriptionsNameTheDeviceReached)
     EXPECT_EQ(center.portDescription(3), QStringLiteral("COM3 \u2192 /dev/ttyUSB0 (FT232R USB UART)"));
     EXPECT_EQ(center.portDescription(1), QStringLiteral("/dev/ttyS0"));
     EXPECT_EQ(center.portDescription(12), QStringLiteral("/dev/ttyS11 (not present)"));
+}
+
+TEST(CaptureJournal, BytesAreSyncedWithinASecondEvenWhenNothingMoreArrives)
+{
+    WorkingFolder folder;
+    CaptureJournal journal;
+    journal.startNew();
+    journal.append("1,0.1\r\n");
+    EXPECT_TRUE(journal.syncPending());
+    // The line goes quiet: the sync comes all the same.
+    QDeadlineTimer deadline(3000);
+    while (journal.syncPending() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_FALSE(journal.syncPending());
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("LastCapture.txt"))), QByteArray("1,0.1\r\n"));
+}
+
+TEST(CaptureJournal, AFifoInItsPlaceIsAFailedCopyNotAHang)
+{
+    WorkingFolder folder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("LastCapture.txt"))).constData(), 0600), 0);
+    CaptureJournal journal;
+    journal.startNew();
+    journal.append("1,0.1\r\n");
+    journal.append("2,0.2\r\n");
+    journal.finish();
+    EXPECT_FALSE(journal.syncPending());
 }
