@@ -59,7 +59,9 @@ QLineEdit *resultBox(QWidget *parent, const char *name, const QString &label, co
 FrmElecCal::FrmElecCal(AppContext &context, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
-    , m_alloy(*context.services.messageBox, *context.services.inputBox)
+    , m_messages(*context.services.messageBox, [this] { refresh(); })
+    , m_input(*context.services.inputBox, [this] { refresh(); })
+    , m_alloy(m_messages, m_input)
 {
     setObjectName(WindowNames::AlloyWorksheet);
     setWindowTitle(QStringLiteral("LPR Alloy Multiplier Worksheet"));

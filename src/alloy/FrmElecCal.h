@@ -7,6 +7,7 @@
 // prints the result.
 
 #include "alloy/AlloyComposition.h"
+#include "platform/WindowUpdatedFirst.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/AppContext.h"
 
@@ -73,6 +74,9 @@ private:
     void fileError(const QString &path);
 
     AppContext &m_context;
+    // The composition's messages and valence prompts: each asked with the window up to date.
+    MessageBoxWindowUpdatedFirst m_messages;
+    InputBoxWindowUpdatedFirst m_input;
     AlloyComposition m_alloy;
     bool m_refreshing = false;
 };

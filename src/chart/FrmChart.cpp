@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace zerith {
@@ -252,8 +251,8 @@ void FrmChart::pointSelected(int position)
 {
     m_document.pointSelected(position);
     refresh();
-    if (m_document.mode() == ChartDocument::ToolMode::Normal && MSChart1->underMouse())
-        QToolTip::showText(QCursor::pos(), m_document.toolTip(), MSChart1);
+    if (m_document.mode() == ChartDocument::ToolMode::Normal)
+        MSChart1->showPointValue(position, m_document.toolTip());
 }
 
 void FrmChart::CalcPoint(qint16 DataPoint)

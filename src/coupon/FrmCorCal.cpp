@@ -84,7 +84,8 @@ FileDialogOptions databaseDialog()
 FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
-    , m_sheet(*context.services.messageBox, *context.services.clock)
+    , m_messages(*context.services.messageBox, [this] { refresh(); })
+    , m_sheet(m_messages, *context.services.clock)
 {
     setObjectName(WindowNames::CouponWorksheet);
     setWindowTitle(QStringLiteral("Corrosion Coupon Worksheet"));
@@ -144,6 +145,16 @@ FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
         ignoreWheelWhileClosed(list);
     giveMenuShortcutsPriority(this);
     pressButtonsWithEnter(this);
+
+    // Tab goes through the fields as they are read: the configuration top to bottom, the
+    // exposure data row by row, the results and comments, then the buttons.
+    QWidget *const tabOrder[] = {TxtSeqNum,     CboCouponType, TxtAlloy,    TxtAlloyDen, CboShape,
+                                 TxtNumHole,    txtFinLength,  txtFinWidth, txtFinThick, txtFinHoleDia,
+                                 TxtInitDate,   TxtInitTime,   TxtFinDate,  TxtFinTime,  txtInitWeight,
+                                 txtFinWeight,  txtCalcArea,   TxtTotHours, txtMLoss,    TxtCorRate,
+                                 txtComments,   CmdCalculate,  CmdReset,    CmdPrint,    cmdExit};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
         QWidget *widget = it.value();

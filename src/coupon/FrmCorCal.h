@@ -7,6 +7,7 @@
 // units and batch options are read from Settings.ini on opening and written on closing.
 
 #include "coupon/CouponWorksheet.h"
+#include "platform/WindowUpdatedFirst.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/AppContext.h"
 
@@ -126,6 +127,8 @@ private:
     void fileDialogFailed();
 
     AppContext &m_context;
+    // The worksheet's messages: each shown with the window up to date.
+    MessageBoxWindowUpdatedFirst m_messages;
     CouponWorksheet m_sheet;
     QHash<CouponField, QWidget *> m_widgets;
     QHash<QObject *, CouponField> m_fieldOf;

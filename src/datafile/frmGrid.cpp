@@ -118,6 +118,20 @@ void frmGrid::runLoadStep()
     afterSort();
 }
 
+void frmGrid::showLoadedReadings()
+{
+    runLoadStep();
+    MSFlexGrid->scrollToTop();
+    if (m_context.windows.isLoaded(WindowNames::Chart)) {
+        if (m_data->chartEnabled())
+            ChartData();
+        else
+            m_context.windows.unload(WindowNames::Chart);
+    }
+    raise();
+    activateWindow();
+}
+
 void frmGrid::afterSort()
 {
     // After a sort no reading is selected: a further Exclude/Include needs a new selection.

@@ -30,6 +30,10 @@ public:
     ~frmGrid() override;
 
     void runLoadStep() override;
+    // Shows the readings the loader has just loaded (another file or probe, with this window
+    // already open) as on opening; an open chart follows them, or closes when none can be
+    // charted, so that neither shows the readings of before.
+    void showLoadedReadings();
 
     // Toggles the STATUS of the selected rows, then sorts and updates the chart command.
     void ToggleExclusion();

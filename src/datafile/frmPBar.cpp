@@ -1,6 +1,7 @@
 #include "datafile/frmPBar.h"
 
 #include "datafile/DataFileLoader.h"
+#include "datafile/frmGrid.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/qt/WindowKeys.h"
@@ -151,7 +152,11 @@ void frmPBar::Continue()
 {
     Timer1->stop();
     m_context.state.CurrentProbeID = CboProbeID->currentText();
-    m_context.windows.load(WindowNames::DataTable);
+    // An open data table shows what was just loaded, not the readings it held before.
+    if (auto *table = m_context.windows.find<frmGrid>(WindowNames::DataTable))
+        table->showLoadedReadings();
+    else
+        m_context.windows.load(WindowNames::DataTable);
     close();
 }
 

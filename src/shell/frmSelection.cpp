@@ -4,6 +4,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/SoundService.h"
+#include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/Artwork.h"
 #include "shell/HelpMenu.h"
@@ -124,6 +125,9 @@ frmSelection::frmSelection(AppContext &context, QWidget *parent)
     mnuHelp = help.mnuHelp;
     mnuAbout = help.mnuAbout;
     layout->setMenuBar(menus);
+
+    // Enter on a focused choice or on Exit presses it, as Space does.
+    pressButtonsWithEnter(this);
 }
 
 QWidget *frmSelection::buildChoice(MenuHighlight::Choice choice, const QString &caption, const QIcon &icon,

@@ -329,14 +329,18 @@ TEST_F(AlloyWindow, EnterPressesTheFocusedButtonElseAdd)
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
 }
 
-TEST_F(AlloyWindow, MenuShortcutsWorkFromInsideAField)
+TEST_F(AlloyWindow, EditingKeysEditTheFieldAndOtherwiseRunTheMenu)
 {
     kit.windows.registerWindow(WindowNames::About, [] { return new QWidget; });
     FrmElecCal *sheet = open();
     for (QWidget *field : {static_cast<QWidget *>(sheet->txtPercent), static_cast<QWidget *>(sheet->TxtDescription),
-                           static_cast<QWidget *>(sheet->CboElement->lineEdit())})
-        EXPECT_TRUE(keysLoadWindow(kit, field, Qt::CTRL | Qt::Key_A, WindowNames::About))
-            << field->objectName().toStdString();
+                           static_cast<QWidget *>(sheet->CboElement)}) {
+        const QStringList failures = editingKeyFailures(kit, field);
+        EXPECT_TRUE(failures.isEmpty()) << field->objectName().toStdString() << ": "
+                                        << failures.join(QStringLiteral("; ")).toStdString();
+    }
+    // Results cannot be edited: Ctrl+A there is About; Ctrl+X without a selection is Exit.
+    EXPECT_TRUE(keysLoadWindow(kit, sheet->TxtMultiplier, Qt::CTRL | Qt::Key_A, WindowNames::About));
     sheet->txtPercent->setFocus();
     QTest::keyClick(sheet->txtPercent, Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));

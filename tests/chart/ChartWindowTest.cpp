@@ -27,7 +27,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -162,11 +165,11 @@ TEST_F(ChartWindow, EveryDrawingFromADataTableShowsThatTablesTitle)
     EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn.title().toStdString();
 }
 
-TEST_F(ChartWindow, ZoomOutShowsTheWholeTableAfterAnotherFileIsLoaded)
+TEST_F(ChartWindow, AnOpenChartFollowsAnotherFileLoadedIntoItsTable)
 {
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("three.txt"));
-    writeAll(small, "Veldrin Company\r\nKT4400E Rev 1\r\nx\r\nProbe Type: Metal Loss\r\nProbe Life: 10\r\n"
+    writeAll(small, "Veldrin Company\r\nKT4400E Rev 1\r\nx\r\nProbe Type: Metal Loss\r\nProbe Life: 5\r\n"
                     "Probe ID: T3\r\nReading#\r\n1,0,0.1,1/1/00,x\r\n2,0,0.2,2/1/00,x\r\n3,0,0.3,3/1/00,x\r\n");
     FrmChart *chart = openChart();
     ASSERT_NE(chart, nullptr);
@@ -175,17 +178,20 @@ TEST_F(ChartWindow, ZoomOutShowsTheWholeTableAfterAnotherFileIsLoaded)
     chart->pointSelected(6);
     EXPECT_EQ(line(chart)->count(), 5);
 
-    // The open table keeps its 24 rows while the new file's 3 readings are loaded.
+    // The new file's 3 readings replace the table's 24, and the chart shows them with their
+    // own title, not the old probe's.
     kit.state.DataFileName = small;
     auto *loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
     ASSERT_NE(loader, nullptr);
     loader->Continue();
-    EXPECT_EQ(kit.state.TotalRows, 3);
+    EXPECT_EQ(kit.windows.find<FrmChart>(WindowNames::Chart), chart);
+    EXPECT_EQ(grid->dataSet().dataRows(), 3);
+    EXPECT_EQ(line(chart)->count(), 3);
+    EXPECT_TRUE(chart->document().title().contains(QStringLiteral("Probe ID: T3")));
+    EXPECT_TRUE(chart->document().title().contains(QStringLiteral("Probe Life: 5 mils")));
     chart->mnuZoomOut->trigger();
-    EXPECT_EQ(line(chart)->count(), 24);
-    EXPECT_EQ(kit.state.ZoomEnd, 24);
-    chart->close();
-    EXPECT_EQ(kit.state.ZoomEnd, 24);
+    EXPECT_EQ(line(chart)->count(), 3);
+    EXPECT_EQ(kit.state.ZoomEnd, 3);
 }
 
 // The texts the chart shows, as a person reads them (blanks that rich text keeps are
@@ -280,8 +286,19 @@ TEST_F(ChartWindow, TheTitleKeepsItsBlanks)
 TEST_F(ChartWindow, ClickingPointsShowsValuesAndComputesTheRate)
 {
     FrmChart *chart = openChart();
+    activate(chart);
     clickPoint(chart, 2);
     EXPECT_EQ(chart->chartView()->toolTip(), QStringLiteral("0.114 on 3/26/2000"));
+    // The value stays shown after the button is released, until the pointer leaves the point.
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("0.114 on 3/26/2000"));
+    ChartView *view = chart->chartView();
+    const QPoint onPoint = view->mapFromScene(view->chart()->mapToScene(view->renderer().pointPosition(2)));
+    movePointer(view->viewport(), onPoint + QPoint(2, 1));
+    QTest::qWait(400);
+    EXPECT_TRUE(QToolTip::isVisible());
+    movePointer(view->viewport(), onPoint + QPoint(60, 0));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 
     activate(chart);
     QTest::keyClick(chart, Qt::Key_F7);
@@ -563,7 +580,14 @@ TEST_F(ChartWindow, MenuShortcutsWorkFromAStatisticsField)
     activate(chart);
     chart->SSTab1->setCurrentIndex(1);
     EXPECT_TRUE(keysLoadWindow(kit, chart->txtMax, Qt::CTRL | Qt::Key_A, WindowNames::About));
+    // A selection in a statistics field is copied as text (Copy Chart is for the chart's tab).
     chart->txtMax->setFocus();
+    chart->txtMax->selectAll();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(chart->txtMax, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), chart->txtMax->text());
+    EXPECT_EQ(kit.fakes.clipboard.copies, 0);
+    chart->txtMax->deselect();
     QTest::keyClick(chart->txtMax, Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Chart));
 }

@@ -8,6 +8,7 @@
 #include "support/WindowTestKit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,21 @@ TEST_F(CouponWindow, OpensWithMetricDefaultsWhenThereAreNoSettings)
     EXPECT_EQ(sheet->txtComments->toolTip(), QStringLiteral("Enter notes or comments."));
     EXPECT_TRUE(sheet->TxtSeqNum->hasFocus());
     expectAccessibleNames(sheet);
+}
+
+TEST_F(CouponWindow, OnFirstUseTheWorksheetComesToTheFrontAfterTheWarning)
+{
+    auto *menu = qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
+    activate(menu);
+    // A real message box, once answered, hands the activation back to the window that was
+    // active before it: the main menu.
+    kit.fakes.messageBox.whileShown = [menu](const FakeMessageBox::Shown &) { menu->activateWindow(); };
+    QTest::mouseClick(menu->Label5, Qt::LeftButton);
+    kit.fakes.messageBox.whileShown = nullptr;
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    auto *sheet = kit.windows.find<FrmCorCal>(WindowNames::CouponWorksheet);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([sheet] { return QApplication::activeWindow() == sheet; }, 2000));
 }
 
 TEST_F(CouponWindow, SettingsAreReadOnOpeningAndWrittenOnClosing)
@@ -303,8 +319,16 @@ TEST_F(CouponWindow, ABatchJobAppendsEachCalculatedCoupon)
     typeInto(sheet->TxtSeqNum, QStringLiteral("41"));
     kit.fakes.messageBox.shown.clear();
     kit.fakes.messageBox.answers.enqueue(MessageAnswer::Yes);
+    // The question is asked with the results it asks about on the screen.
+    QStringList resultsWhileAsked;
+    kit.fakes.messageBox.whileShown = [&](const FakeMessageBox::Shown &) {
+        for (QLineEdit *result : {sheet->txtCalcArea, sheet->TxtTotHours, sheet->txtMLoss, sheet->TxtCorRate})
+            resultsWhileAsked << result->text();
+    };
     QTest::mouseClick(sheet->CmdCalculate, Qt::LeftButton);
+    kit.fakes.messageBox.whileShown = nullptr;
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Add To Batch Job?")});
+    EXPECT_EQ(resultsWhileAsked.join(u' '), QStringLiteral("3.3826 744.00 0.1146 1.3495"));
     EXPECT_TRUE(readAll(path).contains("41,,7.87,100,Rectangle"));
     EXPECT_EQ(sheet->TxtSeqNum->text(), QStringLiteral("42"));
     EXPECT_EQ(sheet->TxtTotHours->text(), QStringLiteral("0.00"));
@@ -483,26 +507,49 @@ TEST_F(CouponWindow, AWheelTurnOverAClosedListChangesNothing)
     EXPECT_EQ(sheet->txtFinHoleDia->text(), QStringLiteral("0.356")); // 0.140 in, in centimetres
 }
 
-TEST_F(CouponWindow, MenuShortcutsWorkFromInsideAField)
+TEST_F(CouponWindow, EditingKeysEditTheFieldAndOtherwiseRunTheMenu)
 {
     kit.windows.registerWindow(WindowNames::About, [] { return new QWidget; });
     FrmCorCal *sheet = open();
     ASSERT_NE(sheet, nullptr);
     kit.fakes.messageBox.shown.clear();
-    for (QWidget *field : {static_cast<QWidget *>(sheet->TxtSeqNum), static_cast<QWidget *>(sheet->TxtAlloy->lineEdit()),
+    for (QWidget *field : {static_cast<QWidget *>(sheet->TxtSeqNum), static_cast<QWidget *>(sheet->TxtAlloy),
                            static_cast<QWidget *>(sheet->txtComments)}) {
-        field->setFocus();
-        // Ctrl+C calculates: without a density that is the density message.
+        // With a selection, the editing keys edit (Ctrl+X never closes the worksheet) ...
+        const QStringList failures = editingKeyFailures(kit, field);
+        EXPECT_TRUE(failures.isEmpty()) << field->objectName().toStdString() << ": "
+                                        << failures.join(QStringLiteral("; ")).toStdString();
+        // ... without one, Ctrl+C calculates: without a density that is the density message.
         QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
         ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << field->objectName().toStdString();
         EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Invalid Alloy Density value!"));
         kit.fakes.messageBox.shown.clear();
-        EXPECT_TRUE(keysLoadWindow(kit, field, Qt::CTRL | Qt::Key_A, WindowNames::About))
-            << field->objectName().toStdString();
     }
+    // A result field cannot be edited: Ctrl+A there is About.
+    EXPECT_TRUE(keysLoadWindow(kit, sheet->TxtCorRate, Qt::CTRL | Qt::Key_A, WindowNames::About));
     sheet->TxtInitDate->setFocus();
     QTest::keyClick(sheet->TxtInitDate, Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::CouponWorksheet));
+}
+
+TEST_F(CouponWindow, TabFollowsTheFieldsThenTheButtons)
+{
+    FrmCorCal *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    // (A field the shape hides is passed over; the rectangle shows them all.)
+    QStringList visited;
+    QWidget *widget = sheet->TxtSeqNum;
+    do {
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+            && !qobject_cast<QComboBox *>(widget->parentWidget()) && widget->window() == sheet)
+            visited << widget->accessibleName();
+        widget = widget->nextInFocusChain();
+    } while (widget != sheet->TxtSeqNum);
+    EXPECT_EQ(visited.join(u'|'), QStringLiteral("Sequence #|Coupon Type|Alloy|Alloy Density|Shape|Number of Holes|Length|Width|"
+                                                 "Thickness|Hole Diameter|Installation Date(dd/mm/yy)|Installation Time(hh:mm)|"
+                                                 "Removal Date(dd/mm/yy)|Removal Time(hh:mm)|Initial Weight|Final Weight|"
+                                                 "Surface Area|Total Exposure|Metal Loss|Corrosion Rate|Comments|"
+                                                 "Calculate|Clear|Print|Exit"));
 }
 
 TEST_F(CouponWindow, EnterPressesTheFocusedButton)

@@ -464,14 +464,18 @@ TEST_F(DataFileWindows, HelpOpensTopicElevenAndExitCloses)
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
 }
 
-TEST_F(DataFileWindows, AnOpenTableKeepsItsRowsWhenAnotherFileIsLoaded)
+TEST_F(DataFileWindows, AnOpenTableShowsTheFileLoadedIntoIt)
 {
     frmGrid *grid = openTable(ErProbe);
+    ASSERT_EQ(grid->dataSet().dataRows(), 24);
     frmPBar *loader = openFile(TwoProbes);
     QTest::mouseClick(loader->CmdContinue, Qt::LeftButton);
+    // The same window, now with the new file's first probe.
     EXPECT_EQ(kit.windows.find<frmGrid>(WindowNames::DataTable), grid);
-    EXPECT_EQ(grid->dataSet().dataRows(), 24);
-    EXPECT_EQ(kit.state.ReadingTable.size(), 27);
+    EXPECT_EQ(grid->dataSet().cell(1, ProbeDataSet::ProbeId), QStringLiteral("GAL-7"));
+    EXPECT_EQ(grid->dataSet().dataRows(), kit.state.TotalRows);
+    EXPECT_LT(grid->dataSet().dataRows(), 24);
+    EXPECT_EQ(kit.state.ZoomEnd, grid->dataSet().dataRows());
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
 }
 

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -166,7 +168,13 @@ TEST_F(DownloadWindow, TheCaptureShowsAsItArrivesAndTheShortcutsWorkFromThePane)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->txtCorData->toPlainText().isEmpty(); }, 2000));
     EXPECT_EQ(window->txtCorData->toPlainText(), QStringLiteral("Veldrin Company\n1,0.1,25/03/00\n\u00e9\u0001\n"));
 
-    // The pane's own select-all does not swallow About, nor F1 the help.
+    // What the pane shows can be selected and copied ...
+    window->txtCorData->selectAll();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window->txtCorData, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Veldrin Company\n1,0.1,25/03/00\n\u00e9\u0001\n"));
+    EXPECT_TRUE(kit.windows.isLoaded(WindowNames::DownloadCenter));
+    // ... but the read-only pane's select-all does not swallow About, nor F1 the help.
     QTest::keyClick(window->txtCorData, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About));
     activate(window);

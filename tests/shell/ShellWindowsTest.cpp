@@ -252,6 +252,23 @@ TEST_F(ShellWindows, EachChoiceLoadsItsWindowOnce)
     EXPECT_EQ(loaded.size(), 3);
 }
 
+TEST_F(ShellWindows, EnterPressesTheFocusedChoiceOrExit)
+{
+    frmSelection *menu = openMenu();
+    activate(menu);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        menu->PctDownLoad->setFocus();
+        QTest::keyClick(menu->PctDownLoad, key);
+        EXPECT_TRUE(kit.windows.isLoaded(WindowNames::DownloadCenter)) << key;
+        kit.windows.unload(WindowNames::DownloadCenter);
+        activate(menu);
+    }
+    kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
+    menu->cmdExit->setFocus();
+    QTest::keyClick(menu->cmdExit, Qt::Key_Return);
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Are You Sure You Want To Exit?")});
+}
+
 TEST_F(ShellWindows, EveryControlAUserReachesHasAnAccessibleName)
 {
     frmSelection *menu = openMenu();

@@ -6,6 +6,8 @@ MessageAnswer FakeMessageBox::show(const QString &text, const QString &title, Me
                                    MessageButtons buttons)
 {
     shown.append({text, title, icon, buttons});
+    if (whileShown)
+        whileShown(shown.last());
     if (!answers.isEmpty())
         return answers.dequeue();
     switch (buttons) {

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTextDocument>
 
+#include <functional>
 #include <memory>
 
 namespace zerith::test {
@@ -40,6 +41,9 @@ public:
 
     QList<Shown> shown;
     QQueue<MessageAnswer> answers;
+    // Runs as each message is shown, while the command that shows it waits for the answer
+    // (to look at the window the user sees behind the box).
+    std::function<void(const Shown &)> whileShown;
 
     QStringList texts() const;
 };

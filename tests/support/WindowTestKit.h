@@ -45,4 +45,10 @@ void turnWheel(QWidget *widget, int notches);
 // own window made active.
 bool keysLoadWindow(WindowTestKit &kit, QWidget *field, QKeyCombination keys, const QString &window);
 
+// Works a text field with the standard editing keys, as the keyboard delivers them to the
+// field with the focus: Ctrl+A selects all, typing replaces it, Ctrl+C copies and Ctrl+X cuts
+// the selection, Ctrl+V pastes, Ctrl+Z undoes. Gives what went otherwise (empty when each key
+// did its editing): a menu command run, a window loaded or closed, a message shown.
+QStringList editingKeyFailures(WindowTestKit &kit, QWidget *field);
+
 } // namespace zerith::test

@@ -12,13 +12,16 @@ namespace zerith {
 // nothing the user did not choose. The open list, the keys and typing choose as before.
 void ignoreWheelWhileClosed(QComboBox *list);
 
-// The window's menu shortcuts work wherever the focus is: where a field would take the same
-// keys for its own editing (Ctrl+C, Ctrl+X, Ctrl+A ...), the menu command wins, and the
-// field keeps those commands on its context menu. Covers the controls the window has now.
+// The window's menu shortcuts work wherever the focus is, but for the editing keys a text
+// field is plainly meant to take: in a field that can be edited, Ctrl+X and Ctrl+C with a
+// selection cut and copy, Ctrl+V pastes, Ctrl+Z undoes and Ctrl+A selects the field's text
+// (Ctrl+C with a selection copies from a read-only field too). Without a selection, or with
+// the focus elsewhere, the menu's Ctrl+X, Ctrl+C, Ctrl+A ... run. Covers the controls the
+// window has now.
 void giveMenuShortcutsPriority(QWidget *window);
 
-// Enter (or Return) on a push button that has the focus presses it. Covers the window's
-// buttons as they are now.
+// Enter (or Return) on a push button or a picture button that has the focus presses it.
+// Covers the window's buttons as they are now.
 void pressButtonsWithEnter(QWidget *window);
 
 } // namespace zerith

@@ -95,6 +95,16 @@ QWidget *WindowRegistry::find(const QString &name) const
     return window.data();
 }
 
+QStringList WindowRegistry::loadedNames() const
+{
+    QStringList names;
+    for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it)
+        if (find(it.key()))
+            names << it.key();
+    names.sort();
+    return names;
+}
+
 bool WindowRegistry::isLoaded(const QString &name) const
 {
     return find(name) != nullptr;
@@ -125,6 +135,10 @@ QWidget *WindowRegistry::load(const QString &name)
         step->runLoadStep();
     if (!window || !window->isVisible())
         return nullptr;
+    // A message its load step showed (a warning on first use) handed the activation back to
+    // the window the user came from: the new window comes to the front all the same.
+    window->raise();
+    window->activateWindow();
     emit windowLoaded(name);
     return window.data();
 }

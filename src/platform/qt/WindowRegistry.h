@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -51,6 +52,8 @@ public:
     QWidget *show(const QString &name);
 
     bool isLoaded(const QString &name) const;
+    // The names of the windows loaded now, sorted.
+    QStringList loadedNames() const;
     QWidget *find(const QString &name) const;
     template<class T>
     T *find(const QString &name) const { return qobject_cast<T *>(find(name)); }
