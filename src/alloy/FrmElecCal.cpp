@@ -415,7 +415,10 @@ void FrmElecCal::SaveToTextFile()
 
 void FrmElecCal::Print()
 {
-    printLines(m_context.services, alloyPrintLines(m_alloy), QStringLiteral("Courier"), 12);
+    const QString description = m_alloy.TxtDescription.trimmed();
+    printLines(m_context.services,
+               printJobName(description.isEmpty() ? QStringLiteral("LPR Alloy") : QStringLiteral("Alloy ") + description),
+               alloyPrintLines(m_alloy), QStringLiteral("Courier"), 12);
 }
 
 } // namespace zerith

@@ -337,11 +337,11 @@ void FrmChart::copyChart()
     m_context.services.clipboard->setImage(MSChart1->grab().toImage());
 }
 
-bool FrmChart::printWindowPicture(bool applyDialogChoice)
+bool FrmChart::printWindowPicture(bool chart)
 {
     PrintDialogOptions options;
     options.flags = PrintDialogFlags::HidePrintToFile | PrintDialogFlags::NoSelection;
-    if (applyDialogChoice)
+    if (chart)
         options.orientation = PageOrientation::Landscape;
     const PrintDialogResult chosen = m_context.services.printDialog->showPrintDialog(options);
     if (chosen.cancelled())
@@ -349,10 +349,11 @@ bool FrmChart::printWindowPicture(bool applyDialogChoice)
     PrinterService &printer = *m_context.services.printer;
     bool printed = false;
     if (chosen.accepted()) {
-        if (applyDialogChoice) {
-            printer.setOrientation(chosen.orientation);
-            printer.setCopies(chosen.copies);
-        }
+        // The copies and orientation the user chose are honoured for the statistics too.
+        printer.setOrientation(chosen.orientation);
+        printer.setCopies(chosen.copies);
+        printer.setDocumentName(
+            printJobName((chart ? QStringLiteral("Chart ") : QStringLiteral("Statistics ")) + m_context.state.CurrentProbeID));
         printer.printPicture(centralWidget()->grab(SSTab1->geometry().united(lblCopyright->geometry())).toImage());
         printed = printer.endDoc();
     }

@@ -95,7 +95,9 @@ private:
     void printChart();
     void printStatistics();
     void chooseColour();
-    bool printWindowPicture(bool applyDialogChoice);
+    // Prints what the tab in front shows: the chart (the dialog preset to landscape) or the
+    // statistics, with the copies, orientation and paper chosen in the dialog.
+    bool printWindowPicture(bool chart);
     void layoutControls();
 
     AppContext &m_context;

@@ -676,7 +676,9 @@ void FrmCorCal::SaveToTextFile()
 
 void FrmCorCal::Print()
 {
-    printLines(m_context.services, couponPrintLines(m_sheet), QStringLiteral("Courier"), 12);
+    const QString number = m_sheet.text(F::TxtSeqNum).trimmed();
+    printLines(m_context.services, printJobName(QStringLiteral("Coupon ") + number).trimmed(),
+               couponPrintLines(m_sheet), QStringLiteral("Courier"), 12);
 }
 
 void FrmCorCal::programEnding()

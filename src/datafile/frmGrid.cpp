@@ -207,8 +207,9 @@ void frmGrid::Export()
 
 void frmGrid::Print()
 {
-    const PrintOutcome outcome = printLines(
-        m_context.services, tablePrintLines(*m_data, m_context.state.CurrentProbeID, m_context.state.CurrentProbeType));
+    const PrintOutcome outcome
+        = printLines(m_context.services, printJobName(QStringLiteral("Data Table ") + m_context.state.CurrentProbeID),
+                     tablePrintLines(*m_data, m_context.state.CurrentProbeID, m_context.state.CurrentProbeType));
     // A cancelled or failed printout ends with a beep.
     if (outcome != PrintOutcome::Printed)
         m_context.services.sound->beep();

@@ -180,7 +180,8 @@ QStringList DownloadCenter::printedLines() const
 
 void DownloadCenter::Print()
 {
-    printLines(m_services, printedLines(), QStringLiteral("Courier New"), 10);
+    printLines(m_services, printJobName(QStringLiteral("Instrument Download")), printedLines(),
+               QStringLiteral("Courier New"), 10);
 }
 
 void DownloadCenter::ChartData()

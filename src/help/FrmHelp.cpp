@@ -242,6 +242,11 @@ void FrmHelp::PrintTopic()
     PrinterService &printer = *m_context.services.printer;
     printer.setCopies(chosen.copies);
     printer.setOrientation(chosen.orientation);
+    QString topic;
+    for (const HelpTopics::Node &node : HelpTopics::nodes())
+        if (node.index == m_context.state.HelpTopic)
+            topic = node.caption;
+    printer.setDocumentName(printJobName(QStringLiteral("Help: ") + topic));
     const QTextCursor selection = txtHelp->textCursor();
     if (selection.hasSelection()) {
         QTextDocument selected;

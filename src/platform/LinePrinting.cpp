@@ -6,14 +6,19 @@
 
 namespace zerith {
 
+QString printJobName(const QString &what)
+{
+    return QStringLiteral("Zerith \u2013 ") + what;
+}
+
 void showPrintError(MessageBoxService &messages)
 {
     messages.show(QStringLiteral("An error occurred while printing the document!"), QStringLiteral("Print Error!"),
                   MessageIcon::Exclamation);
 }
 
-PrintOutcome printLines(const Services &services, const QList<PrintedLine> &lines, const QString &fontFamily,
-                        double pointSize)
+PrintOutcome printLines(const Services &services, const QString &jobName, const QList<PrintedLine> &lines,
+                        const QString &fontFamily, double pointSize)
 {
     PrintDialogOptions options;
     options.flags = PrintDialogFlags::HidePrintToFile | PrintDialogFlags::NoSelection;
@@ -25,6 +30,7 @@ PrintOutcome printLines(const Services &services, const QList<PrintedLine> &line
         PrinterService &printer = *services.printer;
         printer.setCopies(chosen.copies);
         printer.setOrientation(chosen.orientation);
+        printer.setDocumentName(jobName);
         if (!fontFamily.isEmpty() || pointSize > 0)
             printer.setFont(fontFamily, pointSize);
         for (const PrintedLine &line : lines) {
@@ -40,13 +46,13 @@ PrintOutcome printLines(const Services &services, const QList<PrintedLine> &line
     return PrintOutcome::Failed;
 }
 
-PrintOutcome printLines(const Services &services, const QStringList &lines, const QString &fontFamily,
-                        double pointSize)
+PrintOutcome printLines(const Services &services, const QString &jobName, const QStringList &lines,
+                        const QString &fontFamily, double pointSize)
 {
     QList<PrintedLine> printed;
     for (const QString &line : lines)
         printed.append({line, 0});
-    return printLines(services, printed, fontFamily, pointSize);
+    return printLines(services, jobName, printed, fontFamily, pointSize);
 }
 
 } // namespace zerith

@@ -18,13 +18,18 @@ struct PrintedLine
 
 enum class PrintOutcome { Printed, Cancelled, Failed };
 
-// Prints a report of text lines: the print dialog (no print-to-file, no selection), then the
-// lines with the copies and orientation chosen there, in `fontFamily` at `pointSize` (an
-// empty family keeps the printer's own font). A failure is reported; a cancel is silent.
-PrintOutcome printLines(const Services &services, const QList<PrintedLine> &lines, const QString &fontFamily = {},
-                        double pointSize = 0);
-PrintOutcome printLines(const Services &services, const QStringList &lines, const QString &fontFamily,
-                        double pointSize);
+// The name of a print job of this program, which the print queue lists and a PDF keeps as
+// its title: "Zerith – " and what it prints ("Data Table TANK-01", "Coupon 41").
+QString printJobName(const QString &what);
+
+// Prints a report of text lines as the job `jobName` (see printJobName): the print dialog
+// (no print-to-file, no selection), then the lines with the copies, orientation and paper
+// chosen there, in `fontFamily` at `pointSize` (an empty family keeps the printer's own
+// font). A failure is reported; a cancel is silent.
+PrintOutcome printLines(const Services &services, const QString &jobName, const QList<PrintedLine> &lines,
+                        const QString &fontFamily = {}, double pointSize = 0);
+PrintOutcome printLines(const Services &services, const QString &jobName, const QStringList &lines,
+                        const QString &fontFamily, double pointSize);
 
 // "An error occurred while printing the document!"
 void showPrintError(MessageBoxService &messages);

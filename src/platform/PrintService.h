@@ -45,13 +45,16 @@ public:
 
 // The printer, used as a line printer: settings first, then lines (each in the font set
 // when it was printed), pictures and formatted documents, then the end of the document
-// sends it all.
+// sends it all. Pages keep margins a printer can print; a picture is scaled to the page;
+// lines wider than the page are printed smaller, keeping their columns.
 class PrinterService
 {
 public:
     virtual ~PrinterService() = default;
     virtual void setCopies(int copies) = 0;
     virtual void setOrientation(PageOrientation orientation) = 0;
+    // The name of the print job: what the print queue lists and a PDF keeps as its title.
+    virtual void setDocumentName(const QString &name) = 0;
     // An empty family keeps the current one.
     virtual void setFont(const QString &family, double pointSize) = 0;
     virtual void printLine(const QString &line) = 0;

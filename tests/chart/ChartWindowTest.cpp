@@ -485,12 +485,17 @@ TEST_F(ChartWindow, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     ASSERT_EQ(kit.fakes.printer.documents[0].pictures.size(), 1);
     EXPECT_FALSE(kit.fakes.printer.documents[0].pictures[0].isNull());
 
+    EXPECT_EQ(kit.fakes.printer.documents[0].name, QStringLiteral("Zerith \u2013 Chart TANK-01"));
+
+    // The statistics: the dialog starts from portrait, and what is chosen there is printed.
     chart->SSTab1->setCurrentIndex(1);
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(3, PageOrientation::Landscape));
     chart->mnuPrintStats->trigger();
     EXPECT_EQ(kit.fakes.printDialog.requests[1].orientation, PageOrientation::Portrait);
     ASSERT_EQ(kit.fakes.printer.documents.size(), 2);
-    EXPECT_EQ(kit.fakes.printer.documents[1].copies, 1); // the dialog's choice is not passed on
+    EXPECT_EQ(kit.fakes.printer.documents[1].copies, 3);
+    EXPECT_EQ(kit.fakes.printer.documents[1].orientation, PageOrientation::Landscape);
+    EXPECT_EQ(kit.fakes.printer.documents[1].name, QStringLiteral("Zerith \u2013 Statistics TANK-01"));
     EXPECT_EQ(kit.fakes.printer.documents[1].pictures.size(), 1);
 
     // Cancel prints nothing and says nothing.
@@ -499,27 +504,38 @@ TEST_F(ChartWindow, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
 
-// Through the real print dialog and printer to PDF files: the chart in landscape, then the
-// statistics from a known state (portrait) whatever was chosen in their dialog, and the
-// next printout as it should be.
+// Through the real print dialog and printer to PDF files: the chart in landscape, filling the
+// page inside its margins, then the statistics as chosen in their dialog, and the next
+// printout from the known state (one copy, portrait).
 TEST_F(ChartWindow, PrintsThroughTheRealDialogToPdfFiles)
 {
     PdfPrinting pdf;
     pdf.use(kit.fakes.services);
     FrmChart *chart = openChart();
     ASSERT_NE(chart, nullptr);
-    pdf.printToFile(QStringLiteral("chart.pdf"), 2);
+    pdf.printToFile(QStringLiteral("chart.pdf"), 2, {}, QPageSize::A4);
     chart->mnuPrintChart->trigger();
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     QSizeF page = pdf.pageSize(QStringLiteral("chart.pdf"));
-    EXPECT_GT(page.width(), page.height()) << "landscape, as the dialog was preset";
+    EXPECT_EQ(page, QSizeF(842, 595)) << "A4 landscape, as the dialog was preset";
+    EXPECT_EQ(pdf.title(QStringLiteral("chart.pdf")), QStringLiteral("Zerith \u2013 Chart TANK-01"));
+    // The window's picture is as large as the page inside 15 mm margins lets it be, keeping
+    // its shape, in the middle.
+    const QRectF printable(42.5, 42.5, 842 - 85, 595 - 85);
+    const QRectF ink = pdf.inkBox(QStringLiteral("chart.pdf"));
+    EXPECT_TRUE(printable.adjusted(-2, -2, 2, 2).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width()
+                                                                << "x" << ink.height();
+    EXPECT_TRUE(ink.width() >= printable.width() - 6 || ink.height() >= printable.height() - 6)
+        << ink.width() << "x" << ink.height();
+    EXPECT_NEAR(ink.left() - printable.left(), printable.right() - ink.right(), 6);
+    EXPECT_NEAR(ink.top() - printable.top(), printable.bottom() - ink.bottom(), 6);
 
     chart->SSTab1->setCurrentIndex(1);
     pdf.printToFile(QStringLiteral("statistics.pdf"), 3, PageOrientation::Landscape);
     chart->mnuPrintStats->trigger();
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     page = pdf.pageSize(QStringLiteral("statistics.pdf"));
-    EXPECT_LT(page.width(), page.height()) << "the dialog's choice is not passed on";
+    EXPECT_GT(page.width(), page.height()) << "the orientation chosen in the dialog";
     EXPECT_EQ(pdf.printer.copyCount(), 1);
     EXPECT_EQ(pdf.printer.pageLayout().orientation(), QPageLayout::Portrait);
 

@@ -408,6 +408,18 @@ TEST_F(CouponWindow, ThePrintoutReadsBackFromAPdf)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Corrosion Rate \\(mpy\\):\\s+1\\.350"))));
     const QSizeF page = pdf.pageSize(QStringLiteral("coupon.pdf"));
     EXPECT_GT(page.width(), page.height()) << "the orientation chosen in the dialog";
+
+    // On A4 portrait the 80-character rule does not fit across at 12 points: every line
+    // prints smaller, inside the margins, in its columns.
+    typeInto(sheet->TxtSeqNum, QStringLiteral("41"));
+    pdf.printToFile(QStringLiteral("a4.pdf"), 1, PageOrientation::Portrait, QPageSize::A4);
+    QTest::mouseClick(sheet->CmdPrint, Qt::LeftButton);
+    EXPECT_EQ(pdf.title(QStringLiteral("a4.pdf")), QStringLiteral("Zerith \u2013 Coupon 41"));
+    const QRectF ink = pdf.inkBox(QStringLiteral("a4.pdf"));
+    EXPECT_GE(ink.left(), 42.5 - 2) << ink.left();
+    EXPECT_LE(ink.right(), 595 - 42.5 + 2) << ink.right();
+    EXPECT_GE(ink.width(), 595 - 2 * 42.5 - 20) << "the rule runs from margin to margin";
+    EXPECT_TRUE(pdf.text(QStringLiteral("a4.pdf")).contains(QRegularExpression(QStringLiteral("Corrosion Rate \\(mpy\\):\\s+1\\.350"))));
 }
 
 TEST_F(CouponWindow, HelpOpensTopicTwentyOne)

@@ -62,6 +62,31 @@ TEST_F(TablePdf, ThePrintoutReadsBackFromThePdf)
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
 
+TEST_F(TablePdf, ThePrintoutKeepsMarginsOnThePaperChosenAndIsNamed)
+{
+    ASSERT_NE(grid, nullptr);
+    PdfPrinting pdf;
+    pdf.use(kit.fakes.services);
+    pdf.printToFile(QStringLiteral("letter.pdf"), 1, PageOrientation::Portrait, QPageSize::Letter);
+    grid->Print();
+    EXPECT_TRUE(pdf.propertiesOffered) << "the page's size and orientation can be chosen";
+    EXPECT_FALSE(pdf.pageRangeOffered) << "no printout honours a range of pages";
+    EXPECT_EQ(pdf.pageSize(QStringLiteral("letter.pdf")), QSizeF(612, 792));
+    EXPECT_EQ(pdf.title(QStringLiteral("letter.pdf")), QStringLiteral("Zerith \u2013 Data Table TANK-01"));
+    // 15 mm (42.5 points) of white on every side, the text starting right inside it.
+    const QRectF ink = pdf.inkBox(QStringLiteral("letter.pdf"));
+    EXPECT_GE(ink.left(), 42.5 - 2) << ink.left();
+    EXPECT_LE(ink.left(), 42.5 + 4) << ink.left();
+    EXPECT_GE(ink.top(), 42.5 - 2) << ink.top();
+    EXPECT_LE(ink.right(), 612 - 42.5 + 2) << ink.right();
+    EXPECT_LE(ink.bottom(), 792 - 42.5 + 2) << ink.bottom();
+
+    // The next printout is on the same paper, without the name of this one.
+    pdf.printToFile(QStringLiteral("again.pdf"));
+    grid->Print();
+    EXPECT_EQ(pdf.pageSize(QStringLiteral("again.pdf")), QSizeF(612, 792));
+}
+
 // Accepting a print dialog that had no printer to offer left Qt's printer "active" after the
 // failed print, refusing every later setting; the next print must work.
 TEST_F(TablePdf, AFailedPrintLeavesThePrinterReady)

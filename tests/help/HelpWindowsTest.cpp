@@ -387,6 +387,13 @@ TEST_F(HelpWindows, PrintTopicOnARealPrinterReadsBackFromThePdf)
     EXPECT_TRUE(text.startsWith(QLatin1String("- Chart Tools -"))) << text.left(200).toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("corrosion rate (mpy) = (V2 - V1) / D x 365")));
     EXPECT_TRUE(text.contains(QLatin1String("both readings are from the same day; choose readings further apart.")));
+    // Named after the topic; no range of pages is offered, as none would be honoured; the
+    // text keeps the page's margins.
+    EXPECT_EQ(pdf.title(QStringLiteral("topic.pdf")), QStringLiteral("Zerith \u2013 Help: Chart Tools"));
+    EXPECT_FALSE(pdf.pageRangeOffered);
+    const QRectF ink = pdf.inkBox(QStringLiteral("topic.pdf"));
+    EXPECT_GE(ink.left(), 42.5 - 2);
+    EXPECT_GE(ink.top(), 42.5 - 2);
 }
 
 TEST_F(HelpWindows, ExitHelpAndEscapeClose)

@@ -110,6 +110,7 @@ public:
     {
         int copies = 1;
         PageOrientation orientation = PageOrientation::Portrait;
+        QString name;
         QList<Line> lines;
         QList<QImage> pictures;
         QList<std::shared_ptr<QTextDocument>> formatted;
@@ -118,6 +119,7 @@ public:
 
     void setCopies(int copies) override { current.copies = copies; }
     void setOrientation(PageOrientation orientation) override { current.orientation = orientation; }
+    void setDocumentName(const QString &name) override { current.name = name; }
     void setFont(const QString &family, double pointSize) override;
     void printLine(const QString &line) override { current.lines.append({line, m_family, m_pointSize}); }
     void printPicture(const QImage &picture) override { current.pictures.append(picture); }

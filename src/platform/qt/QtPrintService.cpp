@@ -25,6 +25,29 @@ QString noOutputText()
     return QStringLiteral("No printer and no file was chosen.");
 }
 
+// Keeps a control disabled whatever enables it.
+class StaysDisabled final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            auto *control = static_cast<QWidget *>(watched);
+            if (control->isEnabled())
+                control->setEnabled(false);
+        }
+        return false;
+    }
+};
+
+void keepDisabled(QWidget *control)
+{
+    control->setEnabled(false);
+    control->installEventFilter(new StaysDisabled(control));
+}
+
 } // namespace
 
 QtPrintDialogService::QtPrintDialogService(QPrinter &printer)
@@ -44,7 +67,9 @@ PrintDialogResult QtPrintDialogService::showPrintDialog(const PrintDialogOptions
     m_printer().setPageOrientation(options.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                                    : QPageLayout::Portrait);
     QPrintDialog dialog(&m_printer(), QApplication::activeWindow());
-    QAbstractPrintDialog::PrintDialogOptions shown = QAbstractPrintDialog::PrintCollateCopies;
+    // The page's size and orientation are chosen under Properties.
+    QAbstractPrintDialog::PrintDialogOptions shown
+        = QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize;
 #ifdef Q_OS_LINUX
     // Printing to a file writes a PDF here, the one way to print without a printer.
     const bool toFile = true;
@@ -56,6 +81,11 @@ PrintDialogResult QtPrintDialogService::showPrintDialog(const PrintDialogOptions
     if (!(options.flags & PrintDialogFlags::NoSelection))
         shown |= QAbstractPrintDialog::PrintSelection;
     dialog.setOptions(shown);
+    // No command prints a range of pages: the choice is not offered. (The dialog enables it
+    // again as it is shown and whenever another printer is chosen, whatever its options say.)
+    for (const char *range : {"printRange", "pagesRadioButton", "from", "to", "pagesLineEdit"})
+        if (auto *control = dialog.findChild<QWidget *>(QLatin1String(range)))
+            keepDisabled(control);
 
     PrintDialogResult result;
     if (run(dialog)) {
@@ -105,6 +135,11 @@ void QtPrinterService::setOrientation(PageOrientation orientation)
                                                                            : QPageLayout::Portrait);
 }
 
+void QtPrinterService::setDocumentName(const QString &name)
+{
+    m_documentName = name;
+}
+
 void QtPrinterService::setFont(const QString &family, double pointSize)
 {
     if (!family.isEmpty()) {
@@ -133,10 +168,10 @@ void QtPrinterService::printDocument(const QTextDocument &document)
 
 void QtPrinterService::paintDocument(QPainter &painter, QTextDocument &document, const QRectF &page)
 {
-    // Laid out for the printer: fonts and lengths scale to its resolution.
+    // Laid out for the printer: fonts and lengths scale to its resolution. The page's
+    // margins are the white around the text.
     document.documentLayout()->setPaintDevice(&m_printer());
-    // Half an inch of white around the text, inside the printer's own margins.
-    document.setDocumentMargin(48);
+    document.setDocumentMargin(0);
     document.setPageSize(page.size());
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
@@ -158,12 +193,25 @@ void QtPrinterService::resetToKnownState(QPrinter &printer)
 {
     printer.setCopyCount(1);
     printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(QString());
+}
+
+void QtPrinterService::keepPrintableMargins(QPrinter &printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QMarginsF least = layout.minimumMargins();
+    const QMarginsF margins(qMax(MinimumMarginMm, least.left()), qMax(MinimumMarginMm, least.top()),
+                            qMax(MinimumMarginMm, least.right()), qMax(MinimumMarginMm, least.bottom()));
+    layout.setMargins(margins);
+    printer.setPageLayout(layout);
 }
 
 void QtPrinterService::killDoc()
 {
     m_items.clear();
     m_font = defaultFont();
+    m_documentName.clear();
     resetToKnownState(m_printer());
 }
 
@@ -171,54 +219,68 @@ bool QtPrinterService::endDoc(QString *error)
 {
     const QList<Item> items = std::exchange(m_items, {});
     m_font = defaultFont();
+    QPrinter &printer = m_printer();
+    printer.setDocName(std::exchange(m_documentName, {}));
     // The next document starts from the known state, whatever happens to this one.
-    const auto reset = qScopeGuard([this] { resetToKnownState(m_printer()); });
+    const auto reset = qScopeGuard([&printer] { resetToKnownState(printer); });
     // A PDF printer without a file cannot start; beginning to paint on it anyway leaves Qt's
     // printer "active" for good, refusing every later setting.
-    if (hasNoOutput(m_printer())) {
+    if (hasNoOutput(printer)) {
         if (error)
             *error = noOutputText();
         return false;
     }
+    keepPrintableMargins(printer);
     QPainter painter;
-    if (!painter.begin(&m_printer())) {
+    if (!painter.begin(&printer)) {
         if (error)
             *error = QStringLiteral("The printer could not be started.");
         return false;
     }
-    // The painter's origin is the top left corner of the printable area.
-    const QRectF page(QPointF(0, 0), QSizeF(m_printer().pageLayout().paintRectPixels(m_printer().resolution()).size()));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The painter's origin is the top left corner of the page inside its margins.
+    const QRectF page(QPointF(0, 0), QSizeF(printer.pageLayout().paintRectPixels(printer.resolution()).size()));
+
+    // Lines keep their columns: when the widest is wider than the page, all lines of the
+    // document print smaller by the same factor.
+    qreal widest = 0;
+    for (const Item &item : items)
+        if (item.picture.isNull() && !item.document)
+            widest = qMax(widest, QFontMetricsF(item.font, &printer).horizontalAdvance(item.line));
+    const qreal lineScale = widest > page.width() ? page.width() / widest : 1.0;
+
     qreal y = 0;
     for (const Item &item : items) {
         if (item.document) {
             if (y > 0)
-                m_printer().newPage();
+                printer.newPage();
             paintDocument(painter, *item.document, page);
             // Whatever follows starts on a page of its own too.
             y = page.height();
             continue;
         }
         if (!item.picture.isNull()) {
-            // A picture keeps its size on screen, shrunk to the page if it is larger.
-            QSizeF size = QSizeF(item.picture.size()) * (m_printer().resolution() / 96.0);
-            if (size.width() > page.width() || size.height() > page.height())
-                size.scale(page.size(), Qt::KeepAspectRatio);
-            if (y > 0 && y + size.height() > page.height()) {
-                m_printer().newPage();
-                y = 0;
-            }
-            painter.drawImage(QRectF(QPointF(0, y), size), item.picture);
-            y += size.height();
+            // A window's picture fills the page as far as its shape allows, in the middle.
+            if (y > 0)
+                printer.newPage();
+            const QSizeF size = QSizeF(item.picture.size()).scaled(page.size(), Qt::KeepAspectRatio);
+            const QPointF corner((page.width() - size.width()) / 2, (page.height() - size.height()) / 2);
+            painter.drawImage(QRectF(corner, size), item.picture);
+            y = page.height();
             continue;
         }
-        painter.setFont(item.font);
-        const QFontMetricsF metrics(item.font, &m_printer());
-        const qreal height = metrics.lineSpacing();
+        const QFontMetricsF metrics(item.font, &printer);
+        const qreal height = metrics.lineSpacing() * lineScale;
         if (y > 0 && y + height > page.height()) {
-            m_printer().newPage();
+            printer.newPage();
             y = 0;
         }
-        painter.drawText(QPointF(0, y + metrics.ascent()), item.line);
+        painter.save();
+        painter.setFont(item.font);
+        painter.translate(0, y);
+        painter.scale(lineScale, lineScale);
+        painter.drawText(QPointF(0, metrics.ascent()), item.line);
+        painter.restore();
         y += height;
     }
     if (!painter.end()) {

@@ -37,9 +37,12 @@ private:
 };
 
 // Collects the lines and pictures of a document and paints them onto the QPrinter at the
-// end of the document, a new page whenever the next item does not fit. Every document
-// starts from one copy, portrait, in the default font; a document that cannot be printed
-// leaves the printer ready for the next one.
+// end of the document, inside margins of at least 15 mm: lines one under the other, a new
+// page whenever the next does not fit (all smaller by one factor when the widest would not
+// fit across); a picture scaled to the page, keeping its shape, in its middle, on a page of
+// its own. Every document starts from one copy, portrait, in the default font, without a
+// name; a document that cannot be printed leaves the printer ready for the next one. The
+// paper size chosen in the dialog stays chosen.
 class QtPrinterService final : public PrinterService
 {
 public:
@@ -49,6 +52,7 @@ public:
 
     void setCopies(int copies) override;
     void setOrientation(PageOrientation orientation) override;
+    void setDocumentName(const QString &name) override;
     void setFont(const QString &family, double pointSize) override;
     void printLine(const QString &line) override;
     void printPicture(const QImage &picture) override;
@@ -59,8 +63,13 @@ public:
     // The font a document starts with: fixed-pitch, so that columns line up.
     static QFont defaultFont();
 
-    // One copy, portrait: the state every print starts from.
+    // One copy, portrait, no job name: the state every print starts from.
     static void resetToKnownState(QPrinter &printer);
+
+    // The white kept around every printed page, or the printer's own least margins where
+    // those are wider: room that every printer can print on.
+    static constexpr qreal MinimumMarginMm = 15;
+    static void keepPrintableMargins(QPrinter &printer);
 
 private:
     struct Item
@@ -76,6 +85,7 @@ private:
 
     std::function<QPrinter &()> m_printer;
     QFont m_font;
+    QString m_documentName;
     QList<Item> m_items;
 };
 
