@@ -318,6 +318,16 @@ void CouponWorksheet::chooseWeightUnit(int index)
     }
 }
 
+void CouponWorksheet::setText(CouponField field, const QString &text)
+{
+    if (field != F::txtComments || (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))) {
+        m_texts[size_t(field)] = text;
+        return;
+    }
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    m_texts[size_t(field)] = QString(text).replace(lineBreak, QStringLiteral("\r\n"));
+}
+
 QStringList CouponWorksheet::settingsLines() const
 {
     return {QStringLiteral("Corrosion Coupon Worksheet Settings"),
@@ -593,8 +603,8 @@ QString CouponWorksheet::headingLine() const
 
 QString CouponWorksheet::recordLine() const
 {
-    // Every line break of the comments becomes a blank (a CR LF pair two blanks), so that the
-    // record stays on one line of the file.
+    // Every line break of the comments (a CR LF pair) becomes two blanks, so that the record
+    // stays on one line of the file.
     QString comments = text(F::txtComments);
     comments.replace(QLatin1Char('\r'), QLatin1Char(' '));
     comments.replace(QLatin1Char('\n'), QLatin1Char(' '));

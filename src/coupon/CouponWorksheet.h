@@ -45,7 +45,10 @@ public:
 
     // Texts.
     const QString &text(CouponField field) const { return m_texts[size_t(field)]; }
-    void setText(CouponField field, const QString &text) { m_texts[size_t(field)] = text; }
+    // A line break in the comments, however it was typed (LF from an edit field, CR, CR LF),
+    // is kept as CR LF, the line end of the program's files: a record gives it as two blanks,
+    // the text file and printout as a line end.
+    void setText(CouponField field, const QString &text);
     const QString &label(CouponLabel label) const { return m_labels[size_t(label)]; }
 
     // Shape and geometry.

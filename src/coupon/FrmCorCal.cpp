@@ -464,8 +464,12 @@ void FrmCorCal::refresh()
         const QString &text = m_sheet.text(it.key());
         if (auto *edit = qobject_cast<QLineEdit *>(it.value()))
             setIfDifferent(edit, text);
-        else if (auto *notes = qobject_cast<QPlainTextEdit *>(it.value()); notes && notes->toPlainText() != text)
-            notes->setPlainText(text);
+        else if (auto *notes = qobject_cast<QPlainTextEdit *>(it.value())) {
+            // The edit field holds line breaks as LF; the worksheet as CR LF.
+            const QString shown = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (notes->toPlainText() != shown)
+                notes->setPlainText(shown);
+        }
     }
     if (CboCouponType->currentText() != m_sheet.text(F::CboCouponType)) {
         const int index = CboCouponType->findText(m_sheet.text(F::CboCouponType));

@@ -182,14 +182,10 @@ frmDownload::frmDownload(AppContext &context, QWidget *parent)
     connect(CmdPrint, &QPushButton::clicked, this, [this] { m_center.Print(); });
     connect(cmdChart, &QPushButton::clicked, this, [this] { m_center.ChartData(); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(Opt9600, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            chooseInstrument(DownloadCenter::KT2200);
-    });
-    connect(Opt2400, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            chooseInstrument(DownloadCenter::KT4400);
-    });
+    // A click on an instrument chooses it, also when it was chosen already (the port closes,
+    // as the same choice from the menu closes it); the arrow keys click as they move.
+    connect(Opt9600, &QRadioButton::clicked, this, [this] { chooseInstrument(DownloadCenter::KT2200); });
+    connect(Opt2400, &QRadioButton::clicked, this, [this] { chooseInstrument(DownloadCenter::KT4400); });
 
     // A wheel turn over the closed port list would end a running capture; the pane would take
     // Ctrl+A (select all) for itself: the window's own commands come first.
@@ -272,12 +268,14 @@ void frmDownload::runLoadStep()
     for (int number = SerialPortNames::FirstPort; number <= SerialPortNames::LastPort; ++number)
         Combo1->addItem(SerialPortNames::portName(number));
     showPortDescriptions();
-    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    // A port picked from the list is chosen, also when it was the one chosen already (the
+    // port closes, as the same choice from the menu closes it).
+    connect(Combo1, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
             choosePort(index);
     });
-    Combo1->setCurrentIndex(-1);
     Combo1->setCurrentIndex(0);
+    choosePort(0);
 }
 
 void frmDownload::showPortDescriptions()

@@ -42,4 +42,14 @@ QString defaultSuffix(const QString &defaultExt)
     return suffix;
 }
 
+QString filterSuffix(const FileFilterEntry &entry)
+{
+    if (entry.patterns.isEmpty() || !entry.patterns.first().startsWith(QLatin1String("*.")))
+        return {};
+    const QString suffix = entry.patterns.first().mid(2);
+    if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')))
+        return {};
+    return suffix;
+}
+
 } // namespace zerith

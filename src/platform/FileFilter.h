@@ -23,4 +23,9 @@ QStringList toNameFilters(const QList<FileFilterEntry> &entries);
 // The extension of a default-extension text such as "*.txt", ".txt" or "txt" ("txt").
 QString defaultSuffix(const QString &defaultExt);
 
+// The extension a name typed without one gets under a filter entry: its first pattern's
+// ("*.csv": "csv"); none for an entry of every file ("*.*", "*") or of a pattern with
+// wildcards in its extension.
+QString filterSuffix(const FileFilterEntry &entry);
+
 } // namespace zerith

@@ -138,11 +138,12 @@ TEST(CouponDatabase, CommentsAreWrittenInWindows1252OrRefused)
 }
 
 // Every line break becomes a blank, so a record always stays on one line of the file.
-TEST(CouponDatabase, CommentLineBreaksBecomeBlanks)
+TEST(CouponDatabase, CommentLineBreaksBecomeTwoBlanks)
 {
+    // A line break is CR LF however it was typed.
     const struct { const char *typed; const char *written; } cases[] = {
-        {"a\nb", "a b"}, {"a\r\nb", "a  b"}, {"a\r\nb\r\nc", "a  b  c"}, {"one line", "one line"},
-        {"a\n\nb", "a  b"}, {"\r", " "}, {"a\rb\nc\n", "a b c "},
+        {"a\nb", "a  b"}, {"a\r\nb", "a  b"}, {"a\r\nb\r\nc", "a  b  c"}, {"one line", "one line"},
+        {"a\n\nb", "a    b"}, {"\r", "  "}, {"a\rb\nc\n", "a  b  c  "},
     };
     for (const auto &c : cases) {
         CouponKit kit;

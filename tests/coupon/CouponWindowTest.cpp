@@ -544,6 +544,19 @@ TEST_F(CouponWindow, EditingKeysEditTheFieldAndOtherwiseRunTheMenu)
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::CouponWorksheet));
 }
 
+TEST_F(CouponWindow, ALineBreakTypedInTheCommentsIsAFileLineEnd)
+{
+    FrmCorCal *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    sheet->txtComments->setFocus();
+    QTest::keyClicks(sheet->txtComments, QStringLiteral("a"));
+    QTest::keyClick(sheet->txtComments, Qt::Key_Return);
+    QTest::keyClicks(sheet->txtComments, QStringLiteral("b"));
+    EXPECT_EQ(sheet->worksheet().text(CouponField::txtComments), QStringLiteral("a\r\nb"));
+    EXPECT_TRUE(sheet->worksheet().recordLine().endsWith(QLatin1String(",a  b")));
+    EXPECT_EQ(sheet->txtComments->toPlainText(), QStringLiteral("a\nb"));
+}
+
 TEST_F(CouponWindow, TabFollowsTheFieldsThenTheButtons)
 {
     FrmCorCal *sheet = open();

@@ -26,12 +26,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zerith;
 using namespace zerith::test;
 
 namespace {
 
 const QString TwoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
+
+// Picks a port from the list as a user does (the list reports the item picked, also when
+// it is the one shown already).
+void pickPort(frmDownload *window, int index)
+{
+    window->Combo1->setCurrentIndex(index);
+    emit window->Combo1->activated(index);
+}
 
 class DownloadWindow : public ::testing::Test
 {
@@ -118,6 +128,28 @@ TEST_F(DownloadWindow, OpensFromTheMainMenuReadyForCom1AndTheKt2200)
     expectAccessibleNames(window);
 }
 
+TEST_F(DownloadWindow, ChoosingThePortOrInstrumentChosenAlreadyClosesThePortAsTheMenuDoes)
+{
+    frmDownload *window = open();
+    ASSERT_NE(window, nullptr);
+    const struct
+    {
+        const char *how;
+        std::function<void()> choose;
+    } ways[] = {
+        {"the same port from the list", [window] { pickPort(window, 0); }},
+        {"the same port from the menu", [window] { window->mnuPort[0]->trigger(); }},
+        {"the checked instrument's button", [window] { QTest::mouseClick(window->Opt9600, Qt::LeftButton); }},
+        {"the checked instrument from the menu", [window] { window->mnuBaud9600->trigger(); }},
+    };
+    for (const auto &way : ways) {
+        QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
+        ASSERT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On")) << way.how;
+        way.choose();
+        EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  Off")) << way.how;
+    }
+}
+
 TEST_F(DownloadWindow, PortAndInstrumentChoicesKeepListMenuAndStatusTogether)
 {
     frmDownload *window = open();
@@ -129,7 +161,7 @@ TEST_F(DownloadWindow, PortAndInstrumentChoicesKeepListMenuAndStatusTogether)
     EXPECT_FALSE(window->mnuPort[0]->isChecked());
 
     // Ports above 10 are chosen in the list only; no menu item is checked for them.
-    window->Combo1->setCurrentIndex(20);
+    pickPort(window, 20);
     EXPECT_EQ(window->SBar1Port->text(), QStringLiteral("Com Port:  21"));
     for (const QAction *port : window->mnuPort)
         EXPECT_FALSE(port->isChecked()) << port->text().toStdString();
@@ -207,7 +239,7 @@ TEST_F(DownloadWindow, ADumpThroughARealPortIsSavedByteForByteAndCharted)
     frmDownload *window = open();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Combo1->itemData(2, Qt::ToolTipRole).toString().left(7), QStringLiteral("COM3 \u2192 "));
-    window->Combo1->setCurrentIndex(2);
+    pickPort(window, 2);
     QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
     ASSERT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On")) << kit.fakes.messageBox.texts().join(u'|').toStdString();
 
@@ -292,7 +324,7 @@ TEST_F(DownloadWindow, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUsable
     };
     for (const auto &c : cases) {
         kit.fakes.messageBox.shown.clear();
-        window->Combo1->setCurrentIndex(c.index);
+        pickPort(window, c.index);
         QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
         ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << c.index;
         EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QString::fromLatin1(c.message)) << c.index;

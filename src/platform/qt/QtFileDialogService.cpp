@@ -34,11 +34,24 @@ FileDialogResult QtFileDialogService::run(const FileDialogOptions &options, bool
     }
     if (!options.defaultExt.isEmpty())
         dialog.setDefaultSuffix(defaultSuffix(options.defaultExt));
+    if (save && !nameFilters.isEmpty()) {
+        // The file type chosen gives a name typed without an extension its extension, so that
+        // "tank01" under "*.csv" is saved as tank01.csv; all files ("*") add none.
+        const QList<FileFilterEntry> entries = parseFileFilter(options.filter);
+        const auto followFilter = [&dialog, entries, nameFilters](const QString &chosen) {
+            const qsizetype index = nameFilters.indexOf(chosen);
+            if (index >= 0)
+                dialog.setDefaultSuffix(filterSuffix(entries[index]));
+        };
+        followFilter(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    }
     if (!options.fileName.isEmpty())
         dialog.selectFile(options.fileName);
 
     FileDialogResult result;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const bool accepted = runDialog ? runDialog(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted || dialog.selectedFiles().isEmpty()) {
         result.status = FileDialogResult::Status::Cancelled;
         return result;
     }
