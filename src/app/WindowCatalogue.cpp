@@ -7,14 +7,20 @@
 #include "download/DownloadWindows.h"
 #include "help/HelpWindows.h"
 #include "platform/qt/WindowRegistry.h"
+#include "shell/Artwork.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
 #include "shell/frmSplash.h"
+
+#include <QGuiApplication>
 
 namespace zerith {
 
 void registerWindows(AppContext &context)
 {
+    // Every window and dialog carries the program's icon (a window without one of its own
+    // shows the application's).
+    QGuiApplication::setWindowIcon(Artwork::programIcon());
     WindowRegistry &windows = context.windows;
     windows.registerWindow(WindowNames::Splash, [&context] { return new frmSplash(context); });
     windows.registerWindow(WindowNames::MainMenu, [&context] { return new frmSelection(context); });

@@ -235,18 +235,34 @@ void CouponWorksheet::convert(CouponField field, double factor, bool divide, con
     set(field, formatPattern(divide ? value / factor : value * factor, pattern));
 }
 
+QString CouponWorksheet::unitText(CouponLabel label, int unit)
+{
+    const bool english = unit == 1;
+    switch (label) {
+    case L::DenLabel: return english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3");
+    case L::LblLength:
+    case L::LblWidth:
+    case L::LblThick:
+    case L::lblHoleDia: return english ? QStringLiteral("in") : QStringLiteral("cm");
+    case L::LblSurfArea: return english ? QStringLiteral("sq in") : QStringLiteral("sq cm");
+    case L::LblInitWt:
+    case L::LblFinWt: return english ? QStringLiteral("oz") : QStringLiteral("g");
+    case L::LblMLoss: return english ? QStringLiteral("mils") : QStringLiteral("mm");
+    case L::LblCorRate: return english ? QStringLiteral("mils per year (mpy)") : QStringLiteral("mm per year (mm/yr)");
+    default: return {};
+    }
+}
+
 void CouponWorksheet::chooseDensityUnit(int index)
 {
     if (index == DensityUnit)
         return;
     DensityUnit = index;
-    if (index == 0) {
-        setLabel(L::DenLabel, QStringLiteral("g/cm^3"));
+    setLabel(L::DenLabel, unitText(L::DenLabel, index));
+    if (index == 0)
         convert(F::TxtAlloyDen, GramsPerCubicCmPerPoundPerCubicInch, false, u"##0.00##");
-    } else {
-        setLabel(L::DenLabel, QStringLiteral("lb/in^3"));
+    else
         convert(F::TxtAlloyDen, GramsPerCubicCmPerPoundPerCubicInch, true, u"##0.000####");
-    }
 }
 
 void CouponWorksheet::chooseDimensionUnit(int index)
@@ -273,7 +289,7 @@ void CouponWorksheet::ConvertDimsToInches()
 void CouponWorksheet::convertDimensions(bool toInches)
 {
     // Inches to centimetres multiply, centimetres to inches divide; the patterns are the same.
-    const QString unit = toInches ? QStringLiteral("in") : QStringLiteral("cm");
+    const int unit = toInches ? 1 : 0;
     const struct { F field; L label; const char16_t *pattern; } dimensions[] = {
         {F::txtFinHoleDia, L::lblHoleDia, u"0.000"},
         {F::txtFinLength, L::LblLength, u"0.000"},
@@ -282,10 +298,10 @@ void CouponWorksheet::convertDimensions(bool toInches)
     };
     for (const auto &d : dimensions) {
         convert(d.field, CmPerInch, toInches, d.pattern);
-        setLabel(d.label, unit);
+        setLabel(d.label, unitText(d.label, unit));
     }
     convert(F::txtCalcArea, SquareCmPerSquareInch, toInches, u"0.00##");
-    setLabel(L::LblSurfArea, toInches ? QStringLiteral("sq in") : QStringLiteral("sq cm"));
+    setLabel(L::LblSurfArea, unitText(L::LblSurfArea, unit));
 }
 
 void CouponWorksheet::chooseMetalLossUnit(int index)
@@ -293,8 +309,8 @@ void CouponWorksheet::chooseMetalLossUnit(int index)
     if (index == MetalLossUnit)
         return;
     MetalLossUnit = index;
-    setLabel(L::LblMLoss, index == 0 ? QStringLiteral("mm") : QStringLiteral("mils"));
-    setLabel(L::LblCorRate, index == 0 ? QStringLiteral("mm per year (mm/yr)") : QStringLiteral("mils per year (mpy)"));
+    setLabel(L::LblMLoss, unitText(L::LblMLoss, index));
+    setLabel(L::LblCorRate, unitText(L::LblCorRate, index));
     // The results never hold a comma; they are written back as general texts.
     for (F field : {F::txtMLoss, F::TxtCorRate}) {
         const double value = number(field);
@@ -307,9 +323,8 @@ void CouponWorksheet::chooseWeightUnit(int index)
     if (index == WeightUnit)
         return;
     WeightUnit = index;
-    const QString unit = index == 0 ? QStringLiteral("g") : QStringLiteral("oz");
-    setLabel(L::LblInitWt, unit);
-    setLabel(L::LblFinWt, unit);
+    setLabel(L::LblInitWt, unitText(L::LblInitWt, index));
+    setLabel(L::LblFinWt, unitText(L::LblFinWt, index));
     for (F field : {F::txtInitWeight, F::txtFinWeight}) {
         if (index == 0)
             convert(field, GramsPerOunce, false, u"#####0.0####");

@@ -50,6 +50,8 @@ public:
     // the text file and printout as a line end.
     void setText(CouponField field, const QString &text);
     const QString &label(CouponLabel label) const { return m_labels[size_t(label)]; }
+    // The text of a unit label for a unit choice (0 metric, 1 English).
+    static QString unitText(CouponLabel label, int unit);
 
     // Shape and geometry.
     int ShapeCode = CouponCatalogue::Rectangle;

@@ -146,6 +146,33 @@ FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
     giveMenuShortcutsPriority(this);
     pressButtonsWithEnter(this);
 
+    // A label whose text follows the shape or a unit keeps the width of its widest text, so
+    // that nothing beside it moves when the text changes.
+    const auto keepWidest = [](QLabel *label, const QStringList &texts) {
+        int widest = 0;
+        for (const QString &text : texts)
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(text));
+        label->setMinimumWidth(qMax(label->minimumWidth(), widest + 4));
+    };
+    QStringList captions{CouponCatalogue::NumberOfHolesCaption, CouponCatalogue::HoleDiameterCaption};
+    for (int shape = CouponCatalogue::Rectangle; shape <= CouponCatalogue::Disc; ++shape) {
+        const CouponCatalogue::ShapeLayout layout = CouponCatalogue::shapeLayout(shape);
+        captions << layout.lengthCaption << layout.widthCaption << layout.thicknessCaption;
+    }
+    for (QLabel *caption : {LblNumHole, LblFinLength, LblFinWidth, LblFinThick, lblFinHoleDia})
+        keepWidest(caption, captions);
+    const struct
+    {
+        QLabel *label;
+        L which;
+    } unitLabels[] = {
+        {DenLabel, L::DenLabel},     {LblLength, L::LblLength},     {LblWidth, L::LblWidth},   {LblThick, L::LblThick},
+        {lblHoleDia, L::lblHoleDia}, {LblSurfArea, L::LblSurfArea}, {LblInitWt, L::LblInitWt}, {LblFinWt, L::LblFinWt},
+        {LblMLoss, L::LblMLoss},     {LblCorRate, L::LblCorRate},
+    };
+    for (const auto &unit : unitLabels)
+        keepWidest(unit.label, {CouponWorksheet::unitText(unit.which, 0), CouponWorksheet::unitText(unit.which, 1)});
+
     // Tab goes through the fields as they are read: the configuration top to bottom, the
     // exposure data row by row, the results and comments, then the buttons.
     QWidget *const tabOrder[] = {TxtSeqNum,     CboCouponType, TxtAlloy,    TxtAlloyDen, CboShape,
@@ -349,7 +376,6 @@ QWidget *FrmCorCal::buildResult()
     LblSurfArea = unitLabel("LblSurfArea");
     LblMLoss = unitLabel("LblMLoss");
     LblCorRate = unitLabel("LblCorRate");
-    LblCorRate->setMinimumWidth(LblCorRate->fontMetrics().horizontalAdvance(QStringLiteral("mm per year (mm/yr)")) + 8);
     txtComments = new QPlainTextEdit(box);
     txtComments->setObjectName(QStringLiteral("txtComments"));
     txtComments->setAccessibleName(QStringLiteral("Comments"));

@@ -30,7 +30,4 @@ private:
     Link m_lit = LinkCount; // LinkCount: none
 };
 
-// "for " and the name of the operating system the program runs on.
-QString platformLine();
-
 } // namespace zerith

@@ -49,7 +49,7 @@ frmAbout::frmAbout(AppContext &context, QWidget *parent)
     lblProductName->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 20pt; font-weight: bold;"));
     lblVersion = textLabel(this, "lblVersion", QString());
     lblVersion->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 12pt; font-weight: bold;"));
-    lblPlatform = textLabel(this, "lblPlatform", platformLine());
+    lblPlatform = textLabel(this, "lblPlatform", ProductInfo::platformLine());
     lblCopyright = textLabel(this, "lblCopyright", ProductInfo::NoticeLine);
 
     auto *maker = new QFrame(this);

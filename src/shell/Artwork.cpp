@@ -25,6 +25,11 @@ QPixmap makerLogo()
     return pixmap;
 }
 
+QIcon programIcon()
+{
+    return QIcon(QStringLiteral(":/logo.svg"));
+}
+
 QIcon chartsIcon() { return QIcon(QStringLiteral(":/icons/charts.svg")); }
 QIcon downloadIcon() { return QIcon(QStringLiteral(":/icons/download.svg")); }
 QIcon alloyIcon() { return QIcon(QStringLiteral(":/icons/alloy.svg")); }

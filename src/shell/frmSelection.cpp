@@ -36,7 +36,6 @@ frmSelection::frmSelection(AppContext &context, QWidget *parent)
 {
     setObjectName(WindowNames::MainMenu);
     setWindowTitle(QStringLiteral("Veldrin - ZRT Main Menu"));
-    setWindowIcon(QIcon(Artwork::logo(64)));
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(0x9c, 0xad, 0xc0));

@@ -47,7 +47,8 @@ frmSplash::frmSplash(AppContext &context, QWidget *parent)
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 12pt; font-weight: bold;"));
 
-    lblPlatform = new QLabel(QStringLiteral("for Windows 95/98/NT"), fraMainFrame);
+    // The system it really runs on, as the about box names it.
+    lblPlatform = new QLabel(ProductInfo::platformLine(), fraMainFrame);
     lblPlatform->setObjectName(QStringLiteral("lblPlatform"));
     lblPlatform->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 11pt;"));
 

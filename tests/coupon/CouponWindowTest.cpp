@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLayout>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -555,6 +557,36 @@ TEST_F(CouponWindow, ALineBreakTypedInTheCommentsIsAFileLineEnd)
     EXPECT_EQ(sheet->worksheet().text(CouponField::txtComments), QStringLiteral("a\r\nb"));
     EXPECT_TRUE(sheet->worksheet().recordLine().endsWith(QLatin1String(",a  b")));
     EXPECT_EQ(sheet->txtComments->toPlainText(), QStringLiteral("a\nb"));
+}
+
+TEST_F(CouponWindow, TheLayoutStaysStillWhenTheShapeOrAUnitChanges)
+{
+    FrmCorCal *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    QGroupBox *exposure = nullptr;
+    for (QGroupBox *box : sheet->findChildren<QGroupBox *>())
+        if (box->title() == QLatin1String("Exposure Data"))
+            exposure = box;
+    ASSERT_NE(exposure, nullptr);
+    const auto settle = [sheet] {
+        sheet->centralWidget()->layout()->activate();
+        processEvents();
+    };
+    settle();
+    const QRect before = exposure->geometry();
+    const QList<QAction *> changes{sheet->mnuDen[1], sheet->mnuDim[1], sheet->mnuMLoss[1], sheet->mnuWght[1],
+                                   sheet->mnuDen[0], sheet->mnuDim[0], sheet->mnuMLoss[0], sheet->mnuWght[0]};
+    for (int shape = 0; shape < sheet->CboShape->count(); ++shape) {
+        sheet->CboShape->setCurrentIndex(shape);
+        emit sheet->CboShape->activated(shape);
+        settle();
+        EXPECT_EQ(exposure->geometry(), before) << "shape " << shape;
+        for (QAction *change : changes) {
+            change->trigger();
+            settle();
+            EXPECT_EQ(exposure->geometry(), before) << "shape " << shape << ", " << change->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(CouponWindow, TabFollowsTheFieldsThenTheButtons)

@@ -37,7 +37,7 @@ TEST(AboutLinks, VersionAndPlatformLines)
     EXPECT_EQ(ProductInfo::versionLine(3, 1, 9), QStringLiteral("Version 3.1.9"));
     EXPECT_EQ(ProductInfo::versionLine(3, 1, 0), QStringLiteral("Version 3.1.0"));
     EXPECT_EQ(ProductInfo::versionLine(10, 0, 12), QStringLiteral("Version 10.0.12"));
-    const QString platform = platformLine();
+    const QString platform = ProductInfo::platformLine();
     EXPECT_TRUE(platform.startsWith(QLatin1String("for "))) << platform.toStdString();
     EXPECT_GT(platform.size(), 4);
     EXPECT_FALSE(platform.contains(QLatin1String("Windows 95")));

@@ -1,4 +1,6 @@
 #include "app/WindowCatalogue.h"
+#include "shell/Artwork.h"
+#include "shell/ProductInfo.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
 #include "shell/frmSplash.h"
@@ -56,8 +58,9 @@ TEST_F(ShellWindows, SplashSetsTheVersionAndTheChartDefaults)
     auto *splash = kit.windows.load(WindowNames::Splash);
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 3.1.9"));
-    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("lblPlatform"))->text(),
-              QStringLiteral("for Windows 95/98/NT"));
+    // The system it runs on, as the about box names it.
+    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("lblPlatform"))->text(), ProductInfo::platformLine());
+    EXPECT_FALSE(ProductInfo::platformLine().contains(QLatin1String("Windows")));
     EXPECT_TRUE(kit.state.AutoScale);
     EXPECT_EQ(kit.state.SeriesRed, 0);
     EXPECT_EQ(kit.state.SeriesGreen, 0);
@@ -267,6 +270,17 @@ TEST_F(ShellWindows, EnterPressesTheFocusedChoiceOrExit)
     menu->cmdExit->setFocus();
     QTest::keyClick(menu->cmdExit, Qt::Key_Return);
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Are You Sure You Want To Exit?")});
+}
+
+TEST_F(ShellWindows, EveryWindowCarriesTheProgramsIcon)
+{
+    const QImage icon = Artwork::programIcon().pixmap(32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    for (const QString &name : {WindowNames::MainMenu, WindowNames::Splash, WindowNames::CouponWorksheet}) {
+        QWidget *window = kit.windows.load(name);
+        ASSERT_NE(window, nullptr) << name.toStdString();
+        EXPECT_EQ(window->windowIcon().pixmap(32).toImage(), icon) << name.toStdString();
+    }
 }
 
 TEST_F(ShellWindows, EveryControlAUserReachesHasAnAccessibleName)
