@@ -29,6 +29,7 @@ KEY_TAB = 0xFF09
 KEY_RETURN = 0xFF0D
 KEY_END = 0xFF57
 KEY_BACKSPACE = 0xFF08
+CONTROL_MASK = 1 << 2  # X's ControlMask
 
 
 class StepFailed(Exception):
@@ -133,6 +134,15 @@ def activate(acc):
 
 def key(keysym):
     pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
+def chord(letter):
+    """Ctrl and a letter, pressed together on the real keyboard."""
+    Atspi.generate_keyboard_event(CONTROL_MASK, None, Atspi.KeySynthType.LOCKMODIFIERS)
+    try:
+        Atspi.generate_keyboard_event(ord(letter), None, Atspi.KeySynthType.SYM)
+    finally:
+        Atspi.generate_keyboard_event(CONTROL_MASK, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
 
 
 def text_of(acc):
@@ -257,6 +267,20 @@ def coupon_worksheet(app, menu, workdir):
     expect_text(sheet, "Total Exposure", "744.00")
     expect_text(sheet, "Metal Loss", "0.1146")
     expect_text(sheet, "Corrosion Rate", "1.3495")
+
+    step("coupon: in the comments, Ctrl+A and Ctrl+X cut the note (the worksheet stays), Ctrl+V pastes it")
+    comments = need(sheet, "text", "Comments")
+    click(comments)
+    wait_for("the keyboard focus in the comments", lambda: comments.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    pyatspi.Registry.generateKeyboardEvent(0, "tank 3 north", pyatspi.KEY_STRING)
+    wait_for("the note typed", lambda: text_of(comments) == "tank 3 north", 5)
+    chord("a")
+    chord("x")
+    wait_for(lambda: f"the note cut (the comments hold '{text_of(comments)}')", lambda: text_of(comments) == "", 5)
+    if window(app, "Corrosion Coupon Worksheet") is None or window(app, "About Veldrin ZRT") is not None:
+        raise StepFailed("Ctrl+A or Ctrl+X in the comments ran a menu command")
+    chord("v")
+    wait_for("the note pasted back", lambda: text_of(comments) == "tank 3 north", 5)
 
     step("coupon: Exit keeps the units in Settings.ini in the working folder")
     click(need(sheet, "push button", "Exit"))
