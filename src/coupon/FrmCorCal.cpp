@@ -161,16 +161,7 @@ FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
     }
     for (QLabel *caption : {LblNumHole, LblFinLength, LblFinWidth, LblFinThick, lblFinHoleDia})
         keepWidest(caption, captions);
-    const struct
-    {
-        QLabel *label;
-        L which;
-    } unitLabels[] = {
-        {DenLabel, L::DenLabel},     {LblLength, L::LblLength},     {LblWidth, L::LblWidth},   {LblThick, L::LblThick},
-        {lblHoleDia, L::lblHoleDia}, {LblSurfArea, L::LblSurfArea}, {LblInitWt, L::LblInitWt}, {LblFinWt, L::LblFinWt},
-        {LblMLoss, L::LblMLoss},     {LblCorRate, L::LblCorRate},
-    };
-    for (const auto &unit : unitLabels)
+    for (const UnitLabel &unit : unitLabels())
         keepWidest(unit.label, {CouponWorksheet::unitText(unit.which, 0), CouponWorksheet::unitText(unit.which, 1)});
 
     // Tab goes through the fields as they are read: the configuration top to bottom, the
@@ -214,6 +205,15 @@ QLineEdit *FrmCorCal::lineField(CouponField field, const QString &accessibleName
     m_widgets.insert(field, edit);
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) { m_sheet.setText(field, text); });
     return edit;
+}
+
+QList<FrmCorCal::UnitLabel> FrmCorCal::unitLabels() const
+{
+    return {
+        {DenLabel, L::DenLabel},     {LblLength, L::LblLength},     {LblWidth, L::LblWidth},   {LblThick, L::LblThick},
+        {lblHoleDia, L::lblHoleDia}, {LblSurfArea, L::LblSurfArea}, {LblInitWt, L::LblInitWt}, {LblFinWt, L::LblFinWt},
+        {LblMLoss, L::LblMLoss},     {LblCorRate, L::LblCorRate},
+    };
 }
 
 QLabel *FrmCorCal::unitLabel(const char *name)
@@ -532,16 +532,7 @@ void FrmCorCal::refresh()
                             static_cast<QWidget *>(txtFinThick), static_cast<QWidget *>(txtFinHoleDia)})
         widget->setEnabled(m_sheet.geometryEnabled());
 
-    const struct
-    {
-        QLabel *label;
-        L which;
-    } units[] = {
-        {DenLabel, L::DenLabel},     {LblLength, L::LblLength},     {LblWidth, L::LblWidth},   {LblThick, L::LblThick},
-        {lblHoleDia, L::lblHoleDia}, {LblSurfArea, L::LblSurfArea}, {LblInitWt, L::LblInitWt}, {LblFinWt, L::LblFinWt},
-        {LblMLoss, L::LblMLoss},     {LblCorRate, L::LblCorRate},
-    };
-    for (const auto &unit : units)
+    for (const UnitLabel &unit : unitLabels())
         unit.label->setText(m_sheet.label(unit.which));
 
     for (int i = 0; i < 2; ++i) {

@@ -119,6 +119,13 @@ private:
     QWidget *buildResult();
     QLineEdit *lineField(CouponField field, const QString &accessibleName);
     QLabel *unitLabel(const char *name);
+    // The labels that show a unit, each with the worksheet's label it shows.
+    struct UnitLabel
+    {
+        QLabel *label;
+        CouponLabel which;
+    };
+    QList<UnitLabel> unitLabels() const;
     // Shows the worksheet as it stands.
     void refresh();
     void applyFocusRequest();
