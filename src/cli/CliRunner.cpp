@@ -43,7 +43,7 @@ constexpr const char *Usage =
     "       zerith-cli alloy [--valence SYMBOL=N ...] SYMBOL=PERCENT ...\n"
     "       zerith-cli ports\n"
     "       zerith-cli capture PORT [--model KT2200|KT4400] [--idle SECONDS] [--out FILE]\n"
-    "       zerith-cli help [--file HELP.rtf] [TOPIC]\n"
+    "       zerith-cli help [--file HELP.rtf] [TOPIC | --text]\n"
     "       zerith-cli --version\n";
 
 // A command's arguments: the positional ones in order, and the values of the named options
@@ -66,7 +66,8 @@ struct Arguments
     }
 };
 
-Arguments parseArguments(const QStringList &arguments, const QStringList &known)
+// Parses the arguments after the command: `known` options take a value, `flags` none.
+Arguments parseArguments(const QStringList &arguments, const QStringList &known, const QStringList &flags)
 {
     Arguments parsed;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -78,6 +79,10 @@ Arguments parseArguments(const QStringList &arguments, const QStringList &known)
         QString name = argument.mid(2);
         QString value;
         const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (flags.contains(name)) {
+            parsed.options.insert(name, QString());
+            continue;
+        }
         if (equals >= 0) {
             value = name.mid(equals + 1);
             name = name.left(equals);
@@ -467,11 +472,13 @@ int captureCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     return captureFromPort(request, out, err);
 }
 
-// The help document's topics, as the help viewer finds and cuts them.
+// The help document's topics, as the help viewer finds and cuts them; with --text the whole
+// document as the reader reads it, for an author checking a document of their own.
 int helpCommand(const Arguments &args, std::ostream &out, std::ostream &err)
 {
     const QStringList files = args.values(QStringLiteral("file"));
-    if (args.positional.size() > 1 || files.size() > 1)
+    const bool wholeText = args.options.contains(QStringLiteral("text"));
+    if (args.positional.size() > 1 || files.size() > 1 || (wholeText && !args.positional.isEmpty()))
         return usage(err);
     int topic = 0;
     if (!args.positional.isEmpty()) {
@@ -488,6 +495,13 @@ int helpCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     case HelpFile::Status::TooLarge:
         return failWith(err, QStringLiteral("There was an error while performing the previous operation!"));
     }
+    if (wholeText) {
+        const QString whole = helpTextWithNotes(help, 0, help.plainText.size());
+        out << text(whole);
+        if (!whole.isEmpty() && !whole.endsWith(u'\n'))
+            out << "\n";
+        return 0;
+    }
     if (topic == 0) {
         for (const HelpTopics::Node &node : HelpTopics::nodes()) {
             const bool found = HelpTopics::topicRange(help.plainText, node.index).has_value();
@@ -498,7 +512,7 @@ int helpCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     const std::optional<HelpTopics::Range> range = HelpTopics::topicRange(help.plainText, topic);
     if (!range)
         return failWith(err, QString::fromLatin1(HelpTopics::NotFoundText));
-    const QString topicText = help.plainText.mid(range->start, range->end - range->start);
+    const QString topicText = helpTextWithNotes(help, range->start, range->end);
     out << text(topicText);
     if (!topicText.endsWith(u'\n'))
         out << "\n";
@@ -510,6 +524,7 @@ struct Command
     const char *name;
     QStringList options;
     int (*run)(const Arguments &, std::ostream &, std::ostream &);
+    QStringList flags = {};
 };
 
 const Command Commands[] = {
@@ -521,7 +536,7 @@ const Command Commands[] = {
     {"alloy", {QStringLiteral("valence")}, &alloyCommand},
     {"ports", {}, &portsCommand},
     {"capture", {QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")}, &captureCommand},
-    {"help", {QStringLiteral("file")}, &helpCommand},
+    {"help", {QStringLiteral("file")}, &helpCommand, {QStringLiteral("text")}},
 };
 
 } // namespace
@@ -539,7 +554,7 @@ int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err)
                                     [&](const Command &c) { return command == QLatin1String(c.name); });
     if (found == std::end(Commands))
         return usage(err);
-    const Arguments args = parseArguments(arguments.mid(1), found->options);
+    const Arguments args = parseArguments(arguments.mid(1), found->options, found->flags);
     if (!args.ok)
         return usage(err);
     errno = 0;

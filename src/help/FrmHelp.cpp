@@ -100,6 +100,7 @@ void FrmHelp::runLoadStep()
 {
     TempRTF->clear();
     m_plainText.clear();
+    m_notes.clear();
     const QString path = locateHelpFile(m_dataFolders);
     if (!path.isEmpty()) {
         HelpFile help = readHelpFile(path);
@@ -158,6 +159,7 @@ void FrmHelp::useDocument(HelpFile &help)
 {
     fillTextDocument(help.document, *TempRTF);
     m_plainText = std::move(help.plainText);
+    m_notes = std::move(help.document.notes);
     BuildHelpTree();
     // Each section shows its children.
     for (QTreeWidgetItem *node : std::as_const(m_nodes)) {
@@ -218,6 +220,8 @@ void FrmHelp::ShowTopic(int index)
         txtHelp->clear();
         QTextCursor target(txtHelp->document());
         target.insertFragment(source.selection());
+        // The notes the topic refers to follow it.
+        appendNotes(target, notesBetween(m_notes, range->start, range->end));
         // The topic's first paragraph keeps its own layout (indents, spacing).
         target.movePosition(QTextCursor::Start);
         target.setBlockFormat(TempRTF->findBlock(int(range->start)).blockFormat());

@@ -63,6 +63,8 @@ private:
     AppContext &m_context;
     QStringList m_dataFolders;
     QString m_plainText;
+    // The document's footnotes and endnotes, shown after the topic that refers to them.
+    std::vector<rtf::Note> m_notes;
     QList<QTreeWidgetItem *> m_nodes;
 };
 

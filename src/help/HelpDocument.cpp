@@ -90,6 +90,29 @@ HelpFile readHelpFile(const QString &path)
     return parseHelpDocument(bytes);
 }
 
+std::vector<const rtf::Note *> notesBetween(const std::vector<rtf::Note> &notes, qsizetype start, qsizetype end)
+{
+    std::vector<const rtf::Note *> found;
+    for (const rtf::Note &note : notes)
+        if (qsizetype(note.anchor) > start && qsizetype(note.anchor) <= end)
+            found.push_back(&note);
+    return found;
+}
+
+QString helpTextWithNotes(const HelpFile &help, qsizetype start, qsizetype end)
+{
+    QString text = help.plainText.mid(start, end - start);
+    const std::vector<const rtf::Note *> notes = notesBetween(help.document.notes, start, end);
+    if (notes.empty())
+        return text;
+    if (!text.endsWith(u'\n'))
+        text += u'\n';
+    text += u'\n';
+    for (const rtf::Note *note : notes)
+        text += toQString(note->mark) + u' ' + toQString(note->text).replace(QChar::Nbsp, u' ') + u'\n';
+    return text;
+}
+
 HelpFile parseHelpDocument(const QByteArray &bytes)
 {
     HelpFile help;

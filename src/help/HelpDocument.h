@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class QTextCursor;
 class QTextDocument;
 
 namespace zerith {
@@ -42,5 +43,16 @@ QString locateHelpFile(const QStringList &folders = sharedDataFolders());
 
 // Replaces the content of `target` with the formatted text of the document.
 void fillTextDocument(const rtf::Document &document, QTextDocument &target);
+
+// The notes whose marks stand in the text between `start` and `end`.
+std::vector<const rtf::Note *> notesBetween(const std::vector<rtf::Note> &notes, qsizetype start, qsizetype end);
+
+// Adds the notes after the text at the cursor: a blank line, then each note as a paragraph
+// of smaller text, its number first.
+void appendNotes(QTextCursor &cursor, const std::vector<const rtf::Note *> &notes);
+
+// The plain text from `start` to `end` (a topic, or the whole document) followed by the
+// notes referred to in it, each as its number, a blank and its text, after a blank line.
+QString helpTextWithNotes(const HelpFile &help, qsizetype start, qsizetype end);
 
 } // namespace zerith

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -38,9 +39,10 @@ QTextBlockFormat blockFormat(const rtf::ParagraphFormat &format)
     case rtf::Alignment::Justify: block.setAlignment(Qt::AlignJustify); break;
     }
     // A hanging indent (a bullet or number, a tab, then the text) lines the text up with
-    // the left indent, as word processors do.
-    if (format.firstIndent < 0 && format.leftIndent > 0)
-        block.setTabPositions({QTextOption::Tab(pixels(format.leftIndent), QTextOption::LeftTab)});
+    // the left indent, as word processors do: the text's own first tab stops there. (The
+    // layout measures tab stops from where the first line begins, the bullet's place.)
+    if (format.firstIndent < 0 && format.leftIndent + format.firstIndent >= 0)
+        block.setTabPositions({QTextOption::Tab(pixels(-format.firstIndent), QTextOption::LeftTab)});
     return block;
 }
 
@@ -70,6 +72,27 @@ QTextCharFormat charFormat(const rtf::CharFormat &format, const rtf::Document &d
 }
 
 } // namespace
+
+void appendNotes(QTextCursor &cursor, const std::vector<const rtf::Note *> &notes)
+{
+    if (notes.empty())
+        return;
+    QTextCharFormat small;
+    small.setFontPointSize(8);
+    // The blank line before the notes (a text that ends with its last paragraph already
+    // stands in an empty one).
+    if (!cursor.block().text().isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), small);
+    for (const rtf::Note *note : notes) {
+        QTextBlockFormat block;
+        block.setBottomMargin(2);
+        cursor.insertBlock(block, small);
+        QTextCharFormat mark = small;
+        mark.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        cursor.insertText(QString::fromStdU16String(note->mark), mark);
+        cursor.insertText(u' ' + QString::fromStdU16String(note->text).replace(u'\n', QChar::LineSeparator), small);
+    }
+}
 
 void fillTextDocument(const rtf::Document &document, QTextDocument &target)
 {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace zerith::rtf {
 
@@ -143,13 +145,19 @@ enum class Word {
     // breaks and special characters
     Par, Line, Tab, Page, Sect, Cell, Row, Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote,
     Emspace, Enspace, Qmspace, Zwj, Zwnj, Ltrmark, Rtlmark,
+    NestCell, NestRow, Intbl,
     // Unicode and code pages
     U, Uc, Bin, Ansi, Mac, Pc, Pca, Ansicpg,
     // tables of the header
     Deff, Fonttbl, Colortbl, Red, Green, Blue, Fcharset, Fnil, Froman, Fswiss, Fmodern, Fscript, Fdecor, Ftech,
     Fbidi,
     // character formatting
-    Plain, F, B, I, Ul, Ulnone, Strike, Super, Sub, Nosupersub, Fs, Cf, Cb, Highlight, V,
+    Plain, F, B, I, Ul, Ulnone, Strike, Super, Sub, Nosupersub, Up, Dn, Caps, Fs, Cf, Cb, Highlight, V,
+    // notes
+    Footnote, Chftn,
+    // paragraph numbering (the older list form) and the marks writers put before list items
+    Pn, Pntxtb, Pntxta, Pnlvlblt, Pnlvlbody, Pnlvlcont, Pndec, Pnucrm, Pnlcrm, Pnucltr, Pnlcltr, Pnstart, Pnf,
+    Pntext, Listtext,
     // paragraph formatting
     Pard, Li, Ri, Fi, Sb, Sa, Ql, Qr, Qc, Qj,
     // destinations whose content is never shown
@@ -162,8 +170,9 @@ const std::unordered_map<std::string_view, Word> &words()
     // clang-format off
     static const std::unordered_map<std::string_view, Word> table = {
         {"par", Word::Par}, {"line", Word::Line}, {"tab", Word::Tab}, {"page", Word::Page},
-        {"sect", Word::Sect}, {"column", Word::Par}, {"cell", Word::Cell}, {"nestcell", Word::Cell},
-        {"row", Word::Row}, {"nestrow", Word::Row}, {"emdash", Word::Emdash}, {"endash", Word::Endash},
+        {"sect", Word::Sect}, {"column", Word::Par}, {"cell", Word::Cell}, {"nestcell", Word::NestCell},
+        {"row", Word::Row}, {"nestrow", Word::NestRow}, {"intbl", Word::Intbl},
+        {"emdash", Word::Emdash}, {"endash", Word::Endash},
         {"bullet", Word::Bullet}, {"lquote", Word::Lquote}, {"rquote", Word::Rquote},
         {"ldblquote", Word::Ldblquote}, {"rdblquote", Word::Rdblquote}, {"emspace", Word::Emspace},
         {"enspace", Word::Enspace}, {"qmspace", Word::Qmspace}, {"zwj", Word::Zwj}, {"zwnj", Word::Zwnj},
@@ -180,7 +189,14 @@ const std::unordered_map<std::string_view, Word> &words()
         {"ulthd", Word::Ul}, {"ulthdash", Word::Ul}, {"ulthdashd", Word::Ul}, {"ulthdashdd", Word::Ul},
         {"ulthldash", Word::Ul}, {"ululdbwave", Word::Ul}, {"ulw", Word::Ul}, {"ulwave", Word::Ul},
         {"ulnone", Word::Ulnone}, {"strike", Word::Strike}, {"striked", Word::Strike},
-        {"super", Word::Super}, {"sub", Word::Sub}, {"nosupersub", Word::Nosupersub}, {"fs", Word::Fs},
+        {"super", Word::Super}, {"sub", Word::Sub}, {"nosupersub", Word::Nosupersub}, {"up", Word::Up},
+        {"dn", Word::Dn}, {"caps", Word::Caps}, {"scaps", Word::Caps}, {"fs", Word::Fs},
+        {"footnote", Word::Footnote}, {"chftn", Word::Chftn},
+        {"pn", Word::Pn}, {"pntxtb", Word::Pntxtb}, {"pntxta", Word::Pntxta}, {"pnlvlblt", Word::Pnlvlblt},
+        {"pnlvlbody", Word::Pnlvlbody}, {"pnlvlcont", Word::Pnlvlcont}, {"pndec", Word::Pndec},
+        {"pnucrm", Word::Pnucrm}, {"pnlcrm", Word::Pnlcrm}, {"pnucltr", Word::Pnucltr},
+        {"pnlcltr", Word::Pnlcltr}, {"pnstart", Word::Pnstart}, {"pnf", Word::Pnf},
+        {"pntext", Word::Pntext}, {"listtext", Word::Listtext},
         {"cf", Word::Cf}, {"cb", Word::Cb}, {"highlight", Word::Highlight}, {"v", Word::V},
         {"pard", Word::Pard}, {"li", Word::Li}, {"lin", Word::Li}, {"ri", Word::Ri}, {"rin", Word::Ri},
         {"fi", Word::Fi}, {"sb", Word::Sb}, {"sa", Word::Sa}, {"ql", Word::Ql}, {"qr", Word::Qr},
@@ -191,7 +207,7 @@ const std::unordered_map<std::string_view, Word> &words()
         {"info", Word::Skip}, {"stylesheet", Word::Skip}, {"pict", Word::Skip}, {"fldinst", Word::Skip},
         {"header", Word::Skip}, {"headerl", Word::Skip}, {"headerr", Word::Skip}, {"headerf", Word::Skip},
         {"footer", Word::Skip}, {"footerl", Word::Skip}, {"footerr", Word::Skip}, {"footerf", Word::Skip},
-        {"footnote", Word::Skip}, {"annotation", Word::Skip}, {"atnid", Word::Skip},
+        {"annotation", Word::Skip}, {"atnid", Word::Skip},
         {"atnauthor", Word::Skip}, {"atndate", Word::Skip}, {"atnref", Word::Skip}, {"xe", Word::Skip},
         {"tc", Word::Skip}, {"tcn", Word::Skip}, {"txe", Word::Skip}, {"rxe", Word::Skip},
         {"nonshppict", Word::Skip}, {"objdata", Word::Skip}, {"filetbl", Word::Skip},
@@ -202,24 +218,107 @@ const std::unordered_map<std::string_view, Word> &words()
         {"ftncn", Word::Skip}, {"aftnsep", Word::Skip}, {"aftnsepc", Word::Skip}, {"aftncn", Word::Skip},
         {"docvar", Word::Skip}, {"userprops", Word::Skip}, {"template", Word::Skip},
         {"password", Word::Skip}, {"bkmkstart", Word::Skip}, {"bkmkend", Word::Skip},
-        {"datafield", Word::Skip}, {"pn", Word::Skip}, {"pnseclvl", Word::Skip}, {"xmlnstbl", Word::Skip},
+        {"datafield", Word::Skip}, {"pnseclvl", Word::Skip}, {"xmlnstbl", Word::Skip},
+        // What a writer puts for readers that know no nested tables: the nested table is
+        // read itself, so this would show its text twice.
+        {"nonesttables", Word::Skip},
         {"mmathPr", Word::Skip}, {"shpinst", Word::Skip},
     };
     // clang-format on
     return table;
 }
 
-enum class Destination : std::uint8_t { Text, FontTable, ColorTable };
+enum class Destination : std::uint8_t {
+    Text,
+    FontTable,
+    ColorTable,
+    Note,             // a footnote's or endnote's text
+    Numbering,        // a paragraph numbering definition (\pn)
+    NumberingBefore,  // the text before its number or bullet (\pntxtb)
+    NumberingAfter,   // the text after it (\pntxta)
+};
+
+enum class NumberStyle : std::uint8_t { Bullet, Decimal, UpperRoman, LowerRoman, UpperLetter, LowerLetter };
+
+// Paragraph numbering of the older list form: each paragraph under it begins with its mark
+// (the text before, the number or nothing for a bullet, the text after) and a tab, unless the
+// writer put the mark there itself (\pntext, \listtext).
+struct Numbering
+{
+    bool active = false;
+    NumberStyle style = NumberStyle::Decimal;
+    std::int32_t start = 1;
+    bool startGiven = false;
+    std::int32_t font = -1;
+    std::u16string before;
+    std::u16string after;
+};
 
 // What a group sets up for its content and gives back when it ends.
 struct GroupState
 {
     CharFormat chr;
     ParagraphFormat par;
+    Numbering numbering;
     int uc = 1; // bytes of fallback text after a \u character
     Destination destination = Destination::Text;
     bool hidden = false;
+    bool caps = false;
+    bool inTable = false; // the paragraph is in a table cell (\intbl)
+    bool listMark = false; // the group holds a list item's mark (\listtext, \pntext)
 };
+
+std::u16string ascii(const std::string &text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string romanNumber(std::int32_t number, bool upper)
+{
+    if (number <= 0 || number >= 4000)
+        return ascii(std::to_string(number));
+    static const std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                          {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                          {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
+                                                          {1, "i"}};
+    std::string text;
+    for (const auto &[value, letters] : parts)
+        for (; number >= value; number -= value)
+            text += letters;
+    if (upper)
+        std::transform(text.begin(), text.end(), text.begin(), [](char c) { return char(c - 'a' + 'A'); });
+    return ascii(text);
+}
+
+std::u16string letterNumber(std::int32_t number, bool upper)
+{
+    if (number <= 0)
+        return ascii(std::to_string(number));
+    // a ... z, aa ... zz, as word processors count on.
+    const char16_t letter = char16_t((upper ? u'A' : u'a') + (number - 1) % 26);
+    return std::u16string(std::size_t((number - 1) / 26 + 1), letter);
+}
+
+// The capital of a letter, for text set in capitals (\caps): Latin, Greek and Cyrillic.
+char16_t capital(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        return char16_t(c - 0x20);
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
+        return char16_t(c - 0x20);
+    if (c == 0xFF)
+        return 0x178;
+    if (c >= 0x450 && c <= 0x45F)
+        return char16_t(c - 0x50);
+    if (c >= 0x100 && c <= 0x17F && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
+        // Latin Extended-A pairs capital and small letter, the capital first (but for the
+        // stretches that start on an odd code).
+        const bool oddFirst = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        const bool small = oddFirst ? (c % 2 == 0) : (c % 2 == 1);
+        return small ? char16_t(c - 1) : c;
+    }
+    return c;
+}
 
 std::int32_t clamp(std::int64_t value, std::int64_t low, std::int64_t high)
 {
@@ -264,6 +363,12 @@ public:
             const auto c = static_cast<unsigned char>(m_in[m_pos]);
             if (m_skipNesting > 0) {
                 skipStep(c);
+                continue;
+            }
+            if (m_starPending && c != '\\') {
+                // "\*" not followed by a control word: the group is skipped all the same.
+                m_starPending = false;
+                startSkip();
                 continue;
             }
             const bool byteToken = c >= 0x80 || (c == '\\' && m_pos + 1 < m_in.size() && m_in[m_pos + 1] == '\'');
@@ -325,7 +430,12 @@ private:
         }
         if (state().destination == Destination::FontTable)
             m_fontNameOpen = false;
+        // A numbering definition just read holds for the paragraph it was given in.
+        const bool numberingRead = state().destination == Destination::Numbering
+            && m_stack[m_stack.size() - 2].destination != Destination::Numbering;
         m_stack.pop_back();
+        if (numberingRead)
+            state().numbering = m_numberingRead;
     }
 
     // Skips the rest of the current group, reading only as much as needed to find its end.
@@ -395,10 +505,21 @@ private:
             readWord(name, hasParameter, parameter);
             // Fallback text of a \u character ends at the next control word.
             m_ucSkip = 0;
-            controlWord(name, hasParameter, parameter);
+            const auto found = words().find(name);
+            const Word word = found == words().end() ? Word::Unknown : found->second;
+            if (std::exchange(m_starPending, false) && word != Word::Footnote && word != Word::Pn) {
+                // "\*" before a destination this reader does not show: skipped with its group.
+                startSkip();
+                return;
+            }
+            controlWord(word, hasParameter, parameter);
             return;
         }
         ++m_pos;
+        if (std::exchange(m_starPending, false)) {
+            startSkip();
+            return;
+        }
         controlSymbol(c);
     }
 
@@ -428,8 +549,10 @@ private:
             return;
         }
         case '*':
+            // The group is skipped unless the destination that follows is one this reader
+            // shows (notes, paragraph numbering).
             m_ucSkip = 0;
-            startSkip();
+            m_starPending = true;
             return;
         case '\\':
         case '{':
@@ -462,10 +585,8 @@ private:
         }
     }
 
-    void controlWord(const std::string &name, bool hasParameter, std::int32_t parameter)
+    void controlWord(Word word, bool hasParameter, std::int32_t parameter)
     {
-        const auto found = words().find(name);
-        const Word word = found == words().end() ? Word::Unknown : found->second;
         const bool on = !hasParameter || parameter != 0;
         GroupState &s = state();
         switch (word) {
@@ -474,14 +595,39 @@ private:
         case Word::Page:
         case Word::Sect: paragraphBreak(); return;
         case Word::Row:
-            if (s.destination == Destination::Text)
+            if (s.destination == Destination::Text) {
+                // Empty cells at the end of the row keep their places too.
+                for (; m_pendingTabs > 1; --m_pendingTabs)
+                    append(u'\t');
                 endParagraph();
+            }
             return;
         case Word::Cell:
-            if (s.destination == Destination::Text && !s.hidden)
-                m_pendingCellTab = true;
+            if (s.destination == Destination::Text && !s.hidden) {
+                ++m_pendingTabs;
+                m_pendingCellBreak = false;
+                m_pendingNestedCell = false;
+                m_cellHasText = false;
+            }
             return;
-        case Word::Line: emit(LineSeparator); return;
+        case Word::NestCell:
+            if (s.destination == Destination::Text && !s.hidden)
+                m_pendingNestedCell = true;
+            return;
+        case Word::NestRow:
+            if (s.destination == Destination::Text && !s.hidden && m_cellHasText)
+                m_pendingCellBreak = true;
+            return;
+        case Word::Intbl: s.inTable = true; return;
+        case Word::Line:
+            if (s.destination == Destination::Text && s.inTable) {
+                // A row stays one line: a line break in a cell is a blank.
+                if (m_cellHasText)
+                    m_pendingCellBreak = true;
+                return;
+            }
+            emit(LineSeparator);
+            return;
         case Word::Tab: emit(u'\t'); return;
         case Word::Emdash: emit(0x2014); return;
         case Word::Endash: emit(0x2013); return;
@@ -578,6 +724,7 @@ private:
         case Word::Plain:
             s.chr = CharFormat {};
             s.hidden = false;
+            s.caps = false;
             return;
         case Word::B: s.chr.bold = on; return;
         case Word::I: s.chr.italic = on; return;
@@ -587,6 +734,56 @@ private:
         case Word::Super: s.chr.vertical = 1; return;
         case Word::Sub: s.chr.vertical = -1; return;
         case Word::Nosupersub: s.chr.vertical = 0; return;
+        // Raised and lowered by a distance (half-points; 0 ends it).
+        case Word::Up: s.chr.vertical = std::int8_t(hasParameter && parameter == 0 ? 0 : 1); return;
+        case Word::Dn: s.chr.vertical = std::int8_t(hasParameter && parameter == 0 ? 0 : -1); return;
+        case Word::Caps: s.caps = on; return;
+        case Word::Footnote: startNote(); return;
+        case Word::Chftn:
+            // The note's number where the text refers to it; inside the note it is shown
+            // before the note's text anyway.
+            if (s.destination == Destination::Text) {
+                for (const char16_t digit : ascii(std::to_string(m_doc.notes.size() + 1)))
+                    emit(digit);
+            }
+            return;
+        case Word::Pn:
+            if (s.destination == Destination::Text && depth() >= 2) {
+                s.destination = Destination::Numbering;
+                m_numberingRead = Numbering {};
+                m_numberingRead.active = true;
+            } else {
+                startSkip();
+            }
+            return;
+        case Word::Pntxtb:
+        case Word::Pntxta:
+            if (s.destination == Destination::Numbering)
+                s.destination = word == Word::Pntxtb ? Destination::NumberingBefore : Destination::NumberingAfter;
+            else
+                startSkip();
+            return;
+        case Word::Pnlvlblt: m_numberingRead.style = NumberStyle::Bullet; return;
+        case Word::Pnlvlbody: return;
+        case Word::Pnlvlcont: m_numberingRead.active = false; return;
+        case Word::Pndec: m_numberingRead.style = NumberStyle::Decimal; return;
+        case Word::Pnucrm: m_numberingRead.style = NumberStyle::UpperRoman; return;
+        case Word::Pnlcrm: m_numberingRead.style = NumberStyle::LowerRoman; return;
+        case Word::Pnucltr: m_numberingRead.style = NumberStyle::UpperLetter; return;
+        case Word::Pnlcltr: m_numberingRead.style = NumberStyle::LowerLetter; return;
+        case Word::Pnstart:
+            m_numberingRead.start = clamp(parameter, 0, 32767);
+            m_numberingRead.startGiven = true;
+            return;
+        case Word::Pnf: m_numberingRead.font = parameter; return;
+        case Word::Pntext:
+        case Word::Listtext:
+            // The writer's own mark of a list item: shown as it is, none is made.
+            if (s.destination == Destination::Text) {
+                m_paragraphHasMark = true;
+                s.listMark = true;
+            }
+            return;
         case Word::Fs:
             s.chr.halfPoints = std::int16_t(hasParameter && parameter > 0 ? clamp(parameter, 2, 288) : 24);
             return;
@@ -594,7 +791,14 @@ private:
         case Word::Cb:
         case Word::Highlight: s.chr.background = colorAt(hasParameter ? parameter : 0); return;
         case Word::V: s.hidden = on; return;
-        case Word::Pard: s.par = ParagraphFormat {}; return;
+        case Word::Pard:
+            // (A list item's mark is written with a \pard of its own, which does not take
+            // the mark out of the table cell it stands in.)
+            s.par = ParagraphFormat {};
+            if (!s.listMark)
+                s.inTable = false;
+            s.numbering = Numbering {};
+            return;
         case Word::Li: s.par.leftIndent = clamp(parameter, -31680, 31680); return;
         case Word::Ri: s.par.rightIndent = clamp(parameter, -31680, 31680); return;
         case Word::Fi: s.par.firstIndent = clamp(parameter, -31680, 31680); return;
@@ -738,20 +942,55 @@ private:
             if (s.hidden)
                 return;
             if (c == ParagraphSeparator) {
-                endParagraph();
+                paragraphBreak();
                 return;
             }
-            if ((c < 0x20 && c != u'\t') || (c >= 0x7F && c < 0xA0))
+            if (!showable(c))
                 return;
-            // Characters the text document keeps for frames and objects, and non-characters.
-            if (c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC || c == 0xFFFE || c == 0xFFFF)
-                c = Replacement;
-            if (m_pendingCellTab) {
-                m_pendingCellTab = false;
-                append(u'\t');
+            c = shown(c, s);
+            // A tab in a cell (after a list item's bullet) would move the row's later cells.
+            if (c == u'\t' && s.inTable)
+                c = u' ';
+            // What stands between this character and the text before it in its row.
+            if (m_pendingTabs > 0) {
+                for (; m_pendingTabs > 0; --m_pendingTabs)
+                    append(u'\t');
+            } else if (m_pendingNestedCell) {
+                for (const char16_t mark : std::u16string_view(u" | "))
+                    append(mark);
+            } else if (m_pendingCellBreak) {
+                append(u' ');
             }
+            m_pendingNestedCell = false;
+            m_pendingCellBreak = false;
+            if (s.inTable)
+                m_cellHasText = true;
             append(c);
             return;
+        case Destination::Note: {
+            if (s.hidden || m_doc.notes.empty())
+                return;
+            Note &note = m_doc.notes.back();
+            if (c == ParagraphSeparator) {
+                m_noteBreakPending = !note.text.empty();
+                return;
+            }
+            if (!showable(c) || (note.text.empty() && (c == u' ' || c == NoBreakSpace)))
+                return;
+            if (std::exchange(m_noteBreakPending, false))
+                note.text.push_back(u'\n');
+            note.text.push_back(c == LineSeparator ? u'\n' : shown(c, s));
+            return;
+        }
+        case Destination::Numbering: return;
+        case Destination::NumberingBefore:
+        case Destination::NumberingAfter: {
+            std::u16string &text = s.destination == Destination::NumberingBefore ? m_numberingRead.before
+                                                                                  : m_numberingRead.after;
+            if (showable(c) && c != u'\t' && text.size() < 32)
+                text.push_back(c);
+            return;
+        }
         case Destination::FontTable:
             if (Font *font = openFont()) {
                 if (c == u';')
@@ -772,8 +1011,22 @@ private:
         }
     }
 
+    // Whether a character is kept in the text at all.
+    static bool showable(char16_t c) { return !((c < 0x20 && c != u'\t') || (c >= 0x7F && c < 0xA0)); }
+
+    // A character as the text holds it: in capitals where so set; characters the text
+    // document keeps for frames and objects, and non-characters, as the replacement.
+    static char16_t shown(char16_t c, const GroupState &s)
+    {
+        if (c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC || c == 0xFFFE || c == 0xFFFF)
+            return Replacement;
+        return s.caps ? capital(c) : c;
+    }
+
     void append(char16_t c)
     {
+        if (m_doc.text.size() == m_paragraphStart && !m_paragraphBegun)
+            beginParagraphText();
         const CharFormat &format = state().chr;
         std::vector<Span> &spans = m_doc.spans;
         if (spans.empty() || spans.back().format != format
@@ -783,15 +1036,90 @@ private:
         m_doc.text.push_back(c);
     }
 
+    // The first character of a paragraph is coming: a paragraph under numbering of the older
+    // list form gets its mark first, unless the writer put one there.
+    void beginParagraphText()
+    {
+        m_paragraphBegun = true;
+        const Numbering &numbering = state().numbering;
+        m_paragraphNumbered = numbering.active;
+        if (!numbering.active)
+            return;
+        std::u16string number;
+        if (numbering.style != NumberStyle::Bullet) {
+            if (!m_previousParagraphNumbered)
+                m_nextNumber = numbering.startGiven ? numbering.start : 1;
+            const std::int32_t value = m_nextNumber++;
+            switch (numbering.style) {
+            case NumberStyle::Bullet:
+            case NumberStyle::Decimal: number = ascii(std::to_string(value)); break;
+            case NumberStyle::UpperRoman: number = romanNumber(value, true); break;
+            case NumberStyle::LowerRoman: number = romanNumber(value, false); break;
+            case NumberStyle::UpperLetter: number = letterNumber(value, true); break;
+            case NumberStyle::LowerLetter: number = letterNumber(value, false); break;
+            }
+        }
+        if (m_paragraphHasMark)
+            return;
+        std::u16string mark = numbering.before;
+        mark.append(number);
+        mark.append(numbering.after);
+        const auto font = m_doc.fonts.find(numbering.font);
+        const SymbolSet symbols = font == m_doc.fonts.end() ? SymbolSet::None : symbolSetOf(font->second);
+        if (symbols != SymbolSet::None)
+            for (char16_t &c : mark)
+                c = c < 0x100 ? symbolChar(symbols, static_cast<unsigned char>(c)) : c;
+        if (mark.empty())
+            mark = u"\u2022";
+        for (const char16_t c : mark)
+            append(c);
+        append(u'\t');
+    }
+
     void paragraphBreak()
     {
-        if (state().destination == Destination::Text)
-            endParagraph();
+        GroupState &s = state();
+        if (s.destination == Destination::Note) {
+            m_noteBreakPending = !m_doc.notes.empty() && !m_doc.notes.back().text.empty();
+            return;
+        }
+        if (s.destination != Destination::Text)
+            return;
+        if (s.inTable) {
+            // A row stays one line: the paragraphs of a cell are joined by a blank.
+            if (m_cellHasText)
+                m_pendingCellBreak = true;
+            return;
+        }
+        endParagraph();
+    }
+
+    // A footnote or endnote begins: its text goes to the notes, its mark stays in the text.
+    void startNote()
+    {
+        GroupState &s = state();
+        if (s.destination != Destination::Text || s.hidden || depth() < 2) {
+            startSkip();
+            return;
+        }
+        s.destination = Destination::Note;
+        Note note;
+        note.anchor = m_doc.text.size();
+        note.mark = ascii(std::to_string(m_doc.notes.size() + 1));
+        m_doc.notes.push_back(std::move(note));
+        m_noteBreakPending = false;
     }
 
     void endParagraph()
     {
-        m_pendingCellTab = false;
+        m_pendingTabs = 0;
+        m_pendingCellBreak = false;
+        m_pendingNestedCell = false;
+        m_cellHasText = false;
+        m_previousParagraphNumbered = m_paragraphNumbered;
+        m_paragraphNumbered = false;
+        m_paragraphBegun = false;
+        m_paragraphHasMark = false;
         if (m_doc.paragraphs.size() + 1 >= MaxParagraphs) {
             m_status = ReadStatus::TooLarge;
             m_done = true;
@@ -843,8 +1171,25 @@ private:
 
     std::string m_bytes;
     std::u16string m_decoded;
-    bool m_pendingCellTab = false;
     std::size_t m_paragraphStart = 0;
+    bool m_starPending = false;
+
+    // Tables: cell ends not yet written as tabs, a paragraph (or line) break inside a cell
+    // and the end of a nested table's cell, each written before the next text of the row.
+    int m_pendingTabs = 0;
+    bool m_pendingCellBreak = false;
+    bool m_pendingNestedCell = false;
+    bool m_cellHasText = false;
+
+    bool m_noteBreakPending = false;
+
+    // Paragraph numbering of the older list form.
+    Numbering m_numberingRead;
+    bool m_paragraphBegun = false;
+    bool m_paragraphHasMark = false;
+    bool m_paragraphNumbered = false;
+    bool m_previousParagraphNumbered = false;
+    std::int32_t m_nextNumber = 1;
 
     int m_fontNumber = -1;
     bool m_fontNameOpen = false;

@@ -82,13 +82,26 @@ struct Span
     CharFormat format;
 };
 
+// A footnote or endnote. Its mark stands in the text (as the writer put it there, usually
+// raised); its text is kept apart, to be shown after the text it belongs to.
+struct Note
+{
+    std::size_t anchor = 0; // the position in Document::text right after the note's mark
+    std::u16string mark;    // "1", "2", ...: notes are numbered in the order they come
+    std::u16string text;    // the note's paragraphs, separated by '\n'
+};
+
 struct Document
 {
     // Every paragraph's characters, separated by '\n'. Inside a paragraph, a line break is
     // U+2028, a tab '\t' and a non-breaking space U+00A0; no other control character occurs.
+    // A table row is one paragraph: its cells separated by tabs (an empty cell is an empty
+    // field), the paragraphs inside a cell joined by a blank, the cells of a table nested in
+    // a cell by " | ".
     std::u16string text;
     std::vector<Paragraph> paragraphs;
     std::vector<Span> spans;
+    std::vector<Note> notes;
     std::map<int, Font> fonts;
     int defaultFont = 0;
     int codePage = 1252;

@@ -270,6 +270,20 @@ TEST(Cli, HelpCutsATopicAsTheViewerDoes)
     EXPECT_EQ(run({QStringLiteral("help"), QStringLiteral("--file")}).code, 2);
 }
 
+TEST(Cli, HelpTextPrintsAWholeDocumentAsTheReaderReadsIt)
+{
+    const CliRun whole = run({QStringLiteral("help"), QStringLiteral("--file"),
+                              QStringLiteral(ZERITH_HELP_FIXTURES "/libreoffice-structures.rtf"), QStringLiteral("--text")});
+    ASSERT_EQ(whole.code, 0) << whole.err;
+    // Table rows as tab-separated lines (an empty cell an empty field), list marks, the note
+    // after the text.
+    for (const char *line : {"Cu\t\tempty middle cell\n", "Mo\tFirst paragraph. Second paragraph.\t2\n",
+                             "\xe2\x80\xa2\tSecond bullet \n", " 2.\tSecond step\n", "A claim1 with a note.\n\n1 The note's own text.\n"})
+        EXPECT_NE(whole.out.find(line), std::string::npos) << line << "\nin:\n" << whole.out;
+    // A topic and --text together is a usage error.
+    EXPECT_EQ(run({QStringLiteral("help"), QStringLiteral("--text"), QStringLiteral("3")}).code, 2);
+}
+
 TEST(Cli, HelpReportsADocumentItCannotRead)
 {
     QTemporaryDir dir;

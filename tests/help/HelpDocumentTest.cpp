@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,90 @@ TEST(HelpDocument, ReadsWhatLibreOfficeAndPandocWrite)
     fillTextDocument(readHelpFile(fixture("libreoffice-sample.rtf")).document, libreOffice);
     EXPECT_TRUE(formatOf(libreOffice, QStringLiteral("soft")).fontUnderline());
     EXPECT_EQ(formatOf(libreOffice, QStringLiteral("Red warning")).foreground().color(), QColor(192, 0, 0));
+}
+
+// Tables, lists, raised text, capitals and notes as LibreOffice (from HTML and from a
+// word-processor document) and pandoc write them.
+TEST(HelpDocument, ReadsTablesListsAndNotesAsWordProcessorsWriteThem)
+{
+    const QString tables = QStringLiteral("Element\tNote\tValence\n"
+                                          "Cu\t\tempty middle cell\n");
+    const QString note = QStringLiteral("A claim1 with a note.");
+    struct Producer
+    {
+        const char *file;
+        QStringList lines; // lines the plain text holds, each whole
+    };
+    const Producer producers[] = {
+        {"libreoffice-structures.rtf",
+         {QStringLiteral("Mo\tFirst paragraph. Second paragraph.\t2"), QStringLiteral("Ni\t\u2022 one \u2022 two\t2"),
+          QStringLiteral("Cr inner a | inner b\t\t3\t"),
+          QStringLiteral("\u2022\tA bullet item long enough to wrap onto a second line in a narrow pane, so that the "
+                         "hanging indent shows where the wrapped text begins. "),
+          QStringLiteral(" 1.\tFirst step"), QStringLiteral(" 2.\tSecond step"),
+          QStringLiteral("Water is H2O; the area is 4 m2."), QStringLiteral("CAPITAL LETTERS and normal."), note}},
+        {"libreoffice-docx-structures.rtf",
+         {QStringLiteral("Mo\tfirst\t2"), QStringLiteral("Ni\tFirst paragraph. Second paragraph.\t2"),
+          QStringLiteral(" 1.\tFirst step"), QStringLiteral("Water is H2O; the area is 4 m2."), note}},
+        {"pandoc-structures.rtf",
+         {QStringLiteral("Mo\tfirst\t2"), QStringLiteral("Ni\tFirst paragraph. Second paragraph.\t2"),
+          QStringLiteral("\u2022\tSecond bullet"), QStringLiteral("1.\tFirst step"),
+          QStringLiteral("Water is H2O; the area is 4 m2."), note}},
+    };
+    for (const Producer &producer : producers) {
+        SCOPED_TRACE(producer.file);
+        const HelpFile help = readHelpFile(fixture(producer.file));
+        ASSERT_TRUE(help.loaded());
+        EXPECT_TRUE(help.plainText.contains(tables)) << help.plainText.toStdString();
+        const QStringList lines = help.plainText.split(u'\n');
+        for (const QString &line : producer.lines)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n" << help.plainText.toStdString();
+        // The note is numbered where the text refers to it, and kept with its own text.
+        // (LibreOffice keeps the HTML's straight apostrophe, Word documents and pandoc curl it.)
+        ASSERT_EQ(help.document.notes.size(), 1u);
+        const auto straight = [](QString text) { return text.replace(u'\u2019', u'\''); };
+        EXPECT_EQ(straight(QString::fromStdU16String(help.document.notes[0].text)), QStringLiteral("The note's own text."));
+        EXPECT_EQ(QString::fromStdU16String(help.document.notes[0].mark), QStringLiteral("1"));
+        EXPECT_EQ(help.document.notes[0].anchor, std::size_t(help.plainText.indexOf(note) + 8));
+        EXPECT_TRUE(straight(helpTextWithNotes(help, 0, help.plainText.size()))
+                        .endsWith(QStringLiteral("with a note.\n\n1 The note's own text.\n")));
+
+        // Raised and lowered text is shown raised and lowered.
+        QTextDocument document;
+        fillTextDocument(help.document, document);
+        EXPECT_EQ(document.toPlainText(), help.plainText);
+        const int water = int(help.plainText.indexOf(QLatin1String("H2O")));
+        QTextCursor two(&document);
+        two.setPosition(water + 2);
+        EXPECT_EQ(two.charFormat().verticalAlignment(), QTextCharFormat::AlignSubScript);
+        two.setPosition(int(help.plainText.indexOf(QLatin1String("m2."))) + 2);
+        EXPECT_EQ(two.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    }
+}
+
+// A list item's text, its first line after the bullet and its wrapped lines, starts at the
+// paragraph's left indent; the bullet hangs before it.
+TEST(HelpDocument, AListItemsWrappedLinesStartUnderItsText)
+{
+    for (const char *file : {"libreoffice-structures.rtf", "libreoffice-docx-structures.rtf", "pandoc-structures.rtf"}) {
+        SCOPED_TRACE(file);
+        const HelpFile help = readHelpFile(fixture(file));
+        ASSERT_TRUE(help.loaded());
+        QTextDocument document;
+        fillTextDocument(help.document, document);
+        document.setTextWidth(320);
+        document.size(); // laid out
+        const int item = int(help.plainText.indexOf(QLatin1String("A bullet item")));
+        const QTextBlock block = document.findBlock(item);
+        QTextLayout *layout = block.layout();
+        ASSERT_GE(layout->lineCount(), 2);
+        const qreal textStart = layout->lineAt(0).cursorToX(item - block.position());
+        const qreal wrapStart = layout->lineAt(1).cursorToX(layout->lineAt(1).textStart());
+        const qreal bulletStart = layout->lineAt(0).cursorToX(0);
+        EXPECT_NEAR(textStart, wrapStart, 1.0);
+        EXPECT_NEAR(wrapStart, block.blockFormat().leftMargin(), 1.0);
+        EXPECT_LT(bulletStart, textStart - 5);
+    }
 }
 
 TEST(HelpDocument, DecodesTheDocumentsCodePages)

@@ -236,6 +236,21 @@ TEST_F(HelpWindows, TopicsOfASmallDocumentAndATopicThatIsNotThere)
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
 
+TEST_F(HelpWindows, ATopicShowsTheNotesItRefersToAfterItsText)
+{
+    useHelp("{\\rtf1\\ansi Welcome{\\super\\chftn}{\\*\\footnote\\pard\\plain{\\super\\chftn} The welcome note.}.\\par ---\\par "
+            "{\\b - data table -}\\par Readings{\\super\\chftn}{\\*\\footnote The table note.}.\\par ---\\par}");
+    FrmHelp *help = openHelp(1);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(pane(help), QStringLiteral("Welcome1.\n\n1 The welcome note."));
+    kit.state.HelpTopic = 11;
+    help->RefreshHelpTopic();
+    EXPECT_EQ(pane(help), QStringLiteral("- data table -\nReadings2.\n\n2 The table note."));
+    // The note's number is raised, its text smaller than the topic's.
+    const QTextBlock note = help->txtHelp->document()->lastBlock();
+    EXPECT_EQ(note.begin().fragment().charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+}
+
 TEST_F(HelpWindows, AMissingDocumentIsAskedForAndCancellingClosesTheViewer)
 {
     EXPECT_EQ(openHelp(11), nullptr);

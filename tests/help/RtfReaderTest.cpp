@@ -75,6 +75,32 @@ TEST(RtfReader, PlainTextOfTheEdgesOfTheFormat)
         {"binary data", "{\\rtf1 a{\\*\\blob\\bin3 {}\\}b\\bin2 xyc}", QStringLiteral("abc")},
         {"hidden text", "{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", QStringLiteral("abd")},
         {"table cells and rows", "{\\rtf1\\trowd a\\cell b\\cell\\row c}", QStringLiteral("a\tb\nc")},
+        {"empty cells keep their places",
+         "{\\rtf1\\trowd\\intbl a\\cell\\cell c\\cell\\row\\trowd\\intbl\\cell b\\cell\\cell\\row}",
+         QStringLiteral("a\t\tc\n\tb\t")},
+        {"paragraphs and lines in a cell are joined by a blank",
+         "{\\rtf1{\\trowd\\intbl{\\pard\\intbl p1\\par}{\\pard\\intbl p2\\line p3\\par}\\cell{\\pard\\intbl x\\par}\\cell"
+         "\\intbl\\row}\\pard after\\par}",
+         QStringLiteral("p1 p2 p3\tx\nafter")},
+        {"a list item's tab in a cell is a blank",
+         "{\\rtf1\\trowd\\intbl a\\cell\\pard\\intbl{\\listtext\\pard\\plain -\\tab}b\\cell\\row}", QStringLiteral("a\t- b")},
+        {"what a writer puts for readers without nested tables", "{\\rtf1 a{\\nonesttables b\\par}c}", QStringLiteral("ac")},
+        {"raised and lowered text", "{\\rtf1 H{\\dn4 2}O m{\\up6 2}}", QStringLiteral("H2O m2")},
+        {"capitals", "{\\rtf1{\\caps caf\\'e9 \\u1078?}x{\\scaps y}}", QString::fromUtf8("CAF\u00c9 \u0416xY")},
+        {"bullets of the older list form",
+         "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\li720\\fi-360 one\\par "
+         "two\\par\\pard after}",
+         QStringLiteral("\u2022\tone\n\u2022\ttwo\nafter")},
+        {"numbers of the older list form",
+         "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}a\\par b\\par\\pard c}", QStringLiteral("3.\ta\n4.\tb\nc")},
+        {"roman numbers of the older list form",
+         "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnlcrm{\\pntxta )}}a\\par b\\par c\\par d}",
+         QStringLiteral("i)\ta\nii)\tb\niii)\tc\niv)\td")},
+        {"the writer's own list marks are kept, not doubled",
+         "{\\rtf1\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}a\\par{\\pntext 2.\\tab}b\\par}",
+         QStringLiteral("1.\ta\n2.\tb")},
+        {"a star before a control symbol", "{\\rtf1 a{\\*\\'41 b}c}", QStringLiteral("ac")},
+        {"a star before a group", "{\\rtf1 a{\\*{\\b b}}c}", QStringLiteral("ac")},
         {"control bytes are dropped", "{\\rtf1 a\\'00\\'07\\u1?\x01 b}", QStringLiteral("a b")},
         {"unknown words are ignored", "{\\rtf1\\madeupword42 a\\zz b}", QStringLiteral("ab")},
         {"text after the document", "{\\rtf1 a}b", QStringLiteral("a")},
@@ -91,6 +117,24 @@ TEST(RtfReader, PlainTextOfTheEdgesOfTheFormat)
     };
     for (const PlainCase &c : cases)
         EXPECT_EQ(plain(c.rtf), c.text) << c.name;
+}
+
+TEST(RtfReader, NotesKeepTheirMarkInTheTextAndTheirTextApart)
+{
+    const rtf::ReadResult result = rtf::read(
+        "{\\rtf1 a{\\super\\chftn}{\\*\\footnote\\pard\\plain{\\super\\chftn}\\~ first\\par second}b"
+        "{\\super\\chftn}{\\footnote\\ftnalt end{\\footnote nested}note}c{\\v{\\footnote hidden}}d{\\*\\unknown u}e}");
+    ASSERT_TRUE(result.ok());
+    const rtf::Document &doc = result.document;
+    EXPECT_EQ(QString::fromStdU16String(doc.text), QStringLiteral("a1b2cde"));
+    ASSERT_EQ(doc.notes.size(), 2u);
+    EXPECT_EQ(doc.notes[0].mark, u"1");
+    EXPECT_EQ(doc.notes[0].anchor, 2u);
+    EXPECT_EQ(doc.notes[0].text, u"first\nsecond");
+    EXPECT_EQ(doc.notes[1].mark, u"2");
+    EXPECT_EQ(doc.notes[1].anchor, 4u);
+    EXPECT_EQ(doc.notes[1].text, u"endnote");
+    EXPECT_EQ(formatAt(doc, 1).vertical, 1);
 }
 
 TEST(RtfReader, RefusesWhatIsNotRichTextOrTooLarge)
