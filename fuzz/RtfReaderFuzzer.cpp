@@ -85,6 +85,16 @@ void check(const ReadResult &result)
         }
     }
     require(plainText(doc).size() == doc.text.size());
+    // Notes are anchored in the text, in order, and hold only what a paragraph may (and the
+    // line ends between their paragraphs).
+    std::size_t anchor = 0;
+    for (const Note &note : doc.notes) {
+        require(note.anchor >= anchor && note.anchor <= doc.text.size());
+        anchor = note.anchor;
+        require(!note.mark.empty());
+        for (const char16_t c : note.text)
+            require(c == u'\n' || allowedInParagraph(c));
+    }
 }
 
 } // namespace

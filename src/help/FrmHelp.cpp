@@ -16,7 +16,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -24,6 +26,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -37,6 +40,10 @@ constexpr int MinimumWidth = 9375;
 constexpr int MinimumHeight = 7000;
 constexpr int NodeIndexRole = Qt::UserRole;
 constexpr int NodeKeyRole = Qt::UserRole + 1;
+// A topic's paragraphs added to the pane at once (more than a screen), then each step while
+// the window stays usable (a step takes some tens of milliseconds).
+constexpr std::size_t FirstParagraphs = 300;
+constexpr std::size_t StepParagraphs = 600;
 
 } // namespace
 
@@ -48,9 +55,6 @@ FrmHelp::FrmHelp(AppContext &context, QStringList dataFolders, QWidget *parent)
     setObjectName(WindowNames::Help);
     setWindowTitle(QStringLiteral("Veldrin ZRT Help"));
     setWindowIcon(QIcon(Artwork::logo(64)));
-
-    TempRTF = new QTextDocument(this);
-    TempRTF->setObjectName(QStringLiteral("TempRTF"));
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -88,6 +92,17 @@ FrmHelp::FrmHelp(AppContext &context, QStringList dataFolders, QWidget *parent)
     txtHelp->setAccessibleName(QStringLiteral("Help topic"));
     txtHelp->setReadOnly(true);
     txtHelp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The pane is never edited: no undo history of the topics shown.
+    txtHelp->setUndoRedoEnabled(false);
+
+    topicProgress = new QProgressBar(this);
+    topicProgress->setObjectName(QStringLiteral("topicProgress"));
+    topicProgress->setAccessibleName(QStringLiteral("Loading the topic"));
+    topicProgress->setRange(0, 100);
+    topicProgress->hide();
+    m_topicTimer = new QTimer(this);
+    m_topicTimer->setInterval(0);
+    connect(m_topicTimer, &QTimer::timeout, this, &FrmHelp::continueTopic);
 
     setMinimumSize(twips(this, MinimumWidth), twips(this, MinimumHeight));
     resize(twips(this, 12000), twips(this, 8640));
@@ -98,9 +113,9 @@ FrmHelp::~FrmHelp() = default;
 
 void FrmHelp::runLoadStep()
 {
-    TempRTF->clear();
+    m_builder.reset();
     m_plainText.clear();
-    m_notes.clear();
+    m_document = {};
     const QString path = locateHelpFile(m_dataFolders);
     if (!path.isEmpty()) {
         HelpFile help = readHelpFile(path);
@@ -140,7 +155,6 @@ void FrmHelp::BrowseHelpFile()
             close();
             return;
         }
-        TempRTF->clear();
         HelpFile help;
         if (chosen.accepted() && !chosen.path.isEmpty())
             help = readHelpFile(chosen.path);
@@ -157,9 +171,9 @@ void FrmHelp::BrowseHelpFile()
 
 void FrmHelp::useDocument(HelpFile &help)
 {
-    fillTextDocument(help.document, *TempRTF);
+    m_builder.reset();
     m_plainText = std::move(help.plainText);
-    m_notes = std::move(help.document.notes);
+    m_document = std::move(help.document);
     BuildHelpTree();
     // Each section shows its children.
     for (QTreeWidgetItem *node : std::as_const(m_nodes)) {
@@ -209,26 +223,68 @@ void FrmHelp::RefreshHelpTopic()
 
 void FrmHelp::ShowTopic(int index)
 {
+    m_topicTimer->stop();
+    m_builder.reset();
+    topicProgress->hide();
     const std::optional<HelpTopics::Range> range = HelpTopics::topicRange(m_plainText, index);
-    const int last = TempRTF->characterCount() - 1;
-    if (!range || range->end > last) {
+    if (!range || std::size_t(range->end) > m_document.text.size()) {
         txtHelp->setPlainText(QString::fromLatin1(HelpTopics::NotFoundText));
     } else {
-        QTextCursor source(TempRTF);
-        source.setPosition(int(range->start));
-        source.setPosition(int(range->end), QTextCursor::KeepAnchor);
-        txtHelp->clear();
-        QTextCursor target(txtHelp->document());
-        target.insertFragment(source.selection());
-        // The notes the topic refers to follow it.
-        appendNotes(target, notesBetween(m_notes, range->start, range->end));
-        // The topic's first paragraph keeps its own layout (indents, spacing).
-        target.movePosition(QTextCursor::Start);
-        target.setBlockFormat(TempRTF->findBlock(int(range->start)).blockFormat());
-        txtHelp->setTextCursor(target);
+        m_builder = std::make_unique<TextRangeBuilder>(m_document, std::size_t(range->start), std::size_t(range->end),
+                                                       *txtHelp->document());
+        m_topicNotes = notesBetween(m_document.notes, range->start, range->end);
+        if (m_builder->addParagraphs(FirstParagraphs)) {
+            topicProgress->setValue(int(m_builder->progress() * 100));
+            topicProgress->show();
+            m_topicTimer->start();
+        } else {
+            finishTopic();
+        }
+        txtHelp->moveCursor(QTextCursor::Start);
         txtHelp->ensureCursorVisible();
     }
     IndexTree->setFocus();
+}
+
+void FrmHelp::continueTopic()
+{
+    if (!m_builder) {
+        m_topicTimer->stop();
+        return;
+    }
+    // Added at the end while the user may be reading or selecting above it.
+    const QTextCursor reading = txtHelp->textCursor();
+    const int scrolled = txtHelp->verticalScrollBar()->value();
+    const bool more = m_builder->addParagraphs(StepParagraphs);
+    txtHelp->setTextCursor(reading);
+    txtHelp->verticalScrollBar()->setValue(scrolled);
+    if (more) {
+        topicProgress->setValue(int(m_builder->progress() * 100));
+        return;
+    }
+    finishTopic();
+    txtHelp->setTextCursor(reading);
+    txtHelp->verticalScrollBar()->setValue(scrolled);
+}
+
+void FrmHelp::finishTopic()
+{
+    m_topicTimer->stop();
+    topicProgress->hide();
+    QTextCursor end(txtHelp->document());
+    end.movePosition(QTextCursor::End);
+    appendNotes(end, m_topicNotes);
+    m_topicNotes.clear();
+    m_builder.reset();
+}
+
+void FrmHelp::completeTopic()
+{
+    if (!m_builder)
+        return;
+    while (m_builder->addParagraphs(StepParagraphs)) {
+    }
+    finishTopic();
 }
 
 void FrmHelp::PrintTopic()
@@ -243,6 +299,8 @@ void FrmHelp::PrintTopic()
         showPrintError(*m_context.services.messageBox);
         return;
     }
+    // A long topic prints whole.
+    completeTopic();
     PrinterService &printer = *m_context.services.printer;
     printer.setCopies(chosen.copies);
     printer.setOrientation(chosen.orientation);
@@ -278,6 +336,8 @@ void FrmHelp::layoutControls()
     txtHelp->setGeometry(twips(this, 3480), twips(this, 120), paneWidth, paneHeight);
     IndexTree->setGeometry(twips(this, 120), twips(this, 720), twips(this, 3255),
                            qMax(0, paneHeight - twips(this, 600)));
+    topicProgress->setGeometry(twips(this, 3480), qMax(0, height() - twips(this, 120) - topicProgress->sizeHint().height()),
+                               paneWidth, topicProgress->sizeHint().height());
 }
 
 } // namespace zerith

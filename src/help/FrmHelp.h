@@ -1,10 +1,13 @@
 #pragma once
 
 // The help viewer: a tree of topic captions on the left and, on the right, the chosen topic
-// of the help document with its formatting. The document ("help.rtf" in the working folder,
-// else the installed one) is read once per opening into TempRTF and cut into topics by
-// HelpTopics; a window that asks for help sets AppState::HelpTopic and the viewer selects
-// that node and shows its topic. The shown topic, or the part of it selected, prints.
+// of the help document with its formatting and the notes it refers to. The document
+// ("help.rtf" in the working folder, else the installed one) is read once per opening and cut
+// into topics by HelpTopics; only the topic shown is built as formatted text, its first
+// screen at once and the rest of a long topic a part at a time while the window stays
+// usable (a progress bar shows how far it is). A window that asks for help sets
+// AppState::HelpTopic and the viewer selects that node and shows its topic. The shown
+// topic, or the part of it selected, prints.
 
 #include "help/HelpDocument.h"
 #include "platform/qt/WindowRegistry.h"
@@ -13,9 +16,13 @@
 
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class QFrame;
+class QProgressBar;
 class QPushButton;
-class QTextDocument;
+class QTimer;
 class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -41,14 +48,18 @@ public:
     void ShowTopic(int index);
     void PrintTopic();
 
-    // The whole document, never shown.
-    QTextDocument *TempRTF = nullptr;
-
     QFrame *Frame1 = nullptr;
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdExit = nullptr;
     QTreeWidget *IndexTree = nullptr;
     QTextEdit *txtHelp = nullptr;
+    // Shown while a long topic is still being added to the pane.
+    QProgressBar *topicProgress = nullptr;
+
+    // Whether the topic shown is complete in the pane.
+    bool topicComplete() const { return !m_builder; }
+    // Adds the rest of the topic being shown at once.
+    void completeTopic();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -59,13 +70,20 @@ private:
     void BuildHelpTree();
     QTreeWidgetItem *nodeItem(int index) const;
     void layoutControls();
+    // Adds the next part of a long topic; the notes once it is complete.
+    void continueTopic();
+    void finishTopic();
 
     AppContext &m_context;
     QStringList m_dataFolders;
     QString m_plainText;
-    // The document's footnotes and endnotes, shown after the topic that refers to them.
-    std::vector<rtf::Note> m_notes;
+    // The document as read (its text, formatting and notes).
+    rtf::Document m_document;
     QList<QTreeWidgetItem *> m_nodes;
+    // The topic being added to the pane, and the notes that follow it.
+    std::unique_ptr<TextRangeBuilder> m_builder;
+    std::vector<const rtf::Note *> m_topicNotes;
+    QTimer *m_topicTimer = nullptr;
 };
 
 } // namespace zerith

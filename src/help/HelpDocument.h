@@ -10,8 +10,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
-class QTextCursor;
+#include <utility>
+#include <vector>
+
 class QTextDocument;
 
 namespace zerith {
@@ -43,6 +47,36 @@ QString locateHelpFile(const QStringList &folders = sharedDataFolders());
 
 // Replaces the content of `target` with the formatted text of the document.
 void fillTextDocument(const rtf::Document &document, QTextDocument &target);
+
+// Builds the formatted text of a range of the document (plain-text positions, such as a
+// topic) into a text document, some paragraphs at a time: a long topic can be shown while
+// the rest of it is still being added. The range's text keeps its positions: position p of
+// the target is position start + p of the document.
+class TextRangeBuilder
+{
+public:
+    // Empties `target`; nothing is added before addParagraphs.
+    TextRangeBuilder(const rtf::Document &document, std::size_t start, std::size_t end, QTextDocument &target);
+
+    // Adds up to `count` more paragraphs; false once the range is complete.
+    bool addParagraphs(std::size_t count);
+    bool done() const { return m_done; }
+    // How much of the range is there, from 0 to 1.
+    double progress() const;
+
+private:
+    const QTextCharFormat &formatFor(const rtf::CharFormat &format);
+
+    const rtf::Document &m_document;
+    std::size_t m_start;
+    std::size_t m_end;
+    QTextCursor m_cursor;
+    std::size_t m_paragraph = 0;
+    std::size_t m_firstParagraph = 0;
+    std::size_t m_span = 0;
+    bool m_done = false;
+    std::vector<std::pair<rtf::CharFormat, QTextCharFormat>> m_formats;
+};
 
 // The notes whose marks stand in the text between `start` and `end`.
 std::vector<const rtf::Note *> notesBetween(const std::vector<rtf::Note> &notes, qsizetype start, qsizetype end);

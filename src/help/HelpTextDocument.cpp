@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <algorithm>
 #include <QTextDocument>
 
 namespace zerith {
@@ -94,26 +96,103 @@ void appendNotes(QTextCursor &cursor, const std::vector<const rtf::Note *> &note
     }
 }
 
-void fillTextDocument(const rtf::Document &document, QTextDocument &target)
+TextRangeBuilder::TextRangeBuilder(const rtf::Document &document, std::size_t start, std::size_t end,
+                                   QTextDocument &target)
+    : m_document(document)
+    , m_start(std::min(start, document.text.size()))
+    , m_end(std::min(std::max(end, start), document.text.size()))
+    , m_cursor(&target)
 {
     target.clear();
-    QTextCursor cursor(&target);
-    cursor.beginEditBlock();
-    std::size_t span = 0;
-    for (std::size_t i = 0; i < document.paragraphs.size(); ++i) {
-        const rtf::Paragraph &paragraph = document.paragraphs[i];
-        if (i == 0)
-            cursor.setBlockFormat(blockFormat(paragraph.format));
-        else
-            cursor.insertBlock(blockFormat(paragraph.format), QTextCharFormat());
-        const std::size_t end = paragraph.start + paragraph.length;
-        for (; span < document.spans.size() && document.spans[span].start < end; ++span) {
-            const rtf::Span &run = document.spans[span];
-            cursor.insertText(QString::fromUtf16(document.text.data() + run.start, qsizetype(run.length)),
-                              charFormat(run.format, document));
+    m_cursor = QTextCursor(&target);
+    // The paragraph that holds the start, and the first run of characters that reaches it.
+    const auto &paragraphs = document.paragraphs;
+    m_paragraph = std::size_t(std::upper_bound(paragraphs.begin(), paragraphs.end(), m_start,
+                                               [](std::size_t position, const rtf::Paragraph &p) {
+                                                   return position < p.start;
+                                               })
+                              - paragraphs.begin());
+    if (m_paragraph > 0)
+        --m_paragraph;
+    m_firstParagraph = m_paragraph;
+    const auto &spans = document.spans;
+    m_span = std::size_t(std::upper_bound(spans.begin(), spans.end(), m_start,
+                                          [](std::size_t position, const rtf::Span &s) { return position < s.start; })
+                         - spans.begin());
+    if (m_span > 0)
+        --m_span;
+    m_done = paragraphs.empty();
+}
+
+const QTextCharFormat &TextRangeBuilder::formatFor(const rtf::CharFormat &format)
+{
+    // Documents use few formats: each is made once.
+    for (const auto &[known, made] : m_formats)
+        if (known == format)
+            return made;
+    if (m_formats.size() >= 1024)
+        m_formats.clear();
+    m_formats.emplace_back(format, charFormat(format, m_document));
+    return m_formats.back().second;
+}
+
+bool TextRangeBuilder::addParagraphs(std::size_t count)
+{
+    const auto &paragraphs = m_document.paragraphs;
+    const auto &spans = m_document.spans;
+    // One change of the document for the whole part: its layout is brought up to date once.
+    m_cursor.beginEditBlock();
+    for (; count > 0 && !m_done; --count, ++m_paragraph) {
+        if (m_paragraph >= paragraphs.size()) {
+            m_done = true;
+            break;
+        }
+        const rtf::Paragraph &paragraph = paragraphs[m_paragraph];
+        if (m_paragraph == m_firstParagraph) {
+            m_cursor.setBlockFormat(blockFormat(paragraph.format));
+        } else {
+            // The paragraph separator before it lies in the range.
+            if (paragraph.start > m_end) {
+                m_done = true;
+                break;
+            }
+            m_cursor.insertBlock(blockFormat(paragraph.format), QTextCharFormat());
+        }
+        const std::size_t from = std::max(m_start, paragraph.start);
+        const std::size_t to = std::min(m_end, paragraph.start + paragraph.length);
+        for (; m_span < spans.size() && spans[m_span].start < to; ++m_span) {
+            const rtf::Span &run = spans[m_span];
+            const std::size_t runFrom = std::max(from, run.start);
+            const std::size_t runTo = std::min(to, run.start + run.length);
+            if (runFrom < runTo)
+                m_cursor.insertText(QString::fromUtf16(m_document.text.data() + runFrom, qsizetype(runTo - runFrom)),
+                                    formatFor(run.format));
+            if (run.start + run.length > to)
+                break; // the run goes on past the range's end
+        }
+        if (paragraph.start + paragraph.length >= m_end) {
+            m_done = true;
+            ++m_paragraph;
+            break;
         }
     }
-    cursor.endEditBlock();
+    m_cursor.endEditBlock();
+    return !m_done;
+}
+
+double TextRangeBuilder::progress() const
+{
+    const std::size_t all = m_document.paragraphs.size();
+    if (m_done || all == 0)
+        return 1.0;
+    const std::size_t last = m_document.paragraphs[std::min(m_paragraph, all - 1)].start;
+    return m_end > m_start ? double(last - std::min(last, m_start)) / double(m_end - m_start) : 1.0;
+}
+
+void fillTextDocument(const rtf::Document &document, QTextDocument &target)
+{
+    TextRangeBuilder builder(document, 0, document.text.size(), target);
+    builder.addParagraphs(document.paragraphs.size() + 1);
 }
 
 } // namespace zerith

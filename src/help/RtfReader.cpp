@@ -987,8 +987,8 @@ private:
         case Destination::NumberingAfter: {
             std::u16string &text = s.destination == Destination::NumberingBefore ? m_numberingRead.before
                                                                                   : m_numberingRead.after;
-            if (showable(c) && c != u'\t' && text.size() < 32)
-                text.push_back(c);
+            if (showable(c) && c != u'\t' && c != ParagraphSeparator && c != LineSeparator && text.size() < 32)
+                text.push_back(shown(c, s));
             return;
         }
         case Destination::FontTable:
@@ -1137,6 +1137,9 @@ private:
             m_doc.paragraphs.push_back({m_paragraphStart, m_doc.text.size() - m_paragraphStart, state().par});
         else if (!m_doc.paragraphs.empty())
             m_doc.text.pop_back(); // no text after the last paragraph break
+        // (A note referred to after the last paragraph's end belongs to that end.)
+        for (Note &note : m_doc.notes)
+            note.anchor = std::min(note.anchor, m_doc.text.size());
         repairSurrogates();
     }
 

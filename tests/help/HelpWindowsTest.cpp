@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -249,6 +250,40 @@ TEST_F(HelpWindows, ATopicShowsTheNotesItRefersToAfterItsText)
     // The note's number is raised, its text smaller than the topic's.
     const QTextBlock note = help->txtHelp->document()->lastBlock();
     EXPECT_EQ(note.begin().fragment().charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+}
+
+TEST_F(HelpWindows, ALongTopicIsShownAtOnceAndCompletedWhileTheWindowAnswers)
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int n = 1; n <= 3000; ++n)
+        rtf += "Line " + QByteArray::number(n) + " of the long welcome.\\par ";
+    rtf += "---\\par {\\b - data table -}\\par The table lists the readings.\\par ---\\par}";
+    useHelp(rtf);
+    FrmHelp *help = openHelp(1);
+    ASSERT_NE(help, nullptr);
+    // The first lines are there at once; the rest comes while events are answered.
+    EXPECT_TRUE(pane(help).startsWith(QLatin1String("Line 1 of the long welcome.\nLine 2 ")));
+    EXPECT_FALSE(help->topicComplete());
+    EXPECT_TRUE(help->topicProgress->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([help] { return help->topicComplete(); }, 10000));
+    EXPECT_FALSE(help->topicProgress->isVisible());
+    EXPECT_TRUE(pane(help).endsWith(QLatin1String("Line 3000 of the long welcome.\n")));
+
+    // Another topic chosen meanwhile ends the first one's building; printing prints it whole.
+    help->RefreshHelpTopic();
+    EXPECT_FALSE(help->topicComplete());
+    kit.state.HelpTopic = 11;
+    help->RefreshHelpTopic();
+    EXPECT_TRUE(help->topicComplete());
+    EXPECT_EQ(pane(help), QStringLiteral("- data table -\nThe table lists the readings.\n"));
+    kit.state.HelpTopic = 1;
+    help->RefreshHelpTopic();
+    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
+    help->PrintTopic();
+    ASSERT_EQ(kit.fakes.printer.documents.size(), 1);
+    ASSERT_EQ(kit.fakes.printer.documents[0].formatted.size(), 1u);
+    EXPECT_TRUE(kit.fakes.printer.documents[0].formatted[0]->toPlainText().endsWith(
+        QLatin1String("Line 3000 of the long welcome.\n")));
 }
 
 TEST_F(HelpWindows, AMissingDocumentIsAskedForAndCancellingClosesTheViewer)
