@@ -611,6 +611,18 @@ bool FrmCorCal::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && field != F::txtComments) {
+            // The field is checked first, as leaving it would: a date's year is written out
+            // before the calculation uses it, so Enter and Calculate give the same result.
+            if (isCheckedField(field)) {
+                m_checking = true;
+                const bool accepted = m_sheet.checkField(field);
+                refresh();
+                m_checking = false;
+                if (!accepted) {
+                    applyFocusRequest();
+                    return true;
+                }
+            }
             Calculate();
             return true;
         }

@@ -238,6 +238,20 @@ TEST_F(CouponWindow, EnterCalculatesExceptInTheComments)
     EXPECT_EQ(sheet->TxtTotHours->text(), QStringLiteral("744.00"));
     EXPECT_EQ(sheet->txtMLoss->text(), QStringLiteral("0.1146"));
     EXPECT_EQ(sheet->TxtCorRate->text(), QStringLiteral("1.3495"));
+
+    // Enter in a date field checks it first, as leaving it would: the two-digit year is
+    // written out before the calculation (1/1/89 is 2089: the exposure is negative).
+    typeInto(sheet->TxtInitDate, QStringLiteral("1/1/89"));
+    QTest::keyClick(sheet->TxtInitDate, Qt::Key_Return);
+    EXPECT_EQ(sheet->TxtInitDate->text(), QStringLiteral("1/1/2089"));
+    EXPECT_EQ(kit.fakes.messageBox.texts(),
+              QStringList{QStringLiteral("Elapse time(hours) is Negative or Zero! Aborting calculations...")});
+    // A date refused there is not calculated with.
+    kit.fakes.messageBox.shown.clear();
+    typeInto(sheet->TxtInitDate, QStringLiteral("45/1/97"));
+    QTest::keyClick(sheet->TxtInitDate, Qt::Key_Return);
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Invalid Install Date")});
+    EXPECT_TRUE(sheet->TxtInitDate->hasFocus());
 }
 
 TEST_F(CouponWindow, CatalogueTypesLockTheGeometryAndShapesHideFields)
