@@ -103,7 +103,7 @@ int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostre
     const std::unique_ptr<SerialPort> port = ports.createPort();
     const SerialOpenError error = port->open(SerialPortNames::devicePath(request.port), request.baudRate);
     if (error != SerialOpenError::None)
-        return failWith(err, DownloadCenter::openErrorMessage(error));
+        return failWith(err, DownloadCenter::openErrorMessage(error, port->failureCause()));
 
     QEventLoop loop;
     QTimer idle;

@@ -73,7 +73,8 @@ void DownloadCenter::startCapture()
     if (!m_port->isOpen()) {
         const SerialOpenError error = m_port->open(SerialPortNames::devicePath(PortNumber), BaudRate);
         if (error != SerialOpenError::None) {
-            m_services.messageBox->show(openErrorMessage(error), QStringLiteral("ERROR"), MessageIcon::Critical);
+            m_services.messageBox->show(openErrorMessage(error, m_port->failureCause()), QStringLiteral("ERROR"),
+                                        MessageIcon::Critical);
             m_port->close();
         }
     }
@@ -135,14 +136,18 @@ QString DownloadCenter::settingsText(qint16 baudRate)
     return QString::number(baudRate) + QStringLiteral(",N,8,1");
 }
 
-QString DownloadCenter::openErrorMessage(SerialOpenError error)
+QString DownloadCenter::openErrorMessage(SerialOpenError error, const QString &cause)
 {
+    QString message;
     switch (error) {
-    case SerialOpenError::NoSuchPort: return QStringLiteral("68:  INVALID COM PORT");
-    case SerialOpenError::CannotOpen: return QStringLiteral("8002:  INVALID COM PORT");
-    case SerialOpenError::None: break;
+    case SerialOpenError::NoSuchPort: message = QStringLiteral("68:  INVALID COM PORT"); break;
+    case SerialOpenError::CannotOpen: message = QStringLiteral("8002:  INVALID COM PORT"); break;
+    case SerialOpenError::None: return {};
     }
-    return {};
+    // The cause in plain words, when it is known, as a paragraph of its own.
+    if (!cause.isEmpty())
+        message += QStringLiteral("\r\n\r\n") + cause;
+    return message;
 }
 
 void DownloadCenter::Save()

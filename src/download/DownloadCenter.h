@@ -58,8 +58,9 @@ public:
     QString settingsPanelText() const;
     // "9600,N,8,1"
     static QString settingsText(qint16 baudRate);
-    // "68:  INVALID COM PORT" / "8002:  INVALID COM PORT" (empty for no error).
-    static QString openErrorMessage(SerialOpenError error);
+    // "68:  INVALID COM PORT" / "8002:  INVALID COM PORT" (empty for no error), and the cause
+    // in plain words as a second paragraph when it is known.
+    static QString openErrorMessage(SerialOpenError error, const QString &cause = {});
 
     // Save: refuses an empty capture, otherwise SaveCapture.
     void Save();

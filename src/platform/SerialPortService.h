@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,13 @@ struct SerialDeviceInfo
     bool reachable = false; // ... and it is a device a port can be opened on
     QString target;         // the device a link leads to (empty for a device named directly)
     QString description;    // e.g. a USB serial adapter's product name, when known
+    // In the list of the system's serial devices: the path to use for it (a USB adapter's
+    // stable /dev/serial/by-id/ name where there is one), the device itself, and what the
+    // adapter says of itself.
+    QString path;
+    QString systemLocation;
+    QString manufacturer;
+    QString serialNumber;
 };
 
 // A serial port used for receiving only: opened by device path at a speed with no parity,
@@ -37,6 +45,8 @@ public:
     virtual SerialOpenError open(const QString &device, int baudRate) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Why the last open failed, in plain words for the user (empty when not known).
+    const QString &failureCause() const { return m_failureCause; }
 
     void setReceiveHandler(ReceiveHandler handler) { m_receive = std::move(handler); }
     void setClosedHandler(ClosedHandler handler) { m_closed = std::move(handler); }
@@ -52,20 +62,25 @@ protected:
         if (m_closed)
             m_closed();
     }
+    void setFailureCause(QString cause) { m_failureCause = std::move(cause); }
 
 private:
+    QString m_failureCause;
     ReceiveHandler m_receive;
     ClosedHandler m_closed;
 };
 
-// The machine's serial ports: a new port object for each user of one, and what the system
-// knows of a device.
+// The machine's serial ports: a new port object for each user of one, what the system
+// knows of a device, the serial devices it knows of, and why a device cannot be used now.
 class SerialPortService
 {
 public:
     virtual ~SerialPortService() = default;
     virtual std::unique_ptr<SerialPort> createPort() = 0;
     virtual SerialDeviceInfo deviceInfo(const QString &device) const = 0;
+    virtual QList<SerialDeviceInfo> availableDevices() const = 0;
+    // Empty when nothing that can be seen without opening it stands in the way.
+    virtual QString unusableCause(const QString &device) const = 0;
 };
 
 } // namespace zerith

@@ -4,9 +4,11 @@
 #include "support/WorkingFolder.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -115,9 +117,33 @@ TEST(CliCapture, ReportsPortsThatCannotBeOpenedAndEmptyCaptures)
     ASSERT_TRUE(cable.ready());
     writeAll(folder.filePath(QStringLiteral("notes.txt")), "not a port");
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("unplugged")), folder.filePath(QStringLiteral("COM4"))));
+    // A program that reads the device without a lock (it would take part of the dump).
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("shared")));
+    PtyPair shared(folder.path() + QStringLiteral("/shared"));
+    ASSERT_TRUE(shared.ready());
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {shared.portEnd()});
+    ASSERT_TRUE(reader.waitForStarted());
+    const QString sharedDevice = QFileInfo(shared.portEnd()).canonicalFilePath();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(reader.processId()));
+        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFileInfo(fds.filePath(fd)).symLinkTarget() == sharedDevice)
+                return true;
+        return false;
+    }, 5000)) << "cat did not open the device";
+    const QString here = QFileInfo(folder.path()).canonicalFilePath();
+    const QByteArray missing = "68:  INVALID COM PORT\n\nCOM4 leads to " + QFile::encodeName(folder.filePath(QStringLiteral("unplugged")))
+        + ", which is not there: the adapter may be unplugged, or the link may point to the wrong device.\n";
+    const QByteArray notes = "8002:  INVALID COM PORT\n\n" + QFile::encodeName(here) + "/notes.txt is not a serial device.\n";
+    const QByteArray inUse = "8002:  INVALID COM PORT\n\n" + QFile::encodeName(sharedDevice) + " is in use by cat (process "
+        + QByteArray::number(reader.processId()) + "). Close that program and try again.\n";
     const struct { QStringList arguments; int code; const char *err; } cases[] = {
-        {{QStringLiteral("capture"), QStringLiteral("COM4")}, 1, "68:  INVALID COM PORT\n"},
-        {{QStringLiteral("capture"), QStringLiteral("notes.txt")}, 1, "8002:  INVALID COM PORT\n"},
+        {{QStringLiteral("capture"), QStringLiteral("COM4")}, 1, missing.constData()},
+        {{QStringLiteral("capture"), QStringLiteral("notes.txt")}, 1, notes.constData()},
+        {{QStringLiteral("capture"), QStringLiteral("/dev/null")}, 1,
+         "8002:  INVALID COM PORT\n\n/dev/null is not a serial device.\n"},
+        {{QStringLiteral("capture"), shared.portEnd()}, 1, inUse.constData()},
         {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--model"), QStringLiteral("KT9999")}, 2, nullptr},
         {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--idle"), QStringLiteral("soon")}, 2, nullptr},
         {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--idle"), QStringLiteral("-1")}, 2, nullptr},
@@ -144,6 +170,8 @@ TEST(CliCapture, ReportsPortsThatCannotBeOpenedAndEmptyCaptures)
     EXPECT_EQ(capture.code(), 1);
     EXPECT_EQ(capture.err(), QByteArray("There is no data to save!\n"));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("empty.txt"))));
+    reader.kill();
+    reader.waitForFinished();
 }
 
 TEST(CliCapture, PortsListsTheComLinksThatReachADevice)

@@ -317,17 +317,23 @@ TEST_F(DownloadWindow, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUsable
     kit.fakes.services.serialPorts = &serialPorts;
     frmDownload *window = open();
     ASSERT_NE(window, nullptr);
-    const struct { int index; const char *message; } cases[] = {
-        {3, "68:  INVALID COM PORT"},
-        {4, "8002:  INVALID COM PORT"},
-        {5, "8002:  INVALID COM PORT"},
+    // The code the program has always given, then the cause in plain words.
+    const QString here = QFileInfo(folder.path()).canonicalFilePath();
+    const struct { int index; QString message; } cases[] = {
+        {3, QStringLiteral("68:  INVALID COM PORT\r\n\r\nCOM4 leads to ") + folder.filePath(QStringLiteral("unplugged"))
+                + QStringLiteral(", which is not there: the adapter may be unplugged, or the link may point to the wrong "
+                                 "device.")},
+        {4, QStringLiteral("8002:  INVALID COM PORT\r\n\r\n") + here + QStringLiteral("/notes.txt is not a serial device.")},
+        {5, QStringLiteral("8002:  INVALID COM PORT\r\n\r\n") + QFileInfo(cable.portEnd()).canonicalFilePath()
+                + QStringLiteral(" could not be opened: ")},
     };
     for (const auto &c : cases) {
         kit.fakes.messageBox.shown.clear();
         pickPort(window, c.index);
         QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
         ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << c.index;
-        EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QString::fromLatin1(c.message)) << c.index;
+        EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.startsWith(c.message))
+            << c.index << ": " << kit.fakes.messageBox.shown[0].text.toStdString();
         EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("ERROR"));
         EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  Off"));
     }

@@ -140,6 +140,7 @@ SerialOpenError FakeSerialPort::open(const QString &path, int speed)
     if (m_open)
         return SerialOpenError::CannotOpen;
     const SerialOpenError result = m_ports.openResults.value(path, SerialOpenError::None);
+    setFailureCause(result == SerialOpenError::None ? QString() : m_ports.causes.value(path));
     if (result == SerialOpenError::None) {
         m_open = true;
         device = path;

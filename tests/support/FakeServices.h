@@ -230,12 +230,16 @@ class FakeSerialPorts final : public SerialPortService
 public:
     std::unique_ptr<SerialPort> createPort() override;
     SerialDeviceInfo deviceInfo(const QString &device) const override { return devices.value(device); }
+    QList<SerialDeviceInfo> availableDevices() const override { return available; }
+    QString unusableCause(const QString &device) const override { return causes.value(device); }
 
     // The newest port that still exists.
     FakeSerialPort *port() const { return ports.isEmpty() ? nullptr : ports.last(); }
 
     QHash<QString, SerialOpenError> openResults;
+    QHash<QString, QString> causes; // why a device cannot be used (given with a failed open)
     QHash<QString, SerialDeviceInfo> devices;
+    QList<SerialDeviceInfo> available; // the serial devices the system knows
     QList<FakeSerialPort *> ports;
     QList<QPair<QString, int>> opened; // device and speed of every successful open
 };

@@ -1,5 +1,8 @@
 #include "platform/serial/QtSerialPortService.h"
 
+#include "platform/serial/SerialDeviceCheck.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QSerialPort>
 
@@ -25,6 +28,14 @@ SerialOpenError QtSerialPort::open(const QString &device, int baudRate)
 {
     if (m_port->isOpen())
         return SerialOpenError::CannotOpen;
+    setFailureCause({});
+    // What stands in the way is said before anything is opened: a program that has the
+    // device open without a lock would otherwise share the dump with the capture.
+    const SerialDeviceCheck::Problem problem = SerialDeviceCheck::problem(device);
+    if (problem.error != SerialOpenError::None) {
+        setFailureCause(problem.cause);
+        return problem.error;
+    }
     // A link is opened as the device it leads to, so that the lock another program holds on
     // that device (under its own name) is seen.
     const QFileInfo entry(device);
@@ -39,6 +50,8 @@ SerialOpenError QtSerialPort::open(const QString &device, int baudRate)
     if (m_port->open(QIODevice::ReadOnly))
         return SerialOpenError::None;
     const QSerialPort::SerialPortError error = m_port->error();
+    const SerialDeviceCheck::Problem seen = SerialDeviceCheck::problem(device);
+    setFailureCause(!seen.cause.isEmpty() ? seen.cause : SerialDeviceCheck::otherCause(device, m_port->errorString()));
     m_port->clearError();
     return error == QSerialPort::DeviceNotFoundError ? SerialOpenError::NoSuchPort : SerialOpenError::CannotOpen;
 }
@@ -89,16 +102,12 @@ SerialDeviceInfo QtSerialPortService::deviceInfo(const QString &device) const
         info.target = info.present ? entry.canonicalFilePath() : entry.symLinkTarget();
     if (!info.present)
         return info;
-    if (!m_knownAge.isValid() || m_knownAge.elapsed() > 1000) {
-        m_known = QSerialPortInfo::availablePorts();
-        m_knownAge.start();
-    }
     const QString canonical = entry.canonicalFilePath();
-    bool known = false;
-    for (const QSerialPortInfo &port : std::as_const(m_known)) {
+    bool listed = false;
+    for (const QSerialPortInfo &port : known()) {
         if (QFileInfo(port.systemLocation()).canonicalFilePath() != canonical)
             continue;
-        known = true;
+        listed = true;
         info.description = port.description();
         if (info.description.isEmpty())
             info.description = port.manufacturer();
@@ -109,8 +118,45 @@ SerialDeviceInfo QtSerialPortService::deviceInfo(const QString &device) const
         && S_ISCHR(status.st_mode);
     // A link is the user's own choice of device; a standard device counts only when the
     // system knows real hardware behind it.
-    info.reachable = characterDevice && (entry.isSymLink() || known);
+    info.reachable = characterDevice && (entry.isSymLink() || listed);
     return info;
+}
+
+const QList<QSerialPortInfo> &QtSerialPortService::known() const
+{
+    if (!m_knownAge.isValid() || m_knownAge.elapsed() > 1000) {
+        m_known = QSerialPortInfo::availablePorts();
+        m_knownAge.start();
+    }
+    return m_known;
+}
+
+QList<SerialDeviceInfo> QtSerialPortService::availableDevices() const
+{
+    // USB adapters by their stable names: the same adapter keeps its /dev/serial/by-id/ name
+    // whichever /dev/ttyUSBn it gets when plugged in.
+    QHash<QString, QString> stableNames;
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo &link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        stableNames.insert(link.canonicalFilePath(), link.absoluteFilePath());
+    QList<SerialDeviceInfo> devices;
+    for (const QSerialPortInfo &port : known()) {
+        SerialDeviceInfo info;
+        info.present = true;
+        info.reachable = true;
+        info.systemLocation = port.systemLocation();
+        info.path = stableNames.value(QFileInfo(info.systemLocation).canonicalFilePath(), info.systemLocation);
+        info.description = port.description();
+        info.manufacturer = port.manufacturer();
+        info.serialNumber = port.serialNumber();
+        devices << info;
+    }
+    return devices;
+}
+
+QString QtSerialPortService::unusableCause(const QString &device) const
+{
+    return SerialDeviceCheck::problem(device).cause;
 }
 
 } // namespace zerith

@@ -10,10 +10,12 @@ class QSerialPort;
 
 namespace zerith {
 
-// A serial port on QSerialPort. Opening maps Qt's errors onto the two the program reports:
-// a device that does not exist is NoSuchPort; every other refusal (held by another program,
-// no permission, not a serial device, ...) is CannotOpen. A read or resource error while
-// open means the device has gone: the port closes and reports it.
+// A serial port on QSerialPort. Before opening, what stands in the way is looked for (see
+// SerialDeviceCheck): a device that is not there is NoSuchPort; no permission, another
+// program holding the device open (even without a lock: it would take part of the dump), or
+// no serial device is CannotOpen, with the cause in plain words. Qt's own refusals map the
+// same way. A read or resource error while open means the device has gone: the port closes
+// and reports it.
 class QtSerialPort final : public SerialPort
 {
 public:
@@ -36,8 +38,12 @@ class QtSerialPortService final : public SerialPortService
 public:
     std::unique_ptr<SerialPort> createPort() override;
     SerialDeviceInfo deviceInfo(const QString &device) const override;
+    QList<SerialDeviceInfo> availableDevices() const override;
+    QString unusableCause(const QString &device) const override;
 
 private:
+    const QList<QSerialPortInfo> &known() const;
+
     // The system's list of serial ports, asked for at most once a second.
     mutable QList<QSerialPortInfo> m_known;
     mutable QElapsedTimer m_knownAge;
