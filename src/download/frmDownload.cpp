@@ -1,5 +1,8 @@
 #include "download/frmDownload.h"
 
+#include "download/DeviceAssignmentDialog.h"
+#include "platform/MessageBoxService.h"
+#include "platform/Services.h"
 #include "platform/SerialPortNames.h"
 #include "platform/TextEncoding.h"
 #include "platform/qt/MenuActions.h"
@@ -11,6 +14,7 @@
 #include "shell/WindowNames.h"
 
 #include <QCloseEvent>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -227,6 +231,9 @@ void frmDownload::buildMenus()
         });
         mnuPort << port;
     }
+    ports->addSeparator();
+    mnuAssign = addMenuAction(ports, "mnuAssign", QStringLiteral("&Assign Device\u2026"), QKeySequence(), this,
+                              &frmDownload::assignDevice);
     // The option button shows the choice (quietly: its own signal would choose again), and
     // the choice is made also when that button was already on.
     const auto instrumentFromMenu = [this](QRadioButton *option, qint16 baudRate) {
@@ -276,6 +283,45 @@ void frmDownload::runLoadStep()
     });
     Combo1->setCurrentIndex(0);
     choosePort(0);
+}
+
+DeviceAssignmentDialog *frmDownload::assignmentDialog() const
+{
+    return m_assignment.data();
+}
+
+void frmDownload::assignDevice()
+{
+    if (m_assignment) {
+        m_assignment->raise();
+        m_assignment->activateWindow();
+        return;
+    }
+    const int number = m_center.PortNumber;
+    m_assignment = new DeviceAssignmentDialog(*m_context.services.serialPorts, number,
+                                              SerialPortNames::assignedDevice(number), this);
+    m_assignment->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_assignment, &QDialog::accepted, this, [this, number] { applyAssignment(number); });
+    // Window-modal, without a loop of its own: the window's events go on meanwhile.
+    m_assignment->open();
+}
+
+void frmDownload::applyAssignment(int portNumber)
+{
+    const std::optional<QString> failure = m_assignment->choice() == DeviceAssignmentDialog::Choice::Assign
+        ? SerialPortNames::assign(portNumber, m_assignment->device())
+        : SerialPortNames::unassign(portNumber);
+    if (failure) {
+        m_context.services.messageBox->show(*failure, QStringLiteral("ERROR"), MessageIcon::Critical);
+        return;
+    }
+    showPortDescriptions();
+    // The port is chosen anew, as a choice from the list would: an open port closes.
+    {
+        const QSignalBlocker quiet(Combo1);
+        Combo1->setCurrentIndex(portNumber - 1);
+    }
+    choosePort(portNumber - 1);
 }
 
 void frmDownload::showPortDescriptions()

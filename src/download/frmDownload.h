@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QComboBox;
@@ -23,6 +24,8 @@ class QRadioButton;
 class QTimer;
 
 namespace zerith {
+
+class DeviceAssignmentDialog;
 
 class frmDownload final : public QMainWindow, public WindowLoadStep
 {
@@ -40,6 +43,11 @@ public:
     void flushCapturePane();
 
     DownloadCenter &center() { return m_center; }
+
+    // Settings > Serial Port > Assign Device…: the dialog for the chosen port; its choice
+    // makes (or removes) the port's link, refreshes the list's tool tips and chooses the port.
+    void assignDevice();
+    DeviceAssignmentDialog *assignmentDialog() const;
 
     QComboBox *Combo1 = nullptr;
     QRadioButton *Opt9600 = nullptr;
@@ -59,6 +67,7 @@ public:
     QAction *mnuChart = nullptr;
     QAction *mnuExit = nullptr;
     QList<QAction *> mnuPort;   // "COM&1" to "COM&10"
+    QAction *mnuAssign = nullptr; // "Assign Device…" for the chosen port
     QAction *mnuBaud9600 = nullptr;
     QAction *mnuBaud2400 = nullptr;
     QAction *mnuStart = nullptr;
@@ -75,8 +84,11 @@ private:
     void chooseInstrument(qint16 baudRate);
     void showPortDescriptions();
 
+    void applyAssignment(int portNumber);
+
     AppContext &m_context;
     DownloadCenter m_center;
+    QPointer<DeviceAssignmentDialog> m_assignment;
     QByteArray m_pending;   // received bytes not yet in the pane
     QTimer *m_paneUpdate = nullptr;
 };

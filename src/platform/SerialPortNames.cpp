@@ -1,6 +1,13 @@
 #include "platform/SerialPortNames.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zerith::SerialPortNames {
 
@@ -42,6 +49,73 @@ QString devicePath(const QString &portOrDevice, const QDir &workingFolder)
         return devicePath(*number, workingFolder);
     // Qt would take a bare name for a device under /dev.
     return workingFolder.absoluteFilePath(portOrDevice);
+}
+
+namespace {
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What is in the way of a link named COMn: nothing, a link, or something else.
+enum class Entry { None, Link, Other };
+
+Entry entryAt(const QByteArray &path)
+{
+    struct stat status = {};
+    if (::lstat(path.constData(), &status) != 0)
+        return Entry::None;
+    return S_ISLNK(status.st_mode) ? Entry::Link : Entry::Other;
+}
+
+} // namespace
+
+QString assignedDevice(int portNumber, const QDir &workingFolder)
+{
+    const QFileInfo entry(workingFolder.absoluteFilePath(portName(portNumber)));
+    return entry.isSymLink() ? entry.symLinkTarget() : QString();
+}
+
+std::optional<QString> assign(int portNumber, const QString &device, const QDir &workingFolder)
+{
+    const QString name = portName(portNumber);
+    const QString target = device.trimmed();
+    if (target.isEmpty())
+        return QStringLiteral("No device was given for %1.").arg(name);
+    const QByteArray link = QFile::encodeName(workingFolder.absoluteFilePath(name));
+    if (entryAt(link) == Entry::Other)
+        return QStringLiteral("%1 in %2 is a file, not a link to a device: it was left as it is. Move it away to assign "
+                              "a device to the port.")
+            .arg(name, QDir::toNativeSeparators(workingFolder.absolutePath()));
+    // Made beside it and renamed over it: the port leads to the old device or the new one,
+    // never to nothing.
+    const QByteArray made = QFile::encodeName(workingFolder.absoluteFilePath(QStringLiteral(".") + name + QStringLiteral(".new")));
+    ::unlink(made.constData());
+    if (::symlink(QFile::encodeName(target).constData(), made.constData()) != 0 || ::rename(made.constData(), link.constData()) != 0) {
+        const int error = errno;
+        ::unlink(made.constData());
+        return QStringLiteral("%1 cannot be assigned to %2: the folder %3 cannot be written (%4).")
+            .arg(target, name, QDir::toNativeSeparators(workingFolder.absolutePath()), systemError(error));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> unassign(int portNumber, const QDir &workingFolder)
+{
+    const QString name = portName(portNumber);
+    const QByteArray link = QFile::encodeName(workingFolder.absoluteFilePath(name));
+    switch (entryAt(link)) {
+    case Entry::None: return std::nullopt;
+    case Entry::Other:
+        return QStringLiteral("%1 in %2 is a file, not a link to a device: it was left as it is.")
+            .arg(name, QDir::toNativeSeparators(workingFolder.absolutePath()));
+    case Entry::Link: break;
+    }
+    if (::unlink(link.constData()) != 0)
+        return QStringLiteral("The assignment of %1 cannot be removed: the folder %2 cannot be written (%3).")
+            .arg(name, QDir::toNativeSeparators(workingFolder.absolutePath()), systemError(errno));
+    return std::nullopt;
 }
 
 } // namespace zerith::SerialPortNames

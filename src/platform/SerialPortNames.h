@@ -23,6 +23,17 @@ QString devicePath(int portNumber, const QDir &workingFolder = QDir::current());
 // A port name ("COMn") resolved as above, or any other text taken as a device path.
 QString devicePath(const QString &portOrDevice, const QDir &workingFolder = QDir::current());
 
+// The device the port is assigned to (where its link COMn in the working folder leads),
+// empty when the port is the standard device.
+QString assignedDevice(int portNumber, const QDir &workingFolder = QDir::current());
+// Makes COMn in the working folder a link to `device` (replacing a link that is there): the
+// link the help describes making by hand. The reason, in plain words, when it cannot be made
+// (a folder that cannot be written, a file named COMn in the way); nothing is changed then.
+std::optional<QString> assign(int portNumber, const QString &device, const QDir &workingFolder = QDir::current());
+// Takes the link COMn away, so that the port is the standard device again; the reason when
+// it cannot (COMn is not a link, the folder cannot be written).
+std::optional<QString> unassign(int portNumber, const QDir &workingFolder = QDir::current());
+
 } // namespace SerialPortNames
 
 } // namespace zerith

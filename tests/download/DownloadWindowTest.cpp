@@ -1,10 +1,13 @@
 #include "datafile/frmPBar.h"
+#include "download/DeviceAssignmentDialog.h"
+#include "platform/SerialPortNames.h"
 #include "download/frmDownload.h"
 #include "platform/serial/QtSerialPortService.h"
 #include "app/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "shell/frmSelection.h"
 #include "support/PtyPair.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 #include "support/WorkingFolder.h"
@@ -22,6 +25,9 @@
 #include <QSerialPort>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -343,4 +349,145 @@ TEST_F(DownloadWindow, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUsable
     QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On"));
+}
+
+namespace {
+
+SerialDeviceInfo listedDevice(const QString &path, const QString &location, const QString &description)
+{
+    SerialDeviceInfo device;
+    device.present = device.reachable = true;
+    device.path = path;
+    device.systemLocation = location;
+    device.description = description;
+    device.manufacturer = QStringLiteral("FTDI");
+    device.serialNumber = QStringLiteral("A10K");
+    return device;
+}
+
+} // namespace
+
+TEST_F(DownloadWindow, AssignDeviceListsTheAdaptersAsTheyComeAndGoAndMakesThePortsLink)
+{
+    const QString adapter = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K-if00-port0");
+    kit.fakes.serialPorts.available = {listedDevice(QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS0"), {})};
+    SerialDeviceInfo linked;
+    linked.present = linked.reachable = true;
+    linked.target = QStringLiteral("/dev/ttyUSB0");
+    linked.description = QStringLiteral("FT232R USB UART");
+    kit.fakes.serialPorts.devices.insert(folder.filePath(QStringLiteral("COM3")), linked);
+    frmDownload *window = open();
+    ASSERT_NE(window, nullptr);
+    pickPort(window, 2);
+    QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
+    ASSERT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On"));
+
+    // Settings > Serial Port > Assign Device…, for the chosen COM3.
+    ASSERT_NE(window->mnuAssign, nullptr);
+    EXPECT_EQ(window->mnuAssign->text(), QStringLiteral("&Assign Device\u2026"));
+    window->mnuAssign->trigger();
+    DeviceAssignmentDialog *dialog = window->assignmentDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Assign Device to COM3"));
+    EXPECT_EQ(dialog->deviceList->count(), 1);
+    EXPECT_FALSE(dialog->removeButton->isEnabled());
+    expectAccessibleNames(dialog);
+    // An adapter plugged in while the dialog is open appears in its list.
+    kit.fakes.serialPorts.available << listedDevice(adapter, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"));
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->deviceList->count() == 2; }, 3000));
+    EXPECT_EQ(dialog->deviceList->item(1)->text(),
+              adapter + QStringLiteral(" (/dev/ttyUSB0): FT232R USB UART, FTDI, serial A10K"));
+    dialog->deviceList->setCurrentRow(1);
+    EXPECT_EQ(dialog->devicePath->text(), adapter);
+    // ... and one pulled out goes from it.
+    kit.fakes.serialPorts.available.removeFirst();
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->deviceList->count() == 1; }, 3000));
+    EXPECT_EQ(dialog->devicePath->text(), adapter);
+
+    // OK: the link the help describes, the list's tool tip, and the port chosen anew (closed).
+    QTest::mouseClick(dialog->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM3"))).symLinkTarget(), adapter);
+    EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  Off"));
+    EXPECT_EQ(window->SBar1Port->text(), QStringLiteral("Com Port:  3"));
+    EXPECT_TRUE(window->Combo1->itemData(2, Qt::ToolTipRole).toString().contains(QLatin1String("FT232R USB UART")));
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+
+    // Remove assignment: COM3 is the standard device again.
+    processEvents();
+    window->mnuAssign->trigger();
+    dialog = window->assignmentDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->devicePath->text(), adapter);
+    ASSERT_TRUE(dialog->removeButton->isEnabled());
+    QTest::mouseClick(dialog->removeButton, Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo(folder.filePath(QStringLiteral("COM3"))).isSymLink());
+    EXPECT_EQ(SerialPortNames::devicePath(3), QStringLiteral("/dev/ttyS2"));
+}
+
+TEST_F(DownloadWindow, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
+{
+    // A file named COM3 in the way, then a folder nobody can write to.
+    writeAll(folder.filePath(QStringLiteral("COM3")), "notes");
+    frmDownload *window = open();
+    ASSERT_NE(window, nullptr);
+    pickPort(window, 2);
+    QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
+    const QString status = window->SBar1Status->text();
+    kit.fakes.messageBox.shown.clear();
+    window->mnuAssign->trigger();
+    window->assignmentDialog()->devicePath->setText(QStringLiteral("/dev/ttyUSB0"));
+    QTest::mouseClick(window->assignmentDialog()->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
+              QStringLiteral("COM3 in %1 is a file, not a link to a device: it was left as it is. Move it away to assign a "
+                             "device to the port.").arg(folder.path()));
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("ERROR"));
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("COM3"))), QByteArray("notes"));
+    EXPECT_EQ(window->SBar1Status->text(), status);
+
+    processEvents();
+    const QString locked = folder.filePath(QStringLiteral("locked"));
+    const ReadOnlyFolder readOnly(locked);
+    ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
+    QDir::setCurrent(locked);
+    kit.fakes.messageBox.shown.clear();
+    window->mnuAssign->trigger();
+    window->assignmentDialog()->devicePath->setText(QStringLiteral("/dev/ttyUSB0"));
+    QTest::mouseClick(window->assignmentDialog()->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QDir::setCurrent(folder.path());
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.startsWith(
+        QStringLiteral("/dev/ttyUSB0 cannot be assigned to COM3: the folder %1 cannot be written (").arg(locked)))
+        << kit.fakes.messageBox.shown[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral("/COM3")));
+}
+
+// The real path: a pseudo-terminal typed into the dialog as the device, then a dump captured
+// through the COM port it was assigned to.
+TEST_F(DownloadWindow, ADeviceTypedIntoTheDialogIsCapturedFromThroughItsComPort)
+{
+    PtyPair cable(folder.path());
+    ASSERT_TRUE(cable.ready()) << "socat could not make a pseudo-terminal pair";
+    QtSerialPortService serialPorts;
+    kit.fakes.services.serialPorts = &serialPorts;
+    frmDownload *window = open();
+    ASSERT_NE(window, nullptr);
+    pickPort(window, 6);
+    window->mnuAssign->trigger();
+    DeviceAssignmentDialog *dialog = window->assignmentDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->devicePath->setFocus();
+    QTest::keyClicks(dialog->devicePath, cable.portEnd());
+    QTest::mouseClick(dialog->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM7"))).symLinkTarget(), cable.portEnd());
+    EXPECT_TRUE(window->Combo1->itemData(6, Qt::ToolTipRole).toString().startsWith(QStringLiteral("COM7 \u2192 ")));
+
+    QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
+    ASSERT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On"))
+        << kit.fakes.messageBox.texts().join(u'|').toStdString();
+    const QByteArray dump = readAll(TwoProbes);
+    ASSERT_TRUE(cable.play(dump));
+    const QByteArray expected = capturedForm(dump);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->center().capture().text().size() >= expected.size(); }, 5000));
+    EXPECT_EQ(window->center().capture().text(), expected);
 }
