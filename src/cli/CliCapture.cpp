@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -75,19 +76,29 @@ private:
 
 } // namespace
 
-int listSerialPorts(std::ostream &out)
+int listSerialPorts(std::ostream &out, bool all)
 {
     const QtSerialPortService ports;
+    QStringList reached;
     for (int number = SerialPortNames::FirstPort; number <= SerialPortNames::LastPort; ++number) {
         const QString path = SerialPortNames::devicePath(number);
         const SerialDeviceInfo info = ports.deviceInfo(path);
         if (!info.reachable)
             continue;
-        out << SerialPortNames::portName(number).toStdString() << '\t'
-            << (info.target.isEmpty() ? path : info.target).toStdString();
-        if (!info.description.isEmpty())
-            out << '\t' << info.description.toStdString();
-        out << "\n";
+        const QString device = info.target.isEmpty() ? path : info.target;
+        reached << QFileInfo(device).canonicalFilePath();
+        const QString cause = ports.unusableCause(path);
+        out << SerialPortNames::portName(number).toStdString() << '\t' << device.toStdString() << '\t'
+            << info.description.toStdString() << '\t' << (cause.isEmpty() ? std::string("ok") : cause.toStdString())
+            << "\n";
+    }
+    if (!all)
+        return 0;
+    for (const SerialDeviceInfo &device : ports.availableDevices()) {
+        if (reached.contains(QFileInfo(device.systemLocation).canonicalFilePath()))
+            continue;
+        out << "-\t" << device.path.toStdString() << '\t' << device.description.toStdString()
+            << "\tnot assigned to a COM port\n";
     }
     return 0;
 }

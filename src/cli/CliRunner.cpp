@@ -17,6 +17,7 @@
 #include "download/DownloadCenter.h"
 #include "help/HelpDocument.h"
 #include "help/HelpTopics.h"
+#include "platform/SerialPortNames.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -41,7 +42,7 @@ constexpr const char *Usage =
     "       zerith-cli rate FILE PROBE P1 P2 [--exclude N,...]\n"
     "       zerith-cli coupon [--append DB.csv] NAME=VALUE ...\n"
     "       zerith-cli alloy [--valence SYMBOL=N ...] SYMBOL=PERCENT ...\n"
-    "       zerith-cli ports\n"
+    "       zerith-cli ports [--all | --assign COMn DEVICE | --unassign COMn]\n"
     "       zerith-cli capture PORT [--model KT2200|KT4400] [--idle SECONDS] [--out FILE]\n"
     "       zerith-cli help [--file HELP.rtf] [TOPIC | --text]\n"
     "       zerith-cli --version\n";
@@ -439,11 +440,27 @@ int alloyCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     return 0;
 }
 
+// The COM ports and what they reach; --assign COMn DEVICE and --unassign COMn make and take
+// away a port's link as the download center's Assign Device does.
 int portsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
 {
+    const QStringList assign = args.values(QStringLiteral("assign"));
+    const QStringList unassign = args.values(QStringLiteral("unassign"));
+    const bool all = args.options.contains(QStringLiteral("all"));
+    if (assign.size() + unassign.size() > 1 || (all && assign.size() + unassign.size() > 0))
+        return usage(err);
+    if (!assign.isEmpty() || !unassign.isEmpty()) {
+        const std::optional<int> number = SerialPortNames::portNumber(assign.isEmpty() ? unassign[0] : assign[0]);
+        if (!number || args.positional.size() != (assign.isEmpty() ? 0 : 1))
+            return usage(err);
+        const std::optional<QString> failure = assign.isEmpty()
+            ? SerialPortNames::unassign(*number)
+            : SerialPortNames::assign(*number, args.positional[0]);
+        return failure ? failWith(err, *failure) : 0;
+    }
     if (!args.positional.isEmpty())
         return usage(err);
-    return listSerialPorts(out);
+    return listSerialPorts(out, all);
 }
 
 int captureCommand(const Arguments &args, std::ostream &out, std::ostream &err)
@@ -534,7 +551,7 @@ const Command Commands[] = {
     {"rate", {QStringLiteral("exclude")}, &rateCommand},
     {"coupon", {QStringLiteral("append")}, &couponCommand},
     {"alloy", {QStringLiteral("valence")}, &alloyCommand},
-    {"ports", {}, &portsCommand},
+    {"ports", {QStringLiteral("assign"), QStringLiteral("unassign")}, &portsCommand, {QStringLiteral("all")}},
     {"capture", {QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")}, &captureCommand},
     {"help", {QStringLiteral("file")}, &helpCommand, {QStringLiteral("text")}},
 };

@@ -174,7 +174,7 @@ TEST(CliCapture, ReportsPortsThatCannotBeOpenedAndEmptyCaptures)
     reader.waitForFinished();
 }
 
-TEST(CliCapture, PortsListsTheComLinksThatReachADevice)
+TEST(CliCapture, PortsListsTheComLinksThatReachADeviceWithWhetherTheyCanBeUsed)
 {
     WorkingFolder folder;
     PtyPair cable(folder.path());
@@ -183,17 +183,61 @@ TEST(CliCapture, PortsListsTheComLinksThatReachADevice)
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("unplugged")), folder.filePath(QStringLiteral("COM8"))));
     writeAll(folder.filePath(QStringLiteral("notes.txt")), "not a port");
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("notes.txt")), folder.filePath(QStringLiteral("COM9"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("COM10"))));
 
     CliProcess ports(folder.path(), {QStringLiteral("ports")});
     ASSERT_TRUE(ports.finished());
     EXPECT_EQ(ports.code(), 0);
     const QList<QByteArray> lines = ports.out().split('\n');
-    const QByteArray com7 = "COM7\t" + QFileInfo(cable.portEnd()).canonicalFilePath().toLocal8Bit();
+    const QByteArray com7 = "COM7\t" + QFileInfo(cable.portEnd()).canonicalFilePath().toLocal8Bit() + "\t\tok";
     EXPECT_TRUE(lines.contains(com7)) << ports.out().toStdString();
+    // A device that cannot be used is listed with why; what reaches no device is not listed.
+    EXPECT_TRUE(lines.contains("COM10\t/dev/null\t\t/dev/null is not a serial device.")) << ports.out().toStdString();
     for (const QByteArray &line : lines) {
         EXPECT_FALSE(line.startsWith("COM8\t")) << line.toStdString();
         EXPECT_FALSE(line.startsWith("COM9\t")) << line.toStdString();
     }
+
+    // --all lists the serial devices that no COM port reaches too, each as "-".
+    CliProcess every(folder.path(), {QStringLiteral("ports"), QStringLiteral("--all")});
+    ASSERT_TRUE(every.finished());
+    EXPECT_EQ(every.code(), 0);
+    for (const QByteArray &line : every.out().split('\n'))
+        EXPECT_TRUE(line.isEmpty() || line.startsWith("COM") || (line.startsWith("-\t") && line.endsWith("\tnot assigned to a COM port")))
+            << line.toStdString();
+}
+
+TEST(CliCapture, PortsAssignAndUnassignMakeAndTakeAwayThePortsLink)
+{
+    WorkingFolder folder;
+    const auto run = [&](const QStringList &arguments) {
+        CliProcess process(folder.path(), arguments);
+        process.finished();
+        return std::make_pair(process.code(), process.err());
+    };
+    EXPECT_EQ(run({QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")}).first, 0);
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM3"))).symLinkTarget(), QStringLiteral("/dev/ttyUSB0"));
+    // Again, to another device: the link is replaced.
+    EXPECT_EQ(run({QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("com3"), QStringLiteral("/dev/ttyUSB1")}).first, 0);
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM3"))).symLinkTarget(), QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(run({QStringLiteral("ports"), QStringLiteral("--unassign"), QStringLiteral("COM3")}).first, 0);
+    EXPECT_FALSE(QFileInfo(folder.filePath(QStringLiteral("COM3"))).isSymLink());
+    EXPECT_EQ(run({QStringLiteral("ports"), QStringLiteral("--unassign"), QStringLiteral("COM3")}).first, 0);
+
+    // A file in the way is left as it is and reported.
+    writeAll(folder.filePath(QStringLiteral("COM4")), "notes");
+    const auto refused = run({QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM4"), QStringLiteral("/dev/ttyUSB0")});
+    EXPECT_EQ(refused.first, 1);
+    EXPECT_TRUE(refused.second.startsWith("COM4 in ")) << refused.second.toStdString();
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("COM4"))), QByteArray("notes"));
+    EXPECT_EQ(run({QStringLiteral("ports"), QStringLiteral("--unassign"), QStringLiteral("COM4")}).first, 1);
+
+    // Usage: a port name, a device with --assign only, one action at a time.
+    for (const QStringList &wrong : {QStringList{QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM3")},
+                                     QStringList{QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("LPT1"), QStringLiteral("/dev/x")},
+                                     QStringList{QStringLiteral("ports"), QStringLiteral("--unassign"), QStringLiteral("COM3"), QStringLiteral("/dev/x")},
+                                     QStringList{QStringLiteral("ports"), QStringLiteral("--all"), QStringLiteral("--unassign"), QStringLiteral("COM3")}})
+        EXPECT_EQ(run(wrong).first, 2) << wrong.join(u' ').toStdString();
 }
 
 TEST(CliCapture, AnOutputThatCannotBeWrittenIsFoundBeforeTheDumpAndADeviceIsNeverReplaced)
