@@ -5,7 +5,7 @@
 // of pseudo-terminal. Each run checks that the capture is byte for byte what was sent.
 
 #include "download/DownloadCenter.h"
-#include "download/frmDownload.h"
+#include "download/DownloadWindow.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/qt/WindowRegistry.h"
@@ -147,7 +147,7 @@ void BM_CaptureThroughTheWindow(benchmark::State &state)
         Pty pty;
         QFile::remove(QStringLiteral("COM1"));
         QFile::link(pty.path, QStringLiteral("COM1"));
-        zerith::frmDownload window(context);
+        zerith::DownloadWindow window(context);
         window.show();
         window.runLoadStep();
         window.center().startCapture();

@@ -4,7 +4,7 @@
 // the longest the window went without answering meanwhile; switching topics in the shipped
 // document.
 
-#include "help/FrmHelp.h"
+#include "help/HelpWindow.h"
 #include "help/HelpDocument.h"
 #include "platform/FileDialogService.h"
 #include "platform/MessageBoxService.h"
@@ -116,15 +116,15 @@ struct Viewer
 
 // Opens the viewer on the first topic: when this returns, the topic's first screen is
 // shown, laid out and painted.
-std::unique_ptr<FrmHelp> openViewer(Viewer &viewer, benchmark::State &state)
+std::unique_ptr<HelpWindow> openViewer(Viewer &viewer, benchmark::State &state)
 {
     viewer.state.HelpTopic = 1;
-    auto help = std::make_unique<FrmHelp>(viewer.context, QStringList{});
+    auto help = std::make_unique<HelpWindow>(viewer.context, QStringList{});
     help->resize(900, 700);
     help->show();
     help->runLoadStep();
-    help->txtHelp->viewport()->repaint();
-    if (help->txtHelp->toPlainText().size() < 1000)
+    help->topicPane->viewport()->repaint();
+    if (help->topicPane->toPlainText().size() < 1000)
         state.SkipWithError("the topic was not shown");
     return help;
 }
@@ -143,7 +143,7 @@ void BM_ViewerOpensTheLargestDocument(benchmark::State &state)
 {
     Viewer viewer(largeDocument(state.range(0) != 0));
     for (auto _ : state) {
-        std::unique_ptr<FrmHelp> help = openViewer(viewer, state);
+        std::unique_ptr<HelpWindow> help = openViewer(viewer, state);
         state.PauseTiming();
         help.reset();
         state.ResumeTiming();
@@ -158,7 +158,7 @@ void BM_ViewerCompletesADocumentLongTopic(benchmark::State &state)
     Viewer viewer(largeDocument(true));
     double longest = 0;
     for (auto _ : state) {
-        std::unique_ptr<FrmHelp> help = openViewer(viewer, state);
+        std::unique_ptr<HelpWindow> help = openViewer(viewer, state);
         QElapsedTimer step;
         while (!help->topicComplete()) {
             step.start();
@@ -180,7 +180,7 @@ void BM_ViewerSwitchesTopicsInTheShippedDocument(benchmark::State &state)
     const QByteArray bytes = shipped.readAll();
     Viewer viewer(bytes.toStdString());
     viewer.state.HelpTopic = 1;
-    FrmHelp help(viewer.context, {});
+    HelpWindow help(viewer.context, {});
     help.resize(900, 700);
     help.show();
     help.runLoadStep();
@@ -190,7 +190,7 @@ void BM_ViewerSwitchesTopicsInTheShippedDocument(benchmark::State &state)
     for (auto _ : state) {
         viewer.state.HelpTopic = topics[next++ % 4];
         help.RefreshHelpTopic();
-        help.txtHelp->viewport()->repaint();
+        help.topicPane->viewport()->repaint();
     }
 }
 BENCHMARK(BM_ViewerSwitchesTopicsInTheShippedDocument)->Unit(benchmark::kMillisecond);

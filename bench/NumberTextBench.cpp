@@ -1,7 +1,7 @@
 // Number texts and date conversion run for every cell of a table or chart; these keep an
 // eye on their cost.
 
-#include "shell/Module1.h"
+#include "shell/TypedText.h"
 #include "shell/NumberText.h"
 
 #include <benchmark/benchmark.h>

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     sheet.chooseShape(1 + int(parts.value(2).size() % 3));
     for (int i = 3; i < parts.size() && i - 3 < int(CouponField::Count); ++i) {
         const auto field = CouponField(i - 3);
-        if (field == CouponField::CboCouponType || field == CouponField::CboShape)
+        if (field == CouponField::CouponType || field == CouponField::Shape)
             continue;
         sheet.setText(field, parts[i]);
         sheet.checkField(field);

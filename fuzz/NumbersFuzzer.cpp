@@ -1,7 +1,7 @@
 // The number and date helpers and the format-pattern engine on any text.
 
 #include "fuzz/FuzzSupport.h"
-#include "shell/Module1.h"
+#include "shell/TypedText.h"
 #include "shell/NumberText.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "alloy/ElementTable.h"
 #include "platform/InputBoxService.h"
 #include "platform/MessageBoxService.h"
-#include "shell/Module1.h"
+#include "shell/TypedText.h"
 #include "shell/NumberText.h"
 
 #include <cmath>
@@ -61,10 +61,10 @@ void AlloyComposition::pickerLostFocus()
 
 void AlloyComposition::InitParameters()
 {
-    TxtDescription.clear();
-    TxtDensity.clear();
-    TxtEqWeight.clear();
-    TxtMultiplier.clear();
+    description.clear();
+    density.clear();
+    equivalentWeight.clear();
+    multiplier.clear();
     m_density = 0;
     m_eqWeight = 0;
     m_multiplier = 0;
@@ -224,10 +224,10 @@ void AlloyComposition::Remove(int currentRow, int selectionEndRow)
     m_totalPercent = float(double(m_totalPercent) - percent);
     if (m_totalPercent < 100.0f) {
         m_entryEnabled = true;
-        TxtDescription.clear();
-        TxtDensity.clear();
-        TxtEqWeight.clear();
-        TxtMultiplier.clear();
+        description.clear();
+        density.clear();
+        equivalentWeight.clear();
+        multiplier.clear();
     }
     m_rows.removeAt(currentRow - 1);
     m_currentRow = int(m_rows.size()) + 1;
@@ -263,9 +263,9 @@ void AlloyComposition::DoOtherCalculations()
         return;
     }
     m_multiplier = (double(m_eqWeight) / double(m_density)) / IronReference;
-    TxtDensity = number(m_density, u"##0.0000");
-    TxtEqWeight = number(m_eqWeight, u"##0.0000");
-    TxtMultiplier = number(m_multiplier, u"##0.0000");
+    density = number(m_density, u"##0.0000");
+    equivalentWeight = number(m_eqWeight, u"##0.0000");
+    multiplier = number(m_multiplier, u"##0.0000");
     m_focus = Focus::Description;
 }
 

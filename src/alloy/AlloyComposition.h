@@ -41,10 +41,10 @@ public:
     void pickerLostFocus();
 
     QString percentText;
-    QString TxtDescription;
-    QString TxtDensity;
-    QString TxtEqWeight;
-    QString TxtMultiplier;
+    QString description;
+    QString density;
+    QString equivalentWeight;
+    QString multiplier;
 
     // Commands.
     void Add();

@@ -38,7 +38,7 @@ QStringList alloyDatabaseHeader()
 
 QString alloyDatabaseRecord(const AlloyComposition &alloy)
 {
-    QStringList fields{alloy.TxtDescription, alloy.TxtDensity, alloy.TxtEqWeight, alloy.TxtMultiplier};
+    QStringList fields{alloy.description, alloy.density, alloy.equivalentWeight, alloy.multiplier};
     for (const AlloyComposition::Row &row : alloy.rows())
         fields << row[AlloyComposition::ElementColumn] << row[AlloyComposition::PercentColumn];
     return fields.join(QStringLiteral(", "));
@@ -54,10 +54,10 @@ QStringList alloyTextReportLines(const AlloyComposition &alloy)
                       Indent + QStringLiteral("                 LPR Alloy Multiplier Worksheet"),
                       Indent + QStringLiteral("                      Calculation Results"), Indent, Rule,
                       QStringLiteral("ALLOY DATA"), QString()};
-    lines << Indent + QStringLiteral("Description:").leftJustified(30) + alloy.TxtDescription;
-    lines << Indent + QStringLiteral("Density (gm/cc):").leftJustified(28) + valueText(alloy.TxtDensity);
-    lines << Indent + QStringLiteral("Equivalent Weight (gm):").leftJustified(28) + valueText(alloy.TxtEqWeight);
-    lines << Indent + QStringLiteral("Alloy Multiplier:").leftJustified(28) + valueText(alloy.TxtMultiplier);
+    lines << Indent + QStringLiteral("Description:").leftJustified(30) + alloy.description;
+    lines << Indent + QStringLiteral("Density (gm/cc):").leftJustified(28) + valueText(alloy.density);
+    lines << Indent + QStringLiteral("Equivalent Weight (gm):").leftJustified(28) + valueText(alloy.equivalentWeight);
+    lines << Indent + QStringLiteral("Alloy Multiplier:").leftJustified(28) + valueText(alloy.multiplier);
     lines << QString() << Rule << QStringLiteral("ALLOY COMPOSITION") << QString();
     for (const AlloyComposition::Row &row : alloy.rows()) {
         const double percent = percentOf(row);
@@ -81,10 +81,10 @@ QStringList alloyPrintLines(const AlloyComposition &alloy)
                       Indent + QStringLiteral("                 LPR Alloy Multiplier Worksheet"),
                       Indent + QStringLiteral("                      Calculation Results"), Indent, Rule,
                       QStringLiteral("ALLOY DATA"), QString()};
-    lines << Indent + QStringLiteral("Description:").leftJustified(29) + alloy.TxtDescription;
-    lines << valueLine(QStringLiteral("Density (gm/cm^3):"), alloy.TxtDensity);
-    lines << valueLine(QStringLiteral("Equivalent Weight (gm):"), alloy.TxtEqWeight);
-    lines << valueLine(QStringLiteral("Alloy Multiplier:"), alloy.TxtMultiplier);
+    lines << Indent + QStringLiteral("Description:").leftJustified(29) + alloy.description;
+    lines << valueLine(QStringLiteral("Density (gm/cm^3):"), alloy.density);
+    lines << valueLine(QStringLiteral("Equivalent Weight (gm):"), alloy.equivalentWeight);
+    lines << valueLine(QStringLiteral("Alloy Multiplier:"), alloy.multiplier);
     lines << QString() << Rule << QStringLiteral("ALLOY COMPOSITION") << QString();
     for (const AlloyComposition::Row &row : alloy.rows()) {
         const double percent = percentOf(row);

@@ -1,13 +1,13 @@
 #include "alloy/AlloyWindows.h"
 
-#include "alloy/FrmElecCal.h"
+#include "alloy/AlloyWindow.h"
 #include "shell/WindowNames.h"
 
 namespace zerith {
 
 void registerAlloyWindows(AppContext &context)
 {
-    context.windows.registerWindow(WindowNames::AlloyWorksheet, [&context] { return new FrmElecCal(context); });
+    context.windows.registerWindow(WindowNames::AlloyWorksheet, [&context] { return new AlloyWindow(context); });
 }
 
 } // namespace zerith

@@ -9,8 +9,8 @@
 #include "platform/qt/WindowRegistry.h"
 #include "shell/Artwork.h"
 #include "shell/WindowNames.h"
-#include "shell/frmSelection.h"
-#include "shell/frmSplash.h"
+#include "shell/MainMenuWindow.h"
+#include "shell/SplashWindow.h"
 
 #include <QGuiApplication>
 
@@ -22,8 +22,8 @@ void registerWindows(AppContext &context)
     // shows the application's).
     QGuiApplication::setWindowIcon(Artwork::programIcon());
     WindowRegistry &windows = context.windows;
-    windows.registerWindow(WindowNames::Splash, [&context] { return new frmSplash(context); });
-    windows.registerWindow(WindowNames::MainMenu, [&context] { return new frmSelection(context); });
+    windows.registerWindow(WindowNames::Splash, [&context] { return new SplashWindow(context); });
+    windows.registerWindow(WindowNames::MainMenu, [&context] { return new MainMenuWindow(context); });
     registerDataFileWindows(context);
     registerDownloadWindows(context);
     registerChartWindows(context);

@@ -14,7 +14,7 @@
 #include "platform/serial/QtSerialPortService.h"
 #include "shell/AppState.h"
 #include "shell/WindowNames.h"
-#include "shell/frmSelection.h"
+#include "shell/MainMenuWindow.h"
 
 #include <QApplication>
 
@@ -61,6 +61,6 @@ int main(int argc, char *argv[])
     QWidget *splash = windows.load(zerith::WindowNames::Splash);
     // The main menu's chime is got ready while the splash is up, once it has been painted:
     // the first pointer over a menu item then plays it at once.
-    zerith::runAfterFirstPaint(splash, [&sound] { sound.prepare(zerith::frmSelection::soundPath()); });
+    zerith::runAfterFirstPaint(splash, [&sound] { sound.prepare(zerith::MainMenuWindow::soundPath()); });
     return QApplication::exec();
 }

@@ -3,7 +3,7 @@
 #include "datafile/ProbeDataSet.h"
 #include "platform/MessageBoxService.h"
 #include "shell/AppState.h"
-#include "shell/Module1.h"
+#include "shell/TypedText.h"
 #include "shell/NumberText.h"
 #include "shell/ShortDate.h"
 

@@ -2,7 +2,7 @@
 
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
-#include "shell/Module1.h"
+#include "shell/TypedText.h"
 #include "shell/NumberText.h"
 #include "shell/ShortDate.h"
 

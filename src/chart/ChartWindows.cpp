@@ -1,17 +1,17 @@
 #include "chart/ChartWindows.h"
 
-#include "chart/FrmChart.h"
-#include "chart/frmChartNotes.h"
+#include "chart/ChartWindow.h"
+#include "chart/ChartSetupDialog.h"
 #include "shell/WindowNames.h"
 
 namespace zerith {
 
 void registerChartWindows(AppContext &context)
 {
-    context.windows.registerWindow(WindowNames::Chart, [&context] { return new FrmChart(context); });
-    context.windows.registerWindow(WindowNames::ChartSetup, [&context] { return new frmChartNotes(context); });
+    context.windows.registerWindow(WindowNames::Chart, [&context] { return new ChartWindow(context); });
+    context.windows.registerWindow(WindowNames::ChartSetup, [&context] { return new ChartSetupDialog(context); });
     context.DrawChart = [&context](qint16 chartType, int firstRow, int lastRow) {
-        if (auto *chart = qobject_cast<FrmChart *>(context.windows.load(WindowNames::Chart)))
+        if (auto *chart = qobject_cast<ChartWindow *>(context.windows.load(WindowNames::Chart)))
             chart->DrawChart(chartType, firstRow, lastRow);
     };
 }

@@ -316,11 +316,11 @@ int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
         {QStringLiteral("MetalLossUnit"), &CouponWorksheet::chooseMetalLossUnit},
         {QStringLiteral("WeightUnit"), &CouponWorksheet::chooseWeightUnit},
     };
-    const QSet<CouponField> geometry{CouponField::TxtNumHole, CouponField::txtFinLength, CouponField::txtFinWidth,
-                                     CouponField::txtFinThick, CouponField::txtFinHoleDia};
+    const QSet<CouponField> geometry{CouponField::HoleCount, CouponField::Length, CouponField::Width,
+                                     CouponField::Thickness, CouponField::HoleDiameter};
     // What Calculate works out, printed in this order; never given.
-    const CouponField results[] = {CouponField::txtCalcArea, CouponField::TxtTotHours, CouponField::txtMLoss,
-                                   CouponField::TxtCorRate};
+    const CouponField results[] = {CouponField::SurfaceArea, CouponField::TotalExposure, CouponField::MetalLoss,
+                                   CouponField::CorrosionRate};
     // Every argument is checked before the worksheet is touched.
     if (args.values(QStringLiteral("append")).size() > 1)
         return usage(err);
@@ -337,7 +337,7 @@ int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
         const std::optional<CouponField> field = couponFieldByName(name);
         if (!field || std::find(std::begin(results), std::end(results), *field) != std::end(results))
             return usage(err);
-        if (*field == CouponField::CboShape && CouponCatalogue::shapeCode(value) == 0)
+        if (*field == CouponField::Shape && CouponCatalogue::shapeCode(value) == 0)
             return usage(err);
     }
     for (const QString &argument : args.positional) {
@@ -347,13 +347,13 @@ int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
             continue;
         }
         const CouponField field = *couponFieldByName(name);
-        if (field == CouponField::CboCouponType) {
+        if (field == CouponField::CouponType) {
             sheet.chooseCouponType(value);
-        } else if (field == CouponField::CboShape) {
+        } else if (field == CouponField::Shape) {
             if (!sheet.geometryEnabled())
                 return failWith(err, QStringLiteral("The coupon type fixes the shape."));
             sheet.chooseShape(CouponCatalogue::shapeCode(value));
-        } else if (field == CouponField::TxtAlloy) {
+        } else if (field == CouponField::Alloy) {
             sheet.alloyTextChanged(value);
         } else {
             if (geometry.contains(field) && !sheet.geometryEnabled())
@@ -434,9 +434,9 @@ int alloyCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     alloy.Calculate();
     if (!messages.messages().isEmpty())
         return printMessages(messages, err);
-    out << "TxtDensity=" << text(alloy.TxtDensity) << "\n"
-        << "TxtEqWeight=" << text(alloy.TxtEqWeight) << "\n"
-        << "TxtMultiplier=" << text(alloy.TxtMultiplier) << "\n";
+    out << "densityField=" << text(alloy.density) << "\n"
+        << "equivalentWeightField=" << text(alloy.equivalentWeight) << "\n"
+        << "multiplierField=" << text(alloy.multiplier) << "\n";
     return 0;
 }
 

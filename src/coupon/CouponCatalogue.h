@@ -37,12 +37,12 @@ int shapeCode(const QString &text);
 // How a shape shows the four dimension fields.
 struct ShapeLayout
 {
-    QString lengthCaption;      // LblFinLength
-    QString widthCaption;       // LblFinWidth
-    QString thicknessCaption;   // LblFinThick
-    bool thicknessShown;        // txtFinThick, LblFinThick, LblThick
-    bool holeDiameterShown;     // txtFinHoleDia, lblFinHoleDia, lblHoleDia
-    bool holesShown;            // TxtNumHole, LblNumHole
+    QString lengthCaption;      // lengthCaption
+    QString widthCaption;       // widthCaption
+    QString thicknessCaption;   // thicknessCaption
+    bool thicknessShown;        // thicknessField, thicknessCaption, thicknessUnitLabel
+    bool holeDiameterShown;     // holeDiameterField, holeDiameterCaption, holeDiameterUnitLabel
+    bool holesShown;            // holeCountField, holeCountCaption
 };
 ShapeLayout shapeLayout(int code);
 inline const QString HoleDiameterCaption = QStringLiteral("Hole Diameter");

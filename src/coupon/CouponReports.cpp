@@ -1,7 +1,7 @@
 #include "coupon/CouponReports.h"
 
 #include "coupon/CouponWorksheet.h"
-#include "shell/Module1.h"
+#include "shell/TypedText.h"
 #include "shell/NumberText.h"
 
 #include <QRegularExpression>
@@ -35,7 +35,7 @@ double valueOf(const CouponWorksheet &sheet, F field)
 
 QString proposedTextFileName(const CouponWorksheet &sheet)
 {
-    const QString sequence = sheet.text(F::TxtSeqNum);
+    const QString sequence = sheet.text(F::SequenceNumber);
     if (sequence.isEmpty() || sequence == QLatin1String("0"))
         return QStringLiteral("Coupon.txt");
     return QStringLiteral("Coupon ") + sequence + QStringLiteral(".txt");
@@ -47,42 +47,42 @@ QStringList couponTextFileLines(const CouponWorksheet &sheet, const QString &tod
     auto line = [](const QString &words) { return padded(QStringLiteral("     ") + words + QLatin1Char(':')); };
     auto number = [&sheet](F field) { return generalText(valueOf(sheet, field)); };
     const CouponCatalogue::ShapeLayout shape = sheet.layout();
-    const QString length = sheet.label(L::LblLength);
+    const QString length = sheet.label(L::LengthUnit);
 
     QStringList lines{QString(), QStringLiteral("Veldrin Corrosion Monitoring Systems"),
                       QStringLiteral("Corrosion Coupon Worksheet"), today, QString(), rule,
                       QStringLiteral("Basic Information"), QString()};
-    lines << line(QStringLiteral("Sequence Number")) + sheet.text(F::TxtSeqNum) << QString();
-    lines << line(QStringLiteral("Alloy")) + sheet.text(F::TxtAlloy);
-    lines << line(QStringLiteral("Density")) + number(F::TxtAlloyDen) + u' ' + sheet.label(L::DenLabel);
+    lines << line(QStringLiteral("Sequence Number")) + sheet.text(F::SequenceNumber) << QString();
+    lines << line(QStringLiteral("Alloy")) + sheet.text(F::Alloy);
+    lines << line(QStringLiteral("Density")) + number(F::AlloyDensity) + u' ' + sheet.label(L::DensityUnit);
     lines << QString() << rule << QStringLiteral("Geometry") << QString();
-    lines << line(QStringLiteral("Type")) + sheet.text(F::CboCouponType);
-    lines << line(QStringLiteral("Shape")) + sheet.text(F::CboShape) << QString();
-    lines << line(shape.lengthCaption) + number(F::txtFinLength) + u' ' + length;
-    lines << line(shape.widthCaption) + number(F::txtFinWidth) + u' ' + length;
+    lines << line(QStringLiteral("Type")) + sheet.text(F::CouponType);
+    lines << line(QStringLiteral("Shape")) + sheet.text(F::Shape) << QString();
+    lines << line(shape.lengthCaption) + number(F::Length) + u' ' + length;
+    lines << line(shape.widthCaption) + number(F::Width) + u' ' + length;
     if (shape.thicknessShown)
-        lines << line(shape.thicknessCaption) + number(F::txtFinThick) + u' ' + length;
+        lines << line(shape.thicknessCaption) + number(F::Thickness) + u' ' + length;
     if (shape.holesShown)
-        lines << line(CouponCatalogue::NumberOfHolesCaption) + sheet.text(F::TxtNumHole);
+        lines << line(CouponCatalogue::NumberOfHolesCaption) + sheet.text(F::HoleCount);
     if (shape.holeDiameterShown)
-        lines << line(CouponCatalogue::HoleDiameterCaption) + number(F::txtFinHoleDia) + u' ' + length;
+        lines << line(CouponCatalogue::HoleDiameterCaption) + number(F::HoleDiameter) + u' ' + length;
     lines << QString();
-    lines << line(QStringLiteral("Surface Area")) + number(F::txtCalcArea) + u' ' + sheet.label(L::LblSurfArea);
+    lines << line(QStringLiteral("Surface Area")) + number(F::SurfaceArea) + u' ' + sheet.label(L::SurfaceAreaUnit);
     lines << QString() << rule << QStringLiteral("Exposure Data") << QString();
-    lines << line(QStringLiteral("Initial Weight")) + number(F::txtInitWeight) + u' ' + sheet.label(L::LblInitWt);
-    lines << line(QStringLiteral("Final Weight")) + number(F::txtFinWeight) + u' ' + sheet.label(L::LblInitWt);
+    lines << line(QStringLiteral("Initial Weight")) + number(F::InitialWeight) + u' ' + sheet.label(L::InitialWeightUnit);
+    lines << line(QStringLiteral("Final Weight")) + number(F::FinalWeight) + u' ' + sheet.label(L::InitialWeightUnit);
     lines << QString();
-    lines << line(QStringLiteral("Installation Date")) + sheet.text(F::TxtInitDate) + QStringLiteral(" (dd/mm/yy)");
-    lines << line(QStringLiteral("Installation Time")) + sheet.text(F::TxtInitTime) + QStringLiteral(" (hh:mm)");
-    lines << line(QStringLiteral("Removal Date")) + sheet.text(F::TxtFinDate) + QStringLiteral(" (dd/mm/yy)");
-    lines << line(QStringLiteral("Removal Time")) + sheet.text(F::TxtFinTime) + QStringLiteral(" (hh:mm)");
+    lines << line(QStringLiteral("Installation Date")) + sheet.text(F::InstallationDate) + QStringLiteral(" (dd/mm/yy)");
+    lines << line(QStringLiteral("Installation Time")) + sheet.text(F::InstallationTime) + QStringLiteral(" (hh:mm)");
+    lines << line(QStringLiteral("Removal Date")) + sheet.text(F::RemovalDate) + QStringLiteral(" (dd/mm/yy)");
+    lines << line(QStringLiteral("Removal Time")) + sheet.text(F::RemovalTime) + QStringLiteral(" (hh:mm)");
     lines << QString();
-    lines << line(QStringLiteral("Total Exposure")) + number(F::TxtTotHours) + QStringLiteral(" hours");
+    lines << line(QStringLiteral("Total Exposure")) + number(F::TotalExposure) + QStringLiteral(" hours");
     lines << QString() << rule << QStringLiteral("Results") << QString();
-    lines << line(QStringLiteral("Metal Loss")) + number(F::txtMLoss) + u' ' + sheet.label(L::LblMLoss);
-    lines << line(QStringLiteral("Corrosion Rate")) + number(F::TxtCorRate) + u' ' + sheet.label(L::LblCorRate);
+    lines << line(QStringLiteral("Metal Loss")) + number(F::MetalLoss) + u' ' + sheet.label(L::MetalLossUnit);
+    lines << line(QStringLiteral("Corrosion Rate")) + number(F::CorrosionRate) + u' ' + sheet.label(L::CorrosionRateUnit);
     lines << QString() << rule << QStringLiteral("Comments") << QString();
-    lines << commentLines(sheet.text(F::txtComments));
+    lines << commentLines(sheet.text(F::Comments));
     lines << QString();
     return lines;
 }
@@ -101,65 +101,65 @@ QStringList couponPrintLines(const CouponWorksheet &sheet)
                       QString(12, QLatin1Char(' ')) + QStringLiteral("Veldrin Corrosion Monitoring Systems"),
                       QString(12, QLatin1Char(' ')) + QStringLiteral("Corrosion Coupon Worksheet"),
                       QStringLiteral("   "), separator, QStringLiteral("Basic Information"), QString()};
-    lines << field(QStringLiteral("Sequence Number:"), sheet.text(F::TxtSeqNum));
-    lines << field(QStringLiteral("Alloy:"), sheet.text(F::TxtAlloy));
-    lines << (metricDensity ? field(QStringLiteral("Density (g/cm^3):"), number(F::TxtAlloyDen, u"######0.00##"))
-                            : field(QStringLiteral("Density (lb/in^3):"), number(F::TxtAlloyDen, u"######0.00#####")));
+    lines << field(QStringLiteral("Sequence Number:"), sheet.text(F::SequenceNumber));
+    lines << field(QStringLiteral("Alloy:"), sheet.text(F::Alloy));
+    lines << (metricDensity ? field(QStringLiteral("Density (g/cm^3):"), number(F::AlloyDensity, u"######0.00##"))
+                            : field(QStringLiteral("Density (lb/in^3):"), number(F::AlloyDensity, u"######0.00#####")));
     lines << QString() << separator << QStringLiteral("Geometry") << QString();
-    lines << field(QStringLiteral("Coupon Shape:"), sheet.text(F::CboShape)) << QString();
+    lines << field(QStringLiteral("Coupon Shape:"), sheet.text(F::Shape)) << QString();
 
     const QString unit = metricDimensions ? QStringLiteral("cm") : QStringLiteral("in");
     auto dimension = [&](const QString &words, F f) {
         return field(words.arg(unit), number(f, u"######0.000"));
     };
     // The holes lines need a number of holes above zero, read without a decimal comma.
-    const bool holes = leadingNumber(sheet.text(F::TxtNumHole)) > 0;
+    const bool holes = leadingNumber(sheet.text(F::HoleCount)) > 0;
     switch (sheet.ShapeCode) {
     case CouponCatalogue::Rectangle:
-        lines << dimension(QStringLiteral("Length (%1):"), F::txtFinLength)
-              << dimension(QStringLiteral("Width (%1):"), F::txtFinWidth)
-              << dimension(QStringLiteral("Thickness (%1):"), F::txtFinThick);
+        lines << dimension(QStringLiteral("Length (%1):"), F::Length)
+              << dimension(QStringLiteral("Width (%1):"), F::Width)
+              << dimension(QStringLiteral("Thickness (%1):"), F::Thickness);
         if (holes)
-            lines << field(QStringLiteral("Number of Holes:"), sheet.text(F::TxtNumHole))
-                  << dimension(QStringLiteral("Hole Diameter (%1):"), F::txtFinHoleDia);
+            lines << field(QStringLiteral("Number of Holes:"), sheet.text(F::HoleCount))
+                  << dimension(QStringLiteral("Hole Diameter (%1):"), F::HoleDiameter);
         break;
     case CouponCatalogue::Cylinder:
-        lines << dimension(QStringLiteral("Length (%1):"), F::txtFinLength)
-              << dimension(QStringLiteral("Diameter (%1):"), F::txtFinWidth);
+        lines << dimension(QStringLiteral("Length (%1):"), F::Length)
+              << dimension(QStringLiteral("Diameter (%1):"), F::Width);
         break;
     case CouponCatalogue::Disc:
-        lines << dimension(QStringLiteral("Thickness(%1):"), F::txtFinLength)
-              << dimension(QStringLiteral("Diameter(%1):"), F::txtFinWidth);
+        lines << dimension(QStringLiteral("Thickness(%1):"), F::Length)
+              << dimension(QStringLiteral("Diameter(%1):"), F::Width);
         if (holes)
-            lines << field(QStringLiteral("Number of Holes:"), sheet.text(F::TxtNumHole))
-                  << dimension(QStringLiteral("Hole Diameter(%1):"), F::txtFinThick);
+            lines << field(QStringLiteral("Number of Holes:"), sheet.text(F::HoleCount))
+                  << dimension(QStringLiteral("Hole Diameter(%1):"), F::Thickness);
         break;
     default:
         break;
     }
     lines << QString();
     lines << field(metricDimensions ? QStringLiteral("Surface Area (cm^2):") : QStringLiteral("Surface Area  (in^2):"),
-                   number(F::txtCalcArea, u"######0.000"));
+                   number(F::SurfaceArea, u"######0.000"));
     lines << QString() << separator << QStringLiteral("Exposure Data") << QString();
     lines << field(metricWeight ? QStringLiteral("Initial Weight (g):") : QStringLiteral("Initial Weight(oz):"),
-                   number(F::txtInitWeight, u"######0.0000#"));
+                   number(F::InitialWeight, u"######0.0000#"));
     lines << field(metricWeight ? QStringLiteral("Final Weight (g):") : QStringLiteral("Final Weight(oz):"),
-                   number(F::txtFinWeight, u"######0.0000#"));
+                   number(F::FinalWeight, u"######0.0000#"));
     lines << QString();
-    lines << field(QStringLiteral("Install Date:"), sheet.text(F::TxtInitDate));
-    lines << field(QStringLiteral("Removal Date:"), sheet.text(F::TxtFinDate));
+    lines << field(QStringLiteral("Install Date:"), sheet.text(F::InstallationDate));
+    lines << field(QStringLiteral("Removal Date:"), sheet.text(F::RemovalDate));
     lines << QString();
-    lines << field(QStringLiteral("Total Hours Exposed:"), number(F::TxtTotHours, u"######0.00#"));
+    lines << field(QStringLiteral("Total Hours Exposed:"), number(F::TotalExposure, u"######0.00#"));
     lines << QString() << separator << QStringLiteral("Results") << QString();
     if (metricLoss) {
-        lines << field(QStringLiteral("Metal Loss  (mm):"), number(F::txtMLoss, u"######0.000##"));
-        lines << field(QStringLiteral("Corrosion Rate (mm/year):"), number(F::TxtCorRate, u"######0.000##"));
+        lines << field(QStringLiteral("Metal Loss  (mm):"), number(F::MetalLoss, u"######0.000##"));
+        lines << field(QStringLiteral("Corrosion Rate (mm/year):"), number(F::CorrosionRate, u"######0.000##"));
     } else {
-        lines << field(QStringLiteral("Metal Loss  (mils):"), number(F::txtMLoss, u"######0.000"));
-        lines << field(QStringLiteral("Corrosion Rate (mpy):"), number(F::TxtCorRate, u"#####0.000"));
+        lines << field(QStringLiteral("Metal Loss  (mils):"), number(F::MetalLoss, u"######0.000"));
+        lines << field(QStringLiteral("Corrosion Rate (mpy):"), number(F::CorrosionRate, u"#####0.000"));
     }
     lines << QString() << separator << QStringLiteral("Comments") << QString();
-    lines << commentLines(sheet.text(F::txtComments));
+    lines << commentLines(sheet.text(F::Comments));
     return lines;
 }
 

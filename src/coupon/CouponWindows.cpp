@@ -1,13 +1,13 @@
 #include "coupon/CouponWindows.h"
 
-#include "coupon/FrmCorCal.h"
+#include "coupon/CouponWindow.h"
 #include "shell/WindowNames.h"
 
 namespace zerith {
 
 void registerCouponWindows(AppContext &context)
 {
-    context.windows.registerWindow(WindowNames::CouponWorksheet, [&context] { return new FrmCorCal(context); });
+    context.windows.registerWindow(WindowNames::CouponWorksheet, [&context] { return new CouponWindow(context); });
 }
 
 } // namespace zerith

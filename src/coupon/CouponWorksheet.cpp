@@ -3,7 +3,7 @@
 #include "platform/ClockService.h"
 #include "platform/MessageBoxService.h"
 #include "platform/TextEncoding.h"
-#include "shell/Module1.h"
+#include "shell/TypedText.h"
 #include "shell/NumberText.h"
 #include "shell/ShortDate.h"
 #include "shell/TextFile.h"
@@ -32,10 +32,10 @@ constexpr double MmPerMil = 0.0254;
 constexpr double HoursPerYear = 365 * 24;
 
 const char *const FieldNames[] = {
-    "TxtSeqNum", "TxtAlloy", "TxtAlloyDen", "CboCouponType", "CboShape", "TxtNumHole",
-    "txtFinLength", "txtFinWidth", "txtFinThick", "txtFinHoleDia",
-    "TxtInitDate", "TxtInitTime", "TxtFinDate", "TxtFinTime", "txtInitWeight", "txtFinWeight",
-    "txtCalcArea", "TxtTotHours", "txtMLoss", "TxtCorRate", "txtComments",
+    "sequenceField", "alloyList", "densityField", "typeList", "shapeList", "holeCountField",
+    "lengthField", "widthField", "thicknessField", "holeDiameterField",
+    "installationDateField", "installationTimeField", "removalDateField", "removalTimeField", "initialWeightField", "finalWeightField",
+    "areaField", "exposureField", "metalLossField", "rateField", "commentsField",
 };
 static_assert(std::size(FieldNames) == size_t(CouponField::Count));
 
@@ -92,17 +92,17 @@ CouponWorksheet::CouponWorksheet(MessageBoxService &messages, ClockService &cloc
     m_labels = {QStringLiteral("g/cm^3"), QStringLiteral("in"), QStringLiteral("in"), QStringLiteral("in"),
                 QStringLiteral("in"), QStringLiteral("sq. in."), QStringLiteral("oz"), QStringLiteral("oz"),
                 QStringLiteral("mils"), QStringLiteral("mils per year (mpy)")};
-    set(F::CboCouponType, QStringLiteral("Other"));
-    set(F::CboShape, QStringLiteral("Rectangle"));
+    set(F::CouponType, QStringLiteral("Other"));
+    set(F::Shape, QStringLiteral("Rectangle"));
 }
 
 bool CouponWorksheet::isShown(CouponField field) const
 {
     const ShapeLayout shape = layout();
     switch (field) {
-    case F::TxtNumHole: return shape.holesShown;
-    case F::txtFinThick: return shape.thicknessShown;
-    case F::txtFinHoleDia: return shape.holeDiameterShown;
+    case F::HoleCount: return shape.holesShown;
+    case F::Thickness: return shape.thicknessShown;
+    case F::HoleDiameter: return shape.holeDiameterShown;
     default: return true;
     }
 }
@@ -125,35 +125,35 @@ void CouponWorksheet::startUp()
     DensityUnit = DimensionUnit = MetalLossUnit = WeightUnit = 2;
     chooseCouponType(QStringLiteral("Other"));
     chooseShape(Rectangle);
-    m_focus = FocusRequest{F::TxtSeqNum, true};
+    m_focus = FocusRequest{F::SequenceNumber, true};
     BatchMode = false;
     NewBatchHeader = true;
 }
 
 void CouponWorksheet::chooseCouponType(const QString &typeText)
 {
-    set(F::CboCouponType, typeText);
+    set(F::CouponType, typeText);
     const std::optional<CouponType> type = couponType(typeText);
     if (!type) {
         ResetValues();
         return;
     }
     m_couponTypeIndex = int(couponTypeList().indexOf(typeText));
-    set(F::TxtNumHole, QString::fromLatin1(type->holes));
+    set(F::HoleCount, QString::fromLatin1(type->holes));
     ShapeCode = type->shape;
-    set(F::CboShape, shapeText(ShapeCode));
-    set(F::txtFinLength, QString::fromLatin1(type->length));
-    set(F::txtFinWidth, QString::fromLatin1(type->width));
-    set(F::txtFinThick, QString::fromLatin1(type->thickness));
+    set(F::Shape, shapeText(ShapeCode));
+    set(F::Length, QString::fromLatin1(type->length));
+    set(F::Width, QString::fromLatin1(type->width));
+    set(F::Thickness, QString::fromLatin1(type->thickness));
     if (type->holeDiameter)
-        set(F::txtFinHoleDia, QString::fromLatin1(type->holeDiameter));
+        set(F::HoleDiameter, QString::fromLatin1(type->holeDiameter));
     m_geometryEnabled = false;
     // Catalogue dimensions are inches; the area was not computed for them, so it keeps its
     // text through the conversion.
-    const QString area = text(F::txtCalcArea);
+    const QString area = text(F::SurfaceArea);
     if (DimensionUnit == 0)
         ConvertDimsToCm();
-    set(F::txtCalcArea, area);
+    set(F::SurfaceArea, area);
 }
 
 void CouponWorksheet::chooseShape(int code)
@@ -161,7 +161,7 @@ void CouponWorksheet::chooseShape(int code)
     if (code < Rectangle || code > Disc)
         return;
     ShapeCode = code;
-    set(F::CboShape, shapeText(code));
+    set(F::Shape, shapeText(code));
 }
 
 void CouponWorksheet::alloyClicked(int position)
@@ -169,22 +169,22 @@ void CouponWorksheet::alloyClicked(int position)
     const QStringList alloys = alloyList();
     if (position < 0 || position >= alloys.size()) {
         m_alloyPosition = -1;
-        set(F::TxtAlloyDen, QStringLiteral("0.00"));
+        set(F::AlloyDensity, QStringLiteral("0.00"));
         return;
     }
     m_alloyPosition = position;
-    set(F::TxtAlloy, alloys[position]);
+    set(F::Alloy, alloys[position]);
     const QString density = alloyDensityText(position);
     if (DensityUnit == 1)
-        set(F::TxtAlloyDen,
+        set(F::AlloyDensity,
             formatPattern(leadingNumber(density) / GramsPerCubicCmPerPoundPerCubicInch, u"##0.000####"));
     else
-        set(F::TxtAlloyDen, density);
+        set(F::AlloyDensity, density);
 }
 
 void CouponWorksheet::alloyTextChanged(const QString &typed)
 {
-    set(F::TxtAlloy, typed);
+    set(F::Alloy, typed);
     // A text equal to a list entry (case and blanks count) selects it and brings its
     // density; any other alloy leaves the density for the user to type.
     const int position = int(alloyList().indexOf(typed));
@@ -193,24 +193,24 @@ void CouponWorksheet::alloyTextChanged(const QString &typed)
         return;
     }
     m_alloyPosition = -1;
-    set(F::TxtAlloyDen, QStringLiteral("0.00"));
+    set(F::AlloyDensity, QStringLiteral("0.00"));
 }
 
 void CouponWorksheet::ResetValues()
 {
-    set(F::CboCouponType, QStringLiteral("Other"));
+    set(F::CouponType, QStringLiteral("Other"));
     m_couponTypeIndex = 0;
     if (!BatchMode) {
-        set(F::TxtSeqNum, QStringLiteral("0"));
-        set(F::TxtAlloy, QString());
+        set(F::SequenceNumber, QStringLiteral("0"));
+        set(F::Alloy, QString());
         m_alloyPosition = 0;
-        set(F::TxtAlloyDen, QStringLiteral("0.00"));
+        set(F::AlloyDensity, QStringLiteral("0.00"));
     }
     m_geometryEnabled = true;
     ShapeCode = Rectangle;
-    set(F::CboShape, shapeText(Rectangle));
-    set(F::TxtNumHole, QStringLiteral("0"));
-    for (F field : {F::txtFinLength, F::txtFinWidth, F::txtFinThick, F::txtFinHoleDia})
+    set(F::Shape, shapeText(Rectangle));
+    set(F::HoleCount, QStringLiteral("0"));
+    for (F field : {F::Length, F::Width, F::Thickness, F::HoleDiameter})
         set(field, QStringLiteral("0.00"));
     ResetExposureValues();
 }
@@ -219,13 +219,13 @@ void CouponWorksheet::ResetExposureValues()
 {
     const QString today = m_clock.today().toString(QStringLiteral("d/M/yyyy"));
     const QString now = m_clock.now().time().toString(QStringLiteral("HH:mm"));
-    set(F::TxtInitDate, today);
-    set(F::TxtFinDate, today);
-    set(F::TxtInitTime, now);
-    set(F::TxtFinTime, now);
-    for (F field : {F::txtInitWeight, F::txtFinWeight, F::txtCalcArea, F::TxtTotHours, F::txtMLoss, F::TxtCorRate})
+    set(F::InstallationDate, today);
+    set(F::RemovalDate, today);
+    set(F::InstallationTime, now);
+    set(F::RemovalTime, now);
+    for (F field : {F::InitialWeight, F::FinalWeight, F::SurfaceArea, F::TotalExposure, F::MetalLoss, F::CorrosionRate})
         set(field, QStringLiteral("0.00"));
-    set(F::txtComments, QString());
+    set(F::Comments, QString());
 }
 
 void CouponWorksheet::convert(CouponField field, double factor, bool divide, const char16_t *pattern)
@@ -239,16 +239,16 @@ QString CouponWorksheet::unitText(CouponLabel label, int unit)
 {
     const bool english = unit == 1;
     switch (label) {
-    case L::DenLabel: return english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3");
-    case L::LblLength:
-    case L::LblWidth:
-    case L::LblThick:
-    case L::lblHoleDia: return english ? QStringLiteral("in") : QStringLiteral("cm");
-    case L::LblSurfArea: return english ? QStringLiteral("sq in") : QStringLiteral("sq cm");
-    case L::LblInitWt:
-    case L::LblFinWt: return english ? QStringLiteral("oz") : QStringLiteral("g");
-    case L::LblMLoss: return english ? QStringLiteral("mils") : QStringLiteral("mm");
-    case L::LblCorRate: return english ? QStringLiteral("mils per year (mpy)") : QStringLiteral("mm per year (mm/yr)");
+    case L::DensityUnit: return english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3");
+    case L::LengthUnit:
+    case L::WidthUnit:
+    case L::ThicknessUnit:
+    case L::HoleDiameterUnit: return english ? QStringLiteral("in") : QStringLiteral("cm");
+    case L::SurfaceAreaUnit: return english ? QStringLiteral("sq in") : QStringLiteral("sq cm");
+    case L::InitialWeightUnit:
+    case L::FinalWeightUnit: return english ? QStringLiteral("oz") : QStringLiteral("g");
+    case L::MetalLossUnit: return english ? QStringLiteral("mils") : QStringLiteral("mm");
+    case L::CorrosionRateUnit: return english ? QStringLiteral("mils per year (mpy)") : QStringLiteral("mm per year (mm/yr)");
     default: return {};
     }
 }
@@ -258,11 +258,11 @@ void CouponWorksheet::chooseDensityUnit(int index)
     if (index == DensityUnit)
         return;
     DensityUnit = index;
-    setLabel(L::DenLabel, unitText(L::DenLabel, index));
+    setLabel(L::DensityUnit, unitText(L::DensityUnit, index));
     if (index == 0)
-        convert(F::TxtAlloyDen, GramsPerCubicCmPerPoundPerCubicInch, false, u"##0.00##");
+        convert(F::AlloyDensity, GramsPerCubicCmPerPoundPerCubicInch, false, u"##0.00##");
     else
-        convert(F::TxtAlloyDen, GramsPerCubicCmPerPoundPerCubicInch, true, u"##0.000####");
+        convert(F::AlloyDensity, GramsPerCubicCmPerPoundPerCubicInch, true, u"##0.000####");
 }
 
 void CouponWorksheet::chooseDimensionUnit(int index)
@@ -291,17 +291,17 @@ void CouponWorksheet::convertDimensions(bool toInches)
     // Inches to centimetres multiply, centimetres to inches divide; the patterns are the same.
     const int unit = toInches ? 1 : 0;
     const struct { F field; L label; const char16_t *pattern; } dimensions[] = {
-        {F::txtFinHoleDia, L::lblHoleDia, u"0.000"},
-        {F::txtFinLength, L::LblLength, u"0.000"},
-        {F::txtFinWidth, L::LblWidth, u"0.000"},
-        {F::txtFinThick, L::LblThick, u"0.0000"},
+        {F::HoleDiameter, L::HoleDiameterUnit, u"0.000"},
+        {F::Length, L::LengthUnit, u"0.000"},
+        {F::Width, L::WidthUnit, u"0.000"},
+        {F::Thickness, L::ThicknessUnit, u"0.0000"},
     };
     for (const auto &d : dimensions) {
         convert(d.field, CmPerInch, toInches, d.pattern);
         setLabel(d.label, unitText(d.label, unit));
     }
-    convert(F::txtCalcArea, SquareCmPerSquareInch, toInches, u"0.00##");
-    setLabel(L::LblSurfArea, unitText(L::LblSurfArea, unit));
+    convert(F::SurfaceArea, SquareCmPerSquareInch, toInches, u"0.00##");
+    setLabel(L::SurfaceAreaUnit, unitText(L::SurfaceAreaUnit, unit));
 }
 
 void CouponWorksheet::chooseMetalLossUnit(int index)
@@ -309,10 +309,10 @@ void CouponWorksheet::chooseMetalLossUnit(int index)
     if (index == MetalLossUnit)
         return;
     MetalLossUnit = index;
-    setLabel(L::LblMLoss, unitText(L::LblMLoss, index));
-    setLabel(L::LblCorRate, unitText(L::LblCorRate, index));
+    setLabel(L::MetalLossUnit, unitText(L::MetalLossUnit, index));
+    setLabel(L::CorrosionRateUnit, unitText(L::CorrosionRateUnit, index));
     // The results never hold a comma; they are written back as general texts.
-    for (F field : {F::txtMLoss, F::TxtCorRate}) {
+    for (F field : {F::MetalLoss, F::CorrosionRate}) {
         const double value = number(field);
         set(field, generalText(index == 0 ? value * MmPerMil : value / MmPerMil));
     }
@@ -323,9 +323,9 @@ void CouponWorksheet::chooseWeightUnit(int index)
     if (index == WeightUnit)
         return;
     WeightUnit = index;
-    setLabel(L::LblInitWt, unitText(L::LblInitWt, index));
-    setLabel(L::LblFinWt, unitText(L::LblFinWt, index));
-    for (F field : {F::txtInitWeight, F::txtFinWeight}) {
+    setLabel(L::InitialWeightUnit, unitText(L::InitialWeightUnit, index));
+    setLabel(L::FinalWeightUnit, unitText(L::FinalWeightUnit, index));
+    for (F field : {F::InitialWeight, F::FinalWeight}) {
         if (index == 0)
             convert(field, GramsPerOunce, false, u"#####0.0####");
         else
@@ -335,7 +335,7 @@ void CouponWorksheet::chooseWeightUnit(int index)
 
 void CouponWorksheet::setText(CouponField field, const QString &text)
 {
-    if (field != F::txtComments || (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))) {
+    if (field != F::Comments || (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))) {
         m_texts[size_t(field)] = text;
         return;
     }
@@ -443,17 +443,17 @@ bool CouponWorksheet::checkField(CouponField field)
     };
     QString message;
     switch (field) {
-    case F::TxtNumHole: if (!numeric(field)) message = QStringLiteral("Invalid Number of Holes!"); break;
-    case F::txtFinLength:
-    case F::txtFinWidth:
-    case F::txtFinThick: if (!numeric(field)) message = QStringLiteral("Invalid value entered!"); break;
-    case F::txtFinHoleDia: if (!numeric(field)) message = QStringLiteral("Invalid Hole Diameter value!"); break;
-    case F::TxtInitDate: if (!date(field)) message = QStringLiteral("Invalid Install Date"); break;
-    case F::TxtInitTime: if (!CheckTime(text(field))) message = QStringLiteral("Invalid Install Time!"); break;
-    case F::TxtFinDate: if (!date(field)) message = QStringLiteral("Invalid Removal Date"); break;
-    case F::TxtFinTime: if (!CheckTime(text(field))) message = QStringLiteral("Invalid Removal Time"); break;
-    case F::txtInitWeight: if (!numeric(field)) message = QStringLiteral("Invalid installation weight value!"); break;
-    case F::txtFinWeight: if (!numeric(field)) message = QStringLiteral("Invalid removal weight value!"); break;
+    case F::HoleCount: if (!numeric(field)) message = QStringLiteral("Invalid Number of Holes!"); break;
+    case F::Length:
+    case F::Width:
+    case F::Thickness: if (!numeric(field)) message = QStringLiteral("Invalid value entered!"); break;
+    case F::HoleDiameter: if (!numeric(field)) message = QStringLiteral("Invalid Hole Diameter value!"); break;
+    case F::InstallationDate: if (!date(field)) message = QStringLiteral("Invalid Install Date"); break;
+    case F::InstallationTime: if (!CheckTime(text(field))) message = QStringLiteral("Invalid Install Time!"); break;
+    case F::RemovalDate: if (!date(field)) message = QStringLiteral("Invalid Removal Date"); break;
+    case F::RemovalTime: if (!CheckTime(text(field))) message = QStringLiteral("Invalid Removal Time"); break;
+    case F::InitialWeight: if (!numeric(field)) message = QStringLiteral("Invalid installation weight value!"); break;
+    case F::FinalWeight: if (!numeric(field)) message = QStringLiteral("Invalid removal weight value!"); break;
     default: break;
     }
     if (message.isEmpty())
@@ -464,34 +464,34 @@ bool CouponWorksheet::checkField(CouponField field)
 
 bool CouponWorksheet::CheckDensity()
 {
-    const std::optional<double> density = numericValue(text(F::TxtAlloyDen));
+    const std::optional<double> density = numericValue(text(F::AlloyDensity));
     if (density && *density > 0)
         return true;
     m_messages.show(QStringLiteral("Invalid Alloy Density value!"), ErrorTitle, MessageIcon::Critical);
-    m_focus = FocusRequest{F::TxtAlloyDen, false};
+    m_focus = FocusRequest{F::AlloyDensity, false};
     return false;
 }
 
 double CouponWorksheet::CalcSurfaceArea() const
 {
-    const double n = number(F::TxtNumHole);
+    const double n = number(F::HoleCount);
     switch (ShapeCode) {
     case Rectangle: {
-        const double l = number(F::txtFinLength);
-        const double w = number(F::txtFinWidth);
-        const double t = number(F::txtFinThick);
-        const double d = number(F::txtFinHoleDia);
+        const double l = number(F::Length);
+        const double w = number(F::Width);
+        const double t = number(F::Thickness);
+        const double d = number(F::HoleDiameter);
         return 2 * (t * l + (t * w + l * w)) - n * (2 * ((d * d * Pi) / 4));
     }
     case Cylinder: {
-        const double l = number(F::txtFinLength);
-        const double d = number(F::txtFinWidth);
+        const double l = number(F::Length);
+        const double d = number(F::Width);
         return (d * d) * (Pi / 4) + l * (d * Pi);
     }
     case Disc: {
-        const double t = number(F::txtFinLength);
-        const double od = number(F::txtFinWidth);
-        const double hd = number(F::txtFinThick);
+        const double t = number(F::Length);
+        const double od = number(F::Width);
+        const double hd = number(F::Thickness);
         return (od * od - hd * (hd * n)) * ((Pi / 4) * 2) + t * (od * Pi);
     }
     default:
@@ -501,8 +501,8 @@ double CouponWorksheet::CalcSurfaceArea() const
 
 std::optional<double> CouponWorksheet::CalcExposureMinutes() const
 {
-    const std::optional<QDateTime> start = readMoment(text(F::TxtInitDate), text(F::TxtInitTime));
-    const std::optional<QDateTime> end = readMoment(text(F::TxtFinDate), text(F::TxtFinTime));
+    const std::optional<QDateTime> start = readMoment(text(F::InstallationDate), text(F::InstallationTime));
+    const std::optional<QDateTime> end = readMoment(text(F::RemovalDate), text(F::RemovalTime));
     if (!start || !end)
         return std::nullopt;
     return double(start->secsTo(*end)) / 60.0;
@@ -516,8 +516,8 @@ void CouponWorksheet::calculationError()
 
 bool CouponWorksheet::Calculate()
 {
-    for (F field : {F::TxtAlloyDen, F::txtFinHoleDia, F::txtFinLength, F::txtFinWidth, F::txtFinThick,
-                    F::txtInitWeight, F::txtFinWeight})
+    for (F field : {F::AlloyDensity, F::HoleDiameter, F::Length, F::Width, F::Thickness,
+                    F::InitialWeight, F::FinalWeight})
         normalise(field);
     if (!CheckDensity())
         return false;
@@ -533,13 +533,13 @@ bool CouponWorksheet::Calculate()
                         QStringLiteral("Error Message"), MessageIcon::Critical);
         return false;
     }
-    double weightLoss = number(F::txtInitWeight) - number(F::txtFinWeight);
-    double density = number(F::TxtAlloyDen);
+    double weightLoss = number(F::InitialWeight) - number(F::FinalWeight);
+    double density = number(F::AlloyDensity);
     if (!std::isfinite(area)) {
         calculationError();
         return false;
     }
-    set(F::txtCalcArea, CommaToPoint(formatPattern(area, u"##0.0000")));
+    set(F::SurfaceArea, CommaToPoint(formatPattern(area, u"##0.0000")));
 
     if (DensityUnit == 1)
         density *= GramsPerCubicCmPerPoundPerCubicInch;
@@ -560,9 +560,9 @@ bool CouponWorksheet::Calculate()
         calculationError();
         return false;
     }
-    set(F::TxtTotHours, CommaToPoint(formatPattern(hours, u"####0.00")));
-    set(F::txtMLoss, CommaToPoint(formatPattern(metalLoss, u"###0.0000")));
-    set(F::TxtCorRate, CommaToPoint(formatPattern(rate, u"###0.0000")));
+    set(F::TotalExposure, CommaToPoint(formatPattern(hours, u"####0.00")));
+    set(F::MetalLoss, CommaToPoint(formatPattern(metalLoss, u"###0.0000")));
+    set(F::CorrosionRate, CommaToPoint(formatPattern(rate, u"###0.0000")));
     if (BatchMode)
         batchHandOff();
     return true;
@@ -578,22 +578,22 @@ void CouponWorksheet::batchHandOff()
     if (add)
         appendToDatabase(m_batchFile, false);
     ResetExposureValues();
-    m_focus = FocusRequest{AutoIncrement == 1 ? F::TxtInitDate : F::TxtSeqNum, true};
+    m_focus = FocusRequest{AutoIncrement == 1 ? F::InstallationDate : F::SequenceNumber, true};
     if (AutoIncrement == 1) {
-        if (const std::optional<double> sequence = numericValue(text(F::TxtSeqNum)))
-            set(F::TxtSeqNum, generalText(*sequence + 1));
+        if (const std::optional<double> sequence = numericValue(text(F::SequenceNumber)))
+            set(F::SequenceNumber, generalText(*sequence + 1));
     }
 }
 
 QString CouponWorksheet::headingLine() const
 {
     const ShapeLayout shape = layout();
-    const QString length = label(L::LblLength);
+    const QString length = label(L::LengthUnit);
     auto withUnit = [](const QString &caption, const QString &unit) { return caption + u'(' + unit + u')'; };
     const QStringList columns{
         QStringLiteral("Sequence Number"),
         QStringLiteral("Alloy"),
-        withUnit(QStringLiteral("Density"), label(L::DenLabel)),
+        withUnit(QStringLiteral("Density"), label(L::DensityUnit)),
         QStringLiteral("Coupon Type"),
         QStringLiteral("Shape"),
         shape.holesShown ? NumberOfHolesCaption : QString(),
@@ -601,16 +601,16 @@ QString CouponWorksheet::headingLine() const
         withUnit(shape.lengthCaption, length),
         withUnit(shape.widthCaption, length),
         shape.thicknessShown ? withUnit(shape.thicknessCaption, length) : QString(),
-        withUnit(QStringLiteral("Surface Area"), label(L::LblSurfArea)),
+        withUnit(QStringLiteral("Surface Area"), label(L::SurfaceAreaUnit)),
         QStringLiteral("Installation Date(dd/mm/yy)"),
         QStringLiteral("Installation Time(hh:mm)"),
         QStringLiteral("Removal Date(dd/mm/yy)"),
         QStringLiteral("Removal Time(hh:mm)"),
         QStringLiteral("Exposure (Hours)"),
-        withUnit(QStringLiteral("Initial Weight"), label(L::LblInitWt)),
-        withUnit(QStringLiteral("Final Weight"), label(L::LblInitWt)),
-        withUnit(QStringLiteral("Metal Loss"), label(L::LblMLoss)),
-        withUnit(QStringLiteral("Corrosion Rate"), label(L::LblCorRate)),
+        withUnit(QStringLiteral("Initial Weight"), label(L::InitialWeightUnit)),
+        withUnit(QStringLiteral("Final Weight"), label(L::InitialWeightUnit)),
+        withUnit(QStringLiteral("Metal Loss"), label(L::MetalLossUnit)),
+        withUnit(QStringLiteral("Corrosion Rate"), label(L::CorrosionRateUnit)),
         QStringLiteral("Comments"),
     };
     return columns.join(QLatin1Char(','));
@@ -620,16 +620,16 @@ QString CouponWorksheet::recordLine() const
 {
     // Every line break of the comments (a CR LF pair) becomes two blanks, so that the record
     // stays on one line of the file.
-    QString comments = text(F::txtComments);
+    QString comments = text(F::Comments);
     comments.replace(QLatin1Char('\r'), QLatin1Char(' '));
     comments.replace(QLatin1Char('\n'), QLatin1Char(' '));
     auto shown = [this](F field) { return isShown(field) ? text(field) : QString(); };
     const QStringList columns{
-        text(F::TxtSeqNum), text(F::TxtAlloy), text(F::TxtAlloyDen), text(F::CboCouponType), text(F::CboShape),
-        shown(F::TxtNumHole), shown(F::txtFinHoleDia), text(F::txtFinLength), text(F::txtFinWidth),
-        shown(F::txtFinThick), text(F::txtCalcArea), text(F::TxtInitDate), text(F::TxtInitTime),
-        text(F::TxtFinDate), text(F::TxtFinTime), text(F::TxtTotHours), text(F::txtInitWeight),
-        text(F::txtFinWeight), text(F::txtMLoss), text(F::TxtCorRate), comments,
+        text(F::SequenceNumber), text(F::Alloy), text(F::AlloyDensity), text(F::CouponType), text(F::Shape),
+        shown(F::HoleCount), shown(F::HoleDiameter), text(F::Length), text(F::Width),
+        shown(F::Thickness), text(F::SurfaceArea), text(F::InstallationDate), text(F::InstallationTime),
+        text(F::RemovalDate), text(F::RemovalTime), text(F::TotalExposure), text(F::InitialWeight),
+        text(F::FinalWeight), text(F::MetalLoss), text(F::CorrosionRate), comments,
     };
     return columns.join(QLatin1Char(','));
 }

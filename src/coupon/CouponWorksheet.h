@@ -15,12 +15,12 @@ namespace zerith {
 class ClockService;
 class MessageBoxService;
 
-// The fields of the coupon worksheet, by the names the worksheet gives them.
+// The fields of the coupon worksheet.
 enum class CouponField {
-    TxtSeqNum, TxtAlloy, TxtAlloyDen, CboCouponType, CboShape, TxtNumHole,
-    txtFinLength, txtFinWidth, txtFinThick, txtFinHoleDia,
-    TxtInitDate, TxtInitTime, TxtFinDate, TxtFinTime, txtInitWeight, txtFinWeight,
-    txtCalcArea, TxtTotHours, txtMLoss, TxtCorRate, txtComments,
+    SequenceNumber, Alloy, AlloyDensity, CouponType, Shape, HoleCount,
+    Length, Width, Thickness, HoleDiameter,
+    InstallationDate, InstallationTime, RemovalDate, RemovalTime, InitialWeight, FinalWeight,
+    SurfaceArea, TotalExposure, MetalLoss, CorrosionRate, Comments,
     Count
 };
 QString couponFieldName(CouponField field);
@@ -28,7 +28,8 @@ std::optional<CouponField> couponFieldByName(const QString &name);
 
 // The unit labels beside the fields.
 enum class CouponLabel {
-    DenLabel, LblLength, LblWidth, LblThick, lblHoleDia, LblSurfArea, LblInitWt, LblFinWt, LblMLoss, LblCorRate,
+    DensityUnit, LengthUnit, WidthUnit, ThicknessUnit, HoleDiameterUnit, SurfaceAreaUnit, InitialWeightUnit, FinalWeightUnit,
+    MetalLossUnit, CorrosionRateUnit,
     Count
 };
 

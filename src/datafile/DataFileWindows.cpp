@@ -1,15 +1,15 @@
 #include "datafile/DataFileWindows.h"
 
-#include "datafile/frmGrid.h"
-#include "datafile/frmPBar.h"
+#include "datafile/DataTableWindow.h"
+#include "datafile/LoaderWindow.h"
 #include "shell/WindowNames.h"
 
 namespace zerith {
 
 void registerDataFileWindows(AppContext &context)
 {
-    context.windows.registerWindow(WindowNames::Loader, [&context] { return new frmPBar(context); });
-    context.windows.registerWindow(WindowNames::DataTable, [&context] { return new frmGrid(context); });
+    context.windows.registerWindow(WindowNames::Loader, [&context] { return new LoaderWindow(context); });
+    context.windows.registerWindow(WindowNames::DataTable, [&context] { return new DataTableWindow(context); });
 }
 
 } // namespace zerith

@@ -1,6 +1,6 @@
 #include "download/DownloadWindows.h"
 
-#include "download/frmDownload.h"
+#include "download/DownloadWindow.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/WindowNames.h"
 
@@ -8,7 +8,7 @@ namespace zerith {
 
 void registerDownloadWindows(AppContext &context)
 {
-    context.windows.registerWindow(WindowNames::DownloadCenter, [&context] { return new frmDownload(context); });
+    context.windows.registerWindow(WindowNames::DownloadCenter, [&context] { return new DownloadWindow(context); });
 }
 
 } // namespace zerith

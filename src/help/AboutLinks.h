@@ -15,7 +15,7 @@ inline constexpr quint32 LinkDarkRed = 192;
 class AboutLinks final
 {
 public:
-    // Label1, Label7 and Label8 of the box.
+    // updatesLink, emailLink and webLink of the box.
     enum Link { Updates, EMail, WebSite, LinkCount };
 
     // At most one link is lit (dark red); the others are navy.

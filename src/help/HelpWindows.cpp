@@ -1,7 +1,7 @@
 #include "help/HelpWindows.h"
 
-#include "help/FrmHelp.h"
-#include "help/frmAbout.h"
+#include "help/HelpWindow.h"
+#include "help/AboutBox.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/WindowNames.h"
 
@@ -9,8 +9,8 @@ namespace zerith {
 
 void registerHelpWindows(AppContext &context)
 {
-    context.windows.registerWindow(WindowNames::Help, [&context] { return new FrmHelp(context); });
-    context.windows.registerWindow(WindowNames::About, [&context] { return new frmAbout(context); });
+    context.windows.registerWindow(WindowNames::Help, [&context] { return new HelpWindow(context); });
+    context.windows.registerWindow(WindowNames::About, [&context] { return new AboutBox(context); });
 }
 
 } // namespace zerith

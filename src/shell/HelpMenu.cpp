@@ -13,12 +13,12 @@ HelpMenu addHelpMenu(QMenuBar *menuBar, AppContext &context, qint16 topic, HelpM
 {
     HelpMenu help;
     help.menu = menuBar->addMenu(QStringLiteral("&Help"));
-    help.menu->setObjectName(QStringLiteral("mnuHelpMenu"));
-    help.mnuHelp = addMenuAction(help.menu, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), menuBar,
+    help.menu->setObjectName(QStringLiteral("helpMenu"));
+    help.helpAction = addMenuAction(help.menu, "helpAction", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), menuBar,
                                  [&context, topic] { showHelpTopic(context, topic); });
     if (style == HelpMenuStyle::SeparatorBeforeAbout)
         help.menu->addSeparator();
-    help.mnuAbout = addMenuAction(help.menu, "mnuAbout", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A),
+    help.aboutAction = addMenuAction(help.menu, "aboutAction", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A),
                                   menuBar, [&context] { showAbout(context); });
     return help;
 }

@@ -5,7 +5,7 @@
 //
 // A window adds it with one call, after its other menus:
 //     const HelpMenu help = addHelpMenu(menuBar(), m_context, 11);
-// and may keep help.mnuHelp and help.mnuAbout to trigger them itself.
+// and may keep help.helpAction and help.aboutAction to trigger them itself.
 
 #include "shell/AppContext.h"
 
@@ -31,8 +31,8 @@ enum class HelpMenuStyle { Plain, SeparatorBeforeAbout };
 struct HelpMenu
 {
     QMenu *menu = nullptr;
-    QAction *mnuHelp = nullptr;
-    QAction *mnuAbout = nullptr;
+    QAction *helpAction = nullptr;
+    QAction *aboutAction = nullptr;
 };
 
 HelpMenu addHelpMenu(QMenuBar *menuBar, AppContext &context, qint16 topic, HelpMenuStyle style = HelpMenuStyle::Plain);

@@ -4,15 +4,15 @@
 
 // The names under which windows are registered and loaded.
 namespace zerith::WindowNames {
-inline const QString Splash = QStringLiteral("frmSplash");
-inline const QString MainMenu = QStringLiteral("frmSelection");
-inline const QString Loader = QStringLiteral("frmPBar");
-inline const QString DataTable = QStringLiteral("frmGrid");
-inline const QString DownloadCenter = QStringLiteral("frmDownload");
-inline const QString Chart = QStringLiteral("FrmChart");
-inline const QString ChartSetup = QStringLiteral("frmChartNotes");
-inline const QString AlloyWorksheet = QStringLiteral("FrmElecCal");
-inline const QString CouponWorksheet = QStringLiteral("FrmCorCal");
-inline const QString Help = QStringLiteral("frmHelp");
-inline const QString About = QStringLiteral("frmAbout");
+inline const QString Splash = QStringLiteral("SplashWindow");
+inline const QString MainMenu = QStringLiteral("MainMenuWindow");
+inline const QString Loader = QStringLiteral("LoaderWindow");
+inline const QString DataTable = QStringLiteral("DataTableWindow");
+inline const QString DownloadCenter = QStringLiteral("DownloadWindow");
+inline const QString Chart = QStringLiteral("ChartWindow");
+inline const QString ChartSetup = QStringLiteral("ChartSetupDialog");
+inline const QString AlloyWorksheet = QStringLiteral("AlloyWindow");
+inline const QString CouponWorksheet = QStringLiteral("CouponWindow");
+inline const QString Help = QStringLiteral("HelpWindow");
+inline const QString About = QStringLiteral("AboutBox");
 } // namespace zerith::WindowNames

@@ -41,13 +41,13 @@ TEST_F(Alloy, PureIronHasMultiplierOne)
     EXPECT_EQ(alloy.takeFocusRequest(), Focus::Calculate);
     EXPECT_EQ(alloy.currentRow(), 2);
     alloy.Calculate();
-    EXPECT_EQ(alloy.TxtDensity, QStringLiteral("7.8600"));
-    EXPECT_EQ(alloy.TxtEqWeight, QStringLiteral("27.9235"));
-    EXPECT_EQ(alloy.TxtMultiplier, QStringLiteral("1.0000"));
+    EXPECT_EQ(alloy.density, QStringLiteral("7.8600"));
+    EXPECT_EQ(alloy.equivalentWeight, QStringLiteral("27.9235"));
+    EXPECT_EQ(alloy.multiplier, QStringLiteral("1.0000"));
     EXPECT_EQ(alloy.takeFocusRequest(), Focus::Description);
     // Again: the same values, the accumulators start from 0 each time.
     alloy.Calculate();
-    EXPECT_EQ(alloy.TxtDensity, QStringLiteral("7.8600"));
+    EXPECT_EQ(alloy.density, QStringLiteral("7.8600"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -66,9 +66,9 @@ TEST_F(Alloy, AddBalanceCompletesTheComposition)
     EXPECT_EQ(alloy.TotalPercent(), 100.0f);
     EXPECT_FALSE(alloy.entryEnabled());
     alloy.Calculate();
-    EXPECT_EQ(alloy.TxtDensity, QStringLiteral("8.1720"));
-    EXPECT_EQ(alloy.TxtEqWeight, QStringLiteral("28.3505"));
-    EXPECT_EQ(alloy.TxtMultiplier, QStringLiteral("0.9765"));
+    EXPECT_EQ(alloy.density, QStringLiteral("8.1720"));
+    EXPECT_EQ(alloy.equivalentWeight, QStringLiteral("28.3505"));
+    EXPECT_EQ(alloy.multiplier, QStringLiteral("0.9765"));
 }
 
 TEST_F(Alloy, PercentagesAreCheckedAndRounded)
@@ -192,7 +192,7 @@ TEST_F(Alloy, RemoveTakesOneRowAndReopensTheEntry)
     add("Fe", QStringLiteral("70"));
     add("Ni", QStringLiteral("30"));
     alloy.Calculate();
-    alloy.TxtDescription = QStringLiteral("Fe-Ni");
+    alloy.description = QStringLiteral("Fe-Ni");
     const struct { int current; int end; const char *message; } refused[] = {
         {3, 3, "Please Select An Element To Remove!"},
         {1, 2, "Please Select A Single Element To Remove!"},
@@ -208,8 +208,8 @@ TEST_F(Alloy, RemoveTakesOneRowAndReopensTheEntry)
     EXPECT_EQ(alloy.ElementCount(), 1);
     EXPECT_EQ(alloy.TotalPercent(), 70.0f);
     EXPECT_TRUE(alloy.entryEnabled());
-    EXPECT_TRUE(alloy.TxtDescription.isEmpty());
-    EXPECT_TRUE(alloy.TxtMultiplier.isEmpty());
+    EXPECT_TRUE(alloy.description.isEmpty());
+    EXPECT_TRUE(alloy.multiplier.isEmpty());
     EXPECT_EQ(alloy.currentRow(), 2);
     alloy.ClearEntries();
     messages.shown.clear();
@@ -220,13 +220,13 @@ TEST_F(Alloy, RemoveTakesOneRowAndReopensTheEntry)
 TEST_F(Alloy, CalculateNeedsOneHundredPercent)
 {
     add("Fe", QStringLiteral("99.9"));
-    alloy.TxtMultiplier = QStringLiteral("kept");
+    alloy.multiplier = QStringLiteral("kept");
     alloy.Calculate();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text,
               QStringLiteral("The percentage does not add up to 100%\r\nPlease check your figures!"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Attention!"));
-    EXPECT_EQ(alloy.TxtMultiplier, QStringLiteral("kept"));
+    EXPECT_EQ(alloy.multiplier, QStringLiteral("kept"));
 }
 
 TEST_F(Alloy, UnknownDensitiesCountAsTheirNumber)
@@ -236,7 +236,7 @@ TEST_F(Alloy, UnknownDensitiesCountAsTheirNumber)
     add("At", QStringLiteral("1"));
     EXPECT_EQ(alloy.rows().value(1)[3], QStringLiteral("9999.000"));
     alloy.Calculate();
-    EXPECT_EQ(alloy.TxtDensity, QStringLiteral("107.7714")); // 0.99 x 7.86 + 0.01 x 9999
+    EXPECT_EQ(alloy.density, QStringLiteral("107.7714")); // 0.99 x 7.86 + 0.01 x 9999
 }
 
 TEST_F(Alloy, ADensitySumOfZeroIsReportedInsteadOfDividing)
@@ -245,12 +245,12 @@ TEST_F(Alloy, ADensitySumOfZeroIsReportedInsteadOfDividing)
     add("Ti", QStringLiteral("-200"));
     add("Sc", QStringLiteral("300"));
     ASSERT_EQ(alloy.TotalPercent(), 100.0f);
-    alloy.TxtDensity = QStringLiteral("before");
+    alloy.density = QStringLiteral("before");
     alloy.Calculate();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Attention!"));
     EXPECT_TRUE(messages.shown[0].text.contains(QLatin1String("adds up to 0")));
-    EXPECT_EQ(alloy.TxtDensity, QStringLiteral("before"));
+    EXPECT_EQ(alloy.density, QStringLiteral("before"));
     EXPECT_EQ(alloy.AlloyMultiplier(), 0);
 }
 

@@ -1,6 +1,6 @@
 // The alloy database on a real full disk (a small tmpfs the test mounts).
 
-#include "alloy/FrmElecCal.h"
+#include "alloy/AlloyWindow.h"
 #include "app/WindowCatalogue.h"
 #include "shell/WindowNames.h"
 #include "support/SmallDisk.h"
@@ -23,14 +23,14 @@ TEST(AlloyFullDisk, AnAlloyThatDoesNotFitLeavesTheDatabaseAsItWas)
         GTEST_SKIP() << disk.whyNot().toStdString();
     WindowTestKit kit;
     registerWindows(kit.context);
-    auto *sheet = qobject_cast<FrmElecCal *>(kit.windows.load(WindowNames::AlloyWorksheet));
+    auto *sheet = qobject_cast<AlloyWindow *>(kit.windows.load(WindowNames::AlloyWorksheet));
     ASSERT_NE(sheet, nullptr);
     activate(sheet);
-    sheet->CboElement->setFocus();
-    QTest::keyClicks(sheet->CboElement->lineEdit(), QStringLiteral("Fe"));
-    sheet->txtPercent->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(sheet->txtPercent, QStringLiteral("100"));
-    QTest::keyClick(sheet->txtPercent, Qt::Key_Return);
+    sheet->elementList->setFocus();
+    QTest::keyClicks(sheet->elementList->lineEdit(), QStringLiteral("Fe"));
+    sheet->percentField->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(sheet->percentField, QStringLiteral("100"));
+    QTest::keyClick(sheet->percentField, Qt::Key_Return);
     sheet->Calculate();
 
     const QString database = disk.filePath(QStringLiteral("DataFile.csv"));
@@ -41,8 +41,8 @@ TEST(AlloyFullDisk, AnAlloyThatDoesNotFitLeavesTheDatabaseAsItWas)
 
     // A description longer than the room left in the file's last page: part of the record
     // would fit.
-    sheet->TxtDescription->setFocus();
-    sheet->TxtDescription->insert(QString(6000, u'd')); // as a paste would
+    sheet->descriptionField->setFocus();
+    sheet->descriptionField->insert(QString(6000, u'd')); // as a paste would
 
     disk.fill();
     kit.fakes.messageBox.shown.clear();

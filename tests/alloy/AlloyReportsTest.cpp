@@ -32,9 +32,9 @@ TEST_F(AlloyReport, DatabaseRecords)
     EXPECT_EQ(alloyDatabaseRecord(alloy), QStringLiteral(", , , "));
     add("Fe", "100");
     alloy.Calculate();
-    alloy.TxtDescription = QStringLiteral("Iron");
+    alloy.description = QStringLiteral("Iron");
     EXPECT_EQ(alloyDatabaseRecord(alloy), QStringLiteral("Iron, 7.8600, 27.9235, 1.0000, Fe(Iron)          , 100.0000"));
-    alloy.TxtDescription = QStringLiteral("UNS S30400, annealed");
+    alloy.description = QStringLiteral("UNS S30400, annealed");
     EXPECT_EQ(alloyDatabaseRecord(alloy).split(QStringLiteral(", ")).size(), 7); // the comma adds a field
 }
 
@@ -45,8 +45,8 @@ TEST_F(AlloyReport, TextReportLines)
     add("Ni", "24");
     add("Mo", "0.5");
     alloy.Calculate();
-    alloy.TxtDescription = QStringLiteral("Test alloy");
-    alloy.TxtDensity = QStringLiteral("9999.0000");
+    alloy.description = QStringLiteral("Test alloy");
+    alloy.density = QStringLiteral("9999.0000");
     const QString rule = QString(70, QLatin1Char('-')) + u' ';
     const QStringList lines = alloyTextReportLines(alloy);
     const QStringList expected{
@@ -77,15 +77,15 @@ TEST_F(AlloyReport, PrintedLines)
     add("Cr", "5.5");
     add("Ni", "24.5");
     alloy.Calculate();
-    alloy.TxtDescription = QStringLiteral("Test alloy");
-    alloy.TxtEqWeight = QStringLiteral("123.5");
+    alloy.description = QStringLiteral("Test alloy");
+    alloy.equivalentWeight = QStringLiteral("123.5");
     const QStringList lines = alloyPrintLines(alloy);
     ASSERT_GE(lines.size(), 20);
     EXPECT_EQ(lines.mid(0, 6), (QStringList{"", "", "", "", "", "                    LPR Alloy Multiplier Worksheet"}));
     EXPECT_EQ(lines[11], QStringLiteral("   Description:                 Test alloy"));
-    EXPECT_EQ(lines[12], QStringLiteral("   Density (gm/cm^3):            ") + alloy.TxtDensity + u' ');
+    EXPECT_EQ(lines[12], QStringLiteral("   Density (gm/cm^3):            ") + alloy.density + u' ');
     EXPECT_EQ(lines[13], QStringLiteral("   Equivalent Weight (gm):     123.5 "));
-    EXPECT_EQ(lines[14], QStringLiteral("   Alloy Multiplier:             ") + alloy.TxtMultiplier + u' ');
+    EXPECT_EQ(lines[14], QStringLiteral("   Alloy Multiplier:             ") + alloy.multiplier + u' ');
     // Element text, six blanks, then five blanks below 10 % or four from 10 % on.
     EXPECT_EQ(lines[19], QStringLiteral("   Fe(Iron)          ") + QString(10, u' ') + QStringLiteral(" 70 %"));
     EXPECT_EQ(lines[20], QStringLiteral("   Cr (Chromium)     ") + QString(11, u' ') + QStringLiteral(" 5.5 %"));

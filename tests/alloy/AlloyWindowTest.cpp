@@ -1,7 +1,7 @@
-#include "alloy/FrmElecCal.h"
+#include "alloy/AlloyWindow.h"
 #include "app/WindowCatalogue.h"
 #include "shell/WindowNames.h"
-#include "shell/frmSelection.h"
+#include "shell/MainMenuWindow.h"
 #include "support/PdfPrinting.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
@@ -25,42 +25,42 @@ using namespace zerith::test;
 
 namespace {
 
-class AlloyWindow : public ::testing::Test
+class AlloyWindowTest : public ::testing::Test
 {
 protected:
-    AlloyWindow() { registerWindows(kit.context); }
+    AlloyWindowTest() { registerWindows(kit.context); }
 
-    FrmElecCal *open()
+    AlloyWindow *open()
     {
-        auto *menu = qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
-        QTest::mouseClick(menu->Label4, Qt::LeftButton);
-        auto *sheet = kit.windows.find<FrmElecCal>(WindowNames::AlloyWorksheet);
+        auto *menu = qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
+        QTest::mouseClick(menu->alloyCaption, Qt::LeftButton);
+        auto *sheet = kit.windows.find<AlloyWindow>(WindowNames::AlloyWorksheet);
         if (sheet)
             activate(sheet);
         return sheet;
     }
 
     // Picks an element from the list, types its percentage and presses Enter.
-    static void addElement(FrmElecCal *sheet, const QString &symbol, const QString &percent)
+    static void addElement(AlloyWindow *sheet, const QString &symbol, const QString &percent)
     {
-        sheet->CboElement->setFocus();
-        QTest::keyClicks(sheet->CboElement->lineEdit(), symbol);
-        sheet->txtPercent->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(sheet->txtPercent, percent);
-        QTest::keyClick(sheet->txtPercent, Qt::Key_Return);
+        sheet->elementList->setFocus();
+        QTest::keyClicks(sheet->elementList->lineEdit(), symbol);
+        sheet->percentField->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(sheet->percentField, percent);
+        QTest::keyClick(sheet->percentField, Qt::Key_Return);
     }
 
-    static QStringList row(FrmElecCal *sheet, int gridRow)
+    static QStringList row(AlloyWindow *sheet, int gridRow)
     {
         QStringList texts;
         for (int c = 0; c < 5; ++c)
-            texts << sheet->MSFlxGrdSel->item(gridRow - 1, c)->text();
+            texts << sheet->compositionTable->item(gridRow - 1, c)->text();
         return texts;
     }
 
-    static void selectRows(FrmElecCal *sheet, int first, int last)
+    static void selectRows(AlloyWindow *sheet, int first, int last)
     {
-        QTableWidget *grid = sheet->MSFlxGrdSel;
+        QTableWidget *grid = sheet->compositionTable;
         grid->setCurrentCell(first - 1, 1);
         grid->setRangeSelected(QTableWidgetSelectionRange(first - 1, 0, last - 1, 4), true);
     }
@@ -68,70 +68,70 @@ protected:
     WindowTestKit kit;
 };
 
-TEST_F(AlloyWindow, OpensReadyForTheFirstElement)
+TEST_F(AlloyWindowTest, OpensReadyForTheFirstElement)
 {
-    FrmElecCal *sheet = open();
+    AlloyWindow *sheet = open();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("LPR Alloy Multiplier Worksheet"));
-    ASSERT_EQ(sheet->CboElement->count(), 112);
-    EXPECT_EQ(sheet->CboElement->itemText(32), QStringLiteral("Fe(Iron)          "));
-    EXPECT_TRUE(sheet->CboElement->currentText().isEmpty());
-    EXPECT_EQ(sheet->MSFlxGrdSel->rowCount(), 1);
-    EXPECT_EQ(sheet->MSFlxGrdSel->horizontalHeaderItem(2)->text(), QStringLiteral("Atomic Wt"));
-    EXPECT_TRUE(sheet->CmdInclude->isDefault());
-    EXPECT_FALSE(sheet->TxtDensity->isEnabled() && !sheet->TxtDensity->isReadOnly());
-    EXPECT_EQ(sheet->TxtDensity->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(sheet->CmdCalc->toolTip(),
+    ASSERT_EQ(sheet->elementList->count(), 112);
+    EXPECT_EQ(sheet->elementList->itemText(32), QStringLiteral("Fe(Iron)          "));
+    EXPECT_TRUE(sheet->elementList->currentText().isEmpty());
+    EXPECT_EQ(sheet->compositionTable->rowCount(), 1);
+    EXPECT_EQ(sheet->compositionTable->horizontalHeaderItem(2)->text(), QStringLiteral("Atomic Wt"));
+    EXPECT_TRUE(sheet->addButton->isDefault());
+    EXPECT_FALSE(sheet->densityField->isEnabled() && !sheet->densityField->isReadOnly());
+    EXPECT_EQ(sheet->densityField->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(sheet->calculateButton->toolTip(),
               QStringLiteral("Calculates the density, equivalent weight, and alloy multiplier for the alloy above."));
-    EXPECT_TRUE(sheet->CboElement->hasFocus() || sheet->CboElement->lineEdit()->hasFocus());
+    EXPECT_TRUE(sheet->elementList->hasFocus() || sheet->elementList->lineEdit()->hasFocus());
     expectAccessibleNames(sheet);
 }
 
-TEST_F(AlloyWindow, PureIronThroughTheWindow)
+TEST_F(AlloyWindowTest, PureIronThroughTheWindow)
 {
-    FrmElecCal *sheet = open();
+    AlloyWindow *sheet = open();
     addElement(sheet, QStringLiteral("fe"), QStringLiteral("100"));
-    ASSERT_EQ(sheet->MSFlxGrdSel->rowCount(), 2);
+    ASSERT_EQ(sheet->compositionTable->rowCount(), 2);
     EXPECT_EQ(row(sheet, 1), (QStringList{"Fe(Iron)          ", "100.0000", "55.847", "7.860", "2"}));
-    EXPECT_FALSE(sheet->CboElement->isEnabled());
-    EXPECT_FALSE(sheet->txtPercent->isEnabled());
-    EXPECT_FALSE(sheet->CmdInclude->isEnabled());
-    EXPECT_FALSE(sheet->cmdBalance->isEnabled());
-    EXPECT_TRUE(sheet->CmdCalc->hasFocus());
-    QTest::mouseClick(sheet->CmdCalc, Qt::LeftButton);
-    EXPECT_EQ(sheet->TxtDensity->text(), QStringLiteral("7.8600"));
-    EXPECT_EQ(sheet->TxtEqWeight->text(), QStringLiteral("27.9235"));
-    EXPECT_EQ(sheet->TxtMultiplier->text(), QStringLiteral("1.0000"));
-    EXPECT_TRUE(sheet->TxtDescription->hasFocus());
+    EXPECT_FALSE(sheet->elementList->isEnabled());
+    EXPECT_FALSE(sheet->percentField->isEnabled());
+    EXPECT_FALSE(sheet->addButton->isEnabled());
+    EXPECT_FALSE(sheet->balanceButton->isEnabled());
+    EXPECT_TRUE(sheet->calculateButton->hasFocus());
+    QTest::mouseClick(sheet->calculateButton, Qt::LeftButton);
+    EXPECT_EQ(sheet->densityField->text(), QStringLiteral("7.8600"));
+    EXPECT_EQ(sheet->equivalentWeightField->text(), QStringLiteral("27.9235"));
+    EXPECT_EQ(sheet->multiplierField->text(), QStringLiteral("1.0000"));
+    EXPECT_TRUE(sheet->descriptionField->hasFocus());
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
 
-TEST_F(AlloyWindow, LeavingThePickerResolvesATypedSymbol)
+TEST_F(AlloyWindowTest, LeavingThePickerResolvesATypedSymbol)
 {
-    FrmElecCal *sheet = open();
-    sheet->CboElement->setFocus();
-    QTest::keyClicks(sheet->CboElement->lineEdit(), QStringLiteral("ni"));
-    sheet->txtPercent->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(sheet->CboElement->currentText(), QStringLiteral("Ni (Nickel)       "));
-    sheet->CboElement->setFocus();
-    sheet->CboElement->lineEdit()->selectAll();
-    QTest::keyClicks(sheet->CboElement->lineEdit(), QStringLiteral("nickel"));
-    sheet->txtPercent->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(sheet->CboElement->currentText().isEmpty());
+    AlloyWindow *sheet = open();
+    sheet->elementList->setFocus();
+    QTest::keyClicks(sheet->elementList->lineEdit(), QStringLiteral("ni"));
+    sheet->percentField->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(sheet->elementList->currentText(), QStringLiteral("Ni (Nickel)       "));
+    sheet->elementList->setFocus();
+    sheet->elementList->lineEdit()->selectAll();
+    QTest::keyClicks(sheet->elementList->lineEdit(), QStringLiteral("nickel"));
+    sheet->percentField->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(sheet->elementList->currentText().isEmpty());
 }
 
-TEST_F(AlloyWindow, AddBalanceAndRemove)
+TEST_F(AlloyWindowTest, AddBalanceAndRemove)
 {
-    FrmElecCal *sheet = open();
+    AlloyWindow *sheet = open();
     addElement(sheet, QStringLiteral("Fe"), QStringLiteral("70"));
-    sheet->CboElement->setFocus();
-    QTest::keyClicks(sheet->CboElement->lineEdit(), QStringLiteral("Ni"));
-    QTest::mouseClick(sheet->cmdBalance, Qt::LeftButton);
+    sheet->elementList->setFocus();
+    QTest::keyClicks(sheet->elementList->lineEdit(), QStringLiteral("Ni"));
+    QTest::mouseClick(sheet->balanceButton, Qt::LeftButton);
     EXPECT_EQ(row(sheet, 2)[1], QStringLiteral("30.0000"));
-    EXPECT_FALSE(sheet->CmdInclude->isEnabled());
+    EXPECT_FALSE(sheet->addButton->isEnabled());
     sheet->Calculate();
-    EXPECT_EQ(sheet->TxtMultiplier->text(), QStringLiteral("0.9765"));
-    QTest::keyClicks(sheet->TxtDescription, QStringLiteral("70/30"));
+    EXPECT_EQ(sheet->multiplierField->text(), QStringLiteral("0.9765"));
+    QTest::keyClicks(sheet->descriptionField, QStringLiteral("70/30"));
 
     // Two rows selected: refused.
     selectRows(sheet, 1, 2);
@@ -139,23 +139,23 @@ TEST_F(AlloyWindow, AddBalanceAndRemove)
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Please Select A Single Element To Remove!")});
     // The empty last row: refused.
     kit.fakes.messageBox.shown.clear();
-    sheet->MSFlxGrdSel->clearSelection();
-    sheet->MSFlxGrdSel->setCurrentCell(2, 1);
-    QTest::mouseClick(sheet->CmdExclude, Qt::LeftButton);
+    sheet->compositionTable->clearSelection();
+    sheet->compositionTable->setCurrentCell(2, 1);
+    QTest::mouseClick(sheet->removeButton, Qt::LeftButton);
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Please Select An Element To Remove!")});
     // The nickel row.
     selectRows(sheet, 2, 2);
-    QTest::mouseClick(sheet->CmdExclude, Qt::LeftButton);
-    EXPECT_EQ(sheet->MSFlxGrdSel->rowCount(), 2);
-    EXPECT_TRUE(sheet->CmdInclude->isEnabled());
-    EXPECT_TRUE(sheet->TxtMultiplier->text().isEmpty());
-    EXPECT_TRUE(sheet->TxtDescription->text().isEmpty());
+    QTest::mouseClick(sheet->removeButton, Qt::LeftButton);
+    EXPECT_EQ(sheet->compositionTable->rowCount(), 2);
+    EXPECT_TRUE(sheet->addButton->isEnabled());
+    EXPECT_TRUE(sheet->multiplierField->text().isEmpty());
+    EXPECT_TRUE(sheet->descriptionField->text().isEmpty());
     EXPECT_EQ(sheet->composition().TotalPercent(), 70.0f);
 }
 
-TEST_F(AlloyWindow, AValencePromptComesThroughTheInputBox)
+TEST_F(AlloyWindowTest, AValencePromptComesThroughTheInputBox)
 {
-    FrmElecCal *sheet = open();
+    AlloyWindow *sheet = open();
     kit.fakes.inputBox.answers << QStringLiteral("10") << QStringLiteral("3");
     addElement(sheet, QStringLiteral("Am"), QStringLiteral("100"));
     EXPECT_EQ(kit.fakes.inputBox.asked.size(), 2);
@@ -163,38 +163,38 @@ TEST_F(AlloyWindow, AValencePromptComesThroughTheInputBox)
     EXPECT_EQ(row(sheet, 1)[4], QStringLiteral("3"));
 
     // Cancel discards the element and empties the percentage.
-    QTest::mouseClick(sheet->CmdClear, Qt::LeftButton);
+    QTest::mouseClick(sheet->clearButton, Qt::LeftButton);
     addElement(sheet, QStringLiteral("Bk"), QStringLiteral("40"));
-    EXPECT_EQ(sheet->MSFlxGrdSel->rowCount(), 1);
-    EXPECT_TRUE(sheet->txtPercent->text().isEmpty());
-    EXPECT_TRUE(sheet->CboElement->currentText().isEmpty());
+    EXPECT_EQ(sheet->compositionTable->rowCount(), 1);
+    EXPECT_TRUE(sheet->percentField->text().isEmpty());
+    EXPECT_TRUE(sheet->elementList->currentText().isEmpty());
 }
 
-TEST_F(AlloyWindow, RefusedEntriesKeepWhatWasTyped)
+TEST_F(AlloyWindowTest, RefusedEntriesKeepWhatWasTyped)
 {
-    FrmElecCal *sheet = open();
+    AlloyWindow *sheet = open();
     addElement(sheet, QStringLiteral("Ar"), QStringLiteral("10"));
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Can Not Use!  Element Is Inert (Valence is 0)!")});
-    EXPECT_EQ(sheet->CboElement->currentText(), QStringLiteral("Ar (Argon)        "));
-    EXPECT_EQ(sheet->txtPercent->text(), QStringLiteral("10"));
+    EXPECT_EQ(sheet->elementList->currentText(), QStringLiteral("Ar (Argon)        "));
+    EXPECT_EQ(sheet->percentField->text(), QStringLiteral("10"));
     kit.fakes.messageBox.shown.clear();
-    sheet->txtPercent->setText(QString());
+    sheet->percentField->setText(QString());
     sheet->composition().percentText.clear();
-    sheet->txtPercent->setFocus();
-    QTest::keyClicks(sheet->txtPercent, QStringLiteral("12,5x"));
-    QTest::keyClick(sheet->txtPercent, Qt::Key_Return);
+    sheet->percentField->setFocus();
+    QTest::keyClicks(sheet->percentField, QStringLiteral("12,5x"));
+    QTest::keyClick(sheet->percentField, Qt::Key_Return);
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Invalid Entry!  Percent must be a numeric value.")});
-    EXPECT_EQ(sheet->txtPercent->text(), QStringLiteral("12.5x"));
-    EXPECT_EQ(sheet->txtPercent->selectedText(), QStringLiteral("12.5x"));
+    EXPECT_EQ(sheet->percentField->text(), QStringLiteral("12.5x"));
+    EXPECT_EQ(sheet->percentField->selectedText(), QStringLiteral("12.5x"));
 }
 
-TEST_F(AlloyWindow, FilesTheAlloyInTheDatabase)
+TEST_F(AlloyWindowTest, FilesTheAlloyInTheDatabase)
 {
     QTemporaryDir dir;
-    FrmElecCal *sheet = open();
+    AlloyWindow *sheet = open();
     addElement(sheet, QStringLiteral("Fe"), QStringLiteral("100"));
     sheet->Calculate();
-    QTest::keyClicks(sheet->TxtDescription, QStringLiteral("Iron"));
+    QTest::keyClicks(sheet->descriptionField, QStringLiteral("Iron"));
     const QString path = dir.filePath(QStringLiteral("DataFile.csv"));
     for (int i = 0; i < 2; ++i) {
         kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
@@ -222,28 +222,28 @@ TEST_F(AlloyWindow, FilesTheAlloyInTheDatabase)
     EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.contains(missing));
 }
 
-TEST_F(AlloyWindow, TheDescriptionRefusesCharactersTheFilesCannotHold)
+TEST_F(AlloyWindowTest, TheDescriptionRefusesCharactersTheFilesCannotHold)
 {
-    FrmElecCal *sheet = open();
-    sheet->TxtDescription->setFocus();
+    AlloyWindow *sheet = open();
+    sheet->descriptionField->setFocus();
     for (const char *c : {"N", "\u2122", "\u2248", "1"})
-        QTest::sendKeyEvent(QTest::Click, sheet->TxtDescription, Qt::Key_unknown, QString::fromUtf8(c), Qt::NoModifier);
-    EXPECT_EQ(sheet->TxtDescription->text(), QString::fromUtf8("N\u21221"));
+        QTest::sendKeyEvent(QTest::Click, sheet->descriptionField, Qt::Key_unknown, QString::fromUtf8(c), Qt::NoModifier);
+    EXPECT_EQ(sheet->descriptionField->text(), QString::fromUtf8("N\u21221"));
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.contains(QLatin1String("(U+2248)")));
 }
 
-TEST_F(AlloyWindow, SavesAndPrintsTheReport)
+TEST_F(AlloyWindowTest, SavesAndPrintsTheReport)
 {
     QTemporaryDir dir;
-    FrmElecCal *sheet = open();
+    AlloyWindow *sheet = open();
     // No description: no preset name.
     sheet->SaveToTextFile();
     EXPECT_TRUE(kit.fakes.fileDialogs.saveRequests.last().fileName.isEmpty());
 
     addElement(sheet, QStringLiteral("Fe"), QStringLiteral("100"));
     sheet->Calculate();
-    QTest::keyClicks(sheet->TxtDescription, QStringLiteral("Iron"));
+    QTest::keyClicks(sheet->descriptionField, QStringLiteral("Iron"));
     const QString path = dir.filePath(QStringLiteral("Iron.txt"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
     QTest::keyClick(sheet, Qt::Key_S, Qt::ControlModifier);
@@ -265,14 +265,14 @@ TEST_F(AlloyWindow, SavesAndPrintsTheReport)
     EXPECT_TRUE(doc.texts().contains(QStringLiteral("   Density (gm/cm^3):            7.86 ")));
 }
 
-TEST_F(AlloyWindow, ThePrintoutReadsBackFromAPdf)
+TEST_F(AlloyWindowTest, ThePrintoutReadsBackFromAPdf)
 {
     PdfPrinting pdf;
     pdf.use(kit.fakes.services);
-    FrmElecCal *sheet = open();
+    AlloyWindow *sheet = open();
     addElement(sheet, QStringLiteral("Fe"), QStringLiteral("100"));
     sheet->Calculate();
-    QTest::keyClicks(sheet->TxtDescription, QStringLiteral("Iron"));
+    QTest::keyClicks(sheet->descriptionField, QStringLiteral("Iron"));
     pdf.printToFile(QStringLiteral("alloy.pdf"));
     QTest::keyClick(sheet, Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
@@ -283,14 +283,14 @@ TEST_F(AlloyWindow, ThePrintoutReadsBackFromAPdf)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Fe\\(Iron\\)\\s+100 %")))) << text.toStdString();
 }
 
-TEST_F(AlloyWindow, EscapeClosesAndHelpOpensTopicSeventeen)
+TEST_F(AlloyWindowTest, EscapeClosesAndHelpOpensTopicSeventeen)
 {
     int shown = 0;
     kit.windows.registerWindow(WindowNames::Help, [&shown] {
         ++shown;
         return new QWidget;
     });
-    FrmElecCal *sheet = open();
+    AlloyWindow *sheet = open();
     QTest::keyClick(sheet, Qt::Key_F1);
     EXPECT_EQ(kit.state.HelpTopic, 17);
     EXPECT_EQ(shown, 1);
@@ -299,59 +299,59 @@ TEST_F(AlloyWindow, EscapeClosesAndHelpOpensTopicSeventeen)
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
 }
 
-TEST_F(AlloyWindow, EnterPressesTheFocusedButtonElseAdd)
+TEST_F(AlloyWindowTest, EnterPressesTheFocusedButtonElseAdd)
 {
-    FrmElecCal *sheet = open();
+    AlloyWindow *sheet = open();
     // In the description, Enter adds (Add is the window's default button).
-    sheet->CboElement->setFocus();
-    QTest::keyClicks(sheet->CboElement->lineEdit(), QStringLiteral("Fe"));
-    sheet->txtPercent->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(sheet->txtPercent, QStringLiteral("60"));
-    sheet->TxtDescription->setFocus();
-    QTest::keyClick(sheet->TxtDescription, Qt::Key_Return);
+    sheet->elementList->setFocus();
+    QTest::keyClicks(sheet->elementList->lineEdit(), QStringLiteral("Fe"));
+    sheet->percentField->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(sheet->percentField, QStringLiteral("60"));
+    sheet->descriptionField->setFocus();
+    QTest::keyClick(sheet->descriptionField, Qt::Key_Return);
     EXPECT_EQ(sheet->composition().ElementCount(), 1);
 
     // The composition complete, the focus is on Calculate: Enter calculates.
-    sheet->CboElement->setFocus();
-    QTest::keyClicks(sheet->CboElement->lineEdit(), QStringLiteral("Ni"));
-    sheet->cmdBalance->setFocus();
-    QTest::keyClick(sheet->cmdBalance, Qt::Key_Return);
+    sheet->elementList->setFocus();
+    QTest::keyClicks(sheet->elementList->lineEdit(), QStringLiteral("Ni"));
+    sheet->balanceButton->setFocus();
+    QTest::keyClick(sheet->balanceButton, Qt::Key_Return);
     EXPECT_EQ(sheet->composition().ElementCount(), 2);
-    ASSERT_TRUE(sheet->CmdCalc->hasFocus());
-    QTest::keyClick(sheet->CmdCalc, Qt::Key_Return);
-    EXPECT_EQ(sheet->TxtMultiplier->text(), QStringLiteral("0.9691"));
+    ASSERT_TRUE(sheet->calculateButton->hasFocus());
+    QTest::keyClick(sheet->calculateButton, Qt::Key_Return);
+    EXPECT_EQ(sheet->multiplierField->text(), QStringLiteral("0.9691"));
 
-    sheet->CmdClear->setFocus();
-    QTest::keyClick(sheet->CmdClear, Qt::Key_Enter, Qt::KeypadModifier);
+    sheet->clearButton->setFocus();
+    QTest::keyClick(sheet->clearButton, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(sheet->composition().ElementCount(), 0);
-    sheet->CmdExit->setFocus();
-    QTest::keyClick(sheet->CmdExit, Qt::Key_Return);
+    sheet->exitButton->setFocus();
+    QTest::keyClick(sheet->exitButton, Qt::Key_Return);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
 }
 
-TEST_F(AlloyWindow, EditingKeysEditTheFieldAndOtherwiseRunTheMenu)
+TEST_F(AlloyWindowTest, EditingKeysEditTheFieldAndOtherwiseRunTheMenu)
 {
     kit.windows.registerWindow(WindowNames::About, [] { return new QWidget; });
-    FrmElecCal *sheet = open();
-    for (QWidget *field : {static_cast<QWidget *>(sheet->txtPercent), static_cast<QWidget *>(sheet->TxtDescription),
-                           static_cast<QWidget *>(sheet->CboElement)}) {
+    AlloyWindow *sheet = open();
+    for (QWidget *field : {static_cast<QWidget *>(sheet->percentField), static_cast<QWidget *>(sheet->descriptionField),
+                           static_cast<QWidget *>(sheet->elementList)}) {
         const QStringList failures = editingKeyFailures(kit, field);
         EXPECT_TRUE(failures.isEmpty()) << field->objectName().toStdString() << ": "
                                         << failures.join(QStringLiteral("; ")).toStdString();
     }
     // Results cannot be edited: Ctrl+A there is About; Ctrl+X without a selection is Exit.
-    EXPECT_TRUE(keysLoadWindow(kit, sheet->TxtMultiplier, Qt::CTRL | Qt::Key_A, WindowNames::About));
-    sheet->txtPercent->setFocus();
-    QTest::keyClick(sheet->txtPercent, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(keysLoadWindow(kit, sheet->multiplierField, Qt::CTRL | Qt::Key_A, WindowNames::About));
+    sheet->percentField->setFocus();
+    QTest::keyClick(sheet->percentField, Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));
 }
 
-TEST_F(AlloyWindow, AWheelTurnOverTheClosedPickerChoosesNothing)
+TEST_F(AlloyWindowTest, AWheelTurnOverTheClosedPickerChoosesNothing)
 {
-    FrmElecCal *sheet = open();
-    turnWheel(sheet->CboElement, -1);
+    AlloyWindow *sheet = open();
+    turnWheel(sheet->elementList, -1);
     EXPECT_EQ(sheet->composition().selectedElement(), -1);
-    EXPECT_TRUE(sheet->CboElement->currentText().isEmpty());
+    EXPECT_TRUE(sheet->elementList->currentText().isEmpty());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "app/WindowCatalogue.h"
 #include "chart/ChartTestData.h"
 #include "chart/ChartView.h"
-#include "chart/FrmChart.h"
-#include "chart/frmChartNotes.h"
-#include "datafile/frmGrid.h"
-#include "datafile/frmPBar.h"
+#include "chart/ChartWindow.h"
+#include "chart/ChartSetupDialog.h"
+#include "datafile/DataTableWindow.h"
+#include "datafile/LoaderWindow.h"
 #include "platform/qt/Twips.h"
 #include "shell/WindowNames.h"
 #include "support/PdfPrinting.h"
@@ -42,32 +42,32 @@ using namespace zerith::test;
 
 namespace {
 
-class ChartWindow : public ::testing::Test
+class ChartWindowTest : public ::testing::Test
 {
 protected:
-    ChartWindow() { registerWindows(kit.context); }
+    ChartWindowTest() { registerWindows(kit.context); }
 
     // Main menu > Data Analysis > the sample > CONTINUE > Chart Data.
-    FrmChart *openChart(const QString &file = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt"))
+    ChartWindow *openChart(const QString &file = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt"))
     {
         kit.windows.load(WindowNames::MainMenu);
         kit.state.DataFileName = file;
-        auto *loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+        auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
         if (!loader)
             return nullptr;
         loader->Continue();
-        grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
-        QTest::mouseClick(grid->CmdView, Qt::LeftButton);
-        return kit.windows.find<FrmChart>(WindowNames::Chart);
+        grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
+        QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+        return kit.windows.find<ChartWindow>(WindowNames::Chart);
     }
 
-    static QLineSeries *line(FrmChart *chart)
+    static QLineSeries *line(ChartWindow *chart)
     {
         return qobject_cast<QLineSeries *>(chart->chartView()->renderer().dataSeries());
     }
 
     // A left click on point `position` as the user would make it.
-    static void clickPoint(FrmChart *chart, int position)
+    static void clickPoint(ChartWindow *chart, int position)
     {
         ChartView *view = chart->chartView();
         const QPointF inChart = view->renderer().pointPosition(position);
@@ -75,20 +75,20 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inView);
     }
 
-    frmChartNotes *setupDialog() { return kit.windows.find<frmChartNotes>(WindowNames::ChartSetup); }
+    ChartSetupDialog *setupDialog() { return kit.windows.find<ChartSetupDialog>(WindowNames::ChartSetup); }
 
     WindowTestKit kit;
-    frmGrid *grid = nullptr;
+    DataTableWindow *grid = nullptr;
 };
 
-TEST_F(ChartWindow, ChartDataDrawsTheIncludedReadings)
+TEST_F(ChartWindowTest, ChartDataDrawsTheIncludedReadings)
 {
-    FrmChart *chart = openChart();
+    ChartWindow *chart = openChart();
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->windowTitle(), QStringLiteral("Data Chart"));
-    EXPECT_EQ(chart->SSTab1->currentIndex(), 0);
-    EXPECT_EQ(chart->SSTab1->tabText(0), QStringLiteral("METAL LOSS (mils)"));
-    EXPECT_EQ(chart->SSTab1->tabText(1), QStringLiteral("STATISTICAL DATA"));
+    EXPECT_EQ(chart->tabs->currentIndex(), 0);
+    EXPECT_EQ(chart->tabs->tabText(0), QStringLiteral("METAL LOSS (mils)"));
+    EXPECT_EQ(chart->tabs->tabText(1), QStringLiteral("STATISTICAL DATA"));
     const QString blanks(20, QLatin1Char(' '));
     EXPECT_EQ(chart->document().title(),
               blanks + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    Probe Life: 10 mils") + blanks);
@@ -105,31 +105,31 @@ TEST_F(ChartWindow, ChartDataDrawsTheIncludedReadings)
     EXPECT_FALSE(renderer.trendLine()->isVisible());
     EXPECT_EQ(chart->chartView()->chart()->plotAreaBackgroundBrush().color(), QColor(Qt::white));
 
-    EXPECT_EQ(chart->mnuMarkers->text(), QStringLiteral("Hide &Data Markers"));
-    EXPECT_EQ(chart->mnuMean->text(), QStringLiteral("Show &Mean Value"));
-    EXPECT_EQ(chart->mnuTrend->text(), QStringLiteral("Show &Trend Line"));
-    EXPECT_FALSE(chart->mnuMarkup->isVisible());
-    EXPECT_FALSE(chart->mnuMarkup->isEnabled());
-    EXPECT_FALSE(chart->mnuPrintSetup->isVisible());
-    EXPECT_FALSE(chart->mnuPrintStats->isEnabled());
-    EXPECT_TRUE(chart->mnuRate->isEnabled());
-    EXPECT_TRUE(chart->mnuZoomIn->isEnabled());
-    EXPECT_EQ(chart->mnuRate->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(chart->markersAction->text(), QStringLiteral("Hide &Data Markers"));
+    EXPECT_EQ(chart->meanAction->text(), QStringLiteral("Show &Mean Value"));
+    EXPECT_EQ(chart->trendAction->text(), QStringLiteral("Show &Trend Line"));
+    EXPECT_FALSE(chart->markupAction->isVisible());
+    EXPECT_FALSE(chart->markupAction->isEnabled());
+    EXPECT_FALSE(chart->printSetupAction->isVisible());
+    EXPECT_FALSE(chart->printStatisticsAction->isEnabled());
+    EXPECT_TRUE(chart->rateAction->isEnabled());
+    EXPECT_TRUE(chart->zoomInAction->isEnabled());
+    EXPECT_EQ(chart->rateAction->shortcut(), QKeySequence(Qt::Key_F7));
 
     // The statistics tab.
-    EXPECT_EQ(chart->txtMax->text(), QStringLiteral("0.292"));
-    EXPECT_EQ(chart->txtIndexMax->text(), QStringLiteral("4/17/2000"));
-    EXPECT_EQ(chart->TxtMin->text(), QStringLiteral("0.106"));
-    EXPECT_EQ(chart->txtIndexMin->text(), QStringLiteral("3/25/2000"));
-    EXPECT_FALSE(chart->TxtMean->text().isEmpty());
-    EXPECT_EQ(chart->Lbltesttype->text(), QStringLiteral("Probe Type: Metal Loss   Probe ID: TANK-01"));
+    EXPECT_EQ(chart->maximumField->text(), QStringLiteral("0.292"));
+    EXPECT_EQ(chart->maximumDateField->text(), QStringLiteral("4/17/2000"));
+    EXPECT_EQ(chart->minimumField->text(), QStringLiteral("0.106"));
+    EXPECT_EQ(chart->minimumDateField->text(), QStringLiteral("3/25/2000"));
+    EXPECT_FALSE(chart->meanField->text().isEmpty());
+    EXPECT_EQ(chart->probeLabel->text(), QStringLiteral("Probe Type: Metal Loss   Probe ID: TANK-01"));
     expectAccessibleNames(chart);
 }
 
-TEST_F(ChartWindow, EveryDrawingFromADataTableShowsThatTablesTitle)
+TEST_F(ChartWindowTest, EveryDrawingFromADataTableShowsThatTablesTitle)
 {
     const QString twoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
-    FrmChart *chart = openChart(twoProbes);
+    ChartWindow *chart = openChart(twoProbes);
     ASSERT_NE(chart, nullptr);
     const ChartDocument &drawn = chart->document();
     EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn.title().toStdString();
@@ -137,43 +137,43 @@ TEST_F(ChartWindow, EveryDrawingFromADataTableShowsThatTablesTitle)
     // The table closes, the other probe's table opens and charts into the open chart.
     grid->close();
     kit.state.DataFileName = twoProbes;
-    auto *loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+    auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
     ASSERT_NE(loader, nullptr);
-    loader->CboProbeID->setCurrentIndex(loader->CboProbeID->findText(QStringLiteral("LPR-2")));
+    loader->probeList->setCurrentIndex(loader->probeList->findText(QStringLiteral("LPR-2")));
     loader->Continue();
-    grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
-    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
-    EXPECT_EQ(kit.windows.find<FrmChart>(WindowNames::Chart), chart);
+    grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
+    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    EXPECT_EQ(kit.windows.find<ChartWindow>(WindowNames::Chart), chart);
     EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: LPR-2    Probe Type: LPR"))) << drawn.title().toStdString();
-    EXPECT_EQ(chart->Lbltesttype->text(), QStringLiteral("Probe Type: LPR   Probe ID: LPR-2"));
+    EXPECT_EQ(chart->probeLabel->text(), QStringLiteral("Probe Type: LPR   Probe ID: LPR-2"));
 
     // A title the user set in Chart Setup stays while the same probe is charted again...
-    chart->mnuTitle->trigger();
-    setupDialog()->txtTitle->setText(QStringLiteral("Tank 7, east wall"));
-    QTest::mouseClick(setupDialog()->cmdOK, Qt::LeftButton);
+    chart->titleAction->trigger();
+    setupDialog()->titleField->setText(QStringLiteral("Tank 7, east wall"));
+    QTest::mouseClick(setupDialog()->okButton, Qt::LeftButton);
     processEvents();
-    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
     EXPECT_TRUE(drawn.title().contains(QLatin1String("Tank 7, east wall"))) << drawn.title().toStdString();
 
     // ...and gives way to the title of another probe.
     grid->close();
-    loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+    loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
     ASSERT_NE(loader, nullptr);
     loader->Continue();
-    grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
-    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
+    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
     EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn.title().toStdString();
 }
 
-TEST_F(ChartWindow, AnOpenChartFollowsAnotherFileLoadedIntoItsTable)
+TEST_F(ChartWindowTest, AnOpenChartFollowsAnotherFileLoadedIntoItsTable)
 {
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("three.txt"));
     writeAll(small, "Veldrin Company\r\nKT4400E Rev 1\r\nx\r\nProbe Type: Metal Loss\r\nProbe Life: 5\r\n"
                     "Probe ID: T3\r\nReading#\r\n1,0,0.1,1/1/00,x\r\n2,0,0.2,2/1/00,x\r\n3,0,0.3,3/1/00,x\r\n");
-    FrmChart *chart = openChart();
+    ChartWindow *chart = openChart();
     ASSERT_NE(chart, nullptr);
-    chart->mnuZoomIn->trigger();
+    chart->zoomInAction->trigger();
     chart->pointSelected(2);
     chart->pointSelected(6);
     EXPECT_EQ(line(chart)->count(), 5);
@@ -181,22 +181,22 @@ TEST_F(ChartWindow, AnOpenChartFollowsAnotherFileLoadedIntoItsTable)
     // The new file's 3 readings replace the table's 24, and the chart shows them with their
     // own title, not the old probe's.
     kit.state.DataFileName = small;
-    auto *loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+    auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
     ASSERT_NE(loader, nullptr);
     loader->Continue();
-    EXPECT_EQ(kit.windows.find<FrmChart>(WindowNames::Chart), chart);
+    EXPECT_EQ(kit.windows.find<ChartWindow>(WindowNames::Chart), chart);
     EXPECT_EQ(grid->dataSet().dataRows(), 3);
     EXPECT_EQ(line(chart)->count(), 3);
     EXPECT_TRUE(chart->document().title().contains(QStringLiteral("Probe ID: T3")));
     EXPECT_TRUE(chart->document().title().contains(QStringLiteral("Probe Life: 5 mils")));
-    chart->mnuZoomOut->trigger();
+    chart->zoomOutAction->trigger();
     EXPECT_EQ(line(chart)->count(), 3);
     EXPECT_EQ(kit.state.ZoomEnd, 3);
 }
 
 // The texts the chart shows, as a person reads them (blanks that rich text keeps are
 // non-breaking ones).
-QStringList shownTexts(FrmChart *chart)
+QStringList shownTexts(ChartWindow *chart)
 {
     QStringList texts;
     for (QGraphicsItem *item : chart->chartView()->scene()->items())
@@ -206,7 +206,7 @@ QStringList shownTexts(FrmChart *chart)
 }
 
 // The date labels along the bottom of the plot, each with where it is drawn.
-QList<QPair<QString, QRectF>> dateLabels(FrmChart *chart)
+QList<QPair<QString, QRectF>> dateLabels(ChartWindow *chart)
 {
     QList<QPair<QString, QRectF>> labels;
     const QChart *drawn = chart->chartView()->chart();
@@ -222,7 +222,7 @@ QList<QPair<QString, QRectF>> dateLabels(FrmChart *chart)
     return labels;
 }
 
-TEST_F(ChartWindow, DateLabelsAreNeverCutShort)
+TEST_F(ChartWindowTest, DateLabelsAreNeverCutShort)
 {
     struct LocaleScope
     {
@@ -241,7 +241,7 @@ TEST_F(ChartWindow, DateLabelsAreNeverCutShort)
             kit.state.ProbeData = dailyTable(values);
             kit.state.ChartTitleText = QString(20, QLatin1Char(' ')) + QStringLiteral("Probe ID: P1") + QString(20, QLatin1Char(' '));
             kit.context.DrawChart(3, 1, count);
-            auto *chart = kit.windows.find<FrmChart>(WindowNames::Chart);
+            auto *chart = kit.windows.find<ChartWindow>(WindowNames::Chart);
             ASSERT_NE(chart, nullptr);
             for (const bool smallest : {false, true}) {
                 chart->resize(smallest ? chart->minimumSize() : QSize(twips(chart, 12000), twips(chart, 8400)));
@@ -267,25 +267,25 @@ TEST_F(ChartWindow, DateLabelsAreNeverCutShort)
     }
 }
 
-TEST_F(ChartWindow, TheTitleKeepsItsBlanks)
+TEST_F(ChartWindowTest, TheTitleKeepsItsBlanks)
 {
-    FrmChart *chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));
+    ChartWindow *chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));
     ASSERT_NE(chart, nullptr);
     processEvents();
     EXPECT_TRUE(shownTexts(chart).contains(QStringLiteral("Probe ID: GAL-7    Probe Type: Galvanic")))
         << shownTexts(chart).join(QLatin1Char('|')).toStdString();
     // A title the user types keeps its blanks too, and markup stays text.
-    chart->mnuTitle->trigger();
-    setupDialog()->txtTitle->setText(QStringLiteral("Tank <7>   east & west"));
-    QTest::mouseClick(setupDialog()->cmdOK, Qt::LeftButton);
+    chart->titleAction->trigger();
+    setupDialog()->titleField->setText(QStringLiteral("Tank <7>   east & west"));
+    QTest::mouseClick(setupDialog()->okButton, Qt::LeftButton);
     processEvents();
     EXPECT_TRUE(shownTexts(chart).contains(QStringLiteral("Tank <7>   east & west")))
         << shownTexts(chart).join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(ChartWindow, ClickingPointsShowsValuesAndComputesTheRate)
+TEST_F(ChartWindowTest, ClickingPointsShowsValuesAndComputesTheRate)
 {
-    FrmChart *chart = openChart();
+    ChartWindow *chart = openChart();
     activate(chart);
     clickPoint(chart, 2);
     EXPECT_EQ(chart->chartView()->toolTip(), QStringLiteral("0.114 on 3/26/2000"));
@@ -302,7 +302,7 @@ TEST_F(ChartWindow, ClickingPointsShowsValuesAndComputesTheRate)
 
     activate(chart);
     QTest::keyClick(chart, Qt::Key_F7);
-    EXPECT_EQ(chart->mnuRate->text(), QStringLiteral("Cancel &Calculate"));
+    EXPECT_EQ(chart->rateAction->text(), QStringLiteral("Cancel &Calculate"));
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::WhatsThisCursor);
     EXPECT_EQ(chart->chartView()->toolTip(), QStringLiteral("Click the first data point, or right-click to cancel."));
     clickPoint(chart, 21);
@@ -311,60 +311,60 @@ TEST_F(ChartWindow, ClickingPointsShowsValuesAndComputesTheRate)
     // 0.267 - 0.106 over 20 days, times 365.
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
               QStringLiteral("Corrosion Rate = 2.94 mpy\r\nfrom 3/25/2000 to 4/14/2000"));
-    EXPECT_EQ(chart->mnuRate->text(), QStringLiteral("&Calculate Corrosion Rate"));
+    EXPECT_EQ(chart->rateAction->text(), QStringLiteral("&Calculate Corrosion Rate"));
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(ChartWindow, EscapeLeavesAPickModeThenClosesTheWindow)
+TEST_F(ChartWindowTest, EscapeLeavesAPickModeThenClosesTheWindow)
 {
-    FrmChart *chart = openChart();
+    ChartWindow *chart = openChart();
     activate(chart);
     QTest::keyClick(chart, Qt::Key_F5);
-    EXPECT_EQ(chart->mnuZoomIn->text(), QStringLiteral("Cancel Zoom &In"));
+    EXPECT_EQ(chart->zoomInAction->text(), QStringLiteral("Cancel Zoom &In"));
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::CrossCursor);
     chart->pointSelected(4);
     QTest::keyClick(chart, Qt::Key_Escape);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Chart));
-    EXPECT_EQ(chart->mnuZoomIn->text(), QStringLiteral("Zoom &In"));
+    EXPECT_EQ(chart->zoomInAction->text(), QStringLiteral("Zoom &In"));
     EXPECT_EQ(chart->document().ZoomFirstRow(), 0);
     QTest::keyClick(chart, Qt::Key_Escape);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Chart));
 }
 
-TEST_F(ChartWindow, ZoomRedrawsTheChosenRowsAndClosingResetsTheRange)
+TEST_F(ChartWindowTest, ZoomRedrawsTheChosenRowsAndClosingResetsTheRange)
 {
-    FrmChart *chart = openChart();
-    chart->mnuZoomIn->trigger();
+    ChartWindow *chart = openChart();
+    chart->zoomInAction->trigger();
     chart->pointSelected(10);
     chart->pointSelected(5);
     EXPECT_EQ(line(chart)->count(), 6);
-    EXPECT_EQ(chart->txtIndexMin->text(), QStringLiteral("3/29/2000"));
+    EXPECT_EQ(chart->minimumDateField->text(), QStringLiteral("3/29/2000"));
     EXPECT_EQ(kit.state.ZoomStart, 5);
     chart->close();
     EXPECT_EQ(kit.state.ZoomStart, 1);
     EXPECT_EQ(kit.state.ZoomEnd, 24);
 }
 
-TEST_F(ChartWindow, TheStatisticsTabSwitchesTheCommandsAndEndsPickModes)
+TEST_F(ChartWindowTest, TheStatisticsTabSwitchesTheCommandsAndEndsPickModes)
 {
-    FrmChart *chart = openChart();
-    chart->mnuZoomIn->trigger();
-    chart->SSTab1->setCurrentIndex(1);
-    EXPECT_FALSE(chart->mnuCopy->isEnabled());
-    EXPECT_FALSE(chart->mnuPrintChart->isEnabled());
-    EXPECT_FALSE(chart->mnuTools->isEnabled());
-    EXPECT_TRUE(chart->mnuPrintStats->isEnabled());
+    ChartWindow *chart = openChart();
+    chart->zoomInAction->trigger();
+    chart->tabs->setCurrentIndex(1);
+    EXPECT_FALSE(chart->copyAction->isEnabled());
+    EXPECT_FALSE(chart->printChartAction->isEnabled());
+    EXPECT_FALSE(chart->toolsMenu->isEnabled());
+    EXPECT_TRUE(chart->printStatisticsAction->isEnabled());
     EXPECT_EQ(chart->document().mode(), ChartDocument::ToolMode::Normal);
-    chart->SSTab1->setCurrentIndex(0);
-    EXPECT_TRUE(chart->mnuCopy->isEnabled());
-    EXPECT_TRUE(chart->mnuTools->isEnabled());
-    EXPECT_FALSE(chart->mnuPrintStats->isEnabled());
+    chart->tabs->setCurrentIndex(0);
+    EXPECT_TRUE(chart->copyAction->isEnabled());
+    EXPECT_TRUE(chart->toolsMenu->isEnabled());
+    EXPECT_FALSE(chart->printStatisticsAction->isEnabled());
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(ChartWindow, TogglesShowTheStatisticLinesAndMarkers)
+TEST_F(ChartWindowTest, TogglesShowTheStatisticLinesAndMarkers)
 {
-    FrmChart *chart = openChart();
+    ChartWindow *chart = openChart();
     activate(chart);
     QTest::keyClick(chart, Qt::Key_M, Qt::ControlModifier);
     QTest::keyClick(chart, Qt::Key_T, Qt::ControlModifier);
@@ -375,37 +375,37 @@ TEST_F(ChartWindow, TogglesShowTheStatisticLinesAndMarkers)
     EXPECT_TRUE(renderer.trendLine()->isVisible());
     EXPECT_EQ(renderer.trendLine()->pen().style(), Qt::DashDotLine);
     EXPECT_FALSE(renderer.markersShown());
-    EXPECT_EQ(chart->mnuMean->text(), QStringLiteral("Hide &Mean Value"));
-    EXPECT_EQ(chart->mnuMarkers->text(), QStringLiteral("Show &Data Markers"));
+    EXPECT_EQ(chart->meanAction->text(), QStringLiteral("Hide &Mean Value"));
+    EXPECT_EQ(chart->markersAction->text(), QStringLiteral("Show &Data Markers"));
     // The mean line stands at the mean of the plotted values.
     EXPECT_FLOAT_EQ(float(renderer.meanLine()->at(0).y()), kit.state.Statistics.StatMean);
 }
 
-TEST_F(ChartWindow, SetupDisablesTheChartAndRedrawsItWhenClosed)
+TEST_F(ChartWindowTest, SetupDisablesTheChartAndRedrawsItWhenClosed)
 {
-    FrmChart *chart = openChart();
+    ChartWindow *chart = openChart();
     activate(chart);
     QTest::keyClick(chart, Qt::Key_F, Qt::ControlModifier);
-    frmChartNotes *setup = setupDialog();
+    ChartSetupDialog *setup = setupDialog();
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->windowTitle(), QStringLiteral("Chart Setup"));
-    EXPECT_EQ(setup->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(setup->tabs->currentIndex(), 0);
     EXPECT_FALSE(chart->isEnabled());
-    EXPECT_EQ(setup->txtTitle->text(),
+    EXPECT_EQ(setup->titleField->text(),
               QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    Probe Life: 10 mils"));
-    EXPECT_TRUE(setup->chkTitle->isChecked());
-    EXPECT_TRUE(setup->chkAuto->isChecked());
-    EXPECT_FALSE(setup->txtMin->isEnabled());
-    EXPECT_FALSE(setup->frmScale->isEnabled());
-    EXPECT_TRUE(setup->Option1[0]->isChecked());
-    EXPECT_TRUE(setup->cmdOK->isDefault());
+    EXPECT_TRUE(setup->titleShown->isChecked());
+    EXPECT_TRUE(setup->automaticScale->isChecked());
+    EXPECT_FALSE(setup->scaleMinimum->isEnabled());
+    EXPECT_FALSE(setup->scaleGroup->isEnabled());
+    EXPECT_TRUE(setup->chartTypeOptions[0]->isChecked());
+    EXPECT_TRUE(setup->okButton->isDefault());
     expectAccessibleNames(setup);
 
     // Cancel after changes: nothing applied, but the chart is drawn again.
     const int revision = chart->document().revision();
-    setup->txtTitle->setText(QStringLiteral("changed"));
-    setup->Option1[1]->setChecked(true);
-    QTest::mouseClick(setup->cmdCancel, Qt::LeftButton);
+    setup->titleField->setText(QStringLiteral("changed"));
+    setup->chartTypeOptions[1]->setChecked(true);
+    QTest::mouseClick(setup->cancelButton, Qt::LeftButton);
     EXPECT_TRUE(chart->isEnabled());
     EXPECT_GT(chart->document().revision(), revision);
     EXPECT_EQ(kit.state.ChartType, 3);
@@ -413,25 +413,25 @@ TEST_F(ChartWindow, SetupDisablesTheChartAndRedrawsItWhenClosed)
     processEvents();
 
     // The plot tab: a fixed scale that is refused, then one that is taken.
-    chart->mnuPlot->trigger();
+    chart->plotSetupAction->trigger();
     setup = setupDialog();
     ASSERT_NE(setup, nullptr);
-    EXPECT_EQ(setup->SSTab1->currentIndex(), 1);
-    setup->SSTab1->setCurrentIndex(0);
-    setup->chkAuto->setChecked(false);
-    EXPECT_TRUE(setup->txtMin->isEnabled());
-    setup->txtMin->setText(QStringLiteral("5"));
-    setup->txtMax->setText(QStringLiteral("5"));
-    QTest::mouseClick(setup->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(setup->tabs->currentIndex(), 1);
+    setup->tabs->setCurrentIndex(0);
+    setup->automaticScale->setChecked(false);
+    EXPECT_TRUE(setup->scaleMinimum->isEnabled());
+    setup->scaleMinimum->setText(QStringLiteral("5"));
+    setup->scaleMaximum->setText(QStringLiteral("5"));
+    QTest::mouseClick(setup->okButton, Qt::LeftButton);
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("The maximum value must exceed the minimum value"));
-    EXPECT_EQ(setup->SSTab1->currentIndex(), 1);
+    EXPECT_EQ(setup->tabs->currentIndex(), 1);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::ChartSetup));
     EXPECT_FALSE(chart->isEnabled());
-    setup->txtMin->setText(QStringLiteral("0,05"));
-    setup->txtMax->setText(QStringLiteral("0.4"));
-    setup->txtFootnote->setPlainText(QStringLiteral("Tank 1, north wall"));
-    QTest::mouseClick(setup->cmdOK, Qt::LeftButton);
+    setup->scaleMinimum->setText(QStringLiteral("0,05"));
+    setup->scaleMaximum->setText(QStringLiteral("0.4"));
+    setup->footnoteField->setPlainText(QStringLiteral("Tank 1, north wall"));
+    QTest::mouseClick(setup->okButton, Qt::LeftButton);
     EXPECT_TRUE(chart->isEnabled());
     EXPECT_EQ(chart->chartView()->renderer().valueAxis()->min(), 0.05);
     EXPECT_EQ(chart->chartView()->renderer().valueAxis()->max(), 0.4);
@@ -439,40 +439,40 @@ TEST_F(ChartWindow, SetupDisablesTheChartAndRedrawsItWhenClosed)
     EXPECT_FALSE(kit.state.AutoScale);
 }
 
-TEST_F(ChartWindow, TheColourGoesToTheBarsThenToTheLine)
+TEST_F(ChartWindowTest, TheColourGoesToTheBarsThenToTheLine)
 {
-    FrmChart *chart = openChart();
-    chart->mnuPlot->trigger();
-    frmChartNotes *setup = setupDialog();
-    setup->Option1[1]->setChecked(true);
-    QTest::mouseClick(setup->cmdOK, Qt::LeftButton);
+    ChartWindow *chart = openChart();
+    chart->plotSetupAction->trigger();
+    ChartSetupDialog *setup = setupDialog();
+    setup->chartTypeOptions[1]->setChecked(true);
+    QTest::mouseClick(setup->okButton, Qt::LeftButton);
     processEvents();
     auto *bars = qobject_cast<QBarSeries *>(chart->chartView()->renderer().dataSeries());
     ASSERT_NE(bars, nullptr);
     EXPECT_EQ(bars->barSets().first()->color(), QColor(0, 0, 255));
 
     kit.fakes.colorDialog.results.enqueue(std::optional<quint32>(0x0000c0)); // dark red
-    chart->mnuColor->trigger();
+    chart->colourAction->trigger();
     EXPECT_EQ(kit.fakes.colorDialog.started, QList<quint32>{0xff0000});
     bars = qobject_cast<QBarSeries *>(chart->chartView()->renderer().dataSeries());
     EXPECT_EQ(bars->barSets().first()->color(), QColor(192, 0, 0));
     EXPECT_EQ(kit.state.SeriesRed, 192);
 
-    chart->mnuPlot->trigger();
+    chart->plotSetupAction->trigger();
     setup = setupDialog();
-    setup->Option1[0]->setChecked(true);
-    QTest::mouseClick(setup->cmdOK, Qt::LeftButton);
+    setup->chartTypeOptions[0]->setChecked(true);
+    QTest::mouseClick(setup->okButton, Qt::LeftButton);
     EXPECT_EQ(line(chart)->pen().color(), QColor(192, 0, 0));
 
     // A cancelled colour dialog changes nothing; the next one starts from the last colour.
-    chart->mnuColor->trigger();
+    chart->colourAction->trigger();
     EXPECT_EQ(kit.fakes.colorDialog.started.last(), 0x0000c0u);
     EXPECT_EQ(line(chart)->pen().color(), QColor(192, 0, 0));
 }
 
-TEST_F(ChartWindow, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
+TEST_F(ChartWindowTest, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
 {
-    FrmChart *chart = openChart();
+    ChartWindow *chart = openChart();
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(2, PageOrientation::Portrait));
     activate(chart);
     QTest::keyClick(chart, Qt::Key_P, Qt::ControlModifier);
@@ -488,9 +488,9 @@ TEST_F(ChartWindow, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     EXPECT_EQ(kit.fakes.printer.documents[0].name, QStringLiteral("Zerith \u2013 Chart TANK-01"));
 
     // The statistics: the dialog starts from portrait, and what is chosen there is printed.
-    chart->SSTab1->setCurrentIndex(1);
+    chart->tabs->setCurrentIndex(1);
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(3, PageOrientation::Landscape));
-    chart->mnuPrintStats->trigger();
+    chart->printStatisticsAction->trigger();
     EXPECT_EQ(kit.fakes.printDialog.requests[1].orientation, PageOrientation::Portrait);
     ASSERT_EQ(kit.fakes.printer.documents.size(), 2);
     EXPECT_EQ(kit.fakes.printer.documents[1].copies, 3);
@@ -499,7 +499,7 @@ TEST_F(ChartWindow, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     EXPECT_EQ(kit.fakes.printer.documents[1].pictures.size(), 1);
 
     // Cancel prints nothing and says nothing.
-    chart->mnuPrintStats->trigger();
+    chart->printStatisticsAction->trigger();
     EXPECT_EQ(kit.fakes.printer.documents.size(), 2);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
@@ -507,14 +507,14 @@ TEST_F(ChartWindow, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
 // Through the real print dialog and printer to PDF files: the chart in landscape, filling the
 // page inside its margins, then the statistics as chosen in their dialog, and the next
 // printout from the known state (one copy, portrait).
-TEST_F(ChartWindow, PrintsThroughTheRealDialogToPdfFiles)
+TEST_F(ChartWindowTest, PrintsThroughTheRealDialogToPdfFiles)
 {
     PdfPrinting pdf;
     pdf.use(kit.fakes.services);
-    FrmChart *chart = openChart();
+    ChartWindow *chart = openChart();
     ASSERT_NE(chart, nullptr);
     pdf.printToFile(QStringLiteral("chart.pdf"), 2, {}, QPageSize::A4);
-    chart->mnuPrintChart->trigger();
+    chart->printChartAction->trigger();
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     QSizeF page = pdf.pageSize(QStringLiteral("chart.pdf"));
     EXPECT_EQ(page, QSizeF(842, 595)) << "A4 landscape, as the dialog was preset";
@@ -530,9 +530,9 @@ TEST_F(ChartWindow, PrintsThroughTheRealDialogToPdfFiles)
     EXPECT_NEAR(ink.left() - printable.left(), printable.right() - ink.right(), 6);
     EXPECT_NEAR(ink.top() - printable.top(), printable.bottom() - ink.bottom(), 6);
 
-    chart->SSTab1->setCurrentIndex(1);
+    chart->tabs->setCurrentIndex(1);
     pdf.printToFile(QStringLiteral("statistics.pdf"), 3, PageOrientation::Landscape);
-    chart->mnuPrintStats->trigger();
+    chart->printStatisticsAction->trigger();
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     page = pdf.pageSize(QStringLiteral("statistics.pdf"));
     EXPECT_GT(page.width(), page.height()) << "the orientation chosen in the dialog";
@@ -546,74 +546,74 @@ TEST_F(ChartWindow, PrintsThroughTheRealDialogToPdfFiles)
     EXPECT_TRUE(pdf.text(QStringLiteral("table.pdf")).contains(QLatin1String("CORROSION DATA FILE")));
 }
 
-TEST_F(ChartWindow, CopyPutsTheChartOnTheClipboard)
+TEST_F(ChartWindowTest, CopyPutsTheChartOnTheClipboard)
 {
-    FrmChart *chart = openChart();
-    chart->mnuCopy->trigger();
+    ChartWindow *chart = openChart();
+    chart->copyAction->trigger();
     EXPECT_EQ(kit.fakes.clipboard.copies, 1);
     EXPECT_FALSE(kit.fakes.clipboard.image.isNull());
 }
 
-TEST_F(ChartWindow, RightClickPopsUpTheToolsMenuAndDoubleClicksOpenSetup)
+TEST_F(ChartWindowTest, RightClickPopsUpTheToolsMenuAndDoubleClicksOpenSetup)
 {
-    FrmChart *chart = openChart();
+    ChartWindow *chart = openChart();
     ChartView *view = chart->chartView();
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(50, 50));
-    EXPECT_TRUE(chart->mnuTools->isVisible());
-    chart->mnuTools->hide();
+    EXPECT_TRUE(chart->toolsMenu->isVisible());
+    chart->toolsMenu->hide();
 
     const QRectF plot = view->chart()->plotArea();
     const QPoint onTitle = view->mapFromScene(view->chart()->mapToScene(QPointF(plot.center().x(), plot.top() - 10)));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, onTitle);
     ASSERT_NE(setupDialog(), nullptr);
-    EXPECT_EQ(setupDialog()->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(setupDialog()->tabs->currentIndex(), 0);
     setupDialog()->reject();
     processEvents();
 
     const QPoint onAxis = view->mapFromScene(view->chart()->mapToScene(QPointF(plot.left() - 15, plot.center().y())));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, onAxis);
     ASSERT_NE(setupDialog(), nullptr);
-    EXPECT_EQ(setupDialog()->SSTab1->currentIndex(), 1);
+    EXPECT_EQ(setupDialog()->tabs->currentIndex(), 1);
 }
 
-TEST_F(ChartWindow, HelpOpensTopicFourteen)
+TEST_F(ChartWindowTest, HelpOpensTopicFourteen)
 {
     int shown = 0;
     kit.windows.registerWindow(WindowNames::Help, [&shown] {
         ++shown;
         return new QWidget;
     });
-    FrmChart *chart = openChart();
-    chart->mnuHelp->trigger();
+    ChartWindow *chart = openChart();
+    chart->helpAction->trigger();
     EXPECT_EQ(kit.state.HelpTopic, 14);
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(ChartWindow, MenuShortcutsWorkFromAStatisticsField)
+TEST_F(ChartWindowTest, MenuShortcutsWorkFromAStatisticsField)
 {
     kit.windows.registerWindow(WindowNames::About, [] { return new QWidget; });
-    FrmChart *chart = openChart();
+    ChartWindow *chart = openChart();
     activate(chart);
-    chart->SSTab1->setCurrentIndex(1);
-    EXPECT_TRUE(keysLoadWindow(kit, chart->txtMax, Qt::CTRL | Qt::Key_A, WindowNames::About));
+    chart->tabs->setCurrentIndex(1);
+    EXPECT_TRUE(keysLoadWindow(kit, chart->maximumField, Qt::CTRL | Qt::Key_A, WindowNames::About));
     // A selection in a statistics field is copied as text (Copy Chart is for the chart's tab).
-    chart->txtMax->setFocus();
-    chart->txtMax->selectAll();
+    chart->maximumField->setFocus();
+    chart->maximumField->selectAll();
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(chart->txtMax, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), chart->txtMax->text());
+    QTest::keyClick(chart->maximumField, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), chart->maximumField->text());
     EXPECT_EQ(kit.fakes.clipboard.copies, 0);
-    chart->txtMax->deselect();
-    QTest::keyClick(chart->txtMax, Qt::Key_X, Qt::ControlModifier);
+    chart->maximumField->deselect();
+    QTest::keyClick(chart->maximumField, Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Chart));
 }
 
-TEST_F(ChartWindow, GalvanicDataHasNoCorrosionRate)
+TEST_F(ChartWindowTest, GalvanicDataHasNoCorrosionRate)
 {
-    FrmChart *chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));
+    ChartWindow *chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->SSTab1->tabText(0), QStringLiteral("CURRENT (uA)"));
-    EXPECT_FALSE(chart->mnuRate->isEnabled());
+    EXPECT_EQ(chart->tabs->tabText(0), QStringLiteral("CURRENT (uA)"));
+    EXPECT_FALSE(chart->rateAction->isEnabled());
 }
 
 } // namespace

@@ -47,8 +47,8 @@ TEST(CliOutput, AnOutputThatCannotBeWrittenIsAFailure)
         QStringLiteral("$CLI probes") + file,
         QStringLiteral("$CLI export") + file + QStringLiteral(" TANK-01"),
         QStringLiteral("$CLI stats") + file + QStringLiteral(" TANK-01"),
-        QStringLiteral("$CLI coupon TxtAlloy=C1010 txtFinLength=2 txtFinWidth=1 txtInitWeight=10 txtFinWeight=9.9 "
-                       "TxtInitDate=1/1/2020 TxtFinDate=2/1/2020"),
+        QStringLiteral("$CLI coupon alloyList=C1010 lengthField=2 widthField=1 initialWeightField=10 finalWeightField=9.9 "
+                       "installationDateField=1/1/2020 removalDateField=2/1/2020"),
         QStringLiteral("$CLI alloy Fe=100"),
     };
     const QStringList outputs = {

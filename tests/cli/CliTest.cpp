@@ -137,14 +137,14 @@ TEST(Cli, RatePicksTwoPointsLikeTheChart)
 TEST(Cli, CouponCalculatesAFreshWorksheet)
 {
     const QStringList example{QStringLiteral("coupon"), QStringLiteral("DimensionUnit=1"),
-                              QStringLiteral("MetalLossUnit=1"), QStringLiteral("CboCouponType=100"),
-                              QStringLiteral("TxtAlloyDen=7.87"), QStringLiteral("txtInitWeight=10.0"),
-                              QStringLiteral("txtFinWeight=9.95"), QStringLiteral("TxtInitDate=01/01/97"),
-                              QStringLiteral("TxtInitTime=12:30"), QStringLiteral("TxtFinDate=01/02/97"),
-                              QStringLiteral("TxtFinTime=12:30")};
+                              QStringLiteral("MetalLossUnit=1"), QStringLiteral("typeList=100"),
+                              QStringLiteral("densityField=7.87"), QStringLiteral("initialWeightField=10.0"),
+                              QStringLiteral("finalWeightField=9.95"), QStringLiteral("installationDateField=01/01/97"),
+                              QStringLiteral("installationTimeField=12:30"), QStringLiteral("removalDateField=01/02/97"),
+                              QStringLiteral("removalTimeField=12:30")};
     const CliRun result = run(example);
     ASSERT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(result.out, "txtCalcArea=3.3826\nTxtTotHours=744.00\ntxtMLoss=0.1146\nTxtCorRate=1.3495\n");
+    EXPECT_EQ(result.out, "areaField=3.3826\nexposureField=744.00\nmetalLossField=0.1146\nrateField=1.3495\n");
 
     // Appended to a database as Add To Data File does.
     QTemporaryDir dir;
@@ -160,45 +160,45 @@ TEST(Cli, CouponCalculatesAFreshWorksheet)
     EXPECT_TRUE(bytes.endsWith(",744.00,10.0,9.95,0.1146,1.3495,\r\n"));
 
     // A field refused when it is left, and a calculation refused.
-    const CliRun badDate = run({QStringLiteral("coupon"), QStringLiteral("TxtInitDate=15/13/99")});
+    const CliRun badDate = run({QStringLiteral("coupon"), QStringLiteral("installationDateField=15/13/99")});
     EXPECT_EQ(badDate.code, 1);
     EXPECT_EQ(badDate.err, "Invalid Install Date\n");
-    const CliRun noDensity = run({QStringLiteral("coupon"), QStringLiteral("txtFinLength=1")});
+    const CliRun noDensity = run({QStringLiteral("coupon"), QStringLiteral("lengthField=1")});
     EXPECT_EQ(noDensity.code, 1);
     EXPECT_EQ(noDensity.err, "Invalid Alloy Density value!\n");
     // Typed alloys bring their density; metric units by default.
-    const CliRun metric = run({QStringLiteral("coupon"), QStringLiteral("TxtAlloy=C1010"), QStringLiteral("CboShape=Cylinder"),
-                               QStringLiteral("txtFinLength=2"), QStringLiteral("txtFinWidth=1"),
-                               QStringLiteral("txtInitWeight=10"), QStringLiteral("txtFinWeight=9.9"),
-                               QStringLiteral("TxtInitDate=1/1/2020"), QStringLiteral("TxtFinDate=2/1/2020")});
+    const CliRun metric = run({QStringLiteral("coupon"), QStringLiteral("alloyList=C1010"), QStringLiteral("shapeList=Cylinder"),
+                               QStringLiteral("lengthField=2"), QStringLiteral("widthField=1"),
+                               QStringLiteral("initialWeightField=10"), QStringLiteral("finalWeightField=9.9"),
+                               QStringLiteral("installationDateField=1/1/2020"), QStringLiteral("removalDateField=2/1/2020")});
     ASSERT_EQ(metric.code, 0) << metric.err;
-    EXPECT_NE(metric.out.find("txtCalcArea=7.0686\n"), std::string::npos);
+    EXPECT_NE(metric.out.find("areaField=7.0686\n"), std::string::npos);
 
     EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("NoSuchField=1")}).code, 2);
     // Usage errors come before any work: nothing is printed.
     for (const QStringList &arguments :
          {QStringList{QStringLiteral("--append"), QStringLiteral("a.csv"), QStringLiteral("--append"), QStringLiteral("b.csv")},
-          QStringList{QStringLiteral("CboShape=Hexagon")}, QStringList{QStringLiteral("txtCalcArea=1")}}) {
-        const CliRun usage = run(QStringList{QStringLiteral("coupon"), QStringLiteral("TxtAlloy=C1010"),
-                                             QStringLiteral("txtFinLength=2"), QStringLiteral("txtFinWidth=1"),
-                                             QStringLiteral("txtInitWeight=10"), QStringLiteral("txtFinWeight=9.9")}
+          QStringList{QStringLiteral("shapeList=Hexagon")}, QStringList{QStringLiteral("areaField=1")}}) {
+        const CliRun usage = run(QStringList{QStringLiteral("coupon"), QStringLiteral("alloyList=C1010"),
+                                             QStringLiteral("lengthField=2"), QStringLiteral("widthField=1"),
+                                             QStringLiteral("initialWeightField=10"), QStringLiteral("finalWeightField=9.9")}
                                  + arguments);
         EXPECT_EQ(usage.code, 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(usage.out.empty()) << usage.out;
     }
     EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("DensityUnit=3")}).code, 2);
-    EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("CboCouponType=100"), QStringLiteral("txtFinLength=2")}).code, 1);
+    EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("typeList=100"), QStringLiteral("lengthField=2")}).code, 1);
 }
 
 TEST(Cli, AlloyAddsElementsAndCalculates)
 {
     const CliRun iron = run({QStringLiteral("alloy"), QStringLiteral("Fe=100")});
     ASSERT_EQ(iron.code, 0) << iron.err;
-    EXPECT_EQ(iron.out, "TxtDensity=7.8600\nTxtEqWeight=27.9235\nTxtMultiplier=1.0000\n");
+    EXPECT_EQ(iron.out, "densityField=7.8600\nequivalentWeightField=27.9235\nmultiplierField=1.0000\n");
 
     const CliRun balance = run({QStringLiteral("alloy"), QStringLiteral("fe=70"), QStringLiteral("Ni=balance")});
     ASSERT_EQ(balance.code, 0) << balance.err;
-    EXPECT_EQ(balance.out, "TxtDensity=8.1720\nTxtEqWeight=28.3505\nTxtMultiplier=0.9765\n");
+    EXPECT_EQ(balance.out, "densityField=8.1720\nequivalentWeightField=28.3505\nmultiplierField=0.9765\n");
 
     const CliRun americium = run({QStringLiteral("alloy"), QStringLiteral("--valence"), QStringLiteral("Am=7"),
                                   QStringLiteral("Am=100")});

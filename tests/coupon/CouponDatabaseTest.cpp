@@ -43,7 +43,7 @@ TEST(CouponDatabase, AppendsTitlesHeadingBlocksAndRecords)
     const QString path = dir.filePath(QStringLiteral("x.csv"));
     CouponKit kit(0, 1, 1, 0);
     fillWorkedExample(kit);
-    kit.sheet.setText(F::TxtSeqNum, QStringLiteral("12"));
+    kit.sheet.setText(F::SequenceNumber, QStringLiteral("12"));
     kit.sheet.alloyTextChanged(QStringLiteral("C1010"));
     ASSERT_TRUE(kit.sheet.Calculate());
     ASSERT_TRUE(kit.sheet.appendToDatabase(path, true));
@@ -70,7 +70,7 @@ TEST(CouponDatabase, AppendsTitlesHeadingBlocksAndRecords)
     // Another shape: a new heading block with the unused columns empty.
     kit.sheet.chooseCouponType(QStringLiteral("Other"));
     kit.sheet.chooseShape(CouponCatalogue::Cylinder);
-    kit.sheet.setText(F::txtComments, QStringLiteral("a\r\nb, c"));
+    kit.sheet.setText(F::Comments, QStringLiteral("a\r\nb, c"));
     ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
     lines = linesOf(path);
     ASSERT_EQ(lines.size(), 12);
@@ -121,12 +121,12 @@ TEST(CouponDatabase, CommentsAreWrittenInWindows1252OrRefused)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.csv"));
     CouponKit kit;
-    kit.sheet.setText(F::txtComments, QString::fromUtf8("x\u20acy\u2014z \u00e9"));
+    kit.sheet.setText(F::Comments, QString::fromUtf8("x\u20acy\u2014z \u00e9"));
     ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
     EXPECT_TRUE(readAll(path).endsWith(",x\x80y\x97z \xe9\r\n")) << readAll(path).toStdString();
 
     const QByteArray before = readAll(path);
-    kit.sheet.setText(F::txtComments, QString::fromUtf8("ok \u2713"));
+    kit.sheet.setText(F::Comments, QString::fromUtf8("ok \u2713"));
     EXPECT_FALSE(kit.sheet.appendToDatabase(path, false));
     ASSERT_EQ(kit.messages.shown.size(), 1);
     EXPECT_EQ(kit.messages.shown[0].text,
@@ -147,7 +147,7 @@ TEST(CouponDatabase, CommentLineBreaksBecomeTwoBlanks)
     };
     for (const auto &c : cases) {
         CouponKit kit;
-        kit.sheet.setText(F::txtComments, QString::fromLatin1(c.typed));
+        kit.sheet.setText(F::Comments, QString::fromLatin1(c.typed));
         EXPECT_TRUE(kit.sheet.recordLine().endsWith(QLatin1String(c.written))) << c.typed;
     }
 }
@@ -200,8 +200,8 @@ TEST(CouponBatch, EachCalculationHandsTheCouponOn)
     for (const auto &c : cases) {
         fillWorkedExample(kit);
         kit.sheet.AutoIncrement = c.autoIncrement;
-        kit.sheet.setText(F::TxtSeqNum, QString::fromLatin1(c.sequence));
-        kit.sheet.setText(F::txtComments, QStringLiteral("x"));
+        kit.sheet.setText(F::SequenceNumber, QString::fromLatin1(c.sequence));
+        kit.sheet.setText(F::Comments, QStringLiteral("x"));
         kit.messages.shown.clear();
         kit.messages.answers.enqueue(c.answer);
         kit.sheet.takeFocusRequest();
@@ -211,15 +211,15 @@ TEST(CouponBatch, EachCalculationHandsTheCouponOn)
         EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("Confirm"));
         EXPECT_EQ(kit.messages.shown[0].icon, MessageIcon::None);
         EXPECT_EQ(kit.messages.shown[0].buttons, MessageButtons::YesNo);
-        EXPECT_EQ(kit.sheet.text(F::TxtSeqNum), QString::fromLatin1(c.next));
+        EXPECT_EQ(kit.sheet.text(F::SequenceNumber), QString::fromLatin1(c.next));
         // The exposure data is cleared; the configuration stays.
-        EXPECT_EQ(kit.sheet.text(F::TxtTotHours), QStringLiteral("0.00"));
-        EXPECT_EQ(kit.sheet.text(F::txtComments), QString());
-        EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("7.87"));
-        EXPECT_EQ(kit.sheet.text(F::CboCouponType), QStringLiteral("100"));
+        EXPECT_EQ(kit.sheet.text(F::TotalExposure), QStringLiteral("0.00"));
+        EXPECT_EQ(kit.sheet.text(F::Comments), QString());
+        EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("7.87"));
+        EXPECT_EQ(kit.sheet.text(F::CouponType), QStringLiteral("100"));
         const auto focus = kit.sheet.takeFocusRequest();
         ASSERT_TRUE(focus);
-        EXPECT_EQ(focus->field, c.autoIncrement == 1 ? F::TxtInitDate : F::TxtSeqNum);
+        EXPECT_EQ(focus->field, c.autoIncrement == 1 ? F::InstallationDate : F::SequenceNumber);
         EXPECT_TRUE(focus->selectAll);
         EXPECT_EQ(readAll(path).count(",100,Rectangle,"), c.records) << c.sequence;
     }
@@ -241,12 +241,12 @@ TEST(CouponBatch, AWriteFailureStillPreparesTheNextCoupon)
     kit.sheet.startBatch(dir.filePath(QStringLiteral("missing/batch.csv")));
     kit.sheet.ConfirmEach = 0;
     fillWorkedExample(kit);
-    kit.sheet.setText(F::TxtSeqNum, QStringLiteral("3"));
+    kit.sheet.setText(F::SequenceNumber, QStringLiteral("3"));
     ASSERT_TRUE(kit.sheet.Calculate());
     ASSERT_EQ(kit.messages.shown.size(), 1);
     EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("File Error!"));
-    EXPECT_EQ(kit.sheet.text(F::TxtSeqNum), QStringLiteral("4"));
-    EXPECT_EQ(kit.sheet.text(F::TxtTotHours), QStringLiteral("0.00"));
+    EXPECT_EQ(kit.sheet.text(F::SequenceNumber), QStringLiteral("4"));
+    EXPECT_EQ(kit.sheet.text(F::TotalExposure), QStringLiteral("0.00"));
 }
 
 } // namespace

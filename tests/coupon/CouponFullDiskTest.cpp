@@ -39,7 +39,7 @@ TEST(CouponFullDisk, ARecordThatDoesNotFitLeavesTheDatabaseAsItWas)
     const QByteArray before = readAll(database);
 
     // A long comment: the start of the record would fit in the last free page, its end not.
-    kit.sheet.setText(CouponField::txtComments, QString(9000, u'c'));
+    kit.sheet.setText(CouponField::Comments, QString(9000, u'c'));
     disk.fill(4096);
     EXPECT_FALSE(kit.sheet.appendToDatabase(database, false));
     ASSERT_EQ(kit.messages.shown.size(), 1);

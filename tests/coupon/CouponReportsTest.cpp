@@ -13,9 +13,9 @@ TEST(CouponReports, ProposedFileName)
 {
     CouponKit kit;
     EXPECT_EQ(proposedTextFileName(kit.sheet), QStringLiteral("Coupon.txt"));
-    kit.sheet.setText(F::TxtSeqNum, QString());
+    kit.sheet.setText(F::SequenceNumber, QString());
     EXPECT_EQ(proposedTextFileName(kit.sheet), QStringLiteral("Coupon.txt"));
-    kit.sheet.setText(F::TxtSeqNum, QStringLiteral("7"));
+    kit.sheet.setText(F::SequenceNumber, QStringLiteral("7"));
     EXPECT_EQ(proposedTextFileName(kit.sheet), QStringLiteral("Coupon 7.txt"));
 }
 
@@ -25,9 +25,9 @@ TEST(CouponReports, TextFileOfARectangleWithoutHoles)
     fillWorkedExample(kit);
     ASSERT_TRUE(kit.sheet.Calculate());
     kit.sheet.chooseCouponType(QStringLiteral("Other")); // clears: a plain rectangle, 0 holes
-    kit.sheet.setText(F::TxtAlloyDen, QStringLiteral("7,85"));
-    kit.sheet.setText(F::txtCalcArea, QStringLiteral("12.3"));
-    kit.sheet.setText(F::txtComments, QStringLiteral("first\nsecond"));
+    kit.sheet.setText(F::AlloyDensity, QStringLiteral("7,85"));
+    kit.sheet.setText(F::SurfaceArea, QStringLiteral("12.3"));
+    kit.sheet.setText(F::Comments, QStringLiteral("first\nsecond"));
     const QStringList lines = couponTextFileLines(kit.sheet, QStringLiteral("3/5/2026"));
     const QString rule(51, QLatin1Char('-'));
     const QStringList expected{
@@ -81,10 +81,10 @@ TEST(CouponReports, PrintoutOfTheWorkedExample)
 {
     CouponKit kit(0, 1, 1, 0);
     fillWorkedExample(kit);
-    kit.sheet.setText(F::TxtSeqNum, QStringLiteral("12"));
+    kit.sheet.setText(F::SequenceNumber, QStringLiteral("12"));
     kit.sheet.alloyTextChanged(QStringLiteral("C1010"));
     ASSERT_TRUE(kit.sheet.Calculate());
-    kit.sheet.setText(F::txtComments, QStringLiteral("a\nb"));
+    kit.sheet.setText(F::Comments, QStringLiteral("a\nb"));
     const QString separator = QString(80, QLatin1Char('-')) + u' ';
     const QStringList expected{
         "", "", "", "", "",
@@ -117,9 +117,9 @@ TEST(CouponReports, PrintoutLinesByShapeAndUnits)
 {
     // A rectangle with no holes leaves the holes lines out.
     CouponKit kit(1, 0, 0, 1);
-    kit.sheet.setText(F::TxtAlloyDen, QStringLiteral("0,2868497"));
-    kit.sheet.setText(F::txtCalcArea, QStringLiteral("12.3"));
-    kit.sheet.setText(F::txtMLoss, QStringLiteral("0.00291084"));
+    kit.sheet.setText(F::AlloyDensity, QStringLiteral("0,2868497"));
+    kit.sheet.setText(F::SurfaceArea, QStringLiteral("12.3"));
+    kit.sheet.setText(F::MetalLoss, QStringLiteral("0.00291084"));
     QStringList lines = couponPrintLines(kit.sheet);
     EXPECT_TRUE(lines.contains(QStringLiteral("   Density (lb/in^3):         0.2868497")));
     EXPECT_TRUE(lines.contains(QStringLiteral("   Length (cm):               0.000")));
@@ -132,7 +132,7 @@ TEST(CouponReports, PrintoutLinesByShapeAndUnits)
     // Inch dimensions with millimetre results on one page; a cylinder has no holes lines.
     CouponKit mixed(0, 1, 0, 0);
     mixed.sheet.chooseShape(CouponCatalogue::Cylinder);
-    mixed.sheet.setText(F::TxtNumHole, QStringLiteral("3"));
+    mixed.sheet.setText(F::HoleCount, QStringLiteral("3"));
     lines = couponPrintLines(mixed.sheet);
     EXPECT_TRUE(lines.contains(QStringLiteral("   Length (in):               0.000")));
     EXPECT_TRUE(lines.contains(QStringLiteral("   Diameter (in):             0.000")));

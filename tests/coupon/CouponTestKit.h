@@ -39,13 +39,13 @@ struct CouponKit
 inline void fillWorkedExample(CouponKit &kit)
 {
     kit.sheet.chooseCouponType(QStringLiteral("100"));
-    kit.type(CouponField::TxtAlloyDen, QStringLiteral("7.87"));
-    kit.type(CouponField::txtInitWeight, QStringLiteral("10.0"));
-    kit.type(CouponField::txtFinWeight, QStringLiteral("9.95"));
-    kit.type(CouponField::TxtInitDate, QStringLiteral("01/01/97"));
-    kit.type(CouponField::TxtInitTime, QStringLiteral("12:30"));
-    kit.type(CouponField::TxtFinDate, QStringLiteral("01/02/97"));
-    kit.type(CouponField::TxtFinTime, QStringLiteral("12:30"));
+    kit.type(CouponField::AlloyDensity, QStringLiteral("7.87"));
+    kit.type(CouponField::InitialWeight, QStringLiteral("10.0"));
+    kit.type(CouponField::FinalWeight, QStringLiteral("9.95"));
+    kit.type(CouponField::InstallationDate, QStringLiteral("01/01/97"));
+    kit.type(CouponField::InstallationTime, QStringLiteral("12:30"));
+    kit.type(CouponField::RemovalDate, QStringLiteral("01/02/97"));
+    kit.type(CouponField::RemovalTime, QStringLiteral("12:30"));
 }
 
 } // namespace zerith::test

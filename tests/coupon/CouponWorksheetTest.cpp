@@ -28,19 +28,19 @@ TEST(CouponStartUp, ClearsTheWorksheetWithUnitsNotYetSet)
     clock.moment = QDateTime(QDate(2026, 3, 5), QTime(9, 7));
     CouponWorksheet sheet(messages, clock);
     sheet.startUp();
-    EXPECT_EQ(sheet.text(F::CboCouponType), QStringLiteral("Other"));
-    EXPECT_EQ(sheet.text(F::TxtSeqNum), QStringLiteral("0"));
-    EXPECT_EQ(sheet.text(F::TxtAlloy), QString());
-    EXPECT_EQ(sheet.text(F::TxtAlloyDen), QStringLiteral("0.00"));
-    EXPECT_EQ(sheet.text(F::CboShape), QStringLiteral("Rectangle"));
-    EXPECT_EQ(sheet.text(F::TxtNumHole), QStringLiteral("0"));
-    EXPECT_EQ(sheet.text(F::txtFinLength), QStringLiteral("0.00"));
-    EXPECT_EQ(sheet.text(F::TxtInitDate), QStringLiteral("5/3/2026"));
-    EXPECT_EQ(sheet.text(F::TxtFinTime), QStringLiteral("09:07"));
-    EXPECT_EQ(sheet.text(F::TxtCorRate), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.text(F::CouponType), QStringLiteral("Other"));
+    EXPECT_EQ(sheet.text(F::SequenceNumber), QStringLiteral("0"));
+    EXPECT_EQ(sheet.text(F::Alloy), QString());
+    EXPECT_EQ(sheet.text(F::AlloyDensity), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.text(F::Shape), QStringLiteral("Rectangle"));
+    EXPECT_EQ(sheet.text(F::HoleCount), QStringLiteral("0"));
+    EXPECT_EQ(sheet.text(F::Length), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.text(F::InstallationDate), QStringLiteral("5/3/2026"));
+    EXPECT_EQ(sheet.text(F::RemovalTime), QStringLiteral("09:07"));
+    EXPECT_EQ(sheet.text(F::CorrosionRate), QStringLiteral("0.00"));
     EXPECT_EQ(sheet.DensityUnit, 2);
     EXPECT_EQ(sheet.WeightUnit, 2);
-    EXPECT_EQ(sheet.label(L::LblSurfArea), QStringLiteral("sq. in."));
+    EXPECT_EQ(sheet.label(L::SurfaceAreaUnit), QStringLiteral("sq. in."));
     EXPECT_TRUE(sheet.geometryEnabled());
     EXPECT_FALSE(sheet.BatchMode);
     EXPECT_TRUE(sheet.NewBatchHeader);
@@ -48,7 +48,7 @@ TEST(CouponStartUp, ClearsTheWorksheetWithUnitsNotYetSet)
     EXPECT_FALSE(CouponWorksheet::unitItemChecked(2, 1));
     const auto focus = sheet.takeFocusRequest();
     ASSERT_TRUE(focus);
-    EXPECT_EQ(focus->field, F::TxtSeqNum);
+    EXPECT_EQ(focus->field, F::SequenceNumber);
 }
 
 class Settings : public ::testing::Test
@@ -73,14 +73,14 @@ TEST_F(Settings, AMissingFileLoadsMetricUnitsWithAWarning)
     EXPECT_EQ(sheet.DensityUnit, 0);
     EXPECT_EQ(sheet.MetalLossUnit, 0);
     // The first choice converts the cleared fields.
-    EXPECT_EQ(sheet.text(F::txtFinLength), QStringLiteral("0.000"));
-    EXPECT_EQ(sheet.text(F::txtFinThick), QStringLiteral("0.0000"));
-    EXPECT_EQ(sheet.text(F::txtCalcArea), QStringLiteral("0.00"));
-    EXPECT_EQ(sheet.text(F::TxtAlloyDen), QStringLiteral("0.00"));
-    EXPECT_EQ(sheet.text(F::txtInitWeight), QStringLiteral("0.0"));
-    EXPECT_EQ(sheet.text(F::txtMLoss), QStringLiteral("0"));
-    EXPECT_EQ(sheet.label(L::LblSurfArea), QStringLiteral("sq cm"));
-    EXPECT_EQ(sheet.label(L::LblCorRate), QStringLiteral("mm per year (mm/yr)"));
+    EXPECT_EQ(sheet.text(F::Length), QStringLiteral("0.000"));
+    EXPECT_EQ(sheet.text(F::Thickness), QStringLiteral("0.0000"));
+    EXPECT_EQ(sheet.text(F::SurfaceArea), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.text(F::AlloyDensity), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.text(F::InitialWeight), QStringLiteral("0.0"));
+    EXPECT_EQ(sheet.text(F::MetalLoss), QStringLiteral("0"));
+    EXPECT_EQ(sheet.label(L::SurfaceAreaUnit), QStringLiteral("sq cm"));
+    EXPECT_EQ(sheet.label(L::CorrosionRateUnit), QStringLiteral("mm per year (mm/yr)"));
 }
 
 TEST_F(Settings, ReadsEveryLineByKeyword)
@@ -97,8 +97,8 @@ TEST_F(Settings, ReadsEveryLineByKeyword)
     EXPECT_EQ(sheet.WeightUnit, 1);
     EXPECT_EQ(sheet.AutoIncrement, 0);
     EXPECT_EQ(sheet.ConfirmEach, 1);
-    EXPECT_EQ(sheet.label(L::DenLabel), QStringLiteral("lb/in^3"));
-    EXPECT_EQ(sheet.text(F::TxtAlloyDen), QStringLiteral("0.000"));
+    EXPECT_EQ(sheet.label(L::DensityUnit), QStringLiteral("lb/in^3"));
+    EXPECT_EQ(sheet.text(F::AlloyDensity), QStringLiteral("0.000"));
 
     // Without the title and hyphen lines, and with a lower-case density line (not read):
     // density takes its default, as do the units without a line, with one warning.
@@ -128,7 +128,7 @@ TEST_F(Settings, AnUnusableLineFallsBackForItsOwnSettingOnly)
     EXPECT_EQ(sheet.WeightUnit, 0);
     EXPECT_EQ(sheet.DimensionUnit, 1);
     EXPECT_EQ(sheet.MetalLossUnit, 1);
-    EXPECT_EQ(sheet.label(L::LblLength), QStringLiteral("in"));
+    EXPECT_EQ(sheet.label(L::LengthUnit), QStringLiteral("in"));
     EXPECT_EQ(sheet.AutoIncrement, 0);
     EXPECT_EQ(sheet.ConfirmEach, 1); // its start value
 }
@@ -170,11 +170,11 @@ TEST_F(Settings, EveryUnitIsMetricOrEnglishAfterLoading)
         for (const int unit : {loaded.DensityUnit, loaded.DimensionUnit, loaded.MetalLossUnit, loaded.WeightUnit})
             EXPECT_EQ(unit, c.unit) << c.what;
         const bool english = c.unit == 1;
-        EXPECT_EQ(loaded.label(L::DenLabel), english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3")) << c.what;
-        EXPECT_EQ(loaded.label(L::LblLength), english ? QStringLiteral("in") : QStringLiteral("cm")) << c.what;
-        EXPECT_EQ(loaded.label(L::LblSurfArea), english ? QStringLiteral("sq in") : QStringLiteral("sq cm")) << c.what;
-        EXPECT_EQ(loaded.label(L::LblInitWt), english ? QStringLiteral("oz") : QStringLiteral("g")) << c.what;
-        EXPECT_EQ(loaded.label(L::LblMLoss), english ? QStringLiteral("mils") : QStringLiteral("mm")) << c.what;
+        EXPECT_EQ(loaded.label(L::DensityUnit), english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3")) << c.what;
+        EXPECT_EQ(loaded.label(L::LengthUnit), english ? QStringLiteral("in") : QStringLiteral("cm")) << c.what;
+        EXPECT_EQ(loaded.label(L::SurfaceAreaUnit), english ? QStringLiteral("sq in") : QStringLiteral("sq cm")) << c.what;
+        EXPECT_EQ(loaded.label(L::InitialWeightUnit), english ? QStringLiteral("oz") : QStringLiteral("g")) << c.what;
+        EXPECT_EQ(loaded.label(L::MetalLossUnit), english ? QStringLiteral("mils") : QStringLiteral("mm")) << c.what;
         const QString heading = loaded.headingLine();
         EXPECT_TRUE(heading.contains(english ? QLatin1String("Density(lb/in^3)") : QLatin1String("Density(g/cm^3)")))
             << c.what;
@@ -321,55 +321,55 @@ TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
 TEST(CouponCatalogue, ATypeFillsAndLocksTheGeometry)
 {
     CouponKit inches(0, 1);
-    inches.sheet.setText(F::txtCalcArea, QStringLiteral("9.9"));
+    inches.sheet.setText(F::SurfaceArea, QStringLiteral("9.9"));
     inches.sheet.chooseCouponType(QStringLiteral("111"));
     const CouponWorksheet &s = inches.sheet;
-    EXPECT_EQ(s.text(F::TxtNumHole), QStringLiteral("2"));
-    EXPECT_EQ(s.text(F::CboShape), QStringLiteral("Rectangle"));
-    EXPECT_EQ(s.text(F::txtFinLength), QStringLiteral("2.875"));
-    EXPECT_EQ(s.text(F::txtFinWidth), QStringLiteral("0.875"));
-    EXPECT_EQ(s.text(F::txtFinThick), QStringLiteral("0.125"));
-    EXPECT_EQ(s.text(F::txtFinHoleDia), QStringLiteral("0.312"));
+    EXPECT_EQ(s.text(F::HoleCount), QStringLiteral("2"));
+    EXPECT_EQ(s.text(F::Shape), QStringLiteral("Rectangle"));
+    EXPECT_EQ(s.text(F::Length), QStringLiteral("2.875"));
+    EXPECT_EQ(s.text(F::Width), QStringLiteral("0.875"));
+    EXPECT_EQ(s.text(F::Thickness), QStringLiteral("0.125"));
+    EXPECT_EQ(s.text(F::HoleDiameter), QStringLiteral("0.312"));
     EXPECT_FALSE(s.geometryEnabled());
-    EXPECT_EQ(s.text(F::txtCalcArea), QStringLiteral("9.9"));
+    EXPECT_EQ(s.text(F::SurfaceArea), QStringLiteral("9.9"));
 
     CouponKit cm(0, 0);
-    cm.sheet.setText(F::txtCalcArea, QStringLiteral("9.9"));
+    cm.sheet.setText(F::SurfaceArea, QStringLiteral("9.9"));
     cm.sheet.chooseCouponType(QStringLiteral("142"));
     EXPECT_EQ(cm.sheet.ShapeCode, CouponCatalogue::Disc);
-    EXPECT_EQ(cm.sheet.text(F::txtFinLength), QStringLiteral("0.318"));
-    EXPECT_EQ(cm.sheet.text(F::txtFinWidth), QStringLiteral("3.175"));
-    EXPECT_EQ(cm.sheet.text(F::txtFinThick), QStringLiteral("1.2700"));
-    EXPECT_EQ(cm.sheet.text(F::txtFinHoleDia), QStringLiteral("0.000")); // converted, though a disc hides it
-    EXPECT_FALSE(cm.sheet.isShown(F::txtFinHoleDia));
-    EXPECT_EQ(cm.sheet.text(F::txtCalcArea), QStringLiteral("9.9"));
+    EXPECT_EQ(cm.sheet.text(F::Length), QStringLiteral("0.318"));
+    EXPECT_EQ(cm.sheet.text(F::Width), QStringLiteral("3.175"));
+    EXPECT_EQ(cm.sheet.text(F::Thickness), QStringLiteral("1.2700"));
+    EXPECT_EQ(cm.sheet.text(F::HoleDiameter), QStringLiteral("0.000")); // converted, though a disc hides it
+    EXPECT_FALSE(cm.sheet.isShown(F::HoleDiameter));
+    EXPECT_EQ(cm.sheet.text(F::SurfaceArea), QStringLiteral("9.9"));
 
     // "Other" (or any other text) clears the worksheet and unlocks the geometry.
     cm.sheet.chooseCouponType(QStringLiteral("Other"));
     EXPECT_TRUE(cm.sheet.geometryEnabled());
-    EXPECT_EQ(cm.sheet.text(F::CboShape), QStringLiteral("Rectangle"));
-    EXPECT_EQ(cm.sheet.text(F::txtFinLength), QStringLiteral("0.00"));
+    EXPECT_EQ(cm.sheet.text(F::Shape), QStringLiteral("Rectangle"));
+    EXPECT_EQ(cm.sheet.text(F::Length), QStringLiteral("0.00"));
     cm.sheet.chooseCouponType(QStringLiteral("142"));
     cm.sheet.chooseCouponType(QStringLiteral("999"));
-    EXPECT_EQ(cm.sheet.text(F::CboCouponType), QStringLiteral("Other"));
+    EXPECT_EQ(cm.sheet.text(F::CouponType), QStringLiteral("Other"));
     EXPECT_TRUE(cm.sheet.geometryEnabled());
 }
 
 TEST(CouponCatalogue, ShapesChangeCaptionsAndVisibilityOnly)
 {
     CouponKit kit;
-    kit.sheet.setText(F::txtFinThick, QStringLiteral("0.5"));
+    kit.sheet.setText(F::Thickness, QStringLiteral("0.5"));
     kit.sheet.chooseShape(CouponCatalogue::Cylinder);
-    EXPECT_FALSE(kit.sheet.isShown(F::TxtNumHole));
-    EXPECT_FALSE(kit.sheet.isShown(F::txtFinThick));
-    EXPECT_FALSE(kit.sheet.isShown(F::txtFinHoleDia));
+    EXPECT_FALSE(kit.sheet.isShown(F::HoleCount));
+    EXPECT_FALSE(kit.sheet.isShown(F::Thickness));
+    EXPECT_FALSE(kit.sheet.isShown(F::HoleDiameter));
     EXPECT_EQ(kit.sheet.layout().widthCaption, QStringLiteral("Diameter"));
-    EXPECT_EQ(kit.sheet.text(F::txtFinThick), QStringLiteral("0.5"));
+    EXPECT_EQ(kit.sheet.text(F::Thickness), QStringLiteral("0.5"));
     kit.sheet.chooseShape(CouponCatalogue::Disc);
     EXPECT_EQ(kit.sheet.layout().lengthCaption, QStringLiteral("Thickness"));
     EXPECT_EQ(kit.sheet.layout().widthCaption, QStringLiteral("Outer Diameter"));
     EXPECT_EQ(kit.sheet.layout().thicknessCaption, QStringLiteral("Hole Diameter"));
-    EXPECT_TRUE(kit.sheet.isShown(F::TxtNumHole));
+    EXPECT_TRUE(kit.sheet.isShown(F::HoleCount));
 }
 
 TEST(CouponCatalogue, TypedAlloysBringTheirDensity)
@@ -381,13 +381,13 @@ TEST(CouponCatalogue, TypedAlloysBringTheirDensity)
     for (const auto &c : cases) {
         CouponKit kit(c.densityUnit);
         kit.sheet.alloyTextChanged(QString::fromLatin1(c.typed));
-        EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QString::fromLatin1(c.density)) << c.typed;
+        EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QString::fromLatin1(c.density)) << c.typed;
     }
     CouponKit kit;
     kit.sheet.alloyTextChanged(QStringLiteral("304"));
     EXPECT_EQ(kit.sheet.alloyPosition(), 3);
     kit.sheet.alloyClicked(0);
-    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("0.00"));
+    EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("0.00"));
     EXPECT_EQ(CouponCatalogue::alloyList().size(), 34);
     EXPECT_EQ(CouponCatalogue::alloyList().indexOf(QStringLiteral("AL7075")), 10);
 }
@@ -395,71 +395,71 @@ TEST(CouponCatalogue, TypedAlloysBringTheirDensity)
 TEST(CouponUnits, SwitchesConvertTheFields)
 {
     CouponKit kit(0, 1, 1, 0);
-    kit.sheet.setText(F::TxtAlloyDen, QStringLiteral("7.94"));
+    kit.sheet.setText(F::AlloyDensity, QStringLiteral("7.94"));
     kit.sheet.chooseDensityUnit(1);
-    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("0.2868497"));
+    EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("0.2868497"));
     kit.sheet.chooseDensityUnit(1); // the current unit: nothing happens
-    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("0.2868497"));
+    EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("0.2868497"));
     kit.sheet.chooseDensityUnit(0);
-    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("7.94"));
+    EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("7.94"));
 
-    kit.sheet.setText(F::txtFinLength, QStringLiteral("3.000"));
-    kit.sheet.setText(F::txtFinWidth, QStringLiteral("0.500"));
-    kit.sheet.setText(F::txtFinThick, QStringLiteral("0.0625"));
-    kit.sheet.setText(F::txtFinHoleDia, QStringLiteral("0.187"));
-    kit.sheet.setText(F::txtCalcArea, QStringLiteral("3.3826"));
+    kit.sheet.setText(F::Length, QStringLiteral("3.000"));
+    kit.sheet.setText(F::Width, QStringLiteral("0.500"));
+    kit.sheet.setText(F::Thickness, QStringLiteral("0.0625"));
+    kit.sheet.setText(F::HoleDiameter, QStringLiteral("0.187"));
+    kit.sheet.setText(F::SurfaceArea, QStringLiteral("3.3826"));
     kit.sheet.chooseDimensionUnit(0);
-    EXPECT_EQ(kit.sheet.text(F::txtFinLength), QStringLiteral("7.620"));
-    EXPECT_EQ(kit.sheet.text(F::txtFinWidth), QStringLiteral("1.270"));
-    EXPECT_EQ(kit.sheet.text(F::txtFinThick), QStringLiteral("0.1588"));
-    EXPECT_EQ(kit.sheet.text(F::txtFinHoleDia), QStringLiteral("0.475"));
-    EXPECT_EQ(kit.sheet.text(F::txtCalcArea), QStringLiteral("21.8232"));
-    EXPECT_EQ(kit.sheet.label(L::LblSurfArea), QStringLiteral("sq cm"));
+    EXPECT_EQ(kit.sheet.text(F::Length), QStringLiteral("7.620"));
+    EXPECT_EQ(kit.sheet.text(F::Width), QStringLiteral("1.270"));
+    EXPECT_EQ(kit.sheet.text(F::Thickness), QStringLiteral("0.1588"));
+    EXPECT_EQ(kit.sheet.text(F::HoleDiameter), QStringLiteral("0.475"));
+    EXPECT_EQ(kit.sheet.text(F::SurfaceArea), QStringLiteral("21.8232"));
+    EXPECT_EQ(kit.sheet.label(L::SurfaceAreaUnit), QStringLiteral("sq cm"));
     kit.sheet.chooseDimensionUnit(1);
-    EXPECT_EQ(kit.sheet.text(F::txtFinLength), QStringLiteral("3.000"));
-    EXPECT_EQ(kit.sheet.text(F::txtCalcArea), QStringLiteral("3.3826"));
+    EXPECT_EQ(kit.sheet.text(F::Length), QStringLiteral("3.000"));
+    EXPECT_EQ(kit.sheet.text(F::SurfaceArea), QStringLiteral("3.3826"));
 
-    kit.sheet.setText(F::txtMLoss, QStringLiteral("0.1146"));
-    kit.sheet.setText(F::TxtCorRate, QStringLiteral("1.3495"));
+    kit.sheet.setText(F::MetalLoss, QStringLiteral("0.1146"));
+    kit.sheet.setText(F::CorrosionRate, QStringLiteral("1.3495"));
     kit.sheet.chooseMetalLossUnit(0);
-    EXPECT_EQ(kit.sheet.text(F::txtMLoss), QStringLiteral("0.00291084"));
-    EXPECT_EQ(kit.sheet.text(F::TxtCorRate), QStringLiteral("0.0342773"));
+    EXPECT_EQ(kit.sheet.text(F::MetalLoss), QStringLiteral("0.00291084"));
+    EXPECT_EQ(kit.sheet.text(F::CorrosionRate), QStringLiteral("0.0342773"));
     kit.sheet.chooseMetalLossUnit(1);
-    EXPECT_EQ(kit.sheet.text(F::txtMLoss), QStringLiteral("0.1146"));
+    EXPECT_EQ(kit.sheet.text(F::MetalLoss), QStringLiteral("0.1146"));
 
-    kit.sheet.setText(F::txtInitWeight, QStringLiteral("10,0"));
+    kit.sheet.setText(F::InitialWeight, QStringLiteral("10,0"));
     kit.sheet.chooseWeightUnit(1);
-    EXPECT_EQ(kit.sheet.text(F::txtInitWeight), QStringLiteral("0.3527399"));
-    EXPECT_EQ(kit.sheet.label(L::LblInitWt), QStringLiteral("oz"));
+    EXPECT_EQ(kit.sheet.text(F::InitialWeight), QStringLiteral("0.3527399"));
+    EXPECT_EQ(kit.sheet.label(L::InitialWeightUnit), QStringLiteral("oz"));
     kit.sheet.chooseWeightUnit(0);
-    EXPECT_EQ(kit.sheet.text(F::txtInitWeight), QStringLiteral("10.0"));
+    EXPECT_EQ(kit.sheet.text(F::InitialWeight), QStringLiteral("10.0"));
 }
 
 TEST(CouponFields, LeavingAFieldChecksIt)
 {
     const struct { F field; const char *text; bool accepted; const char *message; const char *after; } cases[] = {
-        {F::TxtNumHole, "2", true, "", "2"},
-        {F::TxtNumHole, "two", false, "Invalid Number of Holes!", "two"},
-        {F::txtFinWidth, "", false, "Invalid value entered!", ""},
-        {F::txtFinWidth, "abc", false, "Invalid value entered!", "abc"},
-        {F::txtFinWidth, "1,25", true, "", "1,25"},
-        {F::txtFinHoleDia, "x", false, "Invalid Hole Diameter value!", "x"},
-        {F::TxtInitDate, "15/13/99", false, "Invalid Install Date", "15/13/99"},
-        {F::TxtInitDate, "31/02/2001", false, "Invalid Install Date", "31/02/2001"},
-        {F::TxtInitDate, "5-1-99", false, "Invalid Install Date", "5-1-99"},
-        {F::TxtInitDate, "1/1/99999", false, "Invalid Install Date", "1/1/99999"},
-        {F::TxtInitDate, "5/1/99", true, "", "5/1/1999"},
-        {F::TxtInitDate, "5/1/89", true, "", "5/1/2089"},
-        {F::TxtFinDate, "5/1/2001", true, "", "5/1/2001"},
-        {F::TxtFinDate, "32/1/2001", false, "Invalid Removal Date", "32/1/2001"},
-        {F::TxtInitTime, "9h30", false, "Invalid Install Time!", "9h30"},
-        {F::TxtFinTime, "24:00", false, "Invalid Removal Time", "24:00"},
-        {F::TxtFinTime, "12:60", false, "Invalid Removal Time", "12:60"},
-        {F::TxtFinTime, "7:05", true, "", "7:05"},
-        {F::txtInitWeight, "10,5", true, "", "10,5"},
-        {F::txtInitWeight, "ten", false, "Invalid installation weight value!", "ten"},
-        {F::txtFinWeight, "", false, "Invalid removal weight value!", ""},
-        {F::TxtSeqNum, "A12", true, "", "A12"},
+        {F::HoleCount, "2", true, "", "2"},
+        {F::HoleCount, "two", false, "Invalid Number of Holes!", "two"},
+        {F::Width, "", false, "Invalid value entered!", ""},
+        {F::Width, "abc", false, "Invalid value entered!", "abc"},
+        {F::Width, "1,25", true, "", "1,25"},
+        {F::HoleDiameter, "x", false, "Invalid Hole Diameter value!", "x"},
+        {F::InstallationDate, "15/13/99", false, "Invalid Install Date", "15/13/99"},
+        {F::InstallationDate, "31/02/2001", false, "Invalid Install Date", "31/02/2001"},
+        {F::InstallationDate, "5-1-99", false, "Invalid Install Date", "5-1-99"},
+        {F::InstallationDate, "1/1/99999", false, "Invalid Install Date", "1/1/99999"},
+        {F::InstallationDate, "5/1/99", true, "", "5/1/1999"},
+        {F::InstallationDate, "5/1/89", true, "", "5/1/2089"},
+        {F::RemovalDate, "5/1/2001", true, "", "5/1/2001"},
+        {F::RemovalDate, "32/1/2001", false, "Invalid Removal Date", "32/1/2001"},
+        {F::InstallationTime, "9h30", false, "Invalid Install Time!", "9h30"},
+        {F::RemovalTime, "24:00", false, "Invalid Removal Time", "24:00"},
+        {F::RemovalTime, "12:60", false, "Invalid Removal Time", "12:60"},
+        {F::RemovalTime, "7:05", true, "", "7:05"},
+        {F::InitialWeight, "10,5", true, "", "10,5"},
+        {F::InitialWeight, "ten", false, "Invalid installation weight value!", "ten"},
+        {F::FinalWeight, "", false, "Invalid removal weight value!", ""},
+        {F::SequenceNumber, "A12", true, "", "A12"},
     };
     for (const auto &c : cases) {
         CouponKit kit;
@@ -483,21 +483,21 @@ TEST(CouponFields, ClearKeepsTheBatchCouponAndUnlocks)
 {
     CouponKit kit;
     kit.sheet.chooseCouponType(QStringLiteral("100"));
-    kit.sheet.setText(F::TxtSeqNum, QStringLiteral("41"));
+    kit.sheet.setText(F::SequenceNumber, QStringLiteral("41"));
     kit.sheet.alloyTextChanged(QStringLiteral("316"));
-    kit.sheet.setText(F::txtComments, QStringLiteral("note"));
+    kit.sheet.setText(F::Comments, QStringLiteral("note"));
     kit.sheet.startBatch(QStringLiteral("x.csv"));
     kit.sheet.ResetValues();
-    EXPECT_EQ(kit.sheet.text(F::TxtSeqNum), QStringLiteral("41"));
-    EXPECT_EQ(kit.sheet.text(F::TxtAlloy), QStringLiteral("316"));
-    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("7.85"));
-    EXPECT_EQ(kit.sheet.text(F::txtComments), QString());
-    EXPECT_EQ(kit.sheet.text(F::CboCouponType), QStringLiteral("Other"));
+    EXPECT_EQ(kit.sheet.text(F::SequenceNumber), QStringLiteral("41"));
+    EXPECT_EQ(kit.sheet.text(F::Alloy), QStringLiteral("316"));
+    EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("7.85"));
+    EXPECT_EQ(kit.sheet.text(F::Comments), QString());
+    EXPECT_EQ(kit.sheet.text(F::CouponType), QStringLiteral("Other"));
     EXPECT_TRUE(kit.sheet.geometryEnabled());
     kit.sheet.stopBatch();
     kit.sheet.ResetValues();
-    EXPECT_EQ(kit.sheet.text(F::TxtSeqNum), QStringLiteral("0"));
-    EXPECT_EQ(kit.sheet.text(F::TxtAlloy), QString());
+    EXPECT_EQ(kit.sheet.text(F::SequenceNumber), QStringLiteral("0"));
+    EXPECT_EQ(kit.sheet.text(F::Alloy), QString());
 }
 
 TEST(CouponCalculation, TheWorkedExample)
@@ -507,10 +507,10 @@ TEST(CouponCalculation, TheWorkedExample)
     EXPECT_NEAR(kit.sheet.CalcSurfaceArea(), 3.3825709, 1e-7);
     EXPECT_EQ(kit.sheet.CalcExposureMinutes(), 44640);
     ASSERT_TRUE(kit.sheet.Calculate());
-    EXPECT_EQ(kit.sheet.text(F::txtCalcArea), QStringLiteral("3.3826"));
-    EXPECT_EQ(kit.sheet.text(F::TxtTotHours), QStringLiteral("744.00"));
-    EXPECT_EQ(kit.sheet.text(F::txtMLoss), QStringLiteral("0.1146"));
-    EXPECT_EQ(kit.sheet.text(F::TxtCorRate), QStringLiteral("1.3495"));
+    EXPECT_EQ(kit.sheet.text(F::SurfaceArea), QStringLiteral("3.3826"));
+    EXPECT_EQ(kit.sheet.text(F::TotalExposure), QStringLiteral("744.00"));
+    EXPECT_EQ(kit.sheet.text(F::MetalLoss), QStringLiteral("0.1146"));
+    EXPECT_EQ(kit.sheet.text(F::CorrosionRate), QStringLiteral("1.3495"));
     EXPECT_TRUE(kit.messages.shown.isEmpty());
 }
 
@@ -525,11 +525,11 @@ TEST(CouponCalculation, AreasOfTheShapes)
     for (const auto &c : cases) {
         CouponKit kit;
         kit.sheet.chooseShape(c.shape);
-        kit.sheet.setText(F::TxtNumHole, QString::fromLatin1(c.n));
-        kit.sheet.setText(F::txtFinLength, QString::fromLatin1(c.l));
-        kit.sheet.setText(F::txtFinWidth, QString::fromLatin1(c.w));
-        kit.sheet.setText(F::txtFinThick, QString::fromLatin1(c.t));
-        kit.sheet.setText(F::txtFinHoleDia, QString::fromLatin1(c.d));
+        kit.sheet.setText(F::HoleCount, QString::fromLatin1(c.n));
+        kit.sheet.setText(F::Length, QString::fromLatin1(c.l));
+        kit.sheet.setText(F::Width, QString::fromLatin1(c.w));
+        kit.sheet.setText(F::Thickness, QString::fromLatin1(c.t));
+        kit.sheet.setText(F::HoleDiameter, QString::fromLatin1(c.d));
         EXPECT_NEAR(kit.sheet.CalcSurfaceArea(), c.area, 1e-7) << c.shape;
     }
 }
@@ -547,16 +547,16 @@ TEST(CouponCalculation, RefusalsAndErrorsLeaveTheResults)
     };
     for (const auto &c : cases) {
         CouponKit kit;
-        kit.sheet.setText(F::TxtAlloyDen, QString::fromLatin1(c.density));
-        kit.sheet.setText(F::TxtFinTime, QString::fromLatin1(c.finTime));
-        for (F f : {F::txtFinLength, F::txtFinWidth, F::txtFinThick})
+        kit.sheet.setText(F::AlloyDensity, QString::fromLatin1(c.density));
+        kit.sheet.setText(F::RemovalTime, QString::fromLatin1(c.finTime));
+        for (F f : {F::Length, F::Width, F::Thickness})
             kit.sheet.setText(f, QString::fromLatin1(c.length));
-        kit.sheet.setText(F::TxtTotHours, QStringLiteral("before"));
+        kit.sheet.setText(F::TotalExposure, QStringLiteral("before"));
         EXPECT_FALSE(kit.sheet.Calculate()) << c.what;
         ASSERT_EQ(kit.messages.shown.size(), 1) << c.what;
         EXPECT_EQ(kit.messages.shown[0].text, QString::fromLatin1(c.message)) << c.what;
-        EXPECT_EQ(kit.sheet.text(F::txtCalcArea), QString::fromLatin1(c.area)) << c.what;
-        EXPECT_EQ(kit.sheet.text(F::TxtTotHours), QStringLiteral("before")) << c.what;
+        EXPECT_EQ(kit.sheet.text(F::SurfaceArea), QString::fromLatin1(c.area)) << c.what;
+        EXPECT_EQ(kit.sheet.text(F::TotalExposure), QStringLiteral("before")) << c.what;
     }
 }
 
@@ -564,13 +564,13 @@ TEST(CouponCalculation, ACommaDensityAndAWeightGainAreTakenAsTyped)
 {
     CouponKit kit(0, 1, 1, 0);
     fillWorkedExample(kit);
-    kit.sheet.setText(F::TxtAlloyDen, QStringLiteral("7,87"));
-    kit.sheet.setText(F::txtFinWeight, QStringLiteral("10,05"));
+    kit.sheet.setText(F::AlloyDensity, QStringLiteral("7,87"));
+    kit.sheet.setText(F::FinalWeight, QStringLiteral("10,05"));
     ASSERT_TRUE(kit.sheet.Calculate());
-    EXPECT_EQ(kit.sheet.text(F::TxtAlloyDen), QStringLiteral("7.87"));
-    EXPECT_EQ(kit.sheet.text(F::txtFinWeight), QStringLiteral("10.05"));
-    EXPECT_EQ(kit.sheet.text(F::txtMLoss), QStringLiteral("-0.1146"));
-    EXPECT_EQ(kit.sheet.text(F::TxtCorRate), QStringLiteral("-1.3495"));
+    EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("7.87"));
+    EXPECT_EQ(kit.sheet.text(F::FinalWeight), QStringLiteral("10.05"));
+    EXPECT_EQ(kit.sheet.text(F::MetalLoss), QStringLiteral("-0.1146"));
+    EXPECT_EQ(kit.sheet.text(F::CorrosionRate), QStringLiteral("-1.3495"));
 }
 
 TEST(CouponCalculation, MetricThroughout)
@@ -579,16 +579,16 @@ TEST(CouponCalculation, MetricThroughout)
     CouponKit kit(0, 0, 0, 0);
     fillWorkedExample(kit);
     ASSERT_TRUE(kit.sheet.Calculate());
-    EXPECT_EQ(kit.sheet.text(F::txtMLoss), QStringLiteral("0.0029"));
-    EXPECT_EQ(kit.sheet.text(F::TxtCorRate), QStringLiteral("0.0343"));
+    EXPECT_EQ(kit.sheet.text(F::MetalLoss), QStringLiteral("0.0029"));
+    EXPECT_EQ(kit.sheet.text(F::CorrosionRate), QStringLiteral("0.0343"));
     // Ounces and lb/in^3 are converted to grams and g/cm^3 first.
     CouponKit english(1, 1, 1, 1);
     fillWorkedExample(english);
-    english.sheet.setText(F::TxtAlloyDen, QStringLiteral("0.2843208"));   // 7.87 g/cm^3
-    english.sheet.setText(F::txtInitWeight, QStringLiteral("0.3527399")); // 10 g
-    english.sheet.setText(F::txtFinWeight, QStringLiteral("0.3509762"));  // 9.95 g
+    english.sheet.setText(F::AlloyDensity, QStringLiteral("0.2843208"));   // 7.87 g/cm^3
+    english.sheet.setText(F::InitialWeight, QStringLiteral("0.3527399")); // 10 g
+    english.sheet.setText(F::FinalWeight, QStringLiteral("0.3509762"));  // 9.95 g
     ASSERT_TRUE(english.sheet.Calculate());
-    EXPECT_EQ(english.sheet.text(F::txtMLoss), QStringLiteral("0.1146"));
+    EXPECT_EQ(english.sheet.text(F::MetalLoss), QStringLiteral("0.1146"));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "app/WindowCatalogue.h"
 #include "datafile/ProbeDataSet.h"
-#include "datafile/frmGrid.h"
-#include "datafile/frmPBar.h"
+#include "datafile/DataTableWindow.h"
+#include "datafile/LoaderWindow.h"
 #include "shell/WindowNames.h"
-#include "shell/frmSelection.h"
+#include "shell/MainMenuWindow.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
@@ -47,32 +47,32 @@ protected:
         kit.context.DrawChart = [this](qint16 type, int first, int last) { drawCalls.append({type, first, last}); };
     }
 
-    frmSelection *menu()
+    MainMenuWindow *menu()
     {
-        return qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
+        return qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
     }
 
     // Main menu > Data Analysis with `path` chosen in the dialog.
-    frmPBar *openFile(const QString &path)
+    LoaderWindow *openFile(const QString &path)
     {
         kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
         menu()->DataAnalysis();
-        return kit.windows.find<frmPBar>(WindowNames::Loader);
+        return kit.windows.find<LoaderWindow>(WindowNames::Loader);
     }
 
-    frmGrid *openTable(const QString &path, const QString &probe = {})
+    DataTableWindow *openTable(const QString &path, const QString &probe = {})
     {
-        frmPBar *loader = openFile(path);
+        LoaderWindow *loader = openFile(path);
         EXPECT_NE(loader, nullptr);
         if (!loader)
             return nullptr;
         if (!probe.isEmpty())
-            loader->CboProbeID->setCurrentText(probe);
-        QTest::mouseClick(loader->CmdContinue, Qt::LeftButton);
-        return kit.windows.find<frmGrid>(WindowNames::DataTable);
+            loader->probeList->setCurrentText(probe);
+        QTest::mouseClick(loader->continueButton, Qt::LeftButton);
+        return kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     }
 
-    static QStringList column(const frmGrid *grid, int column)
+    static QStringList column(const DataTableWindow *grid, int column)
     {
         QStringList texts;
         for (int row = 1; row <= grid->dataSet().dataRows(); ++row)
@@ -81,17 +81,17 @@ protected:
     }
 
     // Selects data rows first..last (1-based) as a user's drag would.
-    static void selectRows(frmGrid *grid, int first, int last)
+    static void selectRows(DataTableWindow *grid, int first, int last)
     {
-        QTableView *view = grid->MSFlexGrid;
+        QTableView *view = grid->table;
         view->selectionModel()->select(
             QItemSelection(view->model()->index(first - 1, 0), view->model()->index(last - 1, 5)),
             QItemSelectionModel::ClearAndSelect);
     }
 
-    static void doubleClickRow(frmGrid *grid, int row)
+    static void doubleClickRow(DataTableWindow *grid, int row)
     {
-        QTableView *view = grid->MSFlexGrid;
+        QTableView *view = grid->table;
         const QRect cell = view->visualRect(view->model()->index(row - 1, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
@@ -103,21 +103,21 @@ protected:
 
 TEST_F(DataFileWindows, OpeningTheSampleListsItsProbesAndWaits)
 {
-    frmPBar *loader = openFile(TwoProbes);
+    LoaderWindow *loader = openFile(TwoProbes);
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->windowTitle(), QStringLiteral("Opening Data File"));
-    ASSERT_EQ(loader->CboProbeID->count(), 2);
-    EXPECT_EQ(loader->CboProbeID->itemText(0), QStringLiteral("GAL-7"));
-    EXPECT_EQ(loader->CboProbeID->itemText(1), QStringLiteral("LPR-2"));
-    EXPECT_EQ(loader->CboProbeID->currentText(), QStringLiteral("GAL-7"));
-    EXPECT_EQ(loader->lblProbeID->text(), QStringLiteral("GAL-7"));
-    EXPECT_EQ(loader->LblInstType->text(), QStringLiteral("KT2200"));
-    EXPECT_EQ(loader->LblProbeType->text(), QStringLiteral("Galvanic"));
-    EXPECT_EQ(loader->CboProbeID->toolTip(), QStringLiteral("Click on down arrow to view entire selection."));
-    EXPECT_EQ(loader->PBar->maximum(), QFile(TwoProbes).size());
-    EXPECT_EQ(loader->PBar->value(), loader->PBar->maximum());
-    EXPECT_TRUE(loader->Timer1->isActive());
-    EXPECT_EQ(loader->Timer1->interval(), 3500);
+    ASSERT_EQ(loader->probeList->count(), 2);
+    EXPECT_EQ(loader->probeList->itemText(0), QStringLiteral("GAL-7"));
+    EXPECT_EQ(loader->probeList->itemText(1), QStringLiteral("LPR-2"));
+    EXPECT_EQ(loader->probeList->currentText(), QStringLiteral("GAL-7"));
+    EXPECT_EQ(loader->probeLabel->text(), QStringLiteral("GAL-7"));
+    EXPECT_EQ(loader->instrumentLabel->text(), QStringLiteral("KT2200"));
+    EXPECT_EQ(loader->probeTypeLabel->text(), QStringLiteral("Galvanic"));
+    EXPECT_EQ(loader->probeList->toolTip(), QStringLiteral("Click on down arrow to view entire selection."));
+    EXPECT_EQ(loader->progressBar->maximum(), QFile(TwoProbes).size());
+    EXPECT_EQ(loader->progressBar->value(), loader->progressBar->maximum());
+    EXPECT_TRUE(loader->continueTimer->isActive());
+    EXPECT_EQ(loader->continueTimer->interval(), 3500);
     EXPECT_EQ(kit.state.TotalRows, 27);
     EXPECT_EQ(kit.state.ReadingTable.size(), 27);
     EXPECT_EQ(kit.state.CurrentProbeType, QStringLiteral("Galvanic"));
@@ -127,12 +127,12 @@ TEST_F(DataFileWindows, OpeningTheSampleListsItsProbesAndWaits)
 
 TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
 {
-    frmGrid *grid = openTable(TwoProbes);
+    DataTableWindow *grid = openTable(TwoProbes);
     ASSERT_NE(grid, nullptr);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
     EXPECT_EQ(grid->windowTitle(), QStringLiteral("Data Table"));
     EXPECT_EQ(grid->dataSet().dataRows(), 12);
-    EXPECT_EQ(grid->MSFlexGrid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CURRENT (uA)"));
+    EXPECT_EQ(grid->table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CURRENT (uA)"));
     EXPECT_EQ(column(grid, 0).first(), QStringLiteral("1"));
     EXPECT_EQ(column(grid, 0).last(), QStringLiteral("12"));
     EXPECT_EQ(column(grid, 1).first(), QStringLiteral("0.105")); // the first block's value, not the repeat's
@@ -140,7 +140,7 @@ TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
     EXPECT_EQ(kit.state.ZoomStart, 1);
     EXPECT_EQ(kit.state.ZoomEnd, 12);
     EXPECT_EQ(grid->dataSet().IncludedRows(), 12);
-    EXPECT_TRUE(grid->CmdView->isEnabled());
+    EXPECT_TRUE(grid->chartButton->isEnabled());
     expectAccessibleNames(grid);
     grid->close();
     processEvents();
@@ -156,16 +156,16 @@ TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
 
 TEST_F(DataFileWindows, TheTimerContinuesAndCancelCloses)
 {
-    frmPBar *loader = openFile(TwoProbes);
-    loader->Timer1->setInterval(1);
+    LoaderWindow *loader = openFile(TwoProbes);
+    loader->continueTimer->setInterval(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return kit.windows.isLoaded(WindowNames::DataTable); }, 2000));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
     kit.windows.unload(WindowNames::DataTable);
     processEvents();
 
     loader = openFile(TwoProbes);
-    loader->CmdCancel->setFocus();
-    QTest::keyClick(loader->CmdCancel, Qt::Key_Return); // Enter presses the focused button
+    loader->cancelButton->setFocus();
+    QTest::keyClick(loader->cancelButton, Qt::Key_Return); // Enter presses the focused button
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
 }
@@ -173,28 +173,28 @@ TEST_F(DataFileWindows, TheTimerContinuesAndCancelCloses)
 TEST_F(DataFileWindows, ChoosingAProbeStopsTheTimer)
 {
     // Opening the list stops it: CONTINUE waits for the user.
-    frmPBar *loader = openFile(TwoProbes);
-    ASSERT_TRUE(loader->Timer1->isActive());
-    loader->Timer1->setInterval(1);
-    loader->Timer1->start();
-    QTest::mouseClick(loader->CboProbeID, Qt::LeftButton);
+    LoaderWindow *loader = openFile(TwoProbes);
+    ASSERT_TRUE(loader->continueTimer->isActive());
+    loader->continueTimer->setInterval(1);
+    loader->continueTimer->start();
+    QTest::mouseClick(loader->probeList, Qt::LeftButton);
     QTest::qWait(50);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Loader));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
-    loader->CboProbeID->hidePopup();
-    QTest::mouseClick(loader->CmdCancel, Qt::LeftButton);
+    loader->probeList->hidePopup();
+    QTest::mouseClick(loader->cancelButton, Qt::LeftButton);
     processEvents();
 
     // So does choosing another probe with the keyboard.
     loader = openFile(TwoProbes);
-    loader->Timer1->setInterval(1);
-    loader->Timer1->start();
-    loader->CboProbeID->setFocus();
-    QTest::keyClick(loader->CboProbeID, Qt::Key_Down);
+    loader->continueTimer->setInterval(1);
+    loader->continueTimer->start();
+    loader->probeList->setFocus();
+    QTest::keyClick(loader->probeList, Qt::Key_Down);
     QTest::qWait(50);
-    EXPECT_EQ(loader->CboProbeID->currentText(), QStringLiteral("LPR-2"));
+    EXPECT_EQ(loader->probeList->currentText(), QStringLiteral("LPR-2"));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
-    QTest::mouseClick(loader->CmdContinue, Qt::LeftButton);
+    QTest::mouseClick(loader->continueButton, Qt::LeftButton);
     EXPECT_EQ(kit.state.CurrentProbeID, QStringLiteral("LPR-2"));
 }
 
@@ -232,10 +232,10 @@ TEST_F(DataFileWindows, ABadFileIsReportedAndChangesNothing)
 TEST_F(DataFileWindows, AllSixColumnsShowAtTheDefaultSize)
 {
     for (const QString &file : {ErProbe, TwoProbes}) {
-        frmGrid *grid = openTable(file);
+        DataTableWindow *grid = openTable(file);
         ASSERT_NE(grid, nullptr);
         processEvents();
-        QTableView *view = grid->MSFlexGrid;
+        QTableView *view = grid->table;
         EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << file.toStdString();
         const int last = ProbeDataSet::Status;
         EXPECT_LE(view->columnViewportPosition(last) + view->columnWidth(last), view->viewport()->width())
@@ -252,7 +252,7 @@ TEST_F(DataFileWindows, AllSixColumnsShowAtTheDefaultSize)
 
 TEST_F(DataFileWindows, ReadingsAreExcludedByDoubleClickDotAndDelete)
 {
-    frmGrid *grid = openTable(ErProbe);
+    DataTableWindow *grid = openTable(ErProbe);
     ASSERT_EQ(grid->dataSet().dataRows(), 24);
 
     doubleClickRow(grid, 3);
@@ -261,7 +261,7 @@ TEST_F(DataFileWindows, ReadingsAreExcludedByDoubleClickDotAndDelete)
     EXPECT_EQ(column(grid, 5).last(), QStringLiteral("Excluded"));
 
     selectRows(grid, 6, 6); // reading 7
-    QTest::keyClick(grid->MSFlexGrid, Qt::Key_Period);
+    QTest::keyClick(grid->table, Qt::Key_Period);
     EXPECT_EQ(grid->dataSet().IncludedRows(), 22);
     EXPECT_EQ(column(grid, 0).mid(0, 7), (QStringList{"1", "2", "4", "5", "6", "8", "9"}));
 
@@ -269,36 +269,36 @@ TEST_F(DataFileWindows, ReadingsAreExcludedByDoubleClickDotAndDelete)
     activate(grid);
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(grid->dataSet().IncludedRows(), 20);
-    EXPECT_TRUE(grid->MSFlexGrid->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(grid->table->selectionModel()->selectedRows().isEmpty());
 
     // Nothing selected: Exclude/Include does nothing.
-    grid->mnuDelete->trigger();
+    grid->excludeAction->trigger();
     EXPECT_EQ(grid->dataSet().IncludedRows(), 20);
 }
 
 TEST_F(DataFileWindows, ChartingNeedsTwoIncludedReadings)
 {
-    frmGrid *grid = openTable(ErProbe);
+    DataTableWindow *grid = openTable(ErProbe);
     selectRows(grid, 1, 22);
     grid->ToggleExclusion();
-    EXPECT_TRUE(grid->CmdView->isEnabled());
-    EXPECT_TRUE(grid->mnuChart->isEnabled());
+    EXPECT_TRUE(grid->chartButton->isEnabled());
+    EXPECT_TRUE(grid->chartAction->isEnabled());
     selectRows(grid, 1, 1);
     grid->ToggleExclusion();
-    EXPECT_FALSE(grid->CmdView->isEnabled());
-    EXPECT_FALSE(grid->mnuChart->isEnabled());
+    EXPECT_FALSE(grid->chartButton->isEnabled());
+    EXPECT_FALSE(grid->chartAction->isEnabled());
     selectRows(grid, 24, 24);
     grid->ToggleExclusion();
-    EXPECT_TRUE(grid->CmdView->isEnabled());
+    EXPECT_TRUE(grid->chartButton->isEnabled());
 }
 
 TEST_F(DataFileWindows, ChartDataHandsTheIncludedRowsToTheChart)
 {
-    frmGrid *grid = openTable(ErProbe);
+    DataTableWindow *grid = openTable(ErProbe);
     selectRows(grid, 5, 5);
     grid->ToggleExclusion();
     kit.state.ChartType = 1;
-    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
+    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
     ASSERT_EQ(drawCalls.size(), 1);
     EXPECT_EQ(drawCalls[0].chartType, 3);
     EXPECT_EQ(drawCalls[0].first, 1);
@@ -324,12 +324,12 @@ TEST_F(DataFileWindows, ChartDataHandsTheIncludedRowsToTheChart)
 TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
 {
     QTemporaryDir dir;
-    frmGrid *grid = openTable(ErProbe);
+    DataTableWindow *grid = openTable(ErProbe);
     selectRows(grid, 2, 2);
     grid->ToggleExclusion();
 
     // Cancel: nothing.
-    QTest::mouseClick(grid->Command1, Qt::LeftButton);
+    QTest::mouseClick(grid->exportButton, Qt::LeftButton);
     ASSERT_EQ(kit.fakes.fileDialogs.saveRequests.size(), 1);
     const FileDialogOptions &asked = kit.fakes.fileDialogs.saveRequests[0];
     EXPECT_EQ(asked.flags, 14);
@@ -381,7 +381,7 @@ TEST_F(DataFileWindows, AnExportThatFailsHalfwayWritesNothing)
     kit.state.ReadingTable = rows;
     kit.state.TotalRows = 2;
     kit.state.CurrentProbeID = QStringLiteral("P");
-    auto *grid = qobject_cast<frmGrid *>(kit.windows.load(WindowNames::DataTable));
+    auto *grid = qobject_cast<DataTableWindow *>(kit.windows.load(WindowNames::DataTable));
     ASSERT_NE(grid, nullptr);
     const QString path = dir.filePath(QStringLiteral("out.csv"));
     QFile old(path);
@@ -398,7 +398,7 @@ TEST_F(DataFileWindows, AnExportThatFailsHalfwayWritesNothing)
 
 TEST_F(DataFileWindows, PrintSendsTheReportToThePrinter)
 {
-    frmGrid *grid = openTable(ErProbe);
+    DataTableWindow *grid = openTable(ErProbe);
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(2, PageOrientation::Landscape));
     activate(grid);
     QTest::keyClick(grid, Qt::Key_P, Qt::ControlModifier);
@@ -421,7 +421,7 @@ TEST_F(DataFileWindows, PrintSendsTheReportToThePrinter)
 
 TEST_F(DataFileWindows, PrintCancelBeepsAndFailuresAreReported)
 {
-    frmGrid *grid = openTable(ErProbe);
+    DataTableWindow *grid = openTable(ErProbe);
     grid->Print();
     EXPECT_EQ(kit.fakes.sound.beeps, 1);
     EXPECT_TRUE(kit.fakes.printer.documents.isEmpty());
@@ -452,26 +452,26 @@ TEST_F(DataFileWindows, HelpOpensTopicElevenAndExitCloses)
         ++helpShown;
         return new QWidget;
     });
-    frmGrid *grid = openTable(ErProbe);
+    DataTableWindow *grid = openTable(ErProbe);
     activate(grid);
     QTest::keyClick(grid, Qt::Key_F1);
     EXPECT_EQ(kit.state.HelpTopic, 11);
     EXPECT_EQ(helpShown, 1);
     // Enter on a focused button presses it.
-    grid->CmdExit->setFocus();
-    QTest::keyClick(grid->CmdExit, Qt::Key_Return);
+    grid->exitButton->setFocus();
+    QTest::keyClick(grid->exitButton, Qt::Key_Return);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
 }
 
 TEST_F(DataFileWindows, AnOpenTableShowsTheFileLoadedIntoIt)
 {
-    frmGrid *grid = openTable(ErProbe);
+    DataTableWindow *grid = openTable(ErProbe);
     ASSERT_EQ(grid->dataSet().dataRows(), 24);
-    frmPBar *loader = openFile(TwoProbes);
-    QTest::mouseClick(loader->CmdContinue, Qt::LeftButton);
+    LoaderWindow *loader = openFile(TwoProbes);
+    QTest::mouseClick(loader->continueButton, Qt::LeftButton);
     // The same window, now with the new file's first probe.
-    EXPECT_EQ(kit.windows.find<frmGrid>(WindowNames::DataTable), grid);
+    EXPECT_EQ(kit.windows.find<DataTableWindow>(WindowNames::DataTable), grid);
     EXPECT_EQ(grid->dataSet().cell(1, ProbeDataSet::ProbeId), QStringLiteral("GAL-7"));
     EXPECT_EQ(grid->dataSet().dataRows(), kit.state.TotalRows);
     EXPECT_LT(grid->dataSet().dataRows(), 24);

@@ -2,7 +2,7 @@
 // back as text.
 
 #include "app/WindowCatalogue.h"
-#include "datafile/frmGrid.h"
+#include "datafile/DataTableWindow.h"
 #include "platform/qt/QtPrintService.h"
 #include "shell/WindowNames.h"
 #include "support/PdfPrinting.h"
@@ -26,11 +26,11 @@ protected:
         kit.state.DataFileName = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
         kit.windows.load(WindowNames::Loader);
         QMetaObject::invokeMethod(kit.windows.find(WindowNames::Loader), "close");
-        grid = qobject_cast<frmGrid *>(kit.windows.load(WindowNames::DataTable));
+        grid = qobject_cast<DataTableWindow *>(kit.windows.load(WindowNames::DataTable));
     }
 
     WindowTestKit kit;
-    frmGrid *grid = nullptr;
+    DataTableWindow *grid = nullptr;
 };
 
 TEST_F(TablePdf, ThePrintoutReadsBackFromThePdf)

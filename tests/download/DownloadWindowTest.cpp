@@ -1,11 +1,11 @@
-#include "datafile/frmPBar.h"
+#include "datafile/LoaderWindow.h"
 #include "download/DeviceAssignmentDialog.h"
 #include "platform/SerialPortNames.h"
-#include "download/frmDownload.h"
+#include "download/DownloadWindow.h"
 #include "platform/serial/QtSerialPortService.h"
 #include "app/WindowCatalogue.h"
 #include "shell/WindowNames.h"
-#include "shell/frmSelection.h"
+#include "shell/MainMenuWindow.h"
 #include "support/PtyPair.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestFiles.h"
@@ -43,16 +43,16 @@ const QString TwoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"
 
 // Picks a port from the list as a user does (the list reports the item picked, also when
 // it is the one shown already).
-void pickPort(frmDownload *window, int index)
+void pickPort(DownloadWindow *window, int index)
 {
-    window->Combo1->setCurrentIndex(index);
-    emit window->Combo1->activated(index);
+    window->portList->setCurrentIndex(index);
+    emit window->portList->activated(index);
 }
 
-class DownloadWindow : public ::testing::Test
+class DownloadWindowTest : public ::testing::Test
 {
 protected:
-    DownloadWindow()
+    DownloadWindowTest()
     {
         registerWindows(kit.context);
         // Stand-ins for the help viewer and about box: a test only sees whether they were asked for.
@@ -60,11 +60,11 @@ protected:
             kit.windows.registerWindow(name, [] { return new QWidget; });
     }
 
-    frmDownload *open()
+    DownloadWindow *open()
     {
-        auto *menu = qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
+        auto *menu = qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
         menu->DownloadCenter();
-        return kit.windows.find<frmDownload>(WindowNames::DownloadCenter);
+        return kit.windows.find<DownloadWindow>(WindowNames::DownloadCenter);
     }
 
     static QAction *menuAction(QWidget *window, const QString &name)
@@ -78,45 +78,45 @@ protected:
 
 } // namespace
 
-TEST_F(DownloadWindow, OpensFromTheMainMenuReadyForCom1AndTheKt2200)
+TEST_F(DownloadWindowTest, OpensFromTheMainMenuReadyForCom1AndTheKt2200)
 {
-    frmDownload *window = open();
+    DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Instrument Download Center"));
-    ASSERT_EQ(window->Combo1->count(), 30);
-    EXPECT_EQ(window->Combo1->itemText(0), QStringLiteral("COM1"));
-    EXPECT_EQ(window->Combo1->itemText(29), QStringLiteral("COM30"));
-    EXPECT_EQ(window->Combo1->currentIndex(), 0);
-    EXPECT_TRUE(window->Opt9600->isChecked());
-    EXPECT_TRUE(window->mnuPort[0]->isChecked());
-    EXPECT_TRUE(window->mnuBaud9600->isChecked());
-    EXPECT_FALSE(window->mnuBaud2400->isChecked());
-    EXPECT_EQ(window->SBar1Port->text(), QStringLiteral("Com Port:  1"));
-    EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  Off"));
-    EXPECT_EQ(window->SBar1Settings->text(), QStringLiteral("Settings:  9600,N,8,1"));
-    EXPECT_EQ(window->SBar1Port->toolTip(), QStringLiteral("Displays The Selected Com Port"));
-    EXPECT_EQ(window->SBar1Status->toolTip(), QStringLiteral("Displays The Status Of The Selected Com Port"));
-    EXPECT_EQ(window->SBar1Settings->toolTip(), QStringLiteral("Displays The Current Port Settings."));
-    EXPECT_EQ(window->CmdDownLoad->toolTip(), QStringLiteral("Enables the Com Port to receive data."));
-    EXPECT_EQ(window->CmdSave->toolTip(), QStringLiteral("Saves the data."));
-    EXPECT_EQ(window->CmdPrint->toolTip(), QStringLiteral("Prints the data."));
-    EXPECT_EQ(window->cmdChart->toolTip(), QStringLiteral("Charts the data."));
-    EXPECT_EQ(window->Combo1->itemData(11, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyS11 (not present)"));
-    EXPECT_TRUE(window->txtCorData->isReadOnly());
-    EXPECT_TRUE(QFontInfo(window->txtCorData->font()).fixedPitch());
+    ASSERT_EQ(window->portList->count(), 30);
+    EXPECT_EQ(window->portList->itemText(0), QStringLiteral("COM1"));
+    EXPECT_EQ(window->portList->itemText(29), QStringLiteral("COM30"));
+    EXPECT_EQ(window->portList->currentIndex(), 0);
+    EXPECT_TRUE(window->kt2200Option->isChecked());
+    EXPECT_TRUE(window->portActions[0]->isChecked());
+    EXPECT_TRUE(window->kt2200Action->isChecked());
+    EXPECT_FALSE(window->kt4400Action->isChecked());
+    EXPECT_EQ(window->portPanel->text(), QStringLiteral("Com Port:  1"));
+    EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  Off"));
+    EXPECT_EQ(window->settingsPanel->text(), QStringLiteral("Settings:  9600,N,8,1"));
+    EXPECT_EQ(window->portPanel->toolTip(), QStringLiteral("Displays The Selected Com Port"));
+    EXPECT_EQ(window->statusPanel->toolTip(), QStringLiteral("Displays The Status Of The Selected Com Port"));
+    EXPECT_EQ(window->settingsPanel->toolTip(), QStringLiteral("Displays The Current Port Settings."));
+    EXPECT_EQ(window->downloadButton->toolTip(), QStringLiteral("Enables the Com Port to receive data."));
+    EXPECT_EQ(window->saveButton->toolTip(), QStringLiteral("Saves the data."));
+    EXPECT_EQ(window->printButton->toolTip(), QStringLiteral("Prints the data."));
+    EXPECT_EQ(window->chartButton->toolTip(), QStringLiteral("Charts the data."));
+    EXPECT_EQ(window->portList->itemData(11, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyS11 (not present)"));
+    EXPECT_TRUE(window->capturePane->isReadOnly());
+    EXPECT_TRUE(QFontInfo(window->capturePane->font()).fixedPitch());
     EXPECT_EQ(window->minimumSize(), QSize(657, 527));
 
     const struct { const char *name; const char *text; QKeySequence keys; } menu[] = {
-        {"mnuPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {"mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"mnuChart", "&Chart Data", QKeySequence(Qt::CTRL | Qt::Key_D)},
-        {"mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)},
-        {"mnuBaud9600", "KT2200", QKeySequence(Qt::CTRL | Qt::Key_F5)},
-        {"mnuBaud2400", "KT4400", QKeySequence(Qt::CTRL | Qt::Key_F6)},
-        {"mnuStart", "Sta&rt/Stop", QKeySequence(Qt::CTRL | Qt::Key_R)},
-        {"mnuClear", "C&lear Data Window", QKeySequence(Qt::CTRL | Qt::Key_L)},
-        {"mnuHelp", "&Help", QKeySequence(Qt::Key_F1)},
-        {"mnuAbout", "&About", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"printAction", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"saveAction", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"chartAction", "&Chart Data", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"exitAction", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"kt2200Action", "KT2200", QKeySequence(Qt::CTRL | Qt::Key_F5)},
+        {"kt4400Action", "KT4400", QKeySequence(Qt::CTRL | Qt::Key_F6)},
+        {"startAction", "Sta&rt/Stop", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {"clearAction", "C&lear Data Window", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {"helpAction", "&Help", QKeySequence(Qt::Key_F1)},
+        {"aboutAction", "&About", QKeySequence(Qt::CTRL | Qt::Key_A)},
     };
     for (const auto &item : menu) {
         QAction *action = menuAction(window, QString::fromLatin1(item.name));
@@ -129,14 +129,14 @@ TEST_F(DownloadWindow, OpensFromTheMainMenuReadyForCom1AndTheKt2200)
         titles << top->text();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Settings"), QStringLiteral("&Download"),
                                    QStringLiteral("&Help")}));
-    EXPECT_EQ(window->mnuPort.size(), 10);
-    EXPECT_EQ(window->mnuPort[9]->text(), QStringLiteral("COM&10"));
+    EXPECT_EQ(window->portActions.size(), 10);
+    EXPECT_EQ(window->portActions[9]->text(), QStringLiteral("COM&10"));
     expectAccessibleNames(window);
 }
 
-TEST_F(DownloadWindow, ChoosingThePortOrInstrumentChosenAlreadyClosesThePortAsTheMenuDoes)
+TEST_F(DownloadWindowTest, ChoosingThePortOrInstrumentChosenAlreadyClosesThePortAsTheMenuDoes)
 {
-    frmDownload *window = open();
+    DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     const struct
     {
@@ -144,97 +144,97 @@ TEST_F(DownloadWindow, ChoosingThePortOrInstrumentChosenAlreadyClosesThePortAsTh
         std::function<void()> choose;
     } ways[] = {
         {"the same port from the list", [window] { pickPort(window, 0); }},
-        {"the same port from the menu", [window] { window->mnuPort[0]->trigger(); }},
-        {"the checked instrument's button", [window] { QTest::mouseClick(window->Opt9600, Qt::LeftButton); }},
-        {"the checked instrument from the menu", [window] { window->mnuBaud9600->trigger(); }},
+        {"the same port from the menu", [window] { window->portActions[0]->trigger(); }},
+        {"the checked instrument's button", [window] { QTest::mouseClick(window->kt2200Option, Qt::LeftButton); }},
+        {"the checked instrument from the menu", [window] { window->kt2200Action->trigger(); }},
     };
     for (const auto &way : ways) {
-        QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
-        ASSERT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On")) << way.how;
+        QTest::mouseClick(window->downloadButton, Qt::LeftButton);
+        ASSERT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On")) << way.how;
         way.choose();
-        EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  Off")) << way.how;
+        EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  Off")) << way.how;
     }
 }
 
-TEST_F(DownloadWindow, PortAndInstrumentChoicesKeepListMenuAndStatusTogether)
+TEST_F(DownloadWindowTest, PortAndInstrumentChoicesKeepListMenuAndStatusTogether)
 {
-    frmDownload *window = open();
+    DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
-    window->mnuPort[4]->trigger();
-    EXPECT_EQ(window->Combo1->currentIndex(), 4);
-    EXPECT_EQ(window->SBar1Port->text(), QStringLiteral("Com Port:  5"));
-    EXPECT_TRUE(window->mnuPort[4]->isChecked());
-    EXPECT_FALSE(window->mnuPort[0]->isChecked());
+    window->portActions[4]->trigger();
+    EXPECT_EQ(window->portList->currentIndex(), 4);
+    EXPECT_EQ(window->portPanel->text(), QStringLiteral("Com Port:  5"));
+    EXPECT_TRUE(window->portActions[4]->isChecked());
+    EXPECT_FALSE(window->portActions[0]->isChecked());
 
     // Ports above 10 are chosen in the list only; no menu item is checked for them.
     pickPort(window, 20);
-    EXPECT_EQ(window->SBar1Port->text(), QStringLiteral("Com Port:  21"));
-    for (const QAction *port : window->mnuPort)
+    EXPECT_EQ(window->portPanel->text(), QStringLiteral("Com Port:  21"));
+    for (const QAction *port : window->portActions)
         EXPECT_FALSE(port->isChecked()) << port->text().toStdString();
 
     // A wheel turn over the closed list does not change the port (it would end a capture).
-    QWheelEvent wheel(QPointF(5, 5), window->Combo1->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+    QWheelEvent wheel(QPointF(5, 5), window->portList->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(window->Combo1, &wheel);
-    EXPECT_EQ(window->Combo1->currentIndex(), 20);
+    QApplication::sendEvent(window->portList, &wheel);
+    EXPECT_EQ(window->portList->currentIndex(), 20);
 
     // The instrument, by option button and by menu (with its shortcut).
-    QTest::mouseClick(window->Opt2400, Qt::LeftButton);
-    EXPECT_EQ(window->SBar1Settings->text(), QStringLiteral("Settings:  2400,N,8,1"));
-    EXPECT_TRUE(window->mnuBaud2400->isChecked());
-    EXPECT_FALSE(window->mnuBaud9600->isChecked());
+    QTest::mouseClick(window->kt4400Option, Qt::LeftButton);
+    EXPECT_EQ(window->settingsPanel->text(), QStringLiteral("Settings:  2400,N,8,1"));
+    EXPECT_TRUE(window->kt4400Action->isChecked());
+    EXPECT_FALSE(window->kt2200Action->isChecked());
     activate(window);
-    window->txtCorData->setFocus();
-    QTest::keyClick(window->txtCorData, Qt::Key_F5, Qt::ControlModifier);
-    EXPECT_TRUE(window->Opt9600->isChecked());
-    EXPECT_TRUE(window->mnuBaud9600->isChecked());
-    EXPECT_EQ(window->SBar1Settings->text(), QStringLiteral("Settings:  9600,N,8,1"));
+    window->capturePane->setFocus();
+    QTest::keyClick(window->capturePane, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_TRUE(window->kt2200Option->isChecked());
+    EXPECT_TRUE(window->kt2200Action->isChecked());
+    EXPECT_EQ(window->settingsPanel->text(), QStringLiteral("Settings:  9600,N,8,1"));
 }
 
-TEST_F(DownloadWindow, TheCaptureShowsAsItArrivesAndTheShortcutsWorkFromThePane)
+TEST_F(DownloadWindowTest, TheCaptureShowsAsItArrivesAndTheShortcutsWorkFromThePane)
 {
-    frmDownload *window = open();
+    DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     activate(window);
-    window->txtCorData->setFocus();
-    QTest::keyClick(window->txtCorData, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On"));
+    window->capturePane->setFocus();
+    QTest::keyClick(window->capturePane, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On"));
     FakeSerialPort *port = kit.fakes.serialPorts.port();
     ASSERT_NE(port, nullptr);
     port->play("Veldrin Company\r\n1,0.1");
     port->play(",25/03/00\n\xe9\x01\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->txtCorData->toPlainText().isEmpty(); }, 2000));
-    EXPECT_EQ(window->txtCorData->toPlainText(), QStringLiteral("Veldrin Company\n1,0.1,25/03/00\n\u00e9\u0001\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->capturePane->toPlainText().isEmpty(); }, 2000));
+    EXPECT_EQ(window->capturePane->toPlainText(), QStringLiteral("Veldrin Company\n1,0.1,25/03/00\n\u00e9\u0001\n"));
 
     // What the pane shows can be selected and copied ...
-    window->txtCorData->selectAll();
+    window->capturePane->selectAll();
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(window->txtCorData, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(window->capturePane, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Veldrin Company\n1,0.1,25/03/00\n\u00e9\u0001\n"));
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::DownloadCenter));
     // ... but the read-only pane's select-all does not swallow About, nor F1 the help.
-    QTest::keyClick(window->txtCorData, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window->capturePane, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About));
     activate(window);
-    window->txtCorData->setFocus();
-    QTest::keyClick(window->txtCorData, Qt::Key_F1);
+    window->capturePane->setFocus();
+    QTest::keyClick(window->capturePane, Qt::Key_F1);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Help));
     EXPECT_EQ(kit.state.HelpTopic, 2);
 
     activate(window);
-    window->txtCorData->setFocus();
-    QTest::keyClick(window->txtCorData, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_TRUE(window->txtCorData->toPlainText().isEmpty());
+    window->capturePane->setFocus();
+    QTest::keyClick(window->capturePane, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(window->capturePane->toPlainText().isEmpty());
     EXPECT_TRUE(window->center().capture().isEmpty());
-    EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On"));
+    EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On"));
 
     // Exit closes the port and the window.
-    QTest::keyClick(window->txtCorData, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(window->capturePane, Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DownloadCenter));
     EXPECT_FALSE(port->isOpen());
 }
 
-TEST_F(DownloadWindow, ADumpThroughARealPortIsSavedByteForByteAndCharted)
+TEST_F(DownloadWindowTest, ADumpThroughARealPortIsSavedByteForByteAndCharted)
 {
     PtyPair cable(folder.path());
     ASSERT_TRUE(cable.ready()) << "socat could not make a pseudo-terminal pair";
@@ -242,12 +242,12 @@ TEST_F(DownloadWindow, ADumpThroughARealPortIsSavedByteForByteAndCharted)
     QtSerialPortService serialPorts;
     kit.fakes.services.serialPorts = &serialPorts;
 
-    frmDownload *window = open();
+    DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->Combo1->itemData(2, Qt::ToolTipRole).toString().left(7), QStringLiteral("COM3 \u2192 "));
+    EXPECT_EQ(window->portList->itemData(2, Qt::ToolTipRole).toString().left(7), QStringLiteral("COM3 \u2192 "));
     pickPort(window, 2);
-    QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
-    ASSERT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On")) << kit.fakes.messageBox.texts().join(u'|').toStdString();
+    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
+    ASSERT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On")) << kit.fakes.messageBox.texts().join(u'|').toStdString();
 
     const QByteArray dump = readAll(TwoProbes);
     ASSERT_FALSE(dump.isEmpty());
@@ -256,42 +256,42 @@ TEST_F(DownloadWindow, ADumpThroughARealPortIsSavedByteForByteAndCharted)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->center().capture().text().size() >= expected.size(); }, 5000));
     EXPECT_EQ(window->center().capture().text(), expected);
     window->flushCapturePane();
-    EXPECT_EQ(window->txtCorData->toPlainText(), QString::fromLatin1(expected).remove(u'\r'));
+    EXPECT_EQ(window->capturePane->toPlainText(), QString::fromLatin1(expected).remove(u'\r'));
     EXPECT_EQ(readAll(folder.filePath(QStringLiteral("LastCapture.txt"))), expected);
 
     const QString saved = folder.filePath(QStringLiteral("site-visit.csv"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(saved));
-    QTest::mouseClick(window->CmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->saveButton, Qt::LeftButton);
     EXPECT_EQ(readAll(saved), expected + "\r\n");
 
-    QTest::mouseClick(window->cmdChart, Qt::LeftButton);
-    auto *loader = kit.windows.find<frmPBar>(WindowNames::Loader);
+    QTest::mouseClick(window->chartButton, Qt::LeftButton);
+    auto *loader = kit.windows.find<LoaderWindow>(WindowNames::Loader);
     ASSERT_NE(loader, nullptr) << kit.fakes.messageBox.texts().join(u'|').toStdString();
     EXPECT_EQ(kit.state.DataFileName, QStringLiteral("TempData.txt"));
-    ASSERT_EQ(loader->CboProbeID->count(), 2);
-    EXPECT_EQ(loader->CboProbeID->itemText(0), QStringLiteral("GAL-7"));
-    EXPECT_EQ(loader->CboProbeID->itemText(1), QStringLiteral("LPR-2"));
+    ASSERT_EQ(loader->probeList->count(), 2);
+    EXPECT_EQ(loader->probeList->itemText(0), QStringLiteral("GAL-7"));
+    EXPECT_EQ(loader->probeList->itemText(1), QStringLiteral("LPR-2"));
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::DownloadCenter));
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 
     // The cable is pulled: the port closes without a word and the text stays.
     cable.hangUp();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->SBar1Status->text() == QStringLiteral("Port Status:  Off"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->statusPanel->text() == QStringLiteral("Port Status:  Off"); }, 5000));
     EXPECT_EQ(window->center().capture().text(), expected);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
 
-TEST_F(DownloadWindow, BinaryNoiseThroughARealPortIsKeptByteForByte)
+TEST_F(DownloadWindowTest, BinaryNoiseThroughARealPortIsKeptByteForByte)
 {
     PtyPair cable(folder.path());
     ASSERT_TRUE(cable.ready()) << "socat could not make a pseudo-terminal pair";
     ASSERT_TRUE(QFile::link(cable.portEnd(), folder.filePath(QStringLiteral("COM2"))));
     QtSerialPortService serialPorts;
     kit.fakes.services.serialPorts = &serialPorts;
-    frmDownload *window = open();
+    DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
-    window->mnuPort[1]->trigger();
-    window->mnuStart->trigger();
+    window->portActions[1]->trigger();
+    window->startAction->trigger();
     ASSERT_TRUE(window->center().isPortOpen());
 
     QByteArray noise;
@@ -303,10 +303,10 @@ TEST_F(DownloadWindow, BinaryNoiseThroughARealPortIsKeptByteForByte)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->center().capture().text().size() >= expected.size(); }, 5000));
     EXPECT_EQ(window->center().capture().text(), expected);
     window->flushCapturePane();
-    EXPECT_EQ(window->txtCorData->toPlainText().size(), expected.size() - 4);
+    EXPECT_EQ(window->capturePane->toPlainText().size(), expected.size() - 4);
 }
 
-TEST_F(DownloadWindow, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUsable)
+TEST_F(DownloadWindowTest, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUsable)
 {
     PtyPair cable(folder.path());
     ASSERT_TRUE(cable.ready()) << "socat could not make a pseudo-terminal pair";
@@ -321,7 +321,7 @@ TEST_F(DownloadWindow, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUsable
 
     QtSerialPortService serialPorts;
     kit.fakes.services.serialPorts = &serialPorts;
-    frmDownload *window = open();
+    DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     // The code the program has always given, then the cause in plain words.
     const QString here = QFileInfo(folder.path()).canonicalFilePath();
@@ -336,19 +336,19 @@ TEST_F(DownloadWindow, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUsable
     for (const auto &c : cases) {
         kit.fakes.messageBox.shown.clear();
         pickPort(window, c.index);
-        QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
+        QTest::mouseClick(window->downloadButton, Qt::LeftButton);
         ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << c.index;
         EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.startsWith(c.message))
             << c.index << ": " << kit.fakes.messageBox.shown[0].text.toStdString();
         EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("ERROR"));
-        EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  Off"));
+        EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  Off"));
     }
     // Once the other program lets go, the same port opens.
     holder.close();
     kit.fakes.messageBox.shown.clear();
-    QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
+    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
-    EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On"));
+    EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On"));
 }
 
 namespace {
@@ -367,7 +367,7 @@ SerialDeviceInfo listedDevice(const QString &path, const QString &location, cons
 
 } // namespace
 
-TEST_F(DownloadWindow, AssignDeviceListsTheAdaptersAsTheyComeAndGoAndMakesThePortsLink)
+TEST_F(DownloadWindowTest, AssignDeviceListsTheAdaptersAsTheyComeAndGoAndMakesThePortsLink)
 {
     const QString adapter = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K-if00-port0");
     kit.fakes.serialPorts.available = {listedDevice(QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS0"), {})};
@@ -376,16 +376,16 @@ TEST_F(DownloadWindow, AssignDeviceListsTheAdaptersAsTheyComeAndGoAndMakesThePor
     linked.target = QStringLiteral("/dev/ttyUSB0");
     linked.description = QStringLiteral("FT232R USB UART");
     kit.fakes.serialPorts.devices.insert(folder.filePath(QStringLiteral("COM3")), linked);
-    frmDownload *window = open();
+    DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     pickPort(window, 2);
-    QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
-    ASSERT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On"));
+    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
+    ASSERT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On"));
 
     // Settings > Serial Port > Assign Device…, for the chosen COM3.
-    ASSERT_NE(window->mnuAssign, nullptr);
-    EXPECT_EQ(window->mnuAssign->text(), QStringLiteral("&Assign Device\u2026"));
-    window->mnuAssign->trigger();
+    ASSERT_NE(window->assignAction, nullptr);
+    EXPECT_EQ(window->assignAction->text(), QStringLiteral("&Assign Device\u2026"));
+    window->assignAction->trigger();
     DeviceAssignmentDialog *dialog = window->assignmentDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Assign Device to COM3"));
@@ -407,14 +407,14 @@ TEST_F(DownloadWindow, AssignDeviceListsTheAdaptersAsTheyComeAndGoAndMakesThePor
     // OK: the link the help describes, the list's tool tip, and the port chosen anew (closed).
     QTest::mouseClick(dialog->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM3"))).symLinkTarget(), adapter);
-    EXPECT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  Off"));
-    EXPECT_EQ(window->SBar1Port->text(), QStringLiteral("Com Port:  3"));
-    EXPECT_TRUE(window->Combo1->itemData(2, Qt::ToolTipRole).toString().contains(QLatin1String("FT232R USB UART")));
+    EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  Off"));
+    EXPECT_EQ(window->portPanel->text(), QStringLiteral("Com Port:  3"));
+    EXPECT_TRUE(window->portList->itemData(2, Qt::ToolTipRole).toString().contains(QLatin1String("FT232R USB UART")));
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 
     // Remove assignment: COM3 is the standard device again.
     processEvents();
-    window->mnuAssign->trigger();
+    window->assignAction->trigger();
     dialog = window->assignmentDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->devicePath->text(), adapter);
@@ -424,17 +424,17 @@ TEST_F(DownloadWindow, AssignDeviceListsTheAdaptersAsTheyComeAndGoAndMakesThePor
     EXPECT_EQ(SerialPortNames::devicePath(3), QStringLiteral("/dev/ttyS2"));
 }
 
-TEST_F(DownloadWindow, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
+TEST_F(DownloadWindowTest, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
 {
     // A file named COM3 in the way, then a folder nobody can write to.
     writeAll(folder.filePath(QStringLiteral("COM3")), "notes");
-    frmDownload *window = open();
+    DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     pickPort(window, 2);
-    QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
-    const QString status = window->SBar1Status->text();
+    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
+    const QString status = window->statusPanel->text();
     kit.fakes.messageBox.shown.clear();
-    window->mnuAssign->trigger();
+    window->assignAction->trigger();
     window->assignmentDialog()->devicePath->setText(QStringLiteral("/dev/ttyUSB0"));
     QTest::mouseClick(window->assignmentDialog()->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
@@ -443,7 +443,7 @@ TEST_F(DownloadWindow, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
                              "device to the port.").arg(folder.path()));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("ERROR"));
     EXPECT_EQ(readAll(folder.filePath(QStringLiteral("COM3"))), QByteArray("notes"));
-    EXPECT_EQ(window->SBar1Status->text(), status);
+    EXPECT_EQ(window->statusPanel->text(), status);
 
     processEvents();
     const QString locked = folder.filePath(QStringLiteral("locked"));
@@ -451,7 +451,7 @@ TEST_F(DownloadWindow, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
     ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
     QDir::setCurrent(locked);
     kit.fakes.messageBox.shown.clear();
-    window->mnuAssign->trigger();
+    window->assignAction->trigger();
     window->assignmentDialog()->devicePath->setText(QStringLiteral("/dev/ttyUSB0"));
     QTest::mouseClick(window->assignmentDialog()->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QDir::setCurrent(folder.path());
@@ -464,26 +464,26 @@ TEST_F(DownloadWindow, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
 
 // The real path: a pseudo-terminal typed into the dialog as the device, then a dump captured
 // through the COM port it was assigned to.
-TEST_F(DownloadWindow, ADeviceTypedIntoTheDialogIsCapturedFromThroughItsComPort)
+TEST_F(DownloadWindowTest, ADeviceTypedIntoTheDialogIsCapturedFromThroughItsComPort)
 {
     PtyPair cable(folder.path());
     ASSERT_TRUE(cable.ready()) << "socat could not make a pseudo-terminal pair";
     QtSerialPortService serialPorts;
     kit.fakes.services.serialPorts = &serialPorts;
-    frmDownload *window = open();
+    DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     pickPort(window, 6);
-    window->mnuAssign->trigger();
+    window->assignAction->trigger();
     DeviceAssignmentDialog *dialog = window->assignmentDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->devicePath->setFocus();
     QTest::keyClicks(dialog->devicePath, cable.portEnd());
     QTest::mouseClick(dialog->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM7"))).symLinkTarget(), cable.portEnd());
-    EXPECT_TRUE(window->Combo1->itemData(6, Qt::ToolTipRole).toString().startsWith(QStringLiteral("COM7 \u2192 ")));
+    EXPECT_TRUE(window->portList->itemData(6, Qt::ToolTipRole).toString().startsWith(QStringLiteral("COM7 \u2192 ")));
 
-    QTest::mouseClick(window->CmdDownLoad, Qt::LeftButton);
-    ASSERT_EQ(window->SBar1Status->text(), QStringLiteral("Port Status:  On"))
+    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
+    ASSERT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On"))
         << kit.fakes.messageBox.texts().join(u'|').toStdString();
     const QByteArray dump = readAll(TwoProbes);
     ASSERT_TRUE(cable.play(dump));

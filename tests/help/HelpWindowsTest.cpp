@@ -1,19 +1,19 @@
 // The help viewer and the about box, driven as a user drives them, with every window that
 // opens them.
 
-#include "alloy/FrmElecCal.h"
+#include "alloy/AlloyWindow.h"
 #include "app/WindowCatalogue.h"
-#include "chart/FrmChart.h"
-#include "coupon/FrmCorCal.h"
-#include "datafile/frmGrid.h"
-#include "datafile/frmPBar.h"
-#include "help/FrmHelp.h"
+#include "chart/ChartWindow.h"
+#include "coupon/CouponWindow.h"
+#include "datafile/DataTableWindow.h"
+#include "datafile/LoaderWindow.h"
+#include "help/HelpWindow.h"
 #include "help/HelpTopics.h"
-#include "help/frmAbout.h"
+#include "help/AboutBox.h"
 #include "platform/qt/Twips.h"
 #include "shell/HelpMenu.h"
 #include "shell/WindowNames.h"
-#include "shell/frmSelection.h"
+#include "shell/MainMenuWindow.h"
 #include "support/PdfPrinting.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
@@ -55,7 +55,7 @@ protected:
         registerWindows(kit.context);
         // The installed copy lies in a folder of the test's own.
         kit.windows.registerWindow(WindowNames::Help, [this] {
-            return new FrmHelp(kit.context, {installed.path()});
+            return new HelpWindow(kit.context, {installed.path()});
         });
     }
 
@@ -64,24 +64,24 @@ protected:
     void useHelp(const QByteArray &rtf) { writeAll(work.filePath(QStringLiteral("help.rtf")), rtf); }
     void useShippedHelp() { useHelp(readAll(ShippedHelp)); }
 
-    FrmHelp *viewer() { return kit.windows.find<FrmHelp>(WindowNames::Help); }
-    frmAbout *about() { return kit.windows.find<frmAbout>(WindowNames::About); }
+    HelpWindow *viewer() { return kit.windows.find<HelpWindow>(WindowNames::Help); }
+    AboutBox *about() { return kit.windows.find<AboutBox>(WindowNames::About); }
 
-    FrmHelp *openHelp(qint16 topic)
+    HelpWindow *openHelp(qint16 topic)
     {
         showHelpTopic(kit.context, topic);
         return viewer();
     }
 
-    static int currentNode(FrmHelp *help)
+    static int currentNode(HelpWindow *help)
     {
-        const QTreeWidgetItem *item = help->IndexTree->currentItem();
+        const QTreeWidgetItem *item = help->topicTree->currentItem();
         return item ? item->data(0, Qt::UserRole).toInt() : 0;
     }
 
-    static QTreeWidgetItem *node(FrmHelp *help, int index)
+    static QTreeWidgetItem *node(HelpWindow *help, int index)
     {
-        QTreeWidgetItemIterator it(help->IndexTree);
+        QTreeWidgetItemIterator it(help->topicTree);
         for (; *it; ++it) {
             if ((*it)->data(0, Qt::UserRole).toInt() == index)
                 return *it;
@@ -89,18 +89,18 @@ protected:
         return nullptr;
     }
 
-    static QString pane(FrmHelp *help) { return help->txtHelp->toPlainText(); }
+    static QString pane(HelpWindow *help) { return help->topicPane->toPlainText(); }
 
     // Main menu > Data Analysis with a sample > CONTINUE.
-    frmGrid *openTable()
+    DataTableWindow *openTable()
     {
         kit.windows.load(WindowNames::MainMenu);
         kit.state.DataFileName = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
-        auto *loader = qobject_cast<frmPBar *>(kit.windows.load(WindowNames::Loader));
+        auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
         if (!loader)
             return nullptr;
         loader->Continue();
-        return kit.windows.find<frmGrid>(WindowNames::DataTable);
+        return kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     }
 
     QTemporaryDir work;
@@ -114,41 +114,41 @@ private:
 TEST_F(HelpWindows, OpensAtTheWorksheetsTopicThenSwitchesToTheChartsTopic)
 {
     useShippedHelp();
-    auto *menu = qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
-    QTest::mouseClick(menu->Label4, Qt::LeftButton);
-    auto *sheet = kit.windows.find<FrmElecCal>(WindowNames::AlloyWorksheet);
+    auto *menu = qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
+    QTest::mouseClick(menu->alloyCaption, Qt::LeftButton);
+    auto *sheet = kit.windows.find<AlloyWindow>(WindowNames::AlloyWorksheet);
     ASSERT_NE(sheet, nullptr);
     activate(sheet);
     QTest::keyClick(sheet, Qt::Key_F1);
 
-    FrmHelp *help = viewer();
+    HelpWindow *help = viewer();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Veldrin ZRT Help"));
     EXPECT_EQ(kit.state.HelpTopic, 17);
     EXPECT_EQ(currentNode(help), 17);
-    EXPECT_EQ(help->IndexTree->currentItem()->text(0), QStringLiteral("LPR Alloy Multiplier Worksheet"));
+    EXPECT_EQ(help->topicTree->currentItem()->text(0), QStringLiteral("LPR Alloy Multiplier Worksheet"));
     QTreeWidgetItem *section = node(help, 17);
     EXPECT_TRUE(section->isExpanded());
     ASSERT_EQ(section->childCount(), 3);
     for (int child = 0; child < 3; ++child)
-        EXPECT_FALSE(help->IndexTree->visualItemRect(section->child(child)).isEmpty()) << "child " << child;
+        EXPECT_FALSE(help->topicTree->visualItemRect(section->child(child)).isEmpty()) << "child " << child;
     EXPECT_TRUE(pane(help).startsWith(QLatin1String("- LPR Alloy Multiplier Worksheet -"))) << pane(help).toStdString();
     EXPECT_FALSE(pane(help).contains(QLatin1String("---")));
     // The heading is shown formatted, in bold.
-    QTextCursor heading(help->txtHelp->document());
+    QTextCursor heading(help->topicPane->document());
     heading.setPosition(3);
     EXPECT_EQ(heading.charFormat().fontWeight(), QFont::Bold);
     // The focus is back on the tree, ready for the arrow keys.
-    EXPECT_EQ(help->focusWidget(), help->IndexTree);
+    EXPECT_EQ(help->focusWidget(), help->topicTree);
 
     // The chart, with the viewer still open: the same viewer switches to the chart's topic.
-    frmGrid *grid = kit.windows.find<frmGrid>(WindowNames::DataTable);
+    DataTableWindow *grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     EXPECT_EQ(grid, nullptr);
     grid = openTable();
     ASSERT_NE(grid, nullptr);
-    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
-    auto *chart = kit.windows.find<FrmChart>(WindowNames::Chart);
+    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    auto *chart = kit.windows.find<ChartWindow>(WindowNames::Chart);
     ASSERT_NE(chart, nullptr);
     activate(chart);
     QTest::keyClick(chart, Qt::Key_F1);
@@ -158,10 +158,10 @@ TEST_F(HelpWindows, OpensAtTheWorksheetsTopicThenSwitchesToTheChartsTopic)
     EXPECT_TRUE(node(help, 9)->isExpanded());
 
     // A new topic is shown from its top, wherever the last one was scrolled to.
-    QScrollBar *scroll = help->txtHelp->verticalScrollBar();
+    QScrollBar *scroll = help->topicPane->verticalScrollBar();
     scroll->setValue(scroll->maximum());
-    QTest::mouseClick(help->IndexTree->viewport(), Qt::LeftButton, {},
-                      help->IndexTree->visualItemRect(node(help, 11)).center());
+    QTest::mouseClick(help->topicTree->viewport(), Qt::LeftButton, {},
+                      help->topicTree->visualItemRect(node(help, 11)).center());
     EXPECT_TRUE(pane(help).startsWith(QLatin1String("- Data Table -")));
     EXPECT_EQ(scroll->value(), 0);
 }
@@ -169,13 +169,13 @@ TEST_F(HelpWindows, OpensAtTheWorksheetsTopicThenSwitchesToTheChartsTopic)
 TEST_F(HelpWindows, EveryWindowsHelpMenuOpensItsTopicAndTheAboutBox)
 {
     useShippedHelp();
-    auto *menu = qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
-    frmGrid *grid = openTable();
+    auto *menu = qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
+    DataTableWindow *grid = openTable();
     ASSERT_NE(grid, nullptr);
-    QTest::mouseClick(grid->CmdView, Qt::LeftButton);
-    auto *chart = kit.windows.find<FrmChart>(WindowNames::Chart);
-    auto *coupon = qobject_cast<FrmCorCal *>(kit.windows.load(WindowNames::CouponWorksheet));
-    auto *alloy = qobject_cast<FrmElecCal *>(kit.windows.load(WindowNames::AlloyWorksheet));
+    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    auto *chart = kit.windows.find<ChartWindow>(WindowNames::Chart);
+    auto *coupon = qobject_cast<CouponWindow *>(kit.windows.load(WindowNames::CouponWorksheet));
+    auto *alloy = qobject_cast<AlloyWindow *>(kit.windows.load(WindowNames::AlloyWorksheet));
     ASSERT_TRUE(chart && coupon && alloy);
     kit.fakes.messageBox.shown.clear(); // the coupon worksheet's note about its settings file
 
@@ -188,11 +188,11 @@ TEST_F(HelpWindows, EveryWindowsHelpMenuOpensItsTopicAndTheAboutBox)
         const char *heading;
     };
     const Caller callers[] = {
-        {"main menu", menu->mnuHelp, menu->mnuAbout, 1, "Zerith Help"},
-        {"data table", grid->mnuHelp, grid->mnuAbout, 11, "- Data Table -"},
-        {"chart", chart->mnuHelp, chart->mnuAbout, 14, "- Chart Tools -"},
-        {"LPR worksheet", alloy->mnuHelp, alloy->mnuAbout, 17, "- LPR Alloy Multiplier Worksheet -"},
-        {"coupon worksheet", coupon->mnuHelp, coupon->mnuAbout, 21, "- Corrosion Coupon Worksheet -"},
+        {"main menu", menu->helpAction, menu->aboutAction, 1, "Zerith Help"},
+        {"data table", grid->helpAction, grid->aboutAction, 11, "- Data Table -"},
+        {"chart", chart->helpAction, chart->aboutAction, 14, "- Chart Tools -"},
+        {"LPR worksheet", alloy->helpAction, alloy->aboutAction, 17, "- LPR Alloy Multiplier Worksheet -"},
+        {"coupon worksheet", coupon->helpAction, coupon->aboutAction, 21, "- Corrosion Coupon Worksheet -"},
     };
     for (const Caller &caller : callers) {
         SCOPED_TRACE(caller.name);
@@ -215,15 +215,15 @@ TEST_F(HelpWindows, EveryWindowsHelpMenuOpensItsTopicAndTheAboutBox)
 TEST_F(HelpWindows, TopicsOfASmallDocumentAndATopicThatIsNotThere)
 {
     useHelp(SmallHelp);
-    FrmHelp *help = openHelp(1);
+    HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(pane(help), QStringLiteral("Welcome to Zerith.\n"));
-    QTest::mouseClick(help->IndexTree->viewport(), Qt::LeftButton, {},
-                      help->IndexTree->visualItemRect(node(help, 11)).center());
+    QTest::mouseClick(help->topicTree->viewport(), Qt::LeftButton, {},
+                      help->topicTree->visualItemRect(node(help, 11)).center());
     EXPECT_EQ(currentNode(help), 11);
     EXPECT_EQ(pane(help), QStringLiteral("- data table -\nThe table lists the readings.\n"));
-    QTest::mouseClick(help->IndexTree->viewport(), Qt::LeftButton, {},
-                      help->IndexTree->visualItemRect(node(help, 12)).center());
+    QTest::mouseClick(help->topicTree->viewport(), Qt::LeftButton, {},
+                      help->topicTree->visualItemRect(node(help, 12)).center());
     EXPECT_EQ(pane(help), NotFound);
 
     // A topic number that is no node of the tree: a beep, and nothing else changes.
@@ -241,14 +241,14 @@ TEST_F(HelpWindows, ATopicShowsTheNotesItRefersToAfterItsText)
 {
     useHelp("{\\rtf1\\ansi Welcome{\\super\\chftn}{\\*\\footnote\\pard\\plain{\\super\\chftn} The welcome note.}.\\par ---\\par "
             "{\\b - data table -}\\par Readings{\\super\\chftn}{\\*\\footnote The table note.}.\\par ---\\par}");
-    FrmHelp *help = openHelp(1);
+    HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(pane(help), QStringLiteral("Welcome1.\n\n1 The welcome note."));
     kit.state.HelpTopic = 11;
     help->RefreshHelpTopic();
     EXPECT_EQ(pane(help), QStringLiteral("- data table -\nReadings2.\n\n2 The table note."));
     // The note's number is raised, its text smaller than the topic's.
-    const QTextBlock note = help->txtHelp->document()->lastBlock();
+    const QTextBlock note = help->topicPane->document()->lastBlock();
     EXPECT_EQ(note.begin().fragment().charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
 }
 
@@ -259,7 +259,7 @@ TEST_F(HelpWindows, ALongTopicIsShownAtOnceAndCompletedWhileTheWindowAnswers)
         rtf += "Line " + QByteArray::number(n) + " of the long welcome.\\par ";
     rtf += "---\\par {\\b - data table -}\\par The table lists the readings.\\par ---\\par}";
     useHelp(rtf);
-    FrmHelp *help = openHelp(1);
+    HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
     // The first lines are there at once; the rest comes while events are answered.
     EXPECT_TRUE(pane(help).startsWith(QLatin1String("Line 1 of the long welcome.\nLine 2 ")));
@@ -313,7 +313,7 @@ TEST_F(HelpWindows, TheChosenDocumentIsReadAndAFailureAsksAgain)
     kit.fakes.fileDialogs.results << FakeFileDialogs::chosen(notRichText)
                                   << FakeFileDialogs::chosen(work.filePath(QStringLiteral("missing.rtf")))
                                   << FakeFileDialogs::failed() << FakeFileDialogs::chosen(good);
-    FrmHelp *help = openHelp(11);
+    HelpWindow *help = openHelp(11);
     ASSERT_NE(help, nullptr);
     const QString failure = QStringLiteral("There was an error while performing the previous operation!");
     EXPECT_EQ(kit.fakes.messageBox.texts(),
@@ -329,7 +329,7 @@ TEST_F(HelpWindows, WhereTheDocumentIsLookedFor)
 {
     // The installed copy, when the working folder has none.
     writeAll(installed.filePath(QStringLiteral("help.rtf")), SmallHelp);
-    FrmHelp *help = openHelp(1);
+    HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(pane(help), QStringLiteral("Welcome to Zerith.\n"));
     help->close();
@@ -356,37 +356,37 @@ TEST_F(HelpWindows, WhereTheDocumentIsLookedFor)
 TEST_F(HelpWindows, ResizingKeepsTheMinimumAndTheLayout)
 {
     useShippedHelp();
-    FrmHelp *help = openHelp(1);
+    HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
     const QSize minimum(twips(help, 9375), twips(help, 7000));
     help->resize(twips(help, 5000), twips(help, 5000));
     EXPECT_EQ(help->size(), minimum);
     help->resize(twips(help, 12000), twips(help, 9000));
     QTest::qWait(0);
-    EXPECT_EQ(help->txtHelp->geometry(), QRect(twips(help, 3480), twips(help, 120), help->width() - twips(help, 3600),
+    EXPECT_EQ(help->topicPane->geometry(), QRect(twips(help, 3480), twips(help, 120), help->width() - twips(help, 3600),
                                                help->height() - twips(help, 240)));
-    EXPECT_EQ(help->IndexTree->geometry(),
-              QRect(twips(help, 120), twips(help, 720), twips(help, 3255), help->txtHelp->height() - twips(help, 600)));
-    EXPECT_EQ(help->Frame1->geometry(), QRect(twips(help, 120), twips(help, 60), twips(help, 3255), twips(help, 615)));
-    EXPECT_EQ(help->IndexTree->toolTip(), QStringLiteral("Select a help topic."));
+    EXPECT_EQ(help->topicTree->geometry(),
+              QRect(twips(help, 120), twips(help, 720), twips(help, 3255), help->topicPane->height() - twips(help, 600)));
+    EXPECT_EQ(help->buttonFrame->geometry(), QRect(twips(help, 120), twips(help, 60), twips(help, 3255), twips(help, 615)));
+    EXPECT_EQ(help->topicTree->toolTip(), QStringLiteral("Select a help topic."));
     expectAccessibleNames(help);
 }
 
 TEST_F(HelpWindows, PrintTopicPrintsTheTopicOrItsSelection)
 {
     useShippedHelp();
-    FrmHelp *help = openHelp(14);
+    HelpWindow *help = openHelp(14);
     ASSERT_NE(help, nullptr);
     const QString topic = pane(help);
 
     // Cancelled: nothing printed, no message.
-    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(help->printButton, Qt::LeftButton);
     EXPECT_TRUE(kit.fakes.printer.documents.isEmpty());
     ASSERT_EQ(kit.fakes.printDialog.requests.size(), 1);
 
     // The whole topic, with the copies and orientation of the dialog.
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(2, PageOrientation::Landscape));
-    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(help->printButton, Qt::LeftButton);
     ASSERT_EQ(kit.fakes.printer.documents.size(), 1);
     const FakePrinter::Document &whole = kit.fakes.printer.documents[0];
     EXPECT_EQ(whole.copies, 2);
@@ -398,22 +398,22 @@ TEST_F(HelpWindows, PrintTopicPrintsTheTopicOrItsSelection)
     EXPECT_EQ(heading.charFormat().fontWeight(), QFont::Bold);
 
     // Only the selected part.
-    QTextCursor selection(help->txtHelp->document());
+    QTextCursor selection(help->topicPane->document());
     selection.setPosition(int(topic.indexOf(QLatin1String("Zoom Out"))));
     selection.setPosition(int(topic.indexOf(QLatin1String("Zoom Out"))) + 8, QTextCursor::KeepAnchor);
-    help->txtHelp->setTextCursor(selection);
+    help->topicPane->setTextCursor(selection);
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
-    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(help->printButton, Qt::LeftButton);
     ASSERT_EQ(kit.fakes.printer.documents.size(), 2);
     EXPECT_EQ(kit.fakes.printer.documents[1].formatted[0]->toPlainText(), QStringLiteral("Zoom Out"));
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 
     // Failures of the dialog or the printer are reported.
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::failed());
-    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(help->printButton, Qt::LeftButton);
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
     kit.fakes.printer.failNextEndDoc = true;
-    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(help->printButton, Qt::LeftButton);
     EXPECT_EQ(kit.fakes.messageBox.texts(),
               QStringList(2, QStringLiteral("An error occurred while printing the document!")));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Print Error!"));
@@ -426,10 +426,10 @@ TEST_F(HelpWindows, PrintTopicOnARealPrinterReadsBackFromThePdf)
     PdfPrinting pdf;
     pdf.use(kit.fakes.services);
 
-    FrmHelp *help = openHelp(14);
+    HelpWindow *help = openHelp(14);
     ASSERT_NE(help, nullptr);
     pdf.printToFile(QStringLiteral("topic.pdf"));
-    QTest::mouseClick(help->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(help->printButton, Qt::LeftButton);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 
     const QString text = pdf.text(QStringLiteral("topic.pdf")).simplified();
@@ -449,9 +449,9 @@ TEST_F(HelpWindows, PrintTopicOnARealPrinterReadsBackFromThePdf)
 TEST_F(HelpWindows, ExitHelpAndEscapeClose)
 {
     useShippedHelp();
-    FrmHelp *help = openHelp(1);
+    HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
-    QTest::mouseClick(help->cmdExit, Qt::LeftButton);
+    QTest::mouseClick(help->exitButton, Qt::LeftButton);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Help));
     processEvents();
 
@@ -465,27 +465,27 @@ TEST_F(HelpWindows, ExitHelpAndEscapeClose)
 TEST_F(HelpWindows, TheAboutBoxNamesTheVersionAndThePlatform)
 {
     showAbout(kit.context);
-    frmAbout *box = about();
+    AboutBox *box = about();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("About Veldrin ZRT"));
-    EXPECT_EQ(box->lblProductName->text(), QStringLiteral("Zerith"));
-    EXPECT_EQ(box->lblVersion->text(), QStringLiteral("Version 3.1.9"));
-    EXPECT_TRUE(box->lblPlatform->text().startsWith(QLatin1String("for ")));
-    EXPECT_FALSE(box->lblPlatform->text().contains(QLatin1String("Windows")));
-    EXPECT_EQ(box->ImgLogo->pixmap().size(), QSize(370, 90));
-    EXPECT_FALSE(box->Label12->text().isEmpty());
-    EXPECT_TRUE(box->Label8->text().startsWith(QLatin1String("Internet:  ")));
-    EXPECT_TRUE(box->Label7->text().startsWith(QLatin1String("E-mail:  ")));
-    EXPECT_EQ(box->Label1->text(), QStringLiteral("Check For Software Updates"));
-    for (QLabel *link : {box->Label1, box->Label7, box->Label8}) {
+    EXPECT_EQ(box->productName->text(), QStringLiteral("Zerith"));
+    EXPECT_EQ(box->versionLabel->text(), QStringLiteral("Version 3.1.9"));
+    EXPECT_TRUE(box->platformLabel->text().startsWith(QLatin1String("for ")));
+    EXPECT_FALSE(box->platformLabel->text().contains(QLatin1String("Windows")));
+    EXPECT_EQ(box->logo->pixmap().size(), QSize(370, 90));
+    EXPECT_FALSE(box->makerLabel->text().isEmpty());
+    EXPECT_TRUE(box->webLink->text().startsWith(QLatin1String("Internet:  ")));
+    EXPECT_TRUE(box->emailLink->text().startsWith(QLatin1String("E-mail:  ")));
+    EXPECT_EQ(box->updatesLink->text(), QStringLiteral("Check For Software Updates"));
+    for (QLabel *link : {box->updatesLink, box->emailLink, box->webLink}) {
         EXPECT_TRUE(link->font().bold());
         EXPECT_TRUE(link->font().underline());
         EXPECT_DOUBLE_EQ(link->font().pointSizeF(), 8.25);
     }
-    EXPECT_EQ(box->Label7->toolTip(), box->linkTarget(AboutLinks::EMail));
-    EXPECT_TRUE(box->Label7->toolTip().startsWith(QLatin1String("mailto:")));
-    EXPECT_EQ(box->Label8->toolTip(), box->linkTarget(AboutLinks::WebSite));
-    EXPECT_EQ(box->Label1->toolTip(), box->linkTarget(AboutLinks::Updates));
+    EXPECT_EQ(box->emailLink->toolTip(), box->linkTarget(AboutLinks::EMail));
+    EXPECT_TRUE(box->emailLink->toolTip().startsWith(QLatin1String("mailto:")));
+    EXPECT_EQ(box->webLink->toolTip(), box->linkTarget(AboutLinks::WebSite));
+    EXPECT_EQ(box->updatesLink->toolTip(), box->linkTarget(AboutLinks::Updates));
     expectAccessibleNames(box);
 
     // Shown again, it is the same box.
@@ -496,48 +496,48 @@ TEST_F(HelpWindows, TheAboutBoxNamesTheVersionAndThePlatform)
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::About));
     processEvents();
     showAbout(kit.context);
-    QTest::mouseClick(about()->Command1, Qt::LeftButton);
+    QTest::mouseClick(about()->okButton, Qt::LeftButton);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::About));
 }
 
 TEST_F(HelpWindows, LinksLightUpUnderThePointerAndOpenThroughTheShell)
 {
     showAbout(kit.context);
-    frmAbout *box = about();
+    AboutBox *box = about();
     ASSERT_NE(box, nullptr);
     const QColor navy(0, 0, 128);
     const QColor darkRed(192, 0, 0);
     auto colour = [](QLabel *label) { return label->palette().color(QPalette::WindowText); };
-    for (QLabel *link : {box->Label1, box->Label7, box->Label8})
+    for (QLabel *link : {box->updatesLink, box->emailLink, box->webLink})
         EXPECT_EQ(colour(link), navy);
 
-    movePointer(box->Label1);
-    EXPECT_EQ(colour(box->Label1), darkRed);
-    movePointer(box->Label7); // straight onto the e-mail link
-    EXPECT_EQ(colour(box->Label1), navy);
-    EXPECT_EQ(colour(box->Label7), darkRed);
-    EXPECT_EQ(colour(box->Label8), navy);
-    movePointer(box->ImgLogo); // then onto the logo
-    EXPECT_EQ(colour(box->Label7), navy);
-    EXPECT_EQ(colour(box->Label1), navy);
-    movePointer(box->Label8);
+    movePointer(box->updatesLink);
+    EXPECT_EQ(colour(box->updatesLink), darkRed);
+    movePointer(box->emailLink); // straight onto the e-mail link
+    EXPECT_EQ(colour(box->updatesLink), navy);
+    EXPECT_EQ(colour(box->emailLink), darkRed);
+    EXPECT_EQ(colour(box->webLink), navy);
+    movePointer(box->logo); // then onto the logo
+    EXPECT_EQ(colour(box->emailLink), navy);
+    EXPECT_EQ(colour(box->updatesLink), navy);
+    movePointer(box->webLink);
     movePointer(box); // the bare window
-    EXPECT_EQ(colour(box->Label8), navy);
-    movePointer(box->Label8);
-    movePointer(box->Command1);
-    EXPECT_EQ(colour(box->Label8), navy);
+    EXPECT_EQ(colour(box->webLink), navy);
+    movePointer(box->webLink);
+    movePointer(box->okButton);
+    EXPECT_EQ(colour(box->webLink), navy);
 
-    QTest::mouseClick(box->Label8, Qt::LeftButton);
-    QTest::mouseClick(box->Label7, Qt::LeftButton);
-    box->Label1->setFocus();
-    QTest::keyClick(box->Label1, Qt::Key_Return);
+    QTest::mouseClick(box->webLink, Qt::LeftButton);
+    QTest::mouseClick(box->emailLink, Qt::LeftButton);
+    box->updatesLink->setFocus();
+    QTest::keyClick(box->updatesLink, Qt::Key_Return);
     EXPECT_EQ(kit.fakes.shell.opened,
               (QStringList {box->linkTarget(AboutLinks::WebSite), box->linkTarget(AboutLinks::EMail),
                             box->linkTarget(AboutLinks::Updates)}));
 
     // A shell that cannot open the address: no message, the box stays as it is.
     kit.fakes.shell.opens = false;
-    QTest::mouseClick(box->Label8, Qt::LeftButton);
+    QTest::mouseClick(box->webLink, Qt::LeftButton);
     EXPECT_EQ(kit.fakes.shell.opened.size(), 4);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About));

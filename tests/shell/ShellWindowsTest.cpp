@@ -2,8 +2,8 @@
 #include "shell/Artwork.h"
 #include "shell/ProductInfo.h"
 #include "shell/WindowNames.h"
-#include "shell/frmSelection.h"
-#include "shell/frmSplash.h"
+#include "shell/MainMenuWindow.h"
+#include "shell/SplashWindow.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 #include "support/WorkingFolder.h"
@@ -38,9 +38,9 @@ protected:
             kit.windows.registerWindow(name, [] { return new QWidget; });
     }
 
-    frmSelection *openMenu()
+    MainMenuWindow *openMenu()
     {
-        auto *menu = qobject_cast<frmSelection *>(kit.windows.load(WindowNames::MainMenu));
+        auto *menu = qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
         EXPECT_NE(menu, nullptr);
         return menu;
     }
@@ -57,31 +57,31 @@ TEST_F(ShellWindows, SplashSetsTheVersionAndTheChartDefaults)
     kit.state.SeriesBlue = 0;
     auto *splash = kit.windows.load(WindowNames::Splash);
     ASSERT_NE(splash, nullptr);
-    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 3.1.9"));
+    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("versionLabel"))->text(), QStringLiteral("Version 3.1.9"));
     // The system it runs on, as the about box names it.
-    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("lblPlatform"))->text(), ProductInfo::platformLine());
+    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("platformLabel"))->text(), ProductInfo::platformLine());
     EXPECT_FALSE(ProductInfo::platformLine().contains(QLatin1String("Windows")));
     EXPECT_TRUE(kit.state.AutoScale);
     EXPECT_EQ(kit.state.SeriesRed, 0);
     EXPECT_EQ(kit.state.SeriesGreen, 0);
     EXPECT_EQ(kit.state.SeriesBlue, 255);
-    auto *timer = splash->findChild<QTimer *>(QStringLiteral("Timer1"));
+    auto *timer = splash->findChild<QTimer *>(QStringLiteral("closeTimer"));
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 4000);
 }
 
 TEST_F(ShellWindows, AClickOnAnyPartOfTheSplashOpensExactlyOneMainMenu)
 {
-    for (const char *part : {"lblProductName", "lblVersion", "lblCopyright", "lblPlatform", "imgLogo", "fraMainFrame"}) {
+    for (const char *part : {"productName", "versionLabel", "copyrightLabel", "platformLabel", "logo", "frame"}) {
         QSignalSpy loaded(&kit.windows, &WindowRegistry::windowLoaded);
-        auto *splash = qobject_cast<frmSplash *>(kit.windows.load(WindowNames::Splash));
+        auto *splash = qobject_cast<SplashWindow *>(kit.windows.load(WindowNames::Splash));
         ASSERT_NE(splash, nullptr);
         QTest::mouseClick(splash->findChild<QWidget *>(QString::fromLatin1(part)), Qt::LeftButton);
         EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Splash)) << part;
         EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu)) << part;
         // The timer (and any later click) finds the splash already leaving.
         splash->ShowMainMenu();
-        EXPECT_FALSE(splash->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+        EXPECT_FALSE(splash->findChild<QTimer *>(QStringLiteral("closeTimer"))->isActive());
         processEvents();
         int menuLoads = 0;
         for (const QList<QVariant> &signal : loaded)
@@ -101,7 +101,7 @@ TEST_F(ShellWindows, AKeyOrTheTimerEndsTheSplash)
     processEvents();
 
     splash = kit.windows.load(WindowNames::Splash);
-    splash->findChild<QTimer *>(QStringLiteral("Timer1"))->setInterval(1);
+    splash->findChild<QTimer *>(QStringLiteral("closeTimer"))->setInterval(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return kit.windows.isLoaded(WindowNames::MainMenu); }, 2000));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Splash));
 }
@@ -111,64 +111,64 @@ TEST_F(ShellWindows, TheMenuPreparesItsSoundAndShowsItsCaptions)
     // The working folder's chime comes before the program's own.
     WorkingFolder work;
     writeAll(work.filePath(QStringLiteral("DING.WAV")), "RIFF");
-    frmSelection *menu = openMenu();
+    MainMenuWindow *menu = openMenu();
     EXPECT_EQ(menu->windowTitle(), QStringLiteral("Veldrin - ZRT Main Menu"));
     EXPECT_EQ(kit.fakes.sound.prepared, QStringList{QStringLiteral("DING.WAV")});
     EXPECT_TRUE(kit.fakes.sound.played.isEmpty());
-    EXPECT_EQ(menu->Label2->text(), QStringLiteral("Data Analysis"));
-    EXPECT_EQ(menu->Label3->text(), QStringLiteral("Instrument Download Center"));
-    EXPECT_EQ(menu->Label4->text(), QStringLiteral("LPR Alloy Multiplier Worksheet"));
-    EXPECT_EQ(menu->Label5->text(), QStringLiteral("Corrosion Coupon Worksheet"));
-    EXPECT_EQ(menu->Label7->text(), QStringLiteral("EXIT"));
-    EXPECT_EQ(menu->cmdExit->text(), QStringLiteral("Exit"));
-    for (QLabel *label : {menu->Label2, menu->Label3, menu->Label4, menu->Label5})
+    EXPECT_EQ(menu->dataAnalysisCaption->text(), QStringLiteral("Data Analysis"));
+    EXPECT_EQ(menu->downloadCaption->text(), QStringLiteral("Instrument Download Center"));
+    EXPECT_EQ(menu->alloyCaption->text(), QStringLiteral("LPR Alloy Multiplier Worksheet"));
+    EXPECT_EQ(menu->couponCaption->text(), QStringLiteral("Corrosion Coupon Worksheet"));
+    EXPECT_EQ(menu->exitLabel->text(), QStringLiteral("EXIT"));
+    EXPECT_EQ(menu->exitButton->text(), QStringLiteral("Exit"));
+    for (QLabel *label : {menu->dataAnalysisCaption, menu->downloadCaption, menu->alloyCaption, menu->couponCaption})
         EXPECT_EQ(textColour(label), DarkRed);
-    EXPECT_EQ(menu->Label7->palette().color(QPalette::Window), DarkRed);
-    EXPECT_EQ(textColour(menu->Label7), White);
+    EXPECT_EQ(menu->exitLabel->palette().color(QPalette::Window), DarkRed);
+    EXPECT_EQ(textColour(menu->exitLabel), White);
 }
 
 TEST_F(ShellWindows, TheSoundPlaysOncePerEntryIntoAnItem)
 {
-    frmSelection *menu = openMenu();
+    MainMenuWindow *menu = openMenu();
     auto plays = [&] { return kit.fakes.sound.played.size(); };
 
-    movePointer(menu->Label9); // over the Data Analysis picture
+    movePointer(menu->dataAnalysisCover); // over the Data Analysis picture
     EXPECT_EQ(plays(), 1);
-    EXPECT_EQ(textColour(menu->Label2), White);
-    movePointer(menu->Label9, QPoint(20, 30));
-    movePointer(menu->Label2);
-    movePointer(menu->PctCharts);
+    EXPECT_EQ(textColour(menu->dataAnalysisCaption), White);
+    movePointer(menu->dataAnalysisCover, QPoint(20, 30));
+    movePointer(menu->dataAnalysisCaption);
+    movePointer(menu->dataAnalysisPicture);
     EXPECT_EQ(plays(), 1) << "movement inside one choice";
 
-    movePointer(menu->Label3); // straight onto the next choice
+    movePointer(menu->downloadCaption); // straight onto the next choice
     EXPECT_EQ(plays(), 2);
-    EXPECT_EQ(textColour(menu->Label2), DarkRed);
-    EXPECT_EQ(textColour(menu->Label3), White);
+    EXPECT_EQ(textColour(menu->dataAnalysisCaption), DarkRed);
+    EXPECT_EQ(textColour(menu->downloadCaption), White);
 
     movePointer(menu); // the bare window: back to normal, silently
     EXPECT_EQ(plays(), 2);
-    EXPECT_EQ(textColour(menu->Label3), DarkRed);
-    movePointer(menu->Label3);
+    EXPECT_EQ(textColour(menu->downloadCaption), DarkRed);
+    movePointer(menu->downloadCaption);
     EXPECT_EQ(plays(), 3) << "entering again";
 
-    movePointer(menu->Label7);
-    movePointer(menu->Label7);
+    movePointer(menu->exitLabel);
+    movePointer(menu->exitLabel);
     EXPECT_EQ(plays(), 4);
-    EXPECT_EQ(menu->Label7->palette().color(QPalette::Window), White);
-    EXPECT_EQ(textColour(menu->Label7), DarkRed);
-    EXPECT_EQ(textColour(menu->Label3), DarkRed);
-    movePointer(menu->Label5);
-    EXPECT_EQ(menu->Label7->palette().color(QPalette::Window), DarkRed);
-    EXPECT_EQ(textColour(menu->Label7), White);
+    EXPECT_EQ(menu->exitLabel->palette().color(QPalette::Window), White);
+    EXPECT_EQ(textColour(menu->exitLabel), DarkRed);
+    EXPECT_EQ(textColour(menu->downloadCaption), DarkRed);
+    movePointer(menu->couponCaption);
+    EXPECT_EQ(menu->exitLabel->palette().color(QPalette::Window), DarkRed);
+    EXPECT_EQ(textColour(menu->exitLabel), White);
     EXPECT_EQ(plays(), 5);
 }
 
 TEST_F(ShellWindows, AnsweringNoToTheExitQuestionLeavesEverythingOpen)
 {
-    frmSelection *menu = openMenu();
+    MainMenuWindow *menu = openMenu();
     QWidget *workspace = kit.windows.load(WindowNames::CouponWorksheet);
     kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
-    QTest::mouseClick(menu->cmdExit, Qt::LeftButton);
+    QTest::mouseClick(menu->exitButton, Qt::LeftButton);
 
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     const FakeMessageBox::Shown &question = kit.fakes.messageBox.shown[0];
@@ -187,13 +187,13 @@ TEST_F(ShellWindows, YesEndsTheProgramWithEveryWindow)
 {
     // The EXIT label, the Exit button and the close box all ask.
     for (int way = 0; way < 3; ++way) {
-        frmSelection *menu = openMenu();
+        MainMenuWindow *menu = openMenu();
         kit.windows.load(WindowNames::AlloyWorksheet);
         kit.fakes.messageBox.answers.enqueue(MessageAnswer::Yes);
         if (way == 0)
-            QTest::mouseClick(menu->Label7, Qt::LeftButton);
+            QTest::mouseClick(menu->exitLabel, Qt::LeftButton);
         else if (way == 1)
-            QTest::mouseClick(menu->cmdExit, Qt::LeftButton);
+            QTest::mouseClick(menu->exitButton, Qt::LeftButton);
         else
             menu->close();
         EXPECT_EQ(kit.quitCount, way + 1);
@@ -205,11 +205,11 @@ TEST_F(ShellWindows, YesEndsTheProgramWithEveryWindow)
 
 TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
 {
-    frmSelection *menu = openMenu();
+    MainMenuWindow *menu = openMenu();
     kit.state.DataFileName = QStringLiteral("previous.txt");
 
     // Cancel: silent, and the earlier file name stays.
-    QTest::mouseClick(menu->Label2, Qt::LeftButton);
+    QTest::mouseClick(menu->dataAnalysisCaption, Qt::LeftButton);
     ASSERT_EQ(kit.fakes.fileDialogs.openRequests.size(), 1);
     const FileDialogOptions &asked = kit.fakes.fileDialogs.openRequests[0];
     EXPECT_EQ(asked.title, QStringLiteral("Select File"));
@@ -233,42 +233,42 @@ TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
 
     // A chosen file, through the caption-less label over the picture.
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(QStringLiteral("/data/probe.csv")));
-    QTest::mouseClick(menu->Label9, Qt::LeftButton);
+    QTest::mouseClick(menu->dataAnalysisCover, Qt::LeftButton);
     EXPECT_EQ(kit.state.DataFileName, QStringLiteral("/data/probe.csv"));
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Loader));
 }
 
 TEST_F(ShellWindows, EachChoiceLoadsItsWindowOnce)
 {
-    frmSelection *menu = openMenu();
+    MainMenuWindow *menu = openMenu();
     const struct { QWidget *click; QString window; } choices[] = {
-        {menu->Label8, WindowNames::DownloadCenter}, {menu->Label3, WindowNames::DownloadCenter},
-        {menu->Label10, WindowNames::AlloyWorksheet}, {menu->Label4, WindowNames::AlloyWorksheet},
-        {menu->Label11, WindowNames::CouponWorksheet}, {menu->Label5, WindowNames::CouponWorksheet},
+        {menu->downloadCover, WindowNames::DownloadCenter}, {menu->downloadCaption, WindowNames::DownloadCenter},
+        {menu->alloyCover, WindowNames::AlloyWorksheet}, {menu->alloyCaption, WindowNames::AlloyWorksheet},
+        {menu->couponCover, WindowNames::CouponWorksheet}, {menu->couponCaption, WindowNames::CouponWorksheet},
     };
     QSignalSpy loaded(&kit.windows, &WindowRegistry::windowLoaded);
     for (const auto &choice : choices) {
         QTest::mouseClick(choice.click, Qt::LeftButton);
         EXPECT_TRUE(kit.windows.isLoaded(choice.window));
     }
-    menu->PctElectCal->click(); // the picture itself, as the keyboard presses it
+    menu->alloyPicture->click(); // the picture itself, as the keyboard presses it
     EXPECT_EQ(loaded.size(), 3);
 }
 
 TEST_F(ShellWindows, EnterPressesTheFocusedChoiceOrExit)
 {
-    frmSelection *menu = openMenu();
+    MainMenuWindow *menu = openMenu();
     activate(menu);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        menu->PctDownLoad->setFocus();
-        QTest::keyClick(menu->PctDownLoad, key);
+        menu->downloadPicture->setFocus();
+        QTest::keyClick(menu->downloadPicture, key);
         EXPECT_TRUE(kit.windows.isLoaded(WindowNames::DownloadCenter)) << key;
         kit.windows.unload(WindowNames::DownloadCenter);
         activate(menu);
     }
     kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
-    menu->cmdExit->setFocus();
-    QTest::keyClick(menu->cmdExit, Qt::Key_Return);
+    menu->exitButton->setFocus();
+    QTest::keyClick(menu->exitButton, Qt::Key_Return);
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Are You Sure You Want To Exit?")});
 }
 
@@ -285,11 +285,11 @@ TEST_F(ShellWindows, EveryWindowCarriesTheProgramsIcon)
 
 TEST_F(ShellWindows, EveryControlAUserReachesHasAnAccessibleName)
 {
-    frmSelection *menu = openMenu();
+    MainMenuWindow *menu = openMenu();
     expectAccessibleNames(menu);
     expectAccessibleNames(kit.windows.load(WindowNames::Splash));
-    EXPECT_EQ(menu->PctCharts->accessibleName(), QStringLiteral("Data Analysis"));
-    EXPECT_EQ(menu->PctCalCor->accessibleName(), QStringLiteral("Corrosion Coupon Worksheet"));
+    EXPECT_EQ(menu->dataAnalysisPicture->accessibleName(), QStringLiteral("Data Analysis"));
+    EXPECT_EQ(menu->couponPicture->accessibleName(), QStringLiteral("Corrosion Coupon Worksheet"));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "shell/Module1.h"
+#include "shell/TypedText.h"
 
 #include "platform/MessageBoxService.h"
 #include "shell/NumberText.h"

@@ -21,13 +21,13 @@ namespace zerith {
 
 class ProbeDataSet;
 
-class frmGrid final : public QMainWindow, public WindowLoadStep
+class DataTableWindow final : public QMainWindow, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit frmGrid(AppContext &context, QWidget *parent = nullptr);
-    ~frmGrid() override;
+    explicit DataTableWindow(AppContext &context, QWidget *parent = nullptr);
+    ~DataTableWindow() override;
 
     void runLoadStep() override;
     // Shows the readings the loader has just loaded (another file or probe, with this window
@@ -45,16 +45,16 @@ public:
 
     const ProbeDataSet &dataSet() const { return *m_data; }
 
-    QTableView *MSFlexGrid = nullptr;
-    QPushButton *CmdView = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *CmdExit = nullptr;
-    QAction *mnuChart = nullptr;
-    QAction *mnuPrint = nullptr;
-    QAction *mnuDelete = nullptr;
-    QAction *mnuQuit = nullptr;
-    QAction *mnuHelp = nullptr;
-    QAction *mnuAbout = nullptr;
+    QTableView *table = nullptr;
+    QPushButton *chartButton = nullptr;
+    QPushButton *exportButton = nullptr;
+    QPushButton *exitButton = nullptr;
+    QAction *chartAction = nullptr;
+    QAction *printAction = nullptr;
+    QAction *excludeAction = nullptr;
+    QAction *exitAction = nullptr;
+    QAction *helpAction = nullptr;
+    QAction *aboutAction = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -21,12 +21,12 @@ class QToolButton;
 
 namespace zerith {
 
-class frmSelection final : public QWidget, public WindowLoadStep
+class MainMenuWindow final : public QWidget, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit frmSelection(AppContext &context, QWidget *parent = nullptr);
+    explicit MainMenuWindow(AppContext &context, QWidget *parent = nullptr);
 
     void runLoadStep() override;
 
@@ -66,22 +66,22 @@ private:
 
 public:
     // Controls, named as the rest of the program and the tests know them.
-    QToolButton *PctCharts = nullptr;
-    QToolButton *PctDownLoad = nullptr;
-    QToolButton *PctElectCal = nullptr;
-    QToolButton *PctCalCor = nullptr;
-    QLabel *Label2 = nullptr;  // "Data Analysis"
-    QLabel *Label3 = nullptr;  // "Instrument Download Center"
-    QLabel *Label4 = nullptr;  // "LPR Alloy Multiplier Worksheet"
-    QLabel *Label5 = nullptr;  // "Corrosion Coupon Worksheet"
-    QLabel *Label9 = nullptr;  // over the Data Analysis picture
-    QLabel *Label8 = nullptr;  // over the Download Center picture
-    QLabel *Label10 = nullptr; // over the LPR worksheet picture
-    QLabel *Label11 = nullptr; // over the coupon worksheet picture
-    QLabel *Label7 = nullptr;  // "EXIT"
-    QPushButton *cmdExit = nullptr;
-    QAction *mnuHelp = nullptr;  // help at the program's own topic
-    QAction *mnuAbout = nullptr;
+    QToolButton *dataAnalysisPicture = nullptr;
+    QToolButton *downloadPicture = nullptr;
+    QToolButton *alloyPicture = nullptr;
+    QToolButton *couponPicture = nullptr;
+    QLabel *dataAnalysisCaption = nullptr;  // "Data Analysis"
+    QLabel *downloadCaption = nullptr;  // "Instrument Download Center"
+    QLabel *alloyCaption = nullptr;  // "LPR Alloy Multiplier Worksheet"
+    QLabel *couponCaption = nullptr;  // "Corrosion Coupon Worksheet"
+    QLabel *dataAnalysisCover = nullptr;  // over the Data Analysis picture
+    QLabel *downloadCover = nullptr;  // over the Download Center picture
+    QLabel *alloyCover = nullptr; // over the LPR worksheet picture
+    QLabel *couponCover = nullptr; // over the coupon worksheet picture
+    QLabel *exitLabel = nullptr;  // "EXIT"
+    QPushButton *exitButton = nullptr;
+    QAction *helpAction = nullptr;  // help at the program's own topic
+    QAction *aboutAction = nullptr;
 };
 
 } // namespace zerith

@@ -1,4 +1,4 @@
-#include "coupon/FrmCorCal.h"
+#include "coupon/CouponWindow.h"
 
 #include "coupon/CouponReports.h"
 #include "platform/ClockService.h"
@@ -41,17 +41,17 @@ namespace {
 bool isCheckedField(F field)
 {
     switch (field) {
-    case F::TxtNumHole:
-    case F::txtFinLength:
-    case F::txtFinWidth:
-    case F::txtFinThick:
-    case F::txtFinHoleDia:
-    case F::TxtInitDate:
-    case F::TxtInitTime:
-    case F::TxtFinDate:
-    case F::TxtFinTime:
-    case F::txtInitWeight:
-    case F::txtFinWeight:
+    case F::HoleCount:
+    case F::Length:
+    case F::Width:
+    case F::Thickness:
+    case F::HoleDiameter:
+    case F::InstallationDate:
+    case F::InstallationTime:
+    case F::RemovalDate:
+    case F::RemovalTime:
+    case F::InitialWeight:
+    case F::FinalWeight:
         return true;
     default:
         return false;
@@ -81,7 +81,7 @@ FileDialogOptions databaseDialog()
 
 } // namespace
 
-FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
+CouponWindow::CouponWindow(AppContext &context, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_messages(*context.services.messageBox, [this] { refresh(); })
@@ -92,24 +92,24 @@ FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
 
     auto *central = new QWidget(this);
     setCentralWidget(central);
-    CmdCalculate = new QPushButton(QStringLiteral("Calculate"), central);
-    CmdCalculate->setObjectName(QStringLiteral("CmdCalculate"));
-    CmdCalculate->setToolTip(QStringLiteral("Calculates the corrosion rate."));
-    CmdCalculate->setDefault(true);
-    CmdReset = new QPushButton(QStringLiteral("Clear"), central);
-    CmdReset->setObjectName(QStringLiteral("CmdReset"));
-    CmdReset->setToolTip(QStringLiteral("Clears the form."));
-    CmdPrint = new QPushButton(QStringLiteral("Print"), central);
-    CmdPrint->setObjectName(QStringLiteral("CmdPrint"));
-    CmdPrint->setToolTip(QStringLiteral("Prints the calculation results."));
-    cmdExit = new QPushButton(QStringLiteral("Exit"), central);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    for (QPushButton *button : {CmdCalculate, CmdReset, CmdPrint, cmdExit})
+    calculateButton = new QPushButton(QStringLiteral("Calculate"), central);
+    calculateButton->setObjectName(QStringLiteral("calculateButton"));
+    calculateButton->setToolTip(QStringLiteral("Calculates the corrosion rate."));
+    calculateButton->setDefault(true);
+    clearButton = new QPushButton(QStringLiteral("Clear"), central);
+    clearButton->setObjectName(QStringLiteral("clearButton"));
+    clearButton->setToolTip(QStringLiteral("Clears the form."));
+    printButton = new QPushButton(QStringLiteral("Print"), central);
+    printButton->setObjectName(QStringLiteral("printButton"));
+    printButton->setToolTip(QStringLiteral("Prints the calculation results."));
+    exitButton = new QPushButton(QStringLiteral("Exit"), central);
+    exitButton->setObjectName(QStringLiteral("exitButton"));
+    for (QPushButton *button : {calculateButton, clearButton, printButton, exitButton})
         button->setAccessibleName(button->text());
-    connect(CmdCalculate, &QPushButton::clicked, this, &FrmCorCal::Calculate);
-    connect(CmdReset, &QPushButton::clicked, this, &FrmCorCal::Clear);
-    connect(CmdPrint, &QPushButton::clicked, this, &FrmCorCal::Print);
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(calculateButton, &QPushButton::clicked, this, &CouponWindow::Calculate);
+    connect(clearButton, &QPushButton::clicked, this, &CouponWindow::Clear);
+    connect(printButton, &QPushButton::clicked, this, &CouponWindow::Print);
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto *right = new QVBoxLayout;
     right->addWidget(buildExposure());
@@ -119,7 +119,7 @@ FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
     groups->addLayout(right, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton *button : {CmdCalculate, CmdReset, CmdPrint, cmdExit}) {
+    for (QPushButton *button : {calculateButton, clearButton, printButton, exitButton}) {
         button->setMinimumWidth(96);
         buttons->addWidget(button);
     }
@@ -137,11 +137,11 @@ FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
         else if (auto *list = qobject_cast<QComboBox *>(field); list && list->isEditable())
             refuseUnwritableCharacters(list, messages);
     }
-    refuseUnwritableCharacters(txtComments, messages);
+    refuseUnwritableCharacters(commentsField, messages);
 
     // A list changes the worksheet only when the user chooses from it, never by a wheel
     // turn over it; the menu shortcuts and Enter on a button work wherever the focus is.
-    for (QComboBox *list : {CboCouponType, TxtAlloy, CboShape})
+    for (QComboBox *list : {typeList, alloyList, shapeList})
         ignoreWheelWhileClosed(list);
     giveMenuShortcutsPriority(this);
     pressButtonsWithEnter(this);
@@ -159,18 +159,18 @@ FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
         const CouponCatalogue::ShapeLayout layout = CouponCatalogue::shapeLayout(shape);
         captions << layout.lengthCaption << layout.widthCaption << layout.thicknessCaption;
     }
-    for (QLabel *caption : {LblNumHole, LblFinLength, LblFinWidth, LblFinThick, lblFinHoleDia})
+    for (QLabel *caption : {holeCountCaption, lengthCaption, widthCaption, thicknessCaption, holeDiameterCaption})
         keepWidest(caption, captions);
     for (const UnitLabel &unit : unitLabels())
         keepWidest(unit.label, {CouponWorksheet::unitText(unit.which, 0), CouponWorksheet::unitText(unit.which, 1)});
 
     // Tab goes through the fields as they are read: the configuration top to bottom, the
     // exposure data row by row, the results and comments, then the buttons.
-    QWidget *const tabOrder[] = {TxtSeqNum,     CboCouponType, TxtAlloy,    TxtAlloyDen, CboShape,
-                                 TxtNumHole,    txtFinLength,  txtFinWidth, txtFinThick, txtFinHoleDia,
-                                 TxtInitDate,   TxtInitTime,   TxtFinDate,  TxtFinTime,  txtInitWeight,
-                                 txtFinWeight,  txtCalcArea,   TxtTotHours, txtMLoss,    TxtCorRate,
-                                 txtComments,   CmdCalculate,  CmdReset,    CmdPrint,    cmdExit};
+    QWidget *const tabOrder[] = {sequenceField,     typeList, alloyList,    densityField, shapeList,
+                                 holeCountField,    lengthField,  widthField, thicknessField, holeDiameterField,
+                                 installationDateField,   installationTimeField,   removalDateField,  removalTimeField,  initialWeightField,
+                                 finalWeightField,  areaField,   exposureField, metalLossField,    rateField,
+                                 commentsField,   calculateButton,  clearButton,    printButton,    exitButton};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -186,7 +186,7 @@ FrmCorCal::FrmCorCal(AppContext &context, QWidget *parent)
     }
 }
 
-FrmCorCal::~FrmCorCal()
+CouponWindow::~CouponWindow()
 {
     // The worksheet goes before the child widgets; whatever they signal while they are
     // taken down must not reach it.
@@ -196,7 +196,7 @@ FrmCorCal::~FrmCorCal()
     }
 }
 
-QLineEdit *FrmCorCal::lineField(CouponField field, const QString &accessibleName)
+QLineEdit *CouponWindow::lineField(CouponField field, const QString &accessibleName)
 {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(couponFieldName(field));
@@ -207,16 +207,16 @@ QLineEdit *FrmCorCal::lineField(CouponField field, const QString &accessibleName
     return edit;
 }
 
-QList<FrmCorCal::UnitLabel> FrmCorCal::unitLabels() const
+QList<CouponWindow::UnitLabel> CouponWindow::unitLabels() const
 {
     return {
-        {DenLabel, L::DenLabel},     {LblLength, L::LblLength},     {LblWidth, L::LblWidth},   {LblThick, L::LblThick},
-        {lblHoleDia, L::lblHoleDia}, {LblSurfArea, L::LblSurfArea}, {LblInitWt, L::LblInitWt}, {LblFinWt, L::LblFinWt},
-        {LblMLoss, L::LblMLoss},     {LblCorRate, L::LblCorRate},
+        {densityUnitLabel, L::DensityUnit},     {lengthUnitLabel, L::LengthUnit},     {widthUnitLabel, L::WidthUnit},   {thicknessUnitLabel, L::ThicknessUnit},
+        {holeDiameterUnitLabel, L::HoleDiameterUnit}, {areaUnitLabel, L::SurfaceAreaUnit}, {initialWeightUnitLabel, L::InitialWeightUnit}, {finalWeightUnitLabel, L::FinalWeightUnit},
+        {metalLossUnitLabel, L::MetalLossUnit},     {rateUnitLabel, L::CorrosionRateUnit},
     };
 }
 
-QLabel *FrmCorCal::unitLabel(const char *name)
+QLabel *CouponWindow::unitLabel(const char *name)
 {
     auto *label = new QLabel(this);
     label->setObjectName(QString::fromLatin1(name));
@@ -224,83 +224,83 @@ QLabel *FrmCorCal::unitLabel(const char *name)
     return label;
 }
 
-QWidget *FrmCorCal::buildConfiguration()
+QWidget *CouponWindow::buildConfiguration()
 {
     auto *box = new QGroupBox(QStringLiteral("Coupon Configuration"), this);
     auto *grid = new QGridLayout(box);
-    TxtSeqNum = lineField(F::TxtSeqNum, QStringLiteral("Sequence #"));
+    sequenceField = lineField(F::SequenceNumber, QStringLiteral("Sequence #"));
 
-    CboCouponType = new QComboBox(box);
-    CboCouponType->setObjectName(QStringLiteral("CboCouponType"));
-    CboCouponType->setAccessibleName(QStringLiteral("Coupon Type"));
-    CboCouponType->setEditable(true);
-    CboCouponType->setInsertPolicy(QComboBox::NoInsert);
+    typeList = new QComboBox(box);
+    typeList->setObjectName(QStringLiteral("typeList"));
+    typeList->setAccessibleName(QStringLiteral("Coupon Type"));
+    typeList->setEditable(true);
+    typeList->setInsertPolicy(QComboBox::NoInsert);
     // No completion: a typed text counts as it was typed, letter case included.
-    CboCouponType->setCompleter(nullptr);
-    CboCouponType->addItems(CouponCatalogue::couponTypeList());
-    CboCouponType->setToolTip(
+    typeList->setCompleter(nullptr);
+    typeList->addItems(CouponCatalogue::couponTypeList());
+    typeList->setToolTip(
         QStringLiteral("Select a standard coupon type or select \"Other\" for a user-defined type."));
-    m_widgets.insert(F::CboCouponType, CboCouponType);
-    connect(CboCouponType, &QComboBox::activated, this, [this](int index) {
+    m_widgets.insert(F::CouponType, typeList);
+    connect(typeList, &QComboBox::activated, this, [this](int index) {
         m_typeTyped = false;
-        m_sheet.chooseCouponType(CboCouponType->itemText(index));
+        m_sheet.chooseCouponType(typeList->itemText(index));
         refresh();
     });
-    connect(CboCouponType->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+    connect(typeList->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
         m_typeTyped = true;
-        m_sheet.setText(F::CboCouponType, text);
+        m_sheet.setText(F::CouponType, text);
     });
 
-    TxtAlloy = new QComboBox(box);
-    TxtAlloy->setObjectName(QStringLiteral("TxtAlloy"));
-    TxtAlloy->setAccessibleName(QStringLiteral("Alloy"));
-    TxtAlloy->setEditable(true);
-    TxtAlloy->setInsertPolicy(QComboBox::NoInsert);
-    TxtAlloy->setCompleter(nullptr);
-    TxtAlloy->addItems(CouponCatalogue::alloyList());
-    TxtAlloy->setMinimumWidth(170);
-    m_widgets.insert(F::TxtAlloy, TxtAlloy);
-    connect(TxtAlloy, &QComboBox::activated, this, [this](int index) {
+    alloyList = new QComboBox(box);
+    alloyList->setObjectName(QStringLiteral("alloyList"));
+    alloyList->setAccessibleName(QStringLiteral("Alloy"));
+    alloyList->setEditable(true);
+    alloyList->setInsertPolicy(QComboBox::NoInsert);
+    alloyList->setCompleter(nullptr);
+    alloyList->addItems(CouponCatalogue::alloyList());
+    alloyList->setMinimumWidth(170);
+    m_widgets.insert(F::Alloy, alloyList);
+    connect(alloyList, &QComboBox::activated, this, [this](int index) {
         m_sheet.alloyClicked(index);
         refresh();
     });
-    connect(TxtAlloy->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+    connect(alloyList->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
         m_sheet.alloyTextChanged(text);
         refresh();
     });
 
-    TxtAlloyDen = lineField(F::TxtAlloyDen, QStringLiteral("Alloy Density"));
-    DenLabel = unitLabel("DenLabel");
+    densityField = lineField(F::AlloyDensity, QStringLiteral("Alloy Density"));
+    densityUnitLabel = unitLabel("densityUnitLabel");
 
-    CboShape = new QComboBox(box);
-    CboShape->setObjectName(QStringLiteral("CboShape"));
-    CboShape->setAccessibleName(QStringLiteral("Shape"));
-    CboShape->addItems(CouponCatalogue::shapeList());
-    m_widgets.insert(F::CboShape, CboShape);
-    connect(CboShape, &QComboBox::activated, this, [this](int index) {
+    shapeList = new QComboBox(box);
+    shapeList->setObjectName(QStringLiteral("shapeList"));
+    shapeList->setAccessibleName(QStringLiteral("Shape"));
+    shapeList->addItems(CouponCatalogue::shapeList());
+    m_widgets.insert(F::Shape, shapeList);
+    connect(shapeList, &QComboBox::activated, this, [this](int index) {
         m_sheet.chooseShape(index + 1);
         refresh();
     });
 
-    TxtNumHole = lineField(F::TxtNumHole, CouponCatalogue::NumberOfHolesCaption);
-    txtFinLength = lineField(F::txtFinLength, QStringLiteral("Length"));
-    txtFinWidth = lineField(F::txtFinWidth, QStringLiteral("Width"));
-    txtFinThick = lineField(F::txtFinThick, QStringLiteral("Thickness"));
-    txtFinHoleDia = lineField(F::txtFinHoleDia, CouponCatalogue::HoleDiameterCaption);
-    LblNumHole = caption(CouponCatalogue::NumberOfHolesCaption, box);
-    LblNumHole->setObjectName(QStringLiteral("LblNumHole"));
-    LblFinLength = caption(QStringLiteral("Length"), box);
-    LblFinLength->setObjectName(QStringLiteral("LblFinLength"));
-    LblFinWidth = caption(QStringLiteral("Width"), box);
-    LblFinWidth->setObjectName(QStringLiteral("LblFinWidth"));
-    LblFinThick = caption(QStringLiteral("Thickness"), box);
-    LblFinThick->setObjectName(QStringLiteral("LblFinThick"));
-    lblFinHoleDia = caption(CouponCatalogue::HoleDiameterCaption, box);
-    lblFinHoleDia->setObjectName(QStringLiteral("lblFinHoleDia"));
-    LblLength = unitLabel("LblLength");
-    LblWidth = unitLabel("LblWidth");
-    LblThick = unitLabel("LblThick");
-    lblHoleDia = unitLabel("lblHoleDia");
+    holeCountField = lineField(F::HoleCount, CouponCatalogue::NumberOfHolesCaption);
+    lengthField = lineField(F::Length, QStringLiteral("Length"));
+    widthField = lineField(F::Width, QStringLiteral("Width"));
+    thicknessField = lineField(F::Thickness, QStringLiteral("Thickness"));
+    holeDiameterField = lineField(F::HoleDiameter, CouponCatalogue::HoleDiameterCaption);
+    holeCountCaption = caption(CouponCatalogue::NumberOfHolesCaption, box);
+    holeCountCaption->setObjectName(QStringLiteral("holeCountCaption"));
+    lengthCaption = caption(QStringLiteral("Length"), box);
+    lengthCaption->setObjectName(QStringLiteral("lengthCaption"));
+    widthCaption = caption(QStringLiteral("Width"), box);
+    widthCaption->setObjectName(QStringLiteral("widthCaption"));
+    thicknessCaption = caption(QStringLiteral("Thickness"), box);
+    thicknessCaption->setObjectName(QStringLiteral("thicknessCaption"));
+    holeDiameterCaption = caption(CouponCatalogue::HoleDiameterCaption, box);
+    holeDiameterCaption->setObjectName(QStringLiteral("holeDiameterCaption"));
+    lengthUnitLabel = unitLabel("lengthUnitLabel");
+    widthUnitLabel = unitLabel("widthUnitLabel");
+    thicknessUnitLabel = unitLabel("thicknessUnitLabel");
+    holeDiameterUnitLabel = unitLabel("holeDiameterUnitLabel");
 
     const struct
     {
@@ -309,16 +309,16 @@ QWidget *FrmCorCal::buildConfiguration()
         QWidget *field;
         QWidget *unit;
     } rows[] = {
-        {QStringLiteral("Sequence #"), nullptr, TxtSeqNum, nullptr},
-        {QStringLiteral("Coupon Type"), nullptr, CboCouponType, nullptr},
-        {QStringLiteral("Alloy"), nullptr, TxtAlloy, nullptr},
-        {QStringLiteral("Alloy Density"), nullptr, TxtAlloyDen, DenLabel},
-        {QStringLiteral("Shape"), nullptr, CboShape, nullptr},
-        {QString(), LblNumHole, TxtNumHole, nullptr},
-        {QString(), LblFinLength, txtFinLength, LblLength},
-        {QString(), LblFinWidth, txtFinWidth, LblWidth},
-        {QString(), LblFinThick, txtFinThick, LblThick},
-        {QString(), lblFinHoleDia, txtFinHoleDia, lblHoleDia},
+        {QStringLiteral("Sequence #"), nullptr, sequenceField, nullptr},
+        {QStringLiteral("Coupon Type"), nullptr, typeList, nullptr},
+        {QStringLiteral("Alloy"), nullptr, alloyList, nullptr},
+        {QStringLiteral("Alloy Density"), nullptr, densityField, densityUnitLabel},
+        {QStringLiteral("Shape"), nullptr, shapeList, nullptr},
+        {QString(), holeCountCaption, holeCountField, nullptr},
+        {QString(), lengthCaption, lengthField, lengthUnitLabel},
+        {QString(), widthCaption, widthField, widthUnitLabel},
+        {QString(), thicknessCaption, thicknessField, thicknessUnitLabel},
+        {QString(), holeDiameterCaption, holeDiameterField, holeDiameterUnitLabel},
     };
     int row = 0;
     for (const auto &r : rows) {
@@ -333,101 +333,101 @@ QWidget *FrmCorCal::buildConfiguration()
     return box;
 }
 
-QWidget *FrmCorCal::buildExposure()
+QWidget *CouponWindow::buildExposure()
 {
     auto *box = new QGroupBox(QStringLiteral("Exposure Data"), this);
     auto *grid = new QGridLayout(box);
-    TxtInitDate = lineField(F::TxtInitDate, QStringLiteral("Installation Date(dd/mm/yy)"));
-    TxtInitTime = lineField(F::TxtInitTime, QStringLiteral("Installation Time(hh:mm)"));
-    TxtFinDate = lineField(F::TxtFinDate, QStringLiteral("Removal Date(dd/mm/yy)"));
-    TxtFinTime = lineField(F::TxtFinTime, QStringLiteral("Removal Time(hh:mm)"));
-    txtInitWeight = lineField(F::txtInitWeight, QStringLiteral("Initial Weight"));
-    txtFinWeight = lineField(F::txtFinWeight, QStringLiteral("Final Weight"));
-    LblInitWt = unitLabel("LblInitWt");
-    LblFinWt = unitLabel("LblFinWt");
+    installationDateField = lineField(F::InstallationDate, QStringLiteral("Installation Date(dd/mm/yy)"));
+    installationTimeField = lineField(F::InstallationTime, QStringLiteral("Installation Time(hh:mm)"));
+    removalDateField = lineField(F::RemovalDate, QStringLiteral("Removal Date(dd/mm/yy)"));
+    removalTimeField = lineField(F::RemovalTime, QStringLiteral("Removal Time(hh:mm)"));
+    initialWeightField = lineField(F::InitialWeight, QStringLiteral("Initial Weight"));
+    finalWeightField = lineField(F::FinalWeight, QStringLiteral("Final Weight"));
+    initialWeightUnitLabel = unitLabel("initialWeightUnitLabel");
+    finalWeightUnitLabel = unitLabel("finalWeightUnitLabel");
     grid->addWidget(caption(QStringLiteral("Date(dd/mm/yy)"), box), 0, 1);
     grid->addWidget(caption(QStringLiteral("Time(hh:mm)"), box), 0, 2);
     grid->addWidget(caption(QStringLiteral("Installation"), box), 1, 0);
-    grid->addWidget(TxtInitDate, 1, 1);
-    grid->addWidget(TxtInitTime, 1, 2);
+    grid->addWidget(installationDateField, 1, 1);
+    grid->addWidget(installationTimeField, 1, 2);
     grid->addWidget(caption(QStringLiteral("Removal"), box), 2, 0);
-    grid->addWidget(TxtFinDate, 2, 1);
-    grid->addWidget(TxtFinTime, 2, 2);
+    grid->addWidget(removalDateField, 2, 1);
+    grid->addWidget(removalTimeField, 2, 2);
     grid->addWidget(caption(QStringLiteral("Weight"), box), 3, 0);
     grid->addWidget(caption(QStringLiteral("Initial"), box), 4, 0);
-    grid->addWidget(txtInitWeight, 4, 1);
-    grid->addWidget(LblInitWt, 4, 2);
+    grid->addWidget(initialWeightField, 4, 1);
+    grid->addWidget(initialWeightUnitLabel, 4, 2);
     grid->addWidget(caption(QStringLiteral("Final"), box), 5, 0);
-    grid->addWidget(txtFinWeight, 5, 1);
-    grid->addWidget(LblFinWt, 5, 2);
+    grid->addWidget(finalWeightField, 5, 1);
+    grid->addWidget(finalWeightUnitLabel, 5, 2);
     return box;
 }
 
-QWidget *FrmCorCal::buildResult()
+QWidget *CouponWindow::buildResult()
 {
     auto *box = new QGroupBox(QStringLiteral("Result"), this);
     auto *grid = new QGridLayout(box);
-    txtCalcArea = lineField(F::txtCalcArea, QStringLiteral("Surface Area"));
-    TxtTotHours = lineField(F::TxtTotHours, QStringLiteral("Total Exposure"));
-    txtMLoss = lineField(F::txtMLoss, QStringLiteral("Metal Loss"));
-    TxtCorRate = lineField(F::TxtCorRate, QStringLiteral("Corrosion Rate"));
-    for (QLineEdit *result : {txtCalcArea, TxtTotHours, txtMLoss, TxtCorRate})
+    areaField = lineField(F::SurfaceArea, QStringLiteral("Surface Area"));
+    exposureField = lineField(F::TotalExposure, QStringLiteral("Total Exposure"));
+    metalLossField = lineField(F::MetalLoss, QStringLiteral("Metal Loss"));
+    rateField = lineField(F::CorrosionRate, QStringLiteral("Corrosion Rate"));
+    for (QLineEdit *result : {areaField, exposureField, metalLossField, rateField})
         result->setReadOnly(true);
-    LblSurfArea = unitLabel("LblSurfArea");
-    LblMLoss = unitLabel("LblMLoss");
-    LblCorRate = unitLabel("LblCorRate");
-    txtComments = new QPlainTextEdit(box);
-    txtComments->setObjectName(QStringLiteral("txtComments"));
-    txtComments->setAccessibleName(QStringLiteral("Comments"));
-    txtComments->setToolTip(QStringLiteral("Enter notes or comments."));
-    txtComments->setTabChangesFocus(true);
-    m_widgets.insert(F::txtComments, txtComments);
-    connect(txtComments, &QPlainTextEdit::textChanged, this, [this] {
+    areaUnitLabel = unitLabel("areaUnitLabel");
+    metalLossUnitLabel = unitLabel("metalLossUnitLabel");
+    rateUnitLabel = unitLabel("rateUnitLabel");
+    commentsField = new QPlainTextEdit(box);
+    commentsField->setObjectName(QStringLiteral("commentsField"));
+    commentsField->setAccessibleName(QStringLiteral("Comments"));
+    commentsField->setToolTip(QStringLiteral("Enter notes or comments."));
+    commentsField->setTabChangesFocus(true);
+    m_widgets.insert(F::Comments, commentsField);
+    connect(commentsField, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_refreshing)
-            m_sheet.setText(F::txtComments, txtComments->toPlainText());
+            m_sheet.setText(F::Comments, commentsField->toPlainText());
     });
     grid->addWidget(caption(QStringLiteral("Surface Area"), box), 0, 0);
-    grid->addWidget(txtCalcArea, 0, 1);
-    grid->addWidget(LblSurfArea, 0, 2);
+    grid->addWidget(areaField, 0, 1);
+    grid->addWidget(areaUnitLabel, 0, 2);
     grid->addWidget(caption(QStringLiteral("Total Exposure"), box), 1, 0);
-    grid->addWidget(TxtTotHours, 1, 1);
+    grid->addWidget(exposureField, 1, 1);
     grid->addWidget(caption(QStringLiteral("hours"), box), 1, 2);
     grid->addWidget(caption(QStringLiteral("Metal Loss"), box), 2, 0);
-    grid->addWidget(txtMLoss, 2, 1);
-    grid->addWidget(LblMLoss, 2, 2);
+    grid->addWidget(metalLossField, 2, 1);
+    grid->addWidget(metalLossUnitLabel, 2, 2);
     grid->addWidget(caption(QStringLiteral("Corrosion Rate"), box), 3, 0);
-    grid->addWidget(TxtCorRate, 3, 1);
-    grid->addWidget(LblCorRate, 3, 2);
+    grid->addWidget(rateField, 3, 1);
+    grid->addWidget(rateUnitLabel, 3, 2);
     grid->addWidget(caption(QStringLiteral("Comments"), box), 4, 0, Qt::AlignTop);
-    grid->addWidget(txtComments, 4, 1, 1, 2);
+    grid->addWidget(commentsField, 4, 1, 1, 2);
     grid->setRowStretch(4, 1);
     return box;
 }
 
-void FrmCorCal::buildMenus()
+void CouponWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuAppend = addMenuAction(file, "mnuAppend", QStringLiteral("Add To &Data File"),
-                              QKeySequence(Qt::CTRL | Qt::Key_D), this, &FrmCorCal::AddToDataFile);
-    mnuSave = addMenuAction(file, "mnuSave", QStringLiteral("&Save to Text File"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                            this, &FrmCorCal::SaveToTextFile);
-    mnuBatch = addMenuAction(file, "mnuBatch", QStringLiteral("Start &Batch Job"), QKeySequence(Qt::CTRL | Qt::Key_B),
-                             this, &FrmCorCal::BatchJob);
-    mnuBatch->setCheckable(true);
-    mnuPrint = addMenuAction(file, "mnuPrint", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                             &FrmCorCal::Print);
+    appendAction = addMenuAction(file, "appendAction", QStringLiteral("Add To &Data File"),
+                              QKeySequence(Qt::CTRL | Qt::Key_D), this, &CouponWindow::AddToDataFile);
+    saveAction = addMenuAction(file, "saveAction", QStringLiteral("&Save to Text File"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                            this, &CouponWindow::SaveToTextFile);
+    batchAction = addMenuAction(file, "batchAction", QStringLiteral("Start &Batch Job"), QKeySequence(Qt::CTRL | Qt::Key_B),
+                             this, &CouponWindow::BatchJob);
+    batchAction->setCheckable(true);
+    printAction = addMenuAction(file, "printAction", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                             &CouponWindow::Print);
     file->addSeparator();
-    mnuExit = addMenuAction(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+    exitAction = addMenuAction(file, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
                             &QWidget::close);
 
     QMenu *project = menuBar()->addMenu(QStringLiteral("&Project"));
-    mnuCalculate = addMenuAction(project, "mnuCalculate", QStringLiteral("&Calculate"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_C), this, &FrmCorCal::Calculate);
-    mnuReset = addMenuAction(project, "mnuReset", QStringLiteral("C&lear"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
-                             &FrmCorCal::Clear);
+    calculateAction = addMenuAction(project, "calculateAction", QStringLiteral("&Calculate"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_C), this, &CouponWindow::Calculate);
+    clearAction = addMenuAction(project, "clearAction", QStringLiteral("C&lear"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
+                             &CouponWindow::Clear);
 
     QMenu *units = menuBar()->addMenu(QStringLiteral("&Units"));
-    units->setObjectName(QStringLiteral("mnuSet"));
+    units->setObjectName(QStringLiteral("unitsMenu"));
     auto unitMenu = [&](const char *name, const QString &title, QAction **items, const char *itemName,
                         const QString &metric, const QString &english, void (CouponWorksheet::*choose)(int)) {
         QMenu *menu = units->addMenu(title);
@@ -443,38 +443,38 @@ void FrmCorCal::buildMenus()
             });
         }
     };
-    unitMenu("mnuDensity", QStringLiteral("&Density"), mnuDen, "mnuDen", QStringLiteral("&g/cm^3"),
+    unitMenu("densityMenu", QStringLiteral("&Density"), densityUnitActions, "densityUnitActions", QStringLiteral("&g/cm^3"),
              QStringLiteral("&lb/in^3"), &CouponWorksheet::chooseDensityUnit);
-    unitMenu("mnuDimensions", QStringLiteral("Di&mensions"), mnuDim, "mnuDim", QStringLiteral("&cm"),
+    unitMenu("dimensionsMenu", QStringLiteral("Di&mensions"), dimensionUnitActions, "dimensionUnitActions", QStringLiteral("&cm"),
              QStringLiteral("&in"), &CouponWorksheet::chooseDimensionUnit);
-    unitMenu("mnuMetalLoss", QStringLiteral("Metal&Loss/Corrosion Rate"), mnuMLoss, "mnuMLoss", QStringLiteral("&mm"),
+    unitMenu("metalLossMenu", QStringLiteral("Metal&Loss/Corrosion Rate"), metalLossUnitActions, "metalLossUnitActions", QStringLiteral("&mm"),
              QStringLiteral("mi&ls"), &CouponWorksheet::chooseMetalLossUnit);
-    unitMenu("mnuWeight", QStringLiteral("&Weight"), mnuWght, "mnuWght", QStringLiteral("&g"), QStringLiteral("&oz"),
+    unitMenu("weightMenu", QStringLiteral("&Weight"), weightUnitActions, "weightUnitActions", QStringLiteral("&g"), QStringLiteral("&oz"),
              &CouponWorksheet::chooseWeightUnit);
     units->addSeparator();
     QMenu *batch = units->addMenu(QStringLiteral("Batch &Job Options"));
-    batch->setObjectName(QStringLiteral("BtchOpt"));
-    optAutoInc = batch->addAction(QStringLiteral("Auto-Increment Sequence#"));
-    optAutoInc->setObjectName(QStringLiteral("optAutoInc"));
-    optConfirm = batch->addAction(QStringLiteral("Confirm Each Entry"));
-    optConfirm->setObjectName(QStringLiteral("optConfirm"));
-    for (QAction *option : {optAutoInc, optConfirm})
+    batch->setObjectName(QStringLiteral("batchOptionsMenu"));
+    autoIncrementAction = batch->addAction(QStringLiteral("Auto-Increment Sequence#"));
+    autoIncrementAction->setObjectName(QStringLiteral("autoIncrementAction"));
+    confirmEachAction = batch->addAction(QStringLiteral("Confirm Each Entry"));
+    confirmEachAction->setObjectName(QStringLiteral("confirmEachAction"));
+    for (QAction *option : {autoIncrementAction, confirmEachAction})
         option->setCheckable(true);
-    connect(optAutoInc, &QAction::triggered, this, [this] {
+    connect(autoIncrementAction, &QAction::triggered, this, [this] {
         m_sheet.toggleAutoIncrement();
         refresh();
     });
-    connect(optConfirm, &QAction::triggered, this, [this] {
+    connect(confirmEachAction, &QAction::triggered, this, [this] {
         m_sheet.toggleConfirmEach();
         refresh();
     });
 
     const HelpMenu help = addHelpMenu(menuBar(), m_context, 21);
-    mnuHelp = help.mnuHelp;
-    mnuAbout = help.mnuAbout;
+    helpAction = help.helpAction;
+    aboutAction = help.aboutAction;
 }
 
-void FrmCorCal::runLoadStep()
+void CouponWindow::runLoadStep()
 {
     m_sheet.startUp();
     refresh();
@@ -483,7 +483,7 @@ void FrmCorCal::runLoadStep()
     applyFocusRequest();
 }
 
-void FrmCorCal::refresh()
+void CouponWindow::refresh()
 {
     m_refreshing = true;
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
@@ -497,58 +497,58 @@ void FrmCorCal::refresh()
                 notes->setPlainText(shown);
         }
     }
-    if (CboCouponType->currentText() != m_sheet.text(F::CboCouponType)) {
-        const int index = CboCouponType->findText(m_sheet.text(F::CboCouponType));
+    if (typeList->currentText() != m_sheet.text(F::CouponType)) {
+        const int index = typeList->findText(m_sheet.text(F::CouponType));
         if (index >= 0)
-            CboCouponType->setCurrentIndex(index);
+            typeList->setCurrentIndex(index);
         else
-            CboCouponType->setEditText(m_sheet.text(F::CboCouponType));
+            typeList->setEditText(m_sheet.text(F::CouponType));
     }
-    if (TxtAlloy->currentText() != m_sheet.text(F::TxtAlloy)) {
+    if (alloyList->currentText() != m_sheet.text(F::Alloy)) {
         if (m_sheet.alloyPosition() >= 0)
-            TxtAlloy->setCurrentIndex(m_sheet.alloyPosition());
+            alloyList->setCurrentIndex(m_sheet.alloyPosition());
         else
-            TxtAlloy->setEditText(m_sheet.text(F::TxtAlloy));
+            alloyList->setEditText(m_sheet.text(F::Alloy));
     }
-    CboShape->setCurrentIndex(m_sheet.ShapeCode - 1);
+    shapeList->setCurrentIndex(m_sheet.ShapeCode - 1);
 
     const CouponCatalogue::ShapeLayout shape = m_sheet.layout();
-    LblFinLength->setText(shape.lengthCaption);
-    LblFinWidth->setText(shape.widthCaption);
-    LblFinThick->setText(shape.thicknessCaption);
+    lengthCaption->setText(shape.lengthCaption);
+    widthCaption->setText(shape.widthCaption);
+    thicknessCaption->setText(shape.thicknessCaption);
     for (QWidget *widget :
-         {static_cast<QWidget *>(txtFinThick), static_cast<QWidget *>(LblFinThick), static_cast<QWidget *>(LblThick)})
+         {static_cast<QWidget *>(thicknessField), static_cast<QWidget *>(thicknessCaption), static_cast<QWidget *>(thicknessUnitLabel)})
         widget->setVisible(shape.thicknessShown);
-    for (QWidget *widget : {static_cast<QWidget *>(txtFinHoleDia), static_cast<QWidget *>(lblFinHoleDia),
-                            static_cast<QWidget *>(lblHoleDia)})
+    for (QWidget *widget : {static_cast<QWidget *>(holeDiameterField), static_cast<QWidget *>(holeDiameterCaption),
+                            static_cast<QWidget *>(holeDiameterUnitLabel)})
         widget->setVisible(shape.holeDiameterShown);
-    for (QWidget *widget : {static_cast<QWidget *>(TxtNumHole), static_cast<QWidget *>(LblNumHole)})
+    for (QWidget *widget : {static_cast<QWidget *>(holeCountField), static_cast<QWidget *>(holeCountCaption)})
         widget->setVisible(shape.holesShown);
-    txtFinThick->setAccessibleName(shape.thicknessCaption);
-    txtFinLength->setAccessibleName(shape.lengthCaption);
-    txtFinWidth->setAccessibleName(shape.widthCaption);
-    for (QWidget *widget : {static_cast<QWidget *>(TxtNumHole), static_cast<QWidget *>(CboShape),
-                            static_cast<QWidget *>(txtFinLength), static_cast<QWidget *>(txtFinWidth),
-                            static_cast<QWidget *>(txtFinThick), static_cast<QWidget *>(txtFinHoleDia)})
+    thicknessField->setAccessibleName(shape.thicknessCaption);
+    lengthField->setAccessibleName(shape.lengthCaption);
+    widthField->setAccessibleName(shape.widthCaption);
+    for (QWidget *widget : {static_cast<QWidget *>(holeCountField), static_cast<QWidget *>(shapeList),
+                            static_cast<QWidget *>(lengthField), static_cast<QWidget *>(widthField),
+                            static_cast<QWidget *>(thicknessField), static_cast<QWidget *>(holeDiameterField)})
         widget->setEnabled(m_sheet.geometryEnabled());
 
     for (const UnitLabel &unit : unitLabels())
         unit.label->setText(m_sheet.label(unit.which));
 
     for (int i = 0; i < 2; ++i) {
-        mnuDen[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.DensityUnit, i));
-        mnuDim[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.DimensionUnit, i));
-        mnuMLoss[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.MetalLossUnit, i));
-        mnuWght[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.WeightUnit, i));
+        densityUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.DensityUnit, i));
+        dimensionUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.DimensionUnit, i));
+        metalLossUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.MetalLossUnit, i));
+        weightUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.WeightUnit, i));
     }
-    optAutoInc->setChecked(m_sheet.AutoIncrement == 1);
-    optConfirm->setChecked(m_sheet.ConfirmEach == 1);
-    mnuBatch->setText(m_sheet.batchCaption());
-    mnuBatch->setChecked(m_sheet.BatchMode);
+    autoIncrementAction->setChecked(m_sheet.AutoIncrement == 1);
+    confirmEachAction->setChecked(m_sheet.ConfirmEach == 1);
+    batchAction->setText(m_sheet.batchCaption());
+    batchAction->setChecked(m_sheet.BatchMode);
     m_refreshing = false;
 }
 
-void FrmCorCal::applyFocusRequest()
+void CouponWindow::applyFocusRequest()
 {
     const std::optional<CouponWorksheet::FocusRequest> request = m_sheet.takeFocusRequest();
     if (!request)
@@ -565,7 +565,7 @@ void FrmCorCal::applyFocusRequest()
     }
 }
 
-void FrmCorCal::checkLeftField(CouponField field)
+void CouponWindow::checkLeftField(CouponField field)
 {
     m_checking = true;
     if (!m_sheet.checkField(field))
@@ -574,7 +574,7 @@ void FrmCorCal::checkLeftField(CouponField field)
     m_checking = false;
 }
 
-bool FrmCorCal::eventFilter(QObject *watched, QEvent *event)
+bool CouponWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const auto found = m_fieldOf.constFind(watched);
     if (found == m_fieldOf.cend())
@@ -582,22 +582,22 @@ bool FrmCorCal::eventFilter(QObject *watched, QEvent *event)
     const F field = *found;
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (field == F::txtComments) {
-            CmdCalculate->setDefault(false);
+        if (field == F::Comments) {
+            calculateButton->setDefault(false);
         } else if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
             QTimer::singleShot(0, edit, &QLineEdit::selectAll);
         }
         break;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (field == F::txtComments)
-            CmdCalculate->setDefault(true);
+        if (field == F::Comments)
+            calculateButton->setDefault(true);
         // Opening a menu or leaving the window is not leaving the field.
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_checking)
             break;
-        if (field == F::CboCouponType && m_typeTyped && watched == CboCouponType) {
+        if (field == F::CouponType && m_typeTyped && watched == typeList) {
             m_typeTyped = false;
-            m_sheet.chooseCouponType(CboCouponType->currentText());
+            m_sheet.chooseCouponType(typeList->currentText());
             refresh();
         }
         // Checked once the focus has settled, so that a refused field can take it back.
@@ -610,7 +610,7 @@ bool FrmCorCal::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && field != F::txtComments) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && field != F::Comments) {
             // The field is checked first, as leaving it would: a date's year is written out
             // before the calculation uses it, so Enter and Calculate give the same result.
             if (isCheckedField(field)) {
@@ -634,26 +634,26 @@ bool FrmCorCal::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void FrmCorCal::Calculate()
+void CouponWindow::Calculate()
 {
     m_sheet.Calculate();
     refresh();
     applyFocusRequest();
 }
 
-void FrmCorCal::Clear()
+void CouponWindow::Clear()
 {
     m_sheet.ResetValues();
     refresh();
 }
 
-void FrmCorCal::fileDialogFailed()
+void CouponWindow::fileDialogFailed()
 {
     m_context.services.messageBox->show(fileWriteErrorMessage(QString()), QStringLiteral("File Error!"),
                                         MessageIcon::Exclamation);
 }
 
-void FrmCorCal::AddToDataFile()
+void CouponWindow::AddToDataFile()
 {
     QString path = m_sheet.batchFile();
     if (!m_sheet.BatchMode) {
@@ -670,7 +670,7 @@ void FrmCorCal::AddToDataFile()
     refresh();
 }
 
-void FrmCorCal::BatchJob()
+void CouponWindow::BatchJob()
 {
     if (m_sheet.BatchMode) {
         m_sheet.stopBatch();
@@ -684,7 +684,7 @@ void FrmCorCal::BatchJob()
     refresh();
 }
 
-void FrmCorCal::SaveToTextFile()
+void CouponWindow::SaveToTextFile()
 {
     FileDialogOptions options;
     options.fileName = proposedTextFileName(m_sheet);
@@ -707,19 +707,19 @@ void FrmCorCal::SaveToTextFile()
                   QStringLiteral("Success!"), MessageIcon::Information);
 }
 
-void FrmCorCal::Print()
+void CouponWindow::Print()
 {
-    const QString number = m_sheet.text(F::TxtSeqNum).trimmed();
+    const QString number = m_sheet.text(F::SequenceNumber).trimmed();
     printLines(m_context.services, printJobName(QStringLiteral("Coupon ") + number).trimmed(),
                couponPrintLines(m_sheet), QStringLiteral("Courier"), 12);
 }
 
-void FrmCorCal::programEnding()
+void CouponWindow::programEnding()
 {
     m_sheet.SaveSettings(SettingsFile);
 }
 
-void FrmCorCal::closeEvent(QCloseEvent *event)
+void CouponWindow::closeEvent(QCloseEvent *event)
 {
     m_sheet.SaveSettings(SettingsFile);
     QMainWindow::closeEvent(event);

@@ -17,12 +17,12 @@ class QPushButton;
 
 namespace zerith {
 
-class frmAbout final : public QWidget, public WindowLoadStep
+class AboutBox final : public QWidget, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit frmAbout(AppContext &context, QWidget *parent = nullptr);
+    explicit AboutBox(AppContext &context, QWidget *parent = nullptr);
 
     void runLoadStep() override;
 
@@ -32,19 +32,19 @@ public:
     const AboutLinks &links() const { return m_links; }
     QString linkTarget(AboutLinks::Link link) const;
 
-    QLabel *ImgLogo = nullptr;
-    QLabel *lblProductName = nullptr;
-    QLabel *lblVersion = nullptr;
-    QLabel *lblPlatform = nullptr;
-    QLabel *lblCopyright = nullptr;
-    QLabel *Label12 = nullptr; // the maker's name
-    QLabel *Label11 = nullptr; // address, first line
-    QLabel *Label10 = nullptr; // address, second line
-    QLabel *Label9 = nullptr; // telephone and fax
-    QLabel *Label8 = nullptr; // web site link
-    QLabel *Label7 = nullptr; // e-mail link
-    QLabel *Label1 = nullptr; // software updates link
-    QPushButton *Command1 = nullptr;
+    QLabel *logo = nullptr;
+    QLabel *productName = nullptr;
+    QLabel *versionLabel = nullptr;
+    QLabel *platformLabel = nullptr;
+    QLabel *copyrightLabel = nullptr;
+    QLabel *makerLabel = nullptr; // the maker's name
+    QLabel *addressLine1Label = nullptr; // address, first line
+    QLabel *addressLine2Label = nullptr; // address, second line
+    QLabel *phoneLabel = nullptr; // telephone and fax
+    QLabel *webLink = nullptr; // web site link
+    QLabel *emailLink = nullptr; // e-mail link
+    QLabel *updatesLink = nullptr; // software updates link
+    QPushButton *okButton = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

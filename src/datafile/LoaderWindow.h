@@ -19,12 +19,12 @@ class QTimer;
 
 namespace zerith {
 
-class frmPBar final : public QWidget, public WindowLoadStep
+class LoaderWindow final : public QWidget, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit frmPBar(AppContext &context, QWidget *parent = nullptr);
+    explicit LoaderWindow(AppContext &context, QWidget *parent = nullptr);
 
     void runLoadStep() override;
     // CONTINUE, also run by the timer: the data table of the chosen probe.
@@ -32,14 +32,14 @@ public:
 
     static constexpr int WaitMilliseconds = 3500;
 
-    QProgressBar *PBar = nullptr;
-    QLabel *LblInstType = nullptr;
-    QLabel *LblProbeType = nullptr;
-    QLabel *lblProbeID = nullptr;
-    QComboBox *CboProbeID = nullptr;
-    QPushButton *CmdContinue = nullptr;
-    QPushButton *CmdCancel = nullptr;
-    QTimer *Timer1 = nullptr;
+    QProgressBar *progressBar = nullptr;
+    QLabel *instrumentLabel = nullptr;
+    QLabel *probeTypeLabel = nullptr;
+    QLabel *probeLabel = nullptr;
+    QComboBox *probeList = nullptr;
+    QPushButton *continueButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QTimer *continueTimer = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

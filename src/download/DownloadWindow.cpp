@@ -1,4 +1,4 @@
-#include "download/frmDownload.h"
+#include "download/DownloadWindow.h"
 
 #include "download/DeviceAssignmentDialog.h"
 #include "platform/MessageBoxService.h"
@@ -56,7 +56,7 @@ public:
     }
 };
 
-QLabel *statusPanel(QWidget *parent, const QString &name, const QString &toolTip)
+QLabel *makeStatusPanel(QWidget *parent, const QString &name, const QString &toolTip)
 {
     auto *panel = new QLabel(parent);
     panel->setObjectName(name);
@@ -77,7 +77,7 @@ QString paneText(const QByteArray &captureBytes)
 
 } // namespace
 
-frmDownload::frmDownload(AppContext &context, QWidget *parent)
+DownloadWindow::DownloadWindow(AppContext &context, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_center(context.state, context.services)
@@ -91,87 +91,87 @@ frmDownload::frmDownload(AppContext &context, QWidget *parent)
     auto *portFrame = new QGroupBox(QStringLiteral("Serial Port"), central);
     portFrame->setObjectName(QStringLiteral("FramePort"));
     auto *portLabel = new QLabel(QStringLiteral("Serial Port:"), portFrame);
-    auto *portList = new PortList(portFrame);
-    portList->aboutToShow = [this] { showPortDescriptions(); };
-    Combo1 = portList;
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setAccessibleName(QStringLiteral("Serial Port:"));
-    Combo1->setMaxVisibleItems(10);
-    portLabel->setBuddy(Combo1);
+    auto *list = new PortList(portFrame);
+    list->aboutToShow = [this] { showPortDescriptions(); };
+    portList = list;
+    portList->setObjectName(QStringLiteral("portList"));
+    portList->setAccessibleName(QStringLiteral("Serial Port:"));
+    portList->setMaxVisibleItems(10);
+    portLabel->setBuddy(portList);
     auto *portLayout = new QHBoxLayout(portFrame);
     portLayout->addWidget(portLabel);
-    portLayout->addWidget(Combo1, 1);
+    portLayout->addWidget(portList, 1);
 
     auto *instrumentFrame = new QGroupBox(QStringLiteral("Instrument"), central);
     instrumentFrame->setObjectName(QStringLiteral("FrameInstrument"));
-    Opt9600 = new QRadioButton(QStringLiteral("KT2200"), instrumentFrame);
-    Opt9600->setObjectName(QStringLiteral("Opt9600"));
-    Opt9600->setAccessibleName(QStringLiteral("KT2200"));
-    Opt9600->setChecked(true);
-    Opt2400 = new QRadioButton(QStringLiteral("KT4400"), instrumentFrame);
-    Opt2400->setObjectName(QStringLiteral("Opt2400"));
-    Opt2400->setAccessibleName(QStringLiteral("KT4400"));
+    kt2200Option = new QRadioButton(QStringLiteral("KT2200"), instrumentFrame);
+    kt2200Option->setObjectName(QStringLiteral("kt2200Option"));
+    kt2200Option->setAccessibleName(QStringLiteral("KT2200"));
+    kt2200Option->setChecked(true);
+    kt4400Option = new QRadioButton(QStringLiteral("KT4400"), instrumentFrame);
+    kt4400Option->setObjectName(QStringLiteral("kt4400Option"));
+    kt4400Option->setAccessibleName(QStringLiteral("KT4400"));
     auto *instrumentLayout = new QHBoxLayout(instrumentFrame);
-    instrumentLayout->addWidget(Opt9600);
-    instrumentLayout->addWidget(Opt2400);
+    instrumentLayout->addWidget(kt2200Option);
+    instrumentLayout->addWidget(kt4400Option);
 
-    CmdDownLoad = commandButton(central, QStringLiteral("CmdDownLoad"), QStringLiteral("Download"),
+    downloadButton = commandButton(central, QStringLiteral("downloadButton"), QStringLiteral("Download"),
                                 QStringLiteral("Enables the Com Port to receive data."));
 
-    txtCorData = new QPlainTextEdit(central);
-    txtCorData->setObjectName(QStringLiteral("txtCorData"));
-    txtCorData->setAccessibleName(QStringLiteral("Captured data"));
-    txtCorData->setReadOnly(true);
-    txtCorData->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtCorData->setUndoRedoEnabled(false);
+    capturePane = new QPlainTextEdit(central);
+    capturePane->setObjectName(QStringLiteral("capturePane"));
+    capturePane->setAccessibleName(QStringLiteral("Captured data"));
+    capturePane->setReadOnly(true);
+    capturePane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    capturePane->setUndoRedoEnabled(false);
     QFont fixed(QStringLiteral("Courier New"), 10);
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
-    txtCorData->setFont(fixed);
+    capturePane->setFont(fixed);
 
-    CmdSave = commandButton(central, QStringLiteral("CmdSave"), QStringLiteral("Save"), QStringLiteral("Saves the data."));
-    CmdPrint = commandButton(central, QStringLiteral("CmdPrint"), QStringLiteral("Print"),
+    saveButton = commandButton(central, QStringLiteral("saveButton"), QStringLiteral("Save"), QStringLiteral("Saves the data."));
+    printButton = commandButton(central, QStringLiteral("printButton"), QStringLiteral("Print"),
                              QStringLiteral("Prints the data."));
-    cmdChart = commandButton(central, QStringLiteral("cmdChart"), QStringLiteral("Chart Data"),
+    chartButton = commandButton(central, QStringLiteral("chartButton"), QStringLiteral("Chart Data"),
                              QStringLiteral("Charts the data."));
-    cmdExit = commandButton(central, QStringLiteral("cmdExit"), QStringLiteral("Exit"), QString());
+    exitButton = commandButton(central, QStringLiteral("exitButton"), QStringLiteral("Exit"), QString());
 
     auto *top = new QHBoxLayout;
     top->addWidget(portFrame, 1);
     top->addWidget(instrumentFrame, 1);
-    top->addWidget(CmdDownLoad, 0, Qt::AlignBottom);
+    top->addWidget(downloadButton, 0, Qt::AlignBottom);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(CmdSave);
-    buttons->addWidget(CmdPrint);
-    buttons->addWidget(cmdChart);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(printButton);
+    buttons->addWidget(chartButton);
     buttons->addStretch();
-    buttons->addWidget(cmdExit);
+    buttons->addWidget(exitButton);
     auto *layout = new QVBoxLayout(central);
     layout->addLayout(top);
-    layout->addWidget(txtCorData, 1);
+    layout->addWidget(capturePane, 1);
     layout->addLayout(buttons);
 
-    SBar1Port = statusPanel(this, QStringLiteral("SBar1Port"), QStringLiteral("Displays The Selected Com Port"));
-    SBar1Status = statusPanel(this, QStringLiteral("SBar1Status"),
+    portPanel = makeStatusPanel(this, QStringLiteral("portPanel"), QStringLiteral("Displays The Selected Com Port"));
+    statusPanel = makeStatusPanel(this, QStringLiteral("statusPanel"),
                               QStringLiteral("Displays The Status Of The Selected Com Port"));
-    SBar1Settings = statusPanel(this, QStringLiteral("SBar1Settings"), QStringLiteral("Displays The Current Port Settings."));
-    statusBar()->setObjectName(QStringLiteral("SBar1"));
+    settingsPanel = makeStatusPanel(this, QStringLiteral("settingsPanel"), QStringLiteral("Displays The Current Port Settings."));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->setSizeGripEnabled(true);
-    statusBar()->addWidget(SBar1Port, 1);
-    statusBar()->addWidget(SBar1Status, 1);
-    statusBar()->addWidget(SBar1Settings, 1);
+    statusBar()->addWidget(portPanel, 1);
+    statusBar()->addWidget(statusPanel, 1);
+    statusBar()->addWidget(settingsPanel, 1);
 
     buildMenus();
 
     m_paneUpdate = new QTimer(this);
     m_paneUpdate->setSingleShot(true);
     m_paneUpdate->setInterval(PaneUpdateMs);
-    connect(m_paneUpdate, &QTimer::timeout, this, &frmDownload::flushCapturePane);
+    connect(m_paneUpdate, &QTimer::timeout, this, &DownloadWindow::flushCapturePane);
 
     m_center.textCleared = [this] {
         m_pending.clear();
         m_paneUpdate->stop();
-        txtCorData->clear();
+        capturePane->clear();
     };
     m_center.textAdded = [this](const QByteArray &added) {
         m_pending += added;
@@ -181,19 +181,19 @@ frmDownload::frmDownload(AppContext &context, QWidget *parent)
     m_center.statusChanged = [this] { UpdateStatusBar(); };
     m_center.openLoader = [this] { m_context.windows.load(WindowNames::Loader); };
 
-    connect(CmdDownLoad, &QPushButton::clicked, this, [this] { m_center.startCapture(); });
-    connect(CmdSave, &QPushButton::clicked, this, [this] { m_center.Save(); });
-    connect(CmdPrint, &QPushButton::clicked, this, [this] { m_center.Print(); });
-    connect(cmdChart, &QPushButton::clicked, this, [this] { m_center.ChartData(); });
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(downloadButton, &QPushButton::clicked, this, [this] { m_center.startCapture(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { m_center.Save(); });
+    connect(printButton, &QPushButton::clicked, this, [this] { m_center.Print(); });
+    connect(chartButton, &QPushButton::clicked, this, [this] { m_center.ChartData(); });
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     // A click on an instrument chooses it, also when it was chosen already (the port closes,
     // as the same choice from the menu closes it); the arrow keys click as they move.
-    connect(Opt9600, &QRadioButton::clicked, this, [this] { chooseInstrument(DownloadCenter::KT2200); });
-    connect(Opt2400, &QRadioButton::clicked, this, [this] { chooseInstrument(DownloadCenter::KT4400); });
+    connect(kt2200Option, &QRadioButton::clicked, this, [this] { chooseInstrument(DownloadCenter::KT2200); });
+    connect(kt4400Option, &QRadioButton::clicked, this, [this] { chooseInstrument(DownloadCenter::KT4400); });
 
     // A wheel turn over the closed port list would end a running capture; the pane would take
     // Ctrl+A (select all) for itself: the window's own commands come first.
-    ignoreWheelWhileClosed(Combo1);
+    ignoreWheelWhileClosed(portList);
     giveMenuShortcutsPriority(this);
     pressButtonsWithEnter(this);
 
@@ -201,39 +201,39 @@ frmDownload::frmDownload(AppContext &context, QWidget *parent)
     resize(minimumSize());
 }
 
-frmDownload::~frmDownload() = default;
+DownloadWindow::~DownloadWindow() = default;
 
-void frmDownload::buildMenus()
+void DownloadWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuPrint = addMenuAction(file, "mnuPrint", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
+    printAction = addMenuAction(file, "printAction", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
                              [this] { m_center.Print(); });
-    mnuSave = addMenuAction(file, "mnuSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
+    saveAction = addMenuAction(file, "saveAction", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
                             [this] { m_center.Save(); });
-    mnuChart = addMenuAction(file, "mnuChart", QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_D),
+    chartAction = addMenuAction(file, "chartAction", QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_D),
                              this, [this] { m_center.ChartData(); });
     file->addSeparator();
-    mnuExit = addMenuAction(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+    exitAction = addMenuAction(file, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
                             &QWidget::close);
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("&Settings"));
     QMenu *ports = settings->addMenu(QStringLiteral("Serial Port"));
-    ports->setObjectName(QStringLiteral("mnuSerialPort"));
+    ports->setObjectName(QStringLiteral("serialPortMenu"));
     for (int index = 0; index < 10; ++index) {
         QAction *port = ports->addAction(QStringLiteral("COM&") + QString::number(index + 1));
-        port->setObjectName(QStringLiteral("mnuPort") + QString::number(index));
+        port->setObjectName(QStringLiteral("portActions") + QString::number(index));
         port->setCheckable(true);
         port->setChecked(index == 0);
         connect(port, &QAction::triggered, this, [this, index] {
-            const QSignalBlocker quiet(Combo1);
-            Combo1->setCurrentIndex(index);
+            const QSignalBlocker quiet(portList);
+            portList->setCurrentIndex(index);
             choosePort(index);
         });
-        mnuPort << port;
+        portActions << port;
     }
     ports->addSeparator();
-    mnuAssign = addMenuAction(ports, "mnuAssign", QStringLiteral("&Assign Device\u2026"), QKeySequence(), this,
-                              &frmDownload::assignDevice);
+    assignAction = addMenuAction(ports, "assignAction", QStringLiteral("&Assign Device\u2026"), QKeySequence(), this,
+                              &DownloadWindow::assignDevice);
     // The option button shows the choice (quietly: its own signal would choose again), and
     // the choice is made also when that button was already on.
     const auto instrumentFromMenu = [this](QRadioButton *option, qint16 baudRate) {
@@ -246,51 +246,51 @@ void frmDownload::buildMenus()
         };
     };
     QMenu *instruments = settings->addMenu(QStringLiteral("Instrument"));
-    instruments->setObjectName(QStringLiteral("mnuInstrument"));
-    mnuBaud9600 = addMenuAction(instruments, "mnuBaud9600", QStringLiteral("KT2200"), QKeySequence(Qt::CTRL | Qt::Key_F5),
-                                this, instrumentFromMenu(Opt9600, DownloadCenter::KT2200));
-    mnuBaud2400 = addMenuAction(instruments, "mnuBaud2400", QStringLiteral("KT4400"), QKeySequence(Qt::CTRL | Qt::Key_F6),
-                                this, instrumentFromMenu(Opt2400, DownloadCenter::KT4400));
-    mnuBaud9600->setCheckable(true);
-    mnuBaud9600->setChecked(true);
-    mnuBaud2400->setCheckable(true);
+    instruments->setObjectName(QStringLiteral("instrumentMenu"));
+    kt2200Action = addMenuAction(instruments, "kt2200Action", QStringLiteral("KT2200"), QKeySequence(Qt::CTRL | Qt::Key_F5),
+                                this, instrumentFromMenu(kt2200Option, DownloadCenter::KT2200));
+    kt4400Action = addMenuAction(instruments, "kt4400Action", QStringLiteral("KT4400"), QKeySequence(Qt::CTRL | Qt::Key_F6),
+                                this, instrumentFromMenu(kt4400Option, DownloadCenter::KT4400));
+    kt2200Action->setCheckable(true);
+    kt2200Action->setChecked(true);
+    kt4400Action->setCheckable(true);
 
     QMenu *download = menuBar()->addMenu(QStringLiteral("&Download"));
-    mnuStart = addMenuAction(download, "mnuStart", QStringLiteral("Sta&rt/Stop"), QKeySequence(Qt::CTRL | Qt::Key_R),
+    startAction = addMenuAction(download, "startAction", QStringLiteral("Sta&rt/Stop"), QKeySequence(Qt::CTRL | Qt::Key_R),
                              this, [this] { m_center.startCapture(); });
-    mnuClear = addMenuAction(download, "mnuClear", QStringLiteral("C&lear Data Window"),
+    clearAction = addMenuAction(download, "clearAction", QStringLiteral("C&lear Data Window"),
                              QKeySequence(Qt::CTRL | Qt::Key_L), this, [this] { m_center.clearDataWindow(); });
 
     const HelpMenu help = addHelpMenu(menuBar(), m_context, 2);
-    mnuHelp = help.mnuHelp;
-    mnuAbout = help.mnuAbout;
+    helpAction = help.helpAction;
+    aboutAction = help.aboutAction;
 }
 
-void frmDownload::runLoadStep()
+void DownloadWindow::runLoadStep()
 {
     m_center.PortNumber = 1;
     m_center.BaudRate = DownloadCenter::KT2200;
     UpdateStatusBar();
     m_center.DataSaved = true;
     for (int number = SerialPortNames::FirstPort; number <= SerialPortNames::LastPort; ++number)
-        Combo1->addItem(SerialPortNames::portName(number));
+        portList->addItem(SerialPortNames::portName(number));
     showPortDescriptions();
     // A port picked from the list is chosen, also when it was the one chosen already (the
     // port closes, as the same choice from the menu closes it).
-    connect(Combo1, &QComboBox::activated, this, [this](int index) {
+    connect(portList, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
             choosePort(index);
     });
-    Combo1->setCurrentIndex(0);
+    portList->setCurrentIndex(0);
     choosePort(0);
 }
 
-DeviceAssignmentDialog *frmDownload::assignmentDialog() const
+DeviceAssignmentDialog *DownloadWindow::assignmentDialog() const
 {
     return m_assignment.data();
 }
 
-void frmDownload::assignDevice()
+void DownloadWindow::assignDevice()
 {
     if (m_assignment) {
         m_assignment->raise();
@@ -306,7 +306,7 @@ void frmDownload::assignDevice()
     m_assignment->open();
 }
 
-void frmDownload::applyAssignment(int portNumber)
+void DownloadWindow::applyAssignment(int portNumber)
 {
     const std::optional<QString> failure = m_assignment->choice() == DeviceAssignmentDialog::Choice::Assign
         ? SerialPortNames::assign(portNumber, m_assignment->device())
@@ -318,49 +318,49 @@ void frmDownload::applyAssignment(int portNumber)
     showPortDescriptions();
     // The port is chosen anew, as a choice from the list would: an open port closes.
     {
-        const QSignalBlocker quiet(Combo1);
-        Combo1->setCurrentIndex(portNumber - 1);
+        const QSignalBlocker quiet(portList);
+        portList->setCurrentIndex(portNumber - 1);
     }
     choosePort(portNumber - 1);
 }
 
-void frmDownload::showPortDescriptions()
+void DownloadWindow::showPortDescriptions()
 {
-    for (int index = 0; index < Combo1->count(); ++index)
-        Combo1->setItemData(index, m_center.portDescription(index + 1), Qt::ToolTipRole);
-    Combo1->setToolTip(Combo1->itemData(Combo1->currentIndex(), Qt::ToolTipRole).toString());
+    for (int index = 0; index < portList->count(); ++index)
+        portList->setItemData(index, m_center.portDescription(index + 1), Qt::ToolTipRole);
+    portList->setToolTip(portList->itemData(portList->currentIndex(), Qt::ToolTipRole).toString());
 }
 
-void frmDownload::choosePort(int index)
+void DownloadWindow::choosePort(int index)
 {
     m_center.choosePort(index + 1);
-    for (int item = 0; item < mnuPort.size(); ++item)
-        mnuPort[item]->setChecked(item == index);
-    Combo1->setToolTip(Combo1->itemData(index, Qt::ToolTipRole).toString());
+    for (int item = 0; item < portActions.size(); ++item)
+        portActions[item]->setChecked(item == index);
+    portList->setToolTip(portList->itemData(index, Qt::ToolTipRole).toString());
 }
 
-void frmDownload::chooseInstrument(qint16 baudRate)
+void DownloadWindow::chooseInstrument(qint16 baudRate)
 {
     m_center.chooseInstrument(baudRate);
-    mnuBaud9600->setChecked(baudRate == DownloadCenter::KT2200);
-    mnuBaud2400->setChecked(baudRate == DownloadCenter::KT4400);
+    kt2200Action->setChecked(baudRate == DownloadCenter::KT2200);
+    kt4400Action->setChecked(baudRate == DownloadCenter::KT4400);
 }
 
-void frmDownload::UpdateStatusBar()
+void DownloadWindow::UpdateStatusBar()
 {
-    SBar1Port->setText(m_center.portPanelText());
-    SBar1Status->setText(m_center.statusPanelText());
-    SBar1Settings->setText(m_center.settingsPanelText());
+    portPanel->setText(m_center.portPanelText());
+    statusPanel->setText(m_center.statusPanelText());
+    settingsPanel->setText(m_center.settingsPanelText());
 }
 
-void frmDownload::flushCapturePane()
+void DownloadWindow::flushCapturePane()
 {
     m_paneUpdate->stop();
     if (m_pending.isEmpty())
         return;
-    QScrollBar *scroll = txtCorData->verticalScrollBar();
+    QScrollBar *scroll = capturePane->verticalScrollBar();
     const bool following = scroll->value() == scroll->maximum();
-    QTextCursor end(txtCorData->document());
+    QTextCursor end(capturePane->document());
     end.movePosition(QTextCursor::End);
     end.insertText(paneText(std::exchange(m_pending, {})));
     // Keep the newest lines in view unless the user has scrolled up to read.
@@ -368,7 +368,7 @@ void frmDownload::flushCapturePane()
         scroll->setValue(scroll->maximum());
 }
 
-void frmDownload::closeEvent(QCloseEvent *event)
+void DownloadWindow::closeEvent(QCloseEvent *event)
 {
     m_center.closePort();
     event->accept();

@@ -22,32 +22,32 @@ class QTabWidget;
 
 namespace zerith {
 
-class FrmChart;
+class ChartWindow;
 
-class frmChartNotes final : public QDialog, public WindowLoadStep
+class ChartSetupDialog final : public QDialog, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit frmChartNotes(AppContext &context, QWidget *parent = nullptr);
+    explicit ChartSetupDialog(AppContext &context, QWidget *parent = nullptr);
 
     void runLoadStep() override;
     void EnableScaleFields(bool enabled);
 
-    QTabWidget *SSTab1 = nullptr;
-    QLineEdit *txtTitle = nullptr;
-    QCheckBox *chkTitle = nullptr;
-    QPlainTextEdit *txtFootnote = nullptr;
-    QCheckBox *ChkFootnote = nullptr;
-    QRadioButton *Option1[3] = {};
-    QCheckBox *chkAuto = nullptr;
-    QGroupBox *frmScale = nullptr;
-    QLabel *lblMin = nullptr;
-    QLineEdit *txtMin = nullptr;
-    QLabel *lblMax = nullptr;
-    QLineEdit *txtMax = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdCancel = nullptr;
+    QTabWidget *tabs = nullptr;
+    QLineEdit *titleField = nullptr;
+    QCheckBox *titleShown = nullptr;
+    QPlainTextEdit *footnoteField = nullptr;
+    QCheckBox *footnoteShown = nullptr;
+    QRadioButton *chartTypeOptions[3] = {};
+    QCheckBox *automaticScale = nullptr;
+    QGroupBox *scaleGroup = nullptr;
+    QLabel *scaleMinimumLabel = nullptr;
+    QLineEdit *scaleMinimum = nullptr;
+    QLabel *scaleMaximumLabel = nullptr;
+    QLineEdit *scaleMaximum = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,7 +55,7 @@ protected:
 private:
     void ok();
     void closed();
-    FrmChart *chart() const;
+    ChartWindow *chart() const;
 
     AppContext &m_context;
     QButtonGroup *m_types = nullptr;

@@ -27,13 +27,13 @@ namespace zerith {
 
 class DeviceAssignmentDialog;
 
-class frmDownload final : public QMainWindow, public WindowLoadStep
+class DownloadWindow final : public QMainWindow, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit frmDownload(AppContext &context, QWidget *parent = nullptr);
-    ~frmDownload() override;
+    explicit DownloadWindow(AppContext &context, QWidget *parent = nullptr);
+    ~DownloadWindow() override;
 
     void runLoadStep() override;
 
@@ -49,31 +49,31 @@ public:
     void assignDevice();
     DeviceAssignmentDialog *assignmentDialog() const;
 
-    QComboBox *Combo1 = nullptr;
-    QRadioButton *Opt9600 = nullptr;
-    QRadioButton *Opt2400 = nullptr;
-    QPushButton *CmdDownLoad = nullptr;
-    QPlainTextEdit *txtCorData = nullptr;
-    QLabel *SBar1Port = nullptr;
-    QLabel *SBar1Status = nullptr;
-    QLabel *SBar1Settings = nullptr;
-    QPushButton *CmdSave = nullptr;
-    QPushButton *CmdPrint = nullptr;
-    QPushButton *cmdChart = nullptr;
-    QPushButton *cmdExit = nullptr;
+    QComboBox *portList = nullptr;
+    QRadioButton *kt2200Option = nullptr;
+    QRadioButton *kt4400Option = nullptr;
+    QPushButton *downloadButton = nullptr;
+    QPlainTextEdit *capturePane = nullptr;
+    QLabel *portPanel = nullptr;
+    QLabel *statusPanel = nullptr;
+    QLabel *settingsPanel = nullptr;
+    QPushButton *saveButton = nullptr;
+    QPushButton *printButton = nullptr;
+    QPushButton *chartButton = nullptr;
+    QPushButton *exitButton = nullptr;
 
-    QAction *mnuPrint = nullptr;
-    QAction *mnuSave = nullptr;
-    QAction *mnuChart = nullptr;
-    QAction *mnuExit = nullptr;
-    QList<QAction *> mnuPort;   // "COM&1" to "COM&10"
-    QAction *mnuAssign = nullptr; // "Assign Device…" for the chosen port
-    QAction *mnuBaud9600 = nullptr;
-    QAction *mnuBaud2400 = nullptr;
-    QAction *mnuStart = nullptr;
-    QAction *mnuClear = nullptr;
-    QAction *mnuHelp = nullptr;
-    QAction *mnuAbout = nullptr;
+    QAction *printAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *chartAction = nullptr;
+    QAction *exitAction = nullptr;
+    QList<QAction *> portActions;   // "COM&1" to "COM&10"
+    QAction *assignAction = nullptr; // "Assign Device…" for the chosen port
+    QAction *kt2200Action = nullptr;
+    QAction *kt4400Action = nullptr;
+    QAction *startAction = nullptr;
+    QAction *clearAction = nullptr;
+    QAction *helpAction = nullptr;
+    QAction *aboutAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

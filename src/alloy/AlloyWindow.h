@@ -21,13 +21,13 @@ class QTableWidget;
 
 namespace zerith {
 
-class FrmElecCal final : public QMainWindow, public WindowLoadStep
+class AlloyWindow final : public QMainWindow, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit FrmElecCal(AppContext &context, QWidget *parent = nullptr);
-    ~FrmElecCal() override;
+    explicit AlloyWindow(AppContext &context, QWidget *parent = nullptr);
+    ~AlloyWindow() override;
 
     void runLoadStep() override;
 
@@ -43,26 +43,26 @@ public:
     void SaveToTextFile();
     void Print();
 
-    QComboBox *CboElement = nullptr;
-    QLineEdit *txtPercent = nullptr;
-    QPushButton *CmdInclude = nullptr;
-    QPushButton *cmdBalance = nullptr;
-    QPushButton *CmdExclude = nullptr;
-    QPushButton *CmdClear = nullptr;
-    QTableWidget *MSFlxGrdSel = nullptr;
-    QPushButton *CmdCalc = nullptr;
-    QLineEdit *TxtDescription = nullptr;
-    QLineEdit *TxtDensity = nullptr;
-    QLineEdit *TxtEqWeight = nullptr;
-    QLineEdit *TxtMultiplier = nullptr;
-    QPushButton *CmdExit = nullptr;
+    QComboBox *elementList = nullptr;
+    QLineEdit *percentField = nullptr;
+    QPushButton *addButton = nullptr;
+    QPushButton *balanceButton = nullptr;
+    QPushButton *removeButton = nullptr;
+    QPushButton *clearButton = nullptr;
+    QTableWidget *compositionTable = nullptr;
+    QPushButton *calculateButton = nullptr;
+    QLineEdit *descriptionField = nullptr;
+    QLineEdit *densityField = nullptr;
+    QLineEdit *equivalentWeightField = nullptr;
+    QLineEdit *multiplierField = nullptr;
+    QPushButton *exitButton = nullptr;
 
-    QAction *mnuAppend = nullptr;
-    QAction *mnuSave = nullptr;
-    QAction *mnuPrint = nullptr;
-    QAction *mnuExit = nullptr;
-    QAction *mnuHelp = nullptr;
-    QAction *mnuAbout = nullptr;
+    QAction *appendAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *printAction = nullptr;
+    QAction *exitAction = nullptr;
+    QAction *helpAction = nullptr;
+    QAction *aboutAction = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

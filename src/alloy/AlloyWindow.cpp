@@ -1,4 +1,4 @@
-#include "alloy/FrmElecCal.h"
+#include "alloy/AlloyWindow.h"
 
 #include "alloy/AlloyReports.h"
 #include "alloy/ElementTable.h"
@@ -56,7 +56,7 @@ QLineEdit *resultBox(QWidget *parent, const char *name, const QString &label, co
 
 } // namespace
 
-FrmElecCal::FrmElecCal(AppContext &context, QWidget *parent)
+AlloyWindow::AlloyWindow(AppContext &context, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_messages(*context.services.messageBox, [this] { refresh(); })
@@ -69,131 +69,131 @@ FrmElecCal::FrmElecCal(AppContext &context, QWidget *parent)
     setCentralWidget(central);
 
     // Entry: the element, its percentage and the commands that build the composition.
-    CboElement = new QComboBox(central);
-    CboElement->setObjectName(QStringLiteral("CboElement"));
-    CboElement->setAccessibleName(QStringLiteral("Select an Element:"));
-    CboElement->setToolTip(QStringLiteral("Select an element from the drop-down menu, or enter the atomic symbol."));
-    CboElement->setEditable(true);
-    CboElement->setInsertPolicy(QComboBox::NoInsert);
-    CboElement->setCompleter(nullptr);
-    CboElement->setMaxVisibleItems(20);
-    CboElement->setMinimumWidth(200);
-    CboElement->lineEdit()->setAccessibleName(CboElement->accessibleName());
-    txtPercent = new QLineEdit(central);
-    txtPercent->setObjectName(QStringLiteral("txtPercent"));
-    txtPercent->setAccessibleName(QStringLiteral("Percent(%)"));
-    txtPercent->setToolTip(QStringLiteral("Enter the percentage of the selected element."));
-    CmdInclude = button(central, "CmdInclude", QStringLiteral("Add"),
+    elementList = new QComboBox(central);
+    elementList->setObjectName(QStringLiteral("elementList"));
+    elementList->setAccessibleName(QStringLiteral("Select an Element:"));
+    elementList->setToolTip(QStringLiteral("Select an element from the drop-down menu, or enter the atomic symbol."));
+    elementList->setEditable(true);
+    elementList->setInsertPolicy(QComboBox::NoInsert);
+    elementList->setCompleter(nullptr);
+    elementList->setMaxVisibleItems(20);
+    elementList->setMinimumWidth(200);
+    elementList->lineEdit()->setAccessibleName(elementList->accessibleName());
+    percentField = new QLineEdit(central);
+    percentField->setObjectName(QStringLiteral("percentField"));
+    percentField->setAccessibleName(QStringLiteral("Percent(%)"));
+    percentField->setToolTip(QStringLiteral("Enter the percentage of the selected element."));
+    addButton = button(central, "addButton", QStringLiteral("Add"),
                         QStringLiteral("Adds the SPECIFIED percentage of the selected element to the list."));
-    CmdInclude->setDefault(true);
-    cmdBalance = button(central, "cmdBalance", QStringLiteral("Add Balance"),
+    addButton->setDefault(true);
+    balanceButton = button(central, "balanceButton", QStringLiteral("Add Balance"),
                         QStringLiteral("Adds the REMAINING percentage of the selected element to the list."));
-    CmdExclude = button(central, "CmdExclude", QStringLiteral("Remove"),
+    removeButton = button(central, "removeButton", QStringLiteral("Remove"),
                         QStringLiteral("Removes the selected element from the list."));
-    CmdClear = button(central, "CmdClear", QStringLiteral("Clear"), QStringLiteral("Clears the entire form."));
+    clearButton = button(central, "clearButton", QStringLiteral("Clear"), QStringLiteral("Clears the entire form."));
 
     // The composition grid: a header row and a first column shown like headers.
     auto *compositionBox = new QGroupBox(QStringLiteral("Alloy Composition"), central);
-    MSFlxGrdSel = new QTableWidget(0, AlloyComposition::ColumnCount, compositionBox);
-    MSFlxGrdSel->setObjectName(QStringLiteral("MSFlxGrdSel"));
-    MSFlxGrdSel->setAccessibleName(QStringLiteral("Alloy Composition"));
-    MSFlxGrdSel->setToolTip(QStringLiteral("Click to select an element."));
-    MSFlxGrdSel->setHorizontalHeaderLabels(AlloyComposition::headers());
-    MSFlxGrdSel->verticalHeader()->hide();
-    MSFlxGrdSel->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlxGrdSel->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MSFlxGrdSel->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    compositionTable = new QTableWidget(0, AlloyComposition::ColumnCount, compositionBox);
+    compositionTable->setObjectName(QStringLiteral("compositionTable"));
+    compositionTable->setAccessibleName(QStringLiteral("Alloy Composition"));
+    compositionTable->setToolTip(QStringLiteral("Click to select an element."));
+    compositionTable->setHorizontalHeaderLabels(AlloyComposition::headers());
+    compositionTable->verticalHeader()->hide();
+    compositionTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    compositionTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    compositionTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
     // 1980 twips for the element, 1000 for the others, or as wide as a heading where wider.
-    const QFontMetrics headings(MSFlxGrdSel->horizontalHeader()->font());
+    const QFontMetrics headings(compositionTable->horizontalHeader()->font());
     for (int column = 0; column < AlloyComposition::ColumnCount; ++column)
-        MSFlxGrdSel->setColumnWidth(column, qMax(twips(this, column == 0 ? 1980 : 1000),
+        compositionTable->setColumnWidth(column, qMax(twips(this, column == 0 ? 1980 : 1000),
                                                  headings.horizontalAdvance(AlloyComposition::headers()[column]) + 16));
     auto *compositionLayout = new QVBoxLayout(compositionBox);
-    compositionLayout->addWidget(MSFlxGrdSel);
+    compositionLayout->addWidget(compositionTable);
 
-    CmdCalc = button(central, "CmdCalc", QStringLiteral("Calculate"),
+    calculateButton = button(central, "calculateButton", QStringLiteral("Calculate"),
                      QStringLiteral("Calculates the density, equivalent weight, and alloy multiplier for the alloy "
                                     "above."));
 
     auto *resultsBox = new QGroupBox(QStringLiteral("Calculation Results"), central);
-    TxtDescription = resultBox(resultsBox, "TxtDescription", QStringLiteral("UNS/Description:"),
+    descriptionField = resultBox(resultsBox, "descriptionField", QStringLiteral("UNS/Description:"),
                                QStringLiteral("Enter the UNS number or description for the alloy above."));
-    TxtDensity = resultBox(resultsBox, "TxtDensity", QStringLiteral("Density:"),
+    densityField = resultBox(resultsBox, "densityField", QStringLiteral("Density:"),
                            QStringLiteral("Displays the calculated density for the alloy above."));
-    TxtEqWeight = resultBox(resultsBox, "TxtEqWeight", QStringLiteral("Equivalent Weight:"),
+    equivalentWeightField = resultBox(resultsBox, "equivalentWeightField", QStringLiteral("Equivalent Weight:"),
                             QStringLiteral("Displays the calculated equivalent weight for the alloy above."));
-    TxtMultiplier = resultBox(resultsBox, "TxtMultiplier", QStringLiteral("Alloy Multiplier:"),
+    multiplierField = resultBox(resultsBox, "multiplierField", QStringLiteral("Alloy Multiplier:"),
                               QStringLiteral("Displays the calculated LPR multiplier for the alloy above."));
     // The description goes into the alloy database and the report files.
-    refuseUnwritableCharacters(TxtDescription, *context.services.messageBox);
-    for (QLineEdit *display : {TxtDensity, TxtEqWeight, TxtMultiplier}) {
+    refuseUnwritableCharacters(descriptionField, *context.services.messageBox);
+    for (QLineEdit *display : {densityField, equivalentWeightField, multiplierField}) {
         display->setReadOnly(true);
         display->setFocusPolicy(Qt::NoFocus);
     }
     auto *results = new QGridLayout(resultsBox);
     results->addWidget(new QLabel(QStringLiteral("UNS/Description:"), resultsBox), 0, 0);
-    results->addWidget(TxtDescription, 0, 1, 1, 2);
+    results->addWidget(descriptionField, 0, 1, 1, 2);
     results->addWidget(new QLabel(QStringLiteral("Density:"), resultsBox), 1, 0);
-    results->addWidget(TxtDensity, 1, 1);
+    results->addWidget(densityField, 1, 1);
     results->addWidget(new QLabel(QStringLiteral("g/cm^3"), resultsBox), 1, 2);
     results->addWidget(new QLabel(QStringLiteral("Equivalent Weight:"), resultsBox), 2, 0);
-    results->addWidget(TxtEqWeight, 2, 1);
+    results->addWidget(equivalentWeightField, 2, 1);
     results->addWidget(new QLabel(QStringLiteral("g"), resultsBox), 2, 2);
     results->addWidget(new QLabel(QStringLiteral("Alloy Multiplier:"), resultsBox), 3, 0);
-    results->addWidget(TxtMultiplier, 3, 1);
+    results->addWidget(multiplierField, 3, 1);
 
-    CmdExit = button(central, "CmdExit", QStringLiteral("Exit"), QString());
+    exitButton = button(central, "exitButton", QStringLiteral("Exit"), QString());
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, CmdExit, &QPushButton::click);
+    connect(escape, &QShortcut::activated, exitButton, &QPushButton::click);
 
     auto *entry = new QGridLayout;
     entry->addWidget(new QLabel(QStringLiteral("Select an Element:"), central), 0, 0);
     entry->addWidget(new QLabel(QStringLiteral("Percent(%)"), central), 0, 1);
-    entry->addWidget(CboElement, 1, 0);
-    entry->addWidget(txtPercent, 1, 1);
+    entry->addWidget(elementList, 1, 0);
+    entry->addWidget(percentField, 1, 1);
     auto *entryButtons = new QHBoxLayout;
-    for (QPushButton *b : {CmdInclude, cmdBalance, CmdExclude, CmdClear})
+    for (QPushButton *b : {addButton, balanceButton, removeButton, clearButton})
         entryButtons->addWidget(b);
     entry->addLayout(entryButtons, 2, 0, 1, 2);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(resultsBox, 1);
     auto *commands = new QVBoxLayout;
     commands->addStretch();
-    commands->addWidget(CmdCalc);
-    commands->addWidget(CmdExit);
+    commands->addWidget(calculateButton);
+    commands->addWidget(exitButton);
     bottom->addLayout(commands);
     auto *layout = new QVBoxLayout(central);
     layout->addLayout(entry);
     layout->addWidget(compositionBox, 1);
     layout->addLayout(bottom);
 
-    connect(CboElement, &QComboBox::activated, this, [this](int index) { m_alloy.selectElement(index); });
-    connect(CboElement->lineEdit(), &QLineEdit::textEdited, this,
+    connect(elementList, &QComboBox::activated, this, [this](int index) { m_alloy.selectElement(index); });
+    connect(elementList->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString &text) { m_alloy.setPickerText(text); });
-    connect(txtPercent, &QLineEdit::textEdited, this, [this](const QString &text) { m_alloy.percentText = text; });
-    connect(TxtDescription, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_alloy.TxtDescription = text; });
-    connect(CmdInclude, &QPushButton::clicked, this, &FrmElecCal::Add);
-    connect(cmdBalance, &QPushButton::clicked, this, &FrmElecCal::AddBalance);
-    connect(CmdExclude, &QPushButton::clicked, this, &FrmElecCal::Remove);
-    connect(CmdClear, &QPushButton::clicked, this, &FrmElecCal::Clear);
-    connect(CmdCalc, &QPushButton::clicked, this, &FrmElecCal::Calculate);
-    connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
-    for (QWidget *watched : {static_cast<QWidget *>(CboElement), static_cast<QWidget *>(CboElement->lineEdit()),
-                             static_cast<QWidget *>(txtPercent), static_cast<QWidget *>(TxtDescription),
-                             static_cast<QWidget *>(MSFlxGrdSel)})
+    connect(percentField, &QLineEdit::textEdited, this, [this](const QString &text) { m_alloy.percentText = text; });
+    connect(descriptionField, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_alloy.description = text; });
+    connect(addButton, &QPushButton::clicked, this, &AlloyWindow::Add);
+    connect(balanceButton, &QPushButton::clicked, this, &AlloyWindow::AddBalance);
+    connect(removeButton, &QPushButton::clicked, this, &AlloyWindow::Remove);
+    connect(clearButton, &QPushButton::clicked, this, &AlloyWindow::Clear);
+    connect(calculateButton, &QPushButton::clicked, this, &AlloyWindow::Calculate);
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    for (QWidget *watched : {static_cast<QWidget *>(elementList), static_cast<QWidget *>(elementList->lineEdit()),
+                             static_cast<QWidget *>(percentField), static_cast<QWidget *>(descriptionField),
+                             static_cast<QWidget *>(compositionTable)})
         watched->installEventFilter(this);
 
     buildMenus();
     // The picker changes only when the user chooses from it, never by a wheel turn over it;
     // the menu shortcuts and Enter on a button work wherever the focus is.
-    ignoreWheelWhileClosed(CboElement);
+    ignoreWheelWhileClosed(elementList);
     giveMenuShortcutsPriority(this);
     pressButtonsWithEnter(this);
     resize(620, 560);
 }
 
-FrmElecCal::~FrmElecCal()
+AlloyWindow::~AlloyWindow()
 {
     // The composition goes before the child widgets; their last signals must not reach it.
     for (QObject *child : findChildren<QObject *>()) {
@@ -202,51 +202,51 @@ FrmElecCal::~FrmElecCal()
     }
 }
 
-void FrmElecCal::buildMenus()
+void AlloyWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuAppend = addMenuAction(file, "mnuAppend", QStringLiteral("Add to &Data File"),
-                              QKeySequence(Qt::CTRL | Qt::Key_D), this, &FrmElecCal::AddToDataFile);
-    mnuSave = addMenuAction(file, "mnuSave", QStringLiteral("&Save to Text File"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                            this, &FrmElecCal::SaveToTextFile);
+    appendAction = addMenuAction(file, "appendAction", QStringLiteral("Add to &Data File"),
+                              QKeySequence(Qt::CTRL | Qt::Key_D), this, &AlloyWindow::AddToDataFile);
+    saveAction = addMenuAction(file, "saveAction", QStringLiteral("&Save to Text File"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                            this, &AlloyWindow::SaveToTextFile);
     file->addSeparator();
-    mnuPrint = addMenuAction(file, "mnuPrint", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                             &FrmElecCal::Print);
+    printAction = addMenuAction(file, "printAction", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                             &AlloyWindow::Print);
     file->addSeparator();
-    mnuExit = addMenuAction(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+    exitAction = addMenuAction(file, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
                             &QWidget::close);
     const HelpMenu help = addHelpMenu(menuBar(), m_context, 17, HelpMenuStyle::SeparatorBeforeAbout);
-    mnuHelp = help.mnuHelp;
-    mnuAbout = help.mnuAbout;
+    helpAction = help.helpAction;
+    aboutAction = help.aboutAction;
 }
 
-void FrmElecCal::runLoadStep()
+void AlloyWindow::runLoadStep()
 {
     // The element texts sort into index order, so an entry's position is its table index.
-    CboElement->addItems(ElementTable::pickerTexts());
+    elementList->addItems(ElementTable::pickerTexts());
     m_alloy.ClearEntries();
     refresh();
     applyFocusRequest();
 }
 
-void FrmElecCal::refresh()
+void AlloyWindow::refresh()
 {
     m_refreshing = true;
     if (m_alloy.selectedElement() >= 0)
-        CboElement->setCurrentIndex(m_alloy.selectedElement());
-    else if (CboElement->currentText() != m_alloy.pickerText())
-        CboElement->setEditText(m_alloy.pickerText());
-    if (txtPercent->text() != m_alloy.percentText)
-        txtPercent->setText(m_alloy.percentText);
+        elementList->setCurrentIndex(m_alloy.selectedElement());
+    else if (elementList->currentText() != m_alloy.pickerText())
+        elementList->setEditText(m_alloy.pickerText());
+    if (percentField->text() != m_alloy.percentText)
+        percentField->setText(m_alloy.percentText);
     const struct
     {
         QLineEdit *box;
         const QString &text;
     } boxes[] = {
-        {TxtDescription, m_alloy.TxtDescription},
-        {TxtDensity, m_alloy.TxtDensity},
-        {TxtEqWeight, m_alloy.TxtEqWeight},
-        {TxtMultiplier, m_alloy.TxtMultiplier},
+        {descriptionField, m_alloy.description},
+        {densityField, m_alloy.density},
+        {equivalentWeightField, m_alloy.equivalentWeight},
+        {multiplierField, m_alloy.multiplier},
     };
     for (const auto &b : boxes)
         if (b.box->text() != b.text)
@@ -254,52 +254,52 @@ void FrmElecCal::refresh()
 
     // The composition rows, then the one empty row that always follows them.
     const QList<AlloyComposition::Row> &rows = m_alloy.rows();
-    MSFlxGrdSel->setRowCount(int(rows.size()) + 1);
+    compositionTable->setRowCount(int(rows.size()) + 1);
     for (int r = 0; r <= int(rows.size()); ++r) {
         for (int c = 0; c < AlloyComposition::ColumnCount; ++c) {
             const QString text = r < rows.size() ? rows[r][size_t(c)] : QString();
-            QTableWidgetItem *item = MSFlxGrdSel->item(r, c);
+            QTableWidgetItem *item = compositionTable->item(r, c);
             if (!item) {
                 item = new QTableWidgetItem;
                 if (c == 0)
                     item->setBackground(palette().button());
-                MSFlxGrdSel->setItem(r, c, item);
+                compositionTable->setItem(r, c, item);
             }
             item->setText(text);
         }
     }
-    for (QWidget *control : {static_cast<QWidget *>(CboElement), static_cast<QWidget *>(txtPercent),
-                             static_cast<QWidget *>(CmdInclude), static_cast<QWidget *>(cmdBalance)})
+    for (QWidget *control : {static_cast<QWidget *>(elementList), static_cast<QWidget *>(percentField),
+                             static_cast<QWidget *>(addButton), static_cast<QWidget *>(balanceButton)})
         control->setEnabled(m_alloy.entryEnabled());
     m_refreshing = false;
 }
 
-void FrmElecCal::applyFocusRequest()
+void AlloyWindow::applyFocusRequest()
 {
     const std::optional<AlloyComposition::Focus> focus = m_alloy.takeFocusRequest();
     if (!focus)
         return;
     switch (*focus) {
     case AlloyComposition::Focus::Picker:
-        CboElement->setFocus();
+        elementList->setFocus();
         break;
     case AlloyComposition::Focus::Percent:
-        txtPercent->setFocus();
+        percentField->setFocus();
         if (m_alloy.selectPercentText())
-            txtPercent->selectAll();
+            percentField->selectAll();
         break;
     case AlloyComposition::Focus::Calculate:
-        CmdCalc->setFocus();
+        calculateButton->setFocus();
         break;
     case AlloyComposition::Focus::Description:
-        TxtDescription->setFocus();
+        descriptionField->setFocus();
         break;
     }
 }
 
-bool FrmElecCal::eventFilter(QObject *watched, QEvent *event)
+bool AlloyWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && (watched == CboElement || watched == CboElement->lineEdit())) {
+    if (event->type() == QEvent::FocusOut && (watched == elementList || watched == elementList->lineEdit())) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !m_refreshing) {
             m_alloy.pickerLostFocus();
@@ -310,7 +310,7 @@ bool FrmElecCal::eventFilter(QObject *watched, QEvent *event)
         // presses that button).
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (CmdInclude->isEnabled())
+            if (addButton->isEnabled())
                 Add();
             return true;
         }
@@ -318,30 +318,30 @@ bool FrmElecCal::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void FrmElecCal::Add()
+void AlloyWindow::Add()
 {
     m_alloy.Add();
     refresh();
     applyFocusRequest();
-    MSFlxGrdSel->setCurrentCell(m_alloy.currentRow() - 1, 1, QItemSelectionModel::NoUpdate);
-    MSFlxGrdSel->clearSelection();
+    compositionTable->setCurrentCell(m_alloy.currentRow() - 1, 1, QItemSelectionModel::NoUpdate);
+    compositionTable->clearSelection();
 }
 
-void FrmElecCal::AddBalance()
+void AlloyWindow::AddBalance()
 {
     m_alloy.AddBalance();
     refresh();
     applyFocusRequest();
-    MSFlxGrdSel->setCurrentCell(m_alloy.currentRow() - 1, 1, QItemSelectionModel::NoUpdate);
-    MSFlxGrdSel->clearSelection();
+    compositionTable->setCurrentCell(m_alloy.currentRow() - 1, 1, QItemSelectionModel::NoUpdate);
+    compositionTable->clearSelection();
 }
 
-void FrmElecCal::Remove()
+void AlloyWindow::Remove()
 {
     // The current row and the other end of the selection, as grid rows (1 = first element).
-    const int current = MSFlxGrdSel->currentRow() + 1;
+    const int current = compositionTable->currentRow() + 1;
     int end = current;
-    const QList<QTableWidgetSelectionRange> ranges = MSFlxGrdSel->selectedRanges();
+    const QList<QTableWidgetSelectionRange> ranges = compositionTable->selectedRanges();
     if (!ranges.isEmpty()) {
         const QTableWidgetSelectionRange &range = ranges.first();
         end = (range.topRow() + 1 == current ? range.bottomRow() : range.topRow()) + 1;
@@ -350,31 +350,31 @@ void FrmElecCal::Remove()
     }
     m_alloy.Remove(current, end);
     refresh();
-    MSFlxGrdSel->setCurrentCell(m_alloy.currentRow() - 1, 1, QItemSelectionModel::NoUpdate);
-    MSFlxGrdSel->clearSelection();
+    compositionTable->setCurrentCell(m_alloy.currentRow() - 1, 1, QItemSelectionModel::NoUpdate);
+    compositionTable->clearSelection();
 }
 
-void FrmElecCal::Clear()
+void AlloyWindow::Clear()
 {
     m_alloy.ClearEntries();
     refresh();
     applyFocusRequest();
 }
 
-void FrmElecCal::Calculate()
+void AlloyWindow::Calculate()
 {
     m_alloy.Calculate();
     refresh();
     applyFocusRequest();
 }
 
-void FrmElecCal::fileError(const QString &path)
+void AlloyWindow::fileError(const QString &path)
 {
     m_context.services.messageBox->show(fileWriteErrorMessage(path), QStringLiteral("File Error!"),
                                         MessageIcon::Exclamation);
 }
 
-void FrmElecCal::AddToDataFile()
+void AlloyWindow::AddToDataFile()
 {
     FileDialogOptions options;
     options.fileName = QStringLiteral("DataFile.csv");
@@ -396,10 +396,10 @@ void FrmElecCal::AddToDataFile()
                                         QStringLiteral("Success!"), MessageIcon::Information);
 }
 
-void FrmElecCal::SaveToTextFile()
+void AlloyWindow::SaveToTextFile()
 {
     FileDialogOptions options;
-    options.fileName = m_alloy.TxtDescription;
+    options.fileName = m_alloy.description;
     options.defaultExt = QStringLiteral(".txt");
     options.filter = QStringLiteral("Text(*.txt)|*.txt");
     options.flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
@@ -413,9 +413,9 @@ void FrmElecCal::SaveToTextFile()
         fileError(chosen.path);
 }
 
-void FrmElecCal::Print()
+void AlloyWindow::Print()
 {
-    const QString description = m_alloy.TxtDescription.trimmed();
+    const QString description = m_alloy.description.trimmed();
     printLines(m_context.services,
                printJobName(description.isEmpty() ? QStringLiteral("LPR Alloy") : QStringLiteral("Alloy ") + description),
                alloyPrintLines(m_alloy), QStringLiteral("Courier"), 12);

@@ -1,4 +1,4 @@
-#include "shell/frmSelection.h"
+#include "shell/MainMenuWindow.h"
 
 #include "platform/FileDialogService.h"
 #include "platform/MessageBoxService.h"
@@ -30,7 +30,7 @@ constexpr int PictureSize = 120;
 
 } // namespace
 
-frmSelection::frmSelection(AppContext &context, QWidget *parent)
+MainMenuWindow::MainMenuWindow(AppContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
 {
@@ -43,14 +43,14 @@ frmSelection::frmSelection(AppContext &context, QWidget *parent)
 
     // Heading: logo, product name and the menu's caption.
     auto *logo = new QLabel(this);
-    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setObjectName(QStringLiteral("logo"));
     logo->setPixmap(Artwork::logo(72));
     logo->setAccessibleName(QStringLiteral("Zerith logo"));
     auto *product = new QLabel(QStringLiteral("Zerith"), this);
-    product->setObjectName(QStringLiteral("lblProduct"));
+    product->setObjectName(QStringLiteral("productLabel"));
     product->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 30pt; font-weight: bold; color: #1f3550;"));
     auto *caption = new QLabel(QStringLiteral("Main Menu"), this);
-    caption->setObjectName(QStringLiteral("lblMainMenu"));
+    caption->setObjectName(QStringLiteral("captionLabel"));
     caption->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 16pt; font-weight: bold; color: #1f3550;"));
     auto *heading = new QHBoxLayout;
     heading->addWidget(logo);
@@ -63,46 +63,46 @@ frmSelection::frmSelection(AppContext &context, QWidget *parent)
     choices->setHorizontalSpacing(48);
     choices->setVerticalSpacing(24);
     choices->addWidget(buildChoice(MenuHighlight::DataAnalysis, QStringLiteral("Data Analysis"),
-                                   Artwork::chartsIcon(), PctCharts, Label2, Label9), 0, 0);
+                                   Artwork::chartsIcon(), dataAnalysisPicture, dataAnalysisCaption, dataAnalysisCover), 0, 0);
     choices->addWidget(buildChoice(MenuHighlight::DownloadCenter, QStringLiteral("Instrument Download Center"),
-                                   Artwork::downloadIcon(), PctDownLoad, Label3, Label8), 0, 1);
+                                   Artwork::downloadIcon(), downloadPicture, downloadCaption, downloadCover), 0, 1);
     choices->addWidget(buildChoice(MenuHighlight::AlloyWorksheet, QStringLiteral("LPR Alloy Multiplier Worksheet"),
-                                   Artwork::alloyIcon(), PctElectCal, Label4, Label10), 1, 0);
+                                   Artwork::alloyIcon(), alloyPicture, alloyCaption, alloyCover), 1, 0);
     choices->addWidget(buildChoice(MenuHighlight::CouponWorksheet, QStringLiteral("Corrosion Coupon Worksheet"),
-                                   Artwork::couponIcon(), PctCalCor, Label5, Label11), 1, 1);
-    PctCharts->setObjectName(QStringLiteral("PctCharts"));
-    PctDownLoad->setObjectName(QStringLiteral("PctDownLoad"));
-    PctElectCal->setObjectName(QStringLiteral("PctElectCal"));
-    PctCalCor->setObjectName(QStringLiteral("PctCalCor"));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label9->setObjectName(QStringLiteral("Label9"));
-    Label8->setObjectName(QStringLiteral("Label8"));
-    Label10->setObjectName(QStringLiteral("Label10"));
-    Label11->setObjectName(QStringLiteral("Label11"));
+                                   Artwork::couponIcon(), couponPicture, couponCaption, couponCover), 1, 1);
+    dataAnalysisPicture->setObjectName(QStringLiteral("dataAnalysisPicture"));
+    downloadPicture->setObjectName(QStringLiteral("downloadPicture"));
+    alloyPicture->setObjectName(QStringLiteral("alloyPicture"));
+    couponPicture->setObjectName(QStringLiteral("couponPicture"));
+    dataAnalysisCaption->setObjectName(QStringLiteral("dataAnalysisCaption"));
+    downloadCaption->setObjectName(QStringLiteral("downloadCaption"));
+    alloyCaption->setObjectName(QStringLiteral("alloyCaption"));
+    couponCaption->setObjectName(QStringLiteral("couponCaption"));
+    dataAnalysisCover->setObjectName(QStringLiteral("dataAnalysisCover"));
+    downloadCover->setObjectName(QStringLiteral("downloadCover"));
+    alloyCover->setObjectName(QStringLiteral("alloyCover"));
+    couponCover->setObjectName(QStringLiteral("couponCover"));
 
     // Leaving: the EXIT label and the Exit button.
-    Label7 = new QLabel(QStringLiteral("EXIT"), this);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setAccessibleName(QStringLiteral("EXIT"));
-    Label7->setAlignment(Qt::AlignCenter);
-    Label7->setAutoFillBackground(true);
-    Label7->setMinimumSize(120, 40);
-    Label7->setStyleSheet(QStringLiteral("font-family: 'Arial Black'; font-size: 16pt; font-weight: 900;"));
-    Label7->setCursor(Qt::PointingHandCursor);
-    cmdExit = new QPushButton(QStringLiteral("Exit"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAccessibleName(QStringLiteral("Exit"));
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    m_itemOf.insert(Label7, ExitItem);
-    m_clickItemOf.insert(Label7, ExitItem);
+    exitLabel = new QLabel(QStringLiteral("EXIT"), this);
+    exitLabel->setObjectName(QStringLiteral("exitLabel"));
+    exitLabel->setAccessibleName(QStringLiteral("EXIT"));
+    exitLabel->setAlignment(Qt::AlignCenter);
+    exitLabel->setAutoFillBackground(true);
+    exitLabel->setMinimumSize(120, 40);
+    exitLabel->setStyleSheet(QStringLiteral("font-family: 'Arial Black'; font-size: 16pt; font-weight: 900;"));
+    exitLabel->setCursor(Qt::PointingHandCursor);
+    exitButton = new QPushButton(QStringLiteral("Exit"), this);
+    exitButton->setObjectName(QStringLiteral("exitButton"));
+    exitButton->setAccessibleName(QStringLiteral("Exit"));
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    m_itemOf.insert(exitLabel, ExitItem);
+    m_clickItemOf.insert(exitLabel, ExitItem);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    bottom->addWidget(Label7);
+    bottom->addWidget(exitLabel);
     bottom->addSpacing(16);
-    bottom->addWidget(cmdExit, 0, Qt::AlignVCenter);
+    bottom->addWidget(exitButton, 0, Qt::AlignVCenter);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 20, 28, 20);
@@ -121,15 +121,15 @@ frmSelection::frmSelection(AppContext &context, QWidget *parent)
     auto *menus = new QMenuBar(this);
     menus->setObjectName(QStringLiteral("menuBar"));
     const HelpMenu help = addHelpMenu(menus, m_context, 1);
-    mnuHelp = help.mnuHelp;
-    mnuAbout = help.mnuAbout;
+    helpAction = help.helpAction;
+    aboutAction = help.aboutAction;
     layout->setMenuBar(menus);
 
     // Enter on a focused choice or on Exit presses it, as Space does.
     pressButtonsWithEnter(this);
 }
 
-QWidget *frmSelection::buildChoice(MenuHighlight::Choice choice, const QString &caption, const QIcon &icon,
+QWidget *MainMenuWindow::buildChoice(MenuHighlight::Choice choice, const QString &caption, const QIcon &icon,
                                    QToolButton *&picture, QLabel *&captionLabel, QLabel *&overlay)
 {
     auto *tile = new QWidget(this);
@@ -169,38 +169,38 @@ QWidget *frmSelection::buildChoice(MenuHighlight::Choice choice, const QString &
     return tile;
 }
 
-QString frmSelection::soundPath()
+QString MainMenuWindow::soundPath()
 {
     return locateSharedFile(SoundFile);
 }
 
-void frmSelection::runLoadStep()
+void MainMenuWindow::runLoadStep()
 {
     m_context.services.sound->prepare(soundPath());
 }
 
-void frmSelection::PlayDing()
+void MainMenuWindow::PlayDing()
 {
     m_context.services.sound->play(soundPath());
 }
 
-void frmSelection::ResetMenuHighlight()
+void MainMenuWindow::ResetMenuHighlight()
 {
     m_highlight.reset();
     applyColours();
 }
 
-void frmSelection::applyColours()
+void MainMenuWindow::applyColours()
 {
     const MenuHighlight::Colours &colours = m_highlight.colours();
-    setBackColour(Label7, colours.exitBack);
-    setTextColour(Label7, colours.exitText);
-    QLabel *const captions[] = {Label2, Label3, Label4, Label5};
+    setBackColour(exitLabel, colours.exitBack);
+    setTextColour(exitLabel, colours.exitText);
+    QLabel *const captions[] = {dataAnalysisCaption, downloadCaption, alloyCaption, couponCaption};
     for (int i = 0; i < MenuHighlight::ChoiceCount; ++i)
         setTextColour(captions[i], colours.choiceText[size_t(i)]);
 }
 
-void frmSelection::pointerMovedOver(int item)
+void MainMenuWindow::pointerMovedOver(int item)
 {
     bool entered = false;
     if (item == ExitItem)
@@ -214,7 +214,7 @@ void frmSelection::pointerMovedOver(int item)
         PlayDing();
 }
 
-bool frmSelection::eventFilter(QObject *watched, QEvent *event)
+bool MainMenuWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseMove:
@@ -241,12 +241,12 @@ bool frmSelection::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmSelection::mouseMoveEvent(QMouseEvent *)
+void MainMenuWindow::mouseMoveEvent(QMouseEvent *)
 {
     pointerMovedOver(NoItem);
 }
 
-void frmSelection::runChoice(int choice)
+void MainMenuWindow::runChoice(int choice)
 {
     switch (choice) {
     case MenuHighlight::DataAnalysis: DataAnalysis(); break;
@@ -257,7 +257,7 @@ void frmSelection::runChoice(int choice)
     }
 }
 
-void frmSelection::DataAnalysis()
+void MainMenuWindow::DataAnalysis()
 {
     FileDialogOptions options;
     options.flags = FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
@@ -277,22 +277,22 @@ void frmSelection::DataAnalysis()
     m_context.windows.load(WindowNames::Loader);
 }
 
-void frmSelection::DownloadCenter()
+void MainMenuWindow::DownloadCenter()
 {
     m_context.windows.load(WindowNames::DownloadCenter);
 }
 
-void frmSelection::AlloyWorksheet()
+void MainMenuWindow::AlloyWorksheet()
 {
     m_context.windows.load(WindowNames::AlloyWorksheet);
 }
 
-void frmSelection::CouponWorksheet()
+void MainMenuWindow::CouponWorksheet()
 {
     m_context.windows.load(WindowNames::CouponWorksheet);
 }
 
-void frmSelection::closeEvent(QCloseEvent *event)
+void MainMenuWindow::closeEvent(QCloseEvent *event)
 {
     PlayDing();
     const MessageAnswer answer = m_context.services.messageBox->show(

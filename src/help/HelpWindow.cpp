@@ -1,4 +1,4 @@
-#include "help/FrmHelp.h"
+#include "help/HelpWindow.h"
 
 #include "help/HelpTopics.h"
 #include "platform/FileDialogService.h"
@@ -47,7 +47,7 @@ constexpr std::size_t StepParagraphs = 600;
 
 } // namespace
 
-FrmHelp::FrmHelp(AppContext &context, QStringList dataFolders, QWidget *parent)
+HelpWindow::HelpWindow(AppContext &context, QStringList dataFolders, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_dataFolders(std::move(dataFolders))
@@ -56,44 +56,44 @@ FrmHelp::FrmHelp(AppContext &context, QStringList dataFolders, QWidget *parent)
     setWindowTitle(QStringLiteral("Veldrin ZRT Help"));
     setWindowIcon(QIcon(Artwork::logo(64)));
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    cmdPrint = commandButton(Frame1, QStringLiteral("cmdPrint"), QStringLiteral("Print Topic"));
-    cmdExit = commandButton(Frame1, QStringLiteral("cmdExit"), QStringLiteral("Exit Help"));
-    auto *buttons = new QHBoxLayout(Frame1);
+    buttonFrame = new QFrame(this);
+    buttonFrame->setObjectName(QStringLiteral("buttonFrame"));
+    buttonFrame->setFrameShape(QFrame::StyledPanel);
+    printButton = commandButton(buttonFrame, QStringLiteral("printButton"), QStringLiteral("Print Topic"));
+    exitButton = commandButton(buttonFrame, QStringLiteral("exitButton"), QStringLiteral("Exit Help"));
+    auto *buttons = new QHBoxLayout(buttonFrame);
     buttons->setContentsMargins(4, 4, 4, 4);
-    buttons->addWidget(cmdPrint);
-    buttons->addWidget(cmdExit);
-    connect(cmdPrint, &QPushButton::clicked, this, &FrmHelp::PrintTopic);
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    buttons->addWidget(printButton);
+    buttons->addWidget(exitButton);
+    connect(printButton, &QPushButton::clicked, this, &HelpWindow::PrintTopic);
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     // Escape is the window's cancel: it exits help.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, cmdExit, &QPushButton::click);
+    connect(escape, &QShortcut::activated, exitButton, &QPushButton::click);
 
-    IndexTree = new QTreeWidget(this);
-    IndexTree->setObjectName(QStringLiteral("IndexTree"));
-    IndexTree->setAccessibleName(QStringLiteral("Help topics"));
-    IndexTree->setToolTip(QStringLiteral("Select a help topic."));
-    IndexTree->setHeaderHidden(true);
-    IndexTree->setIndentation(12);
+    topicTree = new QTreeWidget(this);
+    topicTree->setObjectName(QStringLiteral("topicTree"));
+    topicTree->setAccessibleName(QStringLiteral("Help topics"));
+    topicTree->setToolTip(QStringLiteral("Select a help topic."));
+    topicTree->setHeaderHidden(true);
+    topicTree->setIndentation(12);
     // Long captions scroll sideways rather than being cut short.
-    IndexTree->setTextElideMode(Qt::ElideNone);
-    IndexTree->header()->setStretchLastSection(false);
-    IndexTree->setColumnCount(1);
-    IndexTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(IndexTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+    topicTree->setTextElideMode(Qt::ElideNone);
+    topicTree->header()->setStretchLastSection(false);
+    topicTree->setColumnCount(1);
+    topicTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(topicTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (current)
             ShowTopic(current->data(0, NodeIndexRole).toInt());
     });
 
-    txtHelp = new QTextEdit(this);
-    txtHelp->setObjectName(QStringLiteral("txtHelp"));
-    txtHelp->setAccessibleName(QStringLiteral("Help topic"));
-    txtHelp->setReadOnly(true);
-    txtHelp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    topicPane = new QTextEdit(this);
+    topicPane->setObjectName(QStringLiteral("topicPane"));
+    topicPane->setAccessibleName(QStringLiteral("Help topic"));
+    topicPane->setReadOnly(true);
+    topicPane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // The pane is never edited: no undo history of the topics shown.
-    txtHelp->setUndoRedoEnabled(false);
+    topicPane->setUndoRedoEnabled(false);
 
     topicProgress = new QProgressBar(this);
     topicProgress->setObjectName(QStringLiteral("topicProgress"));
@@ -102,16 +102,16 @@ FrmHelp::FrmHelp(AppContext &context, QStringList dataFolders, QWidget *parent)
     topicProgress->hide();
     m_topicTimer = new QTimer(this);
     m_topicTimer->setInterval(0);
-    connect(m_topicTimer, &QTimer::timeout, this, &FrmHelp::continueTopic);
+    connect(m_topicTimer, &QTimer::timeout, this, &HelpWindow::continueTopic);
 
     setMinimumSize(twips(this, MinimumWidth), twips(this, MinimumHeight));
     resize(twips(this, 12000), twips(this, 8640));
     layoutControls();
 }
 
-FrmHelp::~FrmHelp() = default;
+HelpWindow::~HelpWindow() = default;
 
-void FrmHelp::runLoadStep()
+void HelpWindow::runLoadStep()
 {
     m_builder.reset();
     m_plainText.clear();
@@ -139,7 +139,7 @@ void FrmHelp::runLoadStep()
     RefreshHelpTopic();
 }
 
-void FrmHelp::BrowseHelpFile()
+void HelpWindow::BrowseHelpFile()
 {
     FileDialogOptions options;
     options.title = QStringLiteral("Locate the Help File");
@@ -169,7 +169,7 @@ void FrmHelp::BrowseHelpFile()
     }
 }
 
-void FrmHelp::useDocument(HelpFile &help)
+void HelpWindow::useDocument(HelpFile &help)
 {
     m_builder.reset();
     m_plainText = std::move(help.plainText);
@@ -180,17 +180,17 @@ void FrmHelp::useDocument(HelpFile &help)
         if (HelpTopics::isSection(node->data(0, NodeIndexRole).toInt()))
             node->setExpanded(true);
     }
-    IndexTree->resizeColumnToContents(0);
+    topicTree->resizeColumnToContents(0);
 }
 
-void FrmHelp::BuildHelpTree()
+void HelpWindow::BuildHelpTree()
 {
-    const QSignalBlocker quiet(IndexTree);
-    IndexTree->clear();
+    const QSignalBlocker quiet(topicTree);
+    topicTree->clear();
     m_nodes.clear();
     for (const HelpTopics::Node &node : HelpTopics::nodes()) {
         QTreeWidgetItem *item
-            = node.parent == 0 ? new QTreeWidgetItem(IndexTree) : new QTreeWidgetItem(m_nodes[node.parent - 1]);
+            = node.parent == 0 ? new QTreeWidgetItem(topicTree) : new QTreeWidgetItem(m_nodes[node.parent - 1]);
         item->setText(0, node.caption);
         item->setData(0, NodeIndexRole, int(node.index));
         item->setData(0, NodeKeyRole, node.key);
@@ -198,12 +198,12 @@ void FrmHelp::BuildHelpTree()
     }
 }
 
-QTreeWidgetItem *FrmHelp::nodeItem(int index) const
+QTreeWidgetItem *HelpWindow::nodeItem(int index) const
 {
     return index >= 1 && index <= m_nodes.size() ? m_nodes[index - 1] : nullptr;
 }
 
-void FrmHelp::RefreshHelpTopic()
+void HelpWindow::RefreshHelpTopic()
 {
     const int index = m_context.state.HelpTopic;
     QTreeWidgetItem *node = nodeItem(index);
@@ -211,27 +211,27 @@ void FrmHelp::RefreshHelpTopic()
         m_context.services.sound->beep();
         return;
     }
-    IndexTree->setFocus();
+    topicTree->setFocus();
     {
-        const QSignalBlocker quiet(IndexTree);
-        IndexTree->setCurrentItem(node);
+        const QSignalBlocker quiet(topicTree);
+        topicTree->setCurrentItem(node);
     }
     ShowTopic(index);
     if (HelpTopics::isSection(index))
         node->setExpanded(true);
 }
 
-void FrmHelp::ShowTopic(int index)
+void HelpWindow::ShowTopic(int index)
 {
     m_topicTimer->stop();
     m_builder.reset();
     topicProgress->hide();
     const std::optional<HelpTopics::Range> range = HelpTopics::topicRange(m_plainText, index);
     if (!range || std::size_t(range->end) > m_document.text.size()) {
-        txtHelp->setPlainText(QString::fromLatin1(HelpTopics::NotFoundText));
+        topicPane->setPlainText(QString::fromLatin1(HelpTopics::NotFoundText));
     } else {
         m_builder = std::make_unique<TextRangeBuilder>(m_document, std::size_t(range->start), std::size_t(range->end),
-                                                       *txtHelp->document());
+                                                       *topicPane->document());
         m_topicNotes = notesBetween(m_document.notes, range->start, range->end);
         if (m_builder->addParagraphs(FirstParagraphs)) {
             topicProgress->setValue(int(m_builder->progress() * 100));
@@ -240,45 +240,45 @@ void FrmHelp::ShowTopic(int index)
         } else {
             finishTopic();
         }
-        txtHelp->moveCursor(QTextCursor::Start);
-        txtHelp->ensureCursorVisible();
+        topicPane->moveCursor(QTextCursor::Start);
+        topicPane->ensureCursorVisible();
     }
-    IndexTree->setFocus();
+    topicTree->setFocus();
 }
 
-void FrmHelp::continueTopic()
+void HelpWindow::continueTopic()
 {
     if (!m_builder) {
         m_topicTimer->stop();
         return;
     }
     // Added at the end while the user may be reading or selecting above it.
-    const QTextCursor reading = txtHelp->textCursor();
-    const int scrolled = txtHelp->verticalScrollBar()->value();
+    const QTextCursor reading = topicPane->textCursor();
+    const int scrolled = topicPane->verticalScrollBar()->value();
     const bool more = m_builder->addParagraphs(StepParagraphs);
-    txtHelp->setTextCursor(reading);
-    txtHelp->verticalScrollBar()->setValue(scrolled);
+    topicPane->setTextCursor(reading);
+    topicPane->verticalScrollBar()->setValue(scrolled);
     if (more) {
         topicProgress->setValue(int(m_builder->progress() * 100));
         return;
     }
     finishTopic();
-    txtHelp->setTextCursor(reading);
-    txtHelp->verticalScrollBar()->setValue(scrolled);
+    topicPane->setTextCursor(reading);
+    topicPane->verticalScrollBar()->setValue(scrolled);
 }
 
-void FrmHelp::finishTopic()
+void HelpWindow::finishTopic()
 {
     m_topicTimer->stop();
     topicProgress->hide();
-    QTextCursor end(txtHelp->document());
+    QTextCursor end(topicPane->document());
     end.movePosition(QTextCursor::End);
     appendNotes(end, m_topicNotes);
     m_topicNotes.clear();
     m_builder.reset();
 }
 
-void FrmHelp::completeTopic()
+void HelpWindow::completeTopic()
 {
     if (!m_builder)
         return;
@@ -287,7 +287,7 @@ void FrmHelp::completeTopic()
     finishTopic();
 }
 
-void FrmHelp::PrintTopic()
+void HelpWindow::PrintTopic()
 {
     PrintDialogOptions options;
     // What prints follows the pane: its selection, or the whole topic.
@@ -309,32 +309,32 @@ void FrmHelp::PrintTopic()
         if (node.index == m_context.state.HelpTopic)
             topic = node.caption;
     printer.setDocumentName(printJobName(QStringLiteral("Help: ") + topic));
-    const QTextCursor selection = txtHelp->textCursor();
+    const QTextCursor selection = topicPane->textCursor();
     if (selection.hasSelection()) {
         QTextDocument selected;
         QTextCursor(&selected).insertFragment(selection.selection());
         printer.printDocument(selected);
     } else {
-        printer.printDocument(*txtHelp->document());
+        printer.printDocument(*topicPane->document());
     }
     if (!printer.endDoc())
         showPrintError(*m_context.services.messageBox);
 }
 
-void FrmHelp::resizeEvent(QResizeEvent *event)
+void HelpWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (!isMinimized())
         layoutControls();
 }
 
-void FrmHelp::layoutControls()
+void HelpWindow::layoutControls()
 {
     const int paneWidth = qMax(0, width() - twips(this, 3600));
     const int paneHeight = qMax(0, height() - twips(this, 240));
-    Frame1->setGeometry(twips(this, 120), twips(this, 60), twips(this, 3255), twips(this, 615));
-    txtHelp->setGeometry(twips(this, 3480), twips(this, 120), paneWidth, paneHeight);
-    IndexTree->setGeometry(twips(this, 120), twips(this, 720), twips(this, 3255),
+    buttonFrame->setGeometry(twips(this, 120), twips(this, 60), twips(this, 3255), twips(this, 615));
+    topicPane->setGeometry(twips(this, 3480), twips(this, 120), paneWidth, paneHeight);
+    topicTree->setGeometry(twips(this, 120), twips(this, 720), twips(this, 3255),
                            qMax(0, paneHeight - twips(this, 600)));
     topicProgress->setGeometry(twips(this, 3480), qMax(0, height() - twips(this, 120) - topicProgress->sizeHint().height()),
                                paneWidth, topicProgress->sizeHint().height());

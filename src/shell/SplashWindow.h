@@ -15,12 +15,12 @@ class QTimer;
 
 namespace zerith {
 
-class frmSplash final : public QWidget, public WindowLoadStep
+class SplashWindow final : public QWidget, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit frmSplash(AppContext &context, QWidget *parent = nullptr);
+    explicit SplashWindow(AppContext &context, QWidget *parent = nullptr);
 
     void runLoadStep() override;
     // Unloads the splash and loads the main menu (once, whatever triggers it).
@@ -38,13 +38,13 @@ private:
     AppContext &m_context;
     bool m_leaving = false;
 
-    QFrame *fraMainFrame = nullptr;
-    QLabel *imgLogo = nullptr;
-    QLabel *lblProductName = nullptr;
-    QLabel *lblVersion = nullptr;
-    QLabel *lblPlatform = nullptr;
-    QLabel *lblCopyright = nullptr;
-    QTimer *Timer1 = nullptr;
+    QFrame *frame = nullptr;
+    QLabel *logo = nullptr;
+    QLabel *productName = nullptr;
+    QLabel *versionLabel = nullptr;
+    QLabel *platformLabel = nullptr;
+    QLabel *copyrightLabel = nullptr;
+    QTimer *closeTimer = nullptr;
 };
 
 } // namespace zerith

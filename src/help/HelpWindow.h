@@ -29,14 +29,14 @@ class QTreeWidgetItem;
 
 namespace zerith {
 
-class FrmHelp final : public QWidget, public WindowLoadStep, public HelpTopicWindow
+class HelpWindow final : public QWidget, public WindowLoadStep, public HelpTopicWindow
 {
     Q_OBJECT
 
 public:
     // `dataFolders` are where the help document is looked for after the working folder.
-    explicit FrmHelp(AppContext &context, QStringList dataFolders = sharedDataFolders(), QWidget *parent = nullptr);
-    ~FrmHelp() override;
+    explicit HelpWindow(AppContext &context, QStringList dataFolders = sharedDataFolders(), QWidget *parent = nullptr);
+    ~HelpWindow() override;
 
     void runLoadStep() override;
 
@@ -48,11 +48,11 @@ public:
     void ShowTopic(int index);
     void PrintTopic();
 
-    QFrame *Frame1 = nullptr;
-    QPushButton *cmdPrint = nullptr;
-    QPushButton *cmdExit = nullptr;
-    QTreeWidget *IndexTree = nullptr;
-    QTextEdit *txtHelp = nullptr;
+    QFrame *buttonFrame = nullptr;
+    QPushButton *printButton = nullptr;
+    QPushButton *exitButton = nullptr;
+    QTreeWidget *topicTree = nullptr;
+    QTextEdit *topicPane = nullptr;
     // Shown while a long topic is still being added to the pane.
     QProgressBar *topicProgress = nullptr;
 

@@ -23,13 +23,13 @@ namespace zerith {
 
 class ChartView;
 
-class FrmChart final : public QMainWindow, public WindowLoadStep
+class ChartWindow final : public QMainWindow, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit FrmChart(AppContext &context, QWidget *parent = nullptr);
-    ~FrmChart() override;
+    explicit ChartWindow(AppContext &context, QWidget *parent = nullptr);
+    ~ChartWindow() override;
 
     void runLoadStep() override;
 
@@ -45,40 +45,40 @@ public:
     void openSetup(int tab);
 
     ChartDocument &document() { return m_document; }
-    ChartView *chartView() const { return MSChart1; }
+    ChartView *chartView() const { return plot; }
 
-    QTabWidget *SSTab1 = nullptr;
-    ChartView *MSChart1 = nullptr;
-    QPushButton *cmdExit = nullptr;
-    QLabel *lblCopyright = nullptr;
-    QLabel *Lbltesttype = nullptr;
-    QLineEdit *txtMax = nullptr;
-    QLineEdit *txtIndexMax = nullptr;
-    QLineEdit *TxtMin = nullptr;
-    QLineEdit *txtIndexMin = nullptr;
-    QLineEdit *TxtMean = nullptr;
-    QLineEdit *txtVariance = nullptr;
-    QLineEdit *txtStdDev = nullptr;
+    QTabWidget *tabs = nullptr;
+    ChartView *plot = nullptr;
+    QPushButton *exitButton = nullptr;
+    QLabel *copyrightLabel = nullptr;
+    QLabel *probeLabel = nullptr;
+    QLineEdit *maximumField = nullptr;
+    QLineEdit *maximumDateField = nullptr;
+    QLineEdit *minimumField = nullptr;
+    QLineEdit *minimumDateField = nullptr;
+    QLineEdit *meanField = nullptr;
+    QLineEdit *varianceField = nullptr;
+    QLineEdit *standardDeviationField = nullptr;
 
-    QMenu *mnuFile = nullptr;
-    QMenu *mnuTools = nullptr;
-    QAction *mnuCopy = nullptr;
-    QAction *mnuPrintChart = nullptr;
-    QAction *mnuPrintStats = nullptr;
-    QAction *mnuPrintSetup = nullptr;
-    QAction *mnuExit = nullptr;
-    QAction *mnuMarkers = nullptr;
-    QAction *mnuMean = nullptr;
-    QAction *mnuTrend = nullptr;
-    QAction *mnuMarkup = nullptr;
-    QAction *mnuTitle = nullptr;
-    QAction *mnuPlot = nullptr;
-    QAction *mnuColor = nullptr;
-    QAction *mnuZoomIn = nullptr;
-    QAction *mnuZoomOut = nullptr;
-    QAction *mnuRate = nullptr;
-    QAction *mnuHelp = nullptr;
-    QAction *mnuAbout = nullptr;
+    QMenu *fileMenu = nullptr;
+    QMenu *toolsMenu = nullptr;
+    QAction *copyAction = nullptr;
+    QAction *printChartAction = nullptr;
+    QAction *printStatisticsAction = nullptr;
+    QAction *printSetupAction = nullptr;
+    QAction *exitAction = nullptr;
+    QAction *markersAction = nullptr;
+    QAction *meanAction = nullptr;
+    QAction *trendAction = nullptr;
+    QAction *markupAction = nullptr;
+    QAction *titleAction = nullptr;
+    QAction *plotSetupAction = nullptr;
+    QAction *colourAction = nullptr;
+    QAction *zoomInAction = nullptr;
+    QAction *zoomOutAction = nullptr;
+    QAction *rateAction = nullptr;
+    QAction *helpAction = nullptr;
+    QAction *aboutAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -90,7 +90,7 @@ private:
     // Shows what the document holds: the chart, the statistics, captions, pointer and tip.
     void refresh();
     void tabChanged(int index);
-    void exitButton();
+    void exitChart();
     void copyChart();
     void printChart();
     void printStatistics();

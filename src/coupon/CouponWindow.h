@@ -23,13 +23,13 @@ class QPushButton;
 
 namespace zerith {
 
-class FrmCorCal final : public QMainWindow, public WindowLoadStep, public ProgramEndStep
+class CouponWindow final : public QMainWindow, public WindowLoadStep, public ProgramEndStep
 {
     Q_OBJECT
 
 public:
-    explicit FrmCorCal(AppContext &context, QWidget *parent = nullptr);
-    ~FrmCorCal() override;
+    explicit CouponWindow(AppContext &context, QWidget *parent = nullptr);
+    ~CouponWindow() override;
 
     void runLoadStep() override;
     void programEnding() override;
@@ -49,64 +49,64 @@ public:
     // The widget that shows a field.
     QWidget *widgetOf(CouponField field) const { return m_widgets.value(field); }
 
-    QLineEdit *TxtSeqNum = nullptr;
-    QComboBox *CboCouponType = nullptr;
-    QComboBox *TxtAlloy = nullptr;
-    QLineEdit *TxtAlloyDen = nullptr;
-    QComboBox *CboShape = nullptr;
-    QLineEdit *TxtNumHole = nullptr;
-    QLineEdit *txtFinLength = nullptr;
-    QLineEdit *txtFinWidth = nullptr;
-    QLineEdit *txtFinThick = nullptr;
-    QLineEdit *txtFinHoleDia = nullptr;
-    QLineEdit *TxtInitDate = nullptr;
-    QLineEdit *TxtInitTime = nullptr;
-    QLineEdit *TxtFinDate = nullptr;
-    QLineEdit *TxtFinTime = nullptr;
-    QLineEdit *txtInitWeight = nullptr;
-    QLineEdit *txtFinWeight = nullptr;
-    QLineEdit *txtCalcArea = nullptr;
-    QLineEdit *TxtTotHours = nullptr;
-    QLineEdit *txtMLoss = nullptr;
-    QLineEdit *TxtCorRate = nullptr;
-    QPlainTextEdit *txtComments = nullptr;
+    QLineEdit *sequenceField = nullptr;
+    QComboBox *typeList = nullptr;
+    QComboBox *alloyList = nullptr;
+    QLineEdit *densityField = nullptr;
+    QComboBox *shapeList = nullptr;
+    QLineEdit *holeCountField = nullptr;
+    QLineEdit *lengthField = nullptr;
+    QLineEdit *widthField = nullptr;
+    QLineEdit *thicknessField = nullptr;
+    QLineEdit *holeDiameterField = nullptr;
+    QLineEdit *installationDateField = nullptr;
+    QLineEdit *installationTimeField = nullptr;
+    QLineEdit *removalDateField = nullptr;
+    QLineEdit *removalTimeField = nullptr;
+    QLineEdit *initialWeightField = nullptr;
+    QLineEdit *finalWeightField = nullptr;
+    QLineEdit *areaField = nullptr;
+    QLineEdit *exposureField = nullptr;
+    QLineEdit *metalLossField = nullptr;
+    QLineEdit *rateField = nullptr;
+    QPlainTextEdit *commentsField = nullptr;
 
-    QLabel *LblNumHole = nullptr;
-    QLabel *LblFinLength = nullptr;
-    QLabel *LblFinWidth = nullptr;
-    QLabel *LblFinThick = nullptr;
-    QLabel *lblFinHoleDia = nullptr;
-    QLabel *DenLabel = nullptr;
-    QLabel *LblLength = nullptr;
-    QLabel *LblWidth = nullptr;
-    QLabel *LblThick = nullptr;
-    QLabel *lblHoleDia = nullptr;
-    QLabel *LblSurfArea = nullptr;
-    QLabel *LblInitWt = nullptr;
-    QLabel *LblFinWt = nullptr;
-    QLabel *LblMLoss = nullptr;
-    QLabel *LblCorRate = nullptr;
+    QLabel *holeCountCaption = nullptr;
+    QLabel *lengthCaption = nullptr;
+    QLabel *widthCaption = nullptr;
+    QLabel *thicknessCaption = nullptr;
+    QLabel *holeDiameterCaption = nullptr;
+    QLabel *densityUnitLabel = nullptr;
+    QLabel *lengthUnitLabel = nullptr;
+    QLabel *widthUnitLabel = nullptr;
+    QLabel *thicknessUnitLabel = nullptr;
+    QLabel *holeDiameterUnitLabel = nullptr;
+    QLabel *areaUnitLabel = nullptr;
+    QLabel *initialWeightUnitLabel = nullptr;
+    QLabel *finalWeightUnitLabel = nullptr;
+    QLabel *metalLossUnitLabel = nullptr;
+    QLabel *rateUnitLabel = nullptr;
 
-    QPushButton *CmdCalculate = nullptr;
-    QPushButton *CmdReset = nullptr;
-    QPushButton *CmdPrint = nullptr;
-    QPushButton *cmdExit = nullptr;
+    QPushButton *calculateButton = nullptr;
+    QPushButton *clearButton = nullptr;
+    QPushButton *printButton = nullptr;
+    QPushButton *exitButton = nullptr;
 
-    QAction *mnuAppend = nullptr;
-    QAction *mnuSave = nullptr;
-    QAction *mnuBatch = nullptr;
-    QAction *mnuPrint = nullptr;
-    QAction *mnuExit = nullptr;
-    QAction *mnuCalculate = nullptr;
-    QAction *mnuReset = nullptr;
-    QAction *mnuDen[2] = {};
-    QAction *mnuDim[2] = {};
-    QAction *mnuMLoss[2] = {};
-    QAction *mnuWght[2] = {};
-    QAction *optAutoInc = nullptr;
-    QAction *optConfirm = nullptr;
-    QAction *mnuHelp = nullptr;
-    QAction *mnuAbout = nullptr;
+    QAction *appendAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *batchAction = nullptr;
+    QAction *printAction = nullptr;
+    QAction *exitAction = nullptr;
+    QAction *calculateAction = nullptr;
+    QAction *clearAction = nullptr;
+    QAction *densityUnitActions[2] = {};
+    QAction *dimensionUnitActions[2] = {};
+    QAction *metalLossUnitActions[2] = {};
+    QAction *weightUnitActions[2] = {};
+    QAction *autoIncrementAction = nullptr;
+    QAction *confirmEachAction = nullptr;
+    QAction *helpAction = nullptr;
+    QAction *aboutAction = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,4 +1,4 @@
-#include "help/frmAbout.h"
+#include "help/AboutBox.h"
 
 #include "Version.h"
 #include "help/Configuration.h"
@@ -32,7 +32,7 @@ QLabel *textLabel(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-frmAbout::frmAbout(AppContext &context, QWidget *parent)
+AboutBox::AboutBox(AppContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
 {
@@ -40,56 +40,56 @@ frmAbout::frmAbout(AppContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("About Veldrin ZRT"));
     setWindowIcon(QIcon(Artwork::logo(64)));
 
-    ImgLogo = new QLabel(this);
-    ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
-    ImgLogo->setPixmap(Artwork::makerLogo());
-    ImgLogo->setAccessibleName(MakerInfo::Name + QStringLiteral(" logo"));
+    logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setPixmap(Artwork::makerLogo());
+    logo->setAccessibleName(MakerInfo::Name + QStringLiteral(" logo"));
 
-    lblProductName = textLabel(this, "lblProductName", ProductInfo::ProductName);
-    lblProductName->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 20pt; font-weight: bold;"));
-    lblVersion = textLabel(this, "lblVersion", QString());
-    lblVersion->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 12pt; font-weight: bold;"));
-    lblPlatform = textLabel(this, "lblPlatform", ProductInfo::platformLine());
-    lblCopyright = textLabel(this, "lblCopyright", ProductInfo::NoticeLine);
+    productName = textLabel(this, "productName", ProductInfo::ProductName);
+    productName->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 20pt; font-weight: bold;"));
+    versionLabel = textLabel(this, "versionLabel", QString());
+    versionLabel->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 12pt; font-weight: bold;"));
+    platformLabel = textLabel(this, "platformLabel", ProductInfo::platformLine());
+    copyrightLabel = textLabel(this, "copyrightLabel", ProductInfo::NoticeLine);
 
     auto *maker = new QFrame(this);
     maker->setObjectName(QStringLiteral("fraMaker"));
     maker->setFrameShape(QFrame::StyledPanel);
-    Label12 = textLabel(maker, "Label12", MakerInfo::Name);
-    Label12->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    Label11 = textLabel(maker, "Label11", MakerInfo::AddressLine1);
-    Label10 = textLabel(maker, "Label10", MakerInfo::AddressLine2);
-    Label9 = textLabel(maker, "Label9",
+    makerLabel = textLabel(maker, "makerLabel", MakerInfo::Name);
+    makerLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    addressLine1Label = textLabel(maker, "addressLine1Label", MakerInfo::AddressLine1);
+    addressLine2Label = textLabel(maker, "addressLine2Label", MakerInfo::AddressLine2);
+    phoneLabel = textLabel(maker, "phoneLabel",
                        QStringLiteral("Telephone: %1    Fax: %2").arg(MakerInfo::Telephone, MakerInfo::Fax));
-    Label8 = linkLabel("Label8", QStringLiteral("Internet:  ") + MakerInfo::WebSite, AboutLinks::WebSite);
-    Label7 = linkLabel("Label7", QStringLiteral("E-mail:  ") + MakerInfo::EMail, AboutLinks::EMail);
-    Label1 = linkLabel("Label1", QStringLiteral("Check For Software Updates"), AboutLinks::Updates);
+    webLink = linkLabel("webLink", QStringLiteral("Internet:  ") + MakerInfo::WebSite, AboutLinks::WebSite);
+    emailLink = linkLabel("emailLink", QStringLiteral("E-mail:  ") + MakerInfo::EMail, AboutLinks::EMail);
+    updatesLink = linkLabel("updatesLink", QStringLiteral("Check For Software Updates"), AboutLinks::Updates);
     auto *makerLines = new QVBoxLayout(maker);
-    for (QLabel *line : {Label12, Label11, Label10, Label9})
+    for (QLabel *line : {makerLabel, addressLine1Label, addressLine2Label, phoneLabel})
         makerLines->addWidget(line);
     makerLines->addSpacing(6);
-    for (QLabel *link : {Label8, Label7})
+    for (QLabel *link : {webLink, emailLink})
         makerLines->addWidget(link);
 
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAccessibleName(QStringLiteral("OK"));
-    Command1->setDefault(true);
-    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setAccessibleName(QStringLiteral("OK"));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QWidget::close);
     // Escape is the box's cancel: it closes the box as OK does.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, Command1, &QPushButton::click);
+    connect(escape, &QShortcut::activated, okButton, &QPushButton::click);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Label1, 0, Qt::AlignVCenter);
+    bottom->addWidget(updatesLink, 0, Qt::AlignVCenter);
     bottom->addStretch();
-    bottom->addWidget(Command1);
+    bottom->addWidget(okButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(ImgLogo, 0, Qt::AlignHCenter);
+    layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addSpacing(6);
-    for (QLabel *line : {lblProductName, lblVersion, lblPlatform, lblCopyright})
+    for (QLabel *line : {productName, versionLabel, platformLabel, copyrightLabel})
         layout->addWidget(line, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     layout->addWidget(maker);
@@ -100,10 +100,10 @@ frmAbout::frmAbout(AppContext &context, QWidget *parent)
     // elsewhere it puts the links back to normal.
     watchPointer(this, this);
     applyColours();
-    Command1->setFocus();
+    okButton->setFocus();
 }
 
-QLabel *frmAbout::linkLabel(const char *name, const QString &text, AboutLinks::Link link)
+QLabel *AboutBox::linkLabel(const char *name, const QString &text, AboutLinks::Link link)
 {
     auto *label = textLabel(this, name, text);
     QFont font(QStringLiteral("Arial"));
@@ -119,7 +119,7 @@ QLabel *frmAbout::linkLabel(const char *name, const QString &text, AboutLinks::L
     return label;
 }
 
-QString frmAbout::linkTarget(AboutLinks::Link link) const
+QString AboutBox::linkTarget(AboutLinks::Link link) const
 {
     switch (link) {
     case AboutLinks::Updates: return MakerInfo::UpdatePage;
@@ -130,42 +130,42 @@ QString frmAbout::linkTarget(AboutLinks::Link link) const
     return QString();
 }
 
-QLabel *frmAbout::linkLabelOf(AboutLinks::Link link) const
+QLabel *AboutBox::linkLabelOf(AboutLinks::Link link) const
 {
     switch (link) {
-    case AboutLinks::Updates: return Label1;
-    case AboutLinks::EMail: return Label7;
-    case AboutLinks::WebSite: return Label8;
+    case AboutLinks::Updates: return updatesLink;
+    case AboutLinks::EMail: return emailLink;
+    case AboutLinks::WebSite: return webLink;
     case AboutLinks::LinkCount: break;
     }
     return nullptr;
 }
 
-void frmAbout::runLoadStep()
+void AboutBox::runLoadStep()
 {
-    lblVersion->setText(ProductInfo::versionLine(VersionMajor, VersionMinor, VersionRevision));
-    lblVersion->setAccessibleName(lblVersion->text());
+    versionLabel->setText(ProductInfo::versionLine(VersionMajor, VersionMinor, VersionRevision));
+    versionLabel->setAccessibleName(versionLabel->text());
 }
 
-void frmAbout::OpenLink(AboutLinks::Link link)
+void AboutBox::OpenLink(AboutLinks::Link link)
 {
     // Whether the shell could open it is not reported: the box stays as it is.
     m_context.services.shell->openAddress(linkTarget(link));
 }
 
-void frmAbout::ResetLinkColors()
+void AboutBox::ResetLinkColors()
 {
     m_links.ResetLinkColors();
     applyColours();
 }
 
-void frmAbout::applyColours()
+void AboutBox::applyColours()
 {
     for (int link = 0; link < AboutLinks::LinkCount; ++link)
         setTextColour(linkLabelOf(AboutLinks::Link(link)), m_links.colour(AboutLinks::Link(link)));
 }
 
-bool frmAbout::eventFilter(QObject *watched, QEvent *event)
+bool AboutBox::eventFilter(QObject *watched, QEvent *event)
 {
     const auto link = m_linkOf.constFind(watched);
     switch (event->type()) {
@@ -205,7 +205,7 @@ bool frmAbout::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmAbout::mouseMoveEvent(QMouseEvent *event)
+void AboutBox::mouseMoveEvent(QMouseEvent *event)
 {
     ResetLinkColors();
     QWidget::mouseMoveEvent(event);

@@ -1,4 +1,4 @@
-#include "datafile/frmGrid.h"
+#include "datafile/DataTableWindow.h"
 
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
@@ -33,7 +33,7 @@ constexpr int GridMarginTwips = 120;
 
 } // namespace
 
-frmGrid::frmGrid(AppContext &context, QWidget *parent)
+DataTableWindow::DataTableWindow(AppContext &context, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_data(std::make_shared<ProbeDataSet>())
@@ -44,54 +44,54 @@ frmGrid::frmGrid(AppContext &context, QWidget *parent)
     auto *central = new QWidget(this);
     setCentralWidget(central);
 
-    MSFlexGrid = new QTableView(central);
-    MSFlexGrid->setObjectName(QStringLiteral("MSFlexGrid"));
-    MSFlexGrid->setAccessibleName(QStringLiteral("Data Table"));
-    MSFlexGrid->setToolTip(QStringLiteral("Double-click to include/exclude a data point."));
-    MSFlexGrid->setModel(m_data.get());
-    MSFlexGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MSFlexGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    MSFlexGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid->verticalHeader()->hide();
-    MSFlexGrid->verticalHeader()->setDefaultSectionSize(MSFlexGrid->fontMetrics().height() + 8);
-    MSFlexGrid->horizontalHeader()->setDefaultSectionSize(twips(this, ColumnWidthTwips));
-    MSFlexGrid->horizontalHeader()->setSectionsClickable(false);
-    MSFlexGrid->installEventFilter(this);
-    connect(MSFlexGrid, &QTableView::doubleClicked, this, [this] { ToggleExclusion(); });
+    table = new QTableView(central);
+    table->setObjectName(QStringLiteral("table"));
+    table->setAccessibleName(QStringLiteral("Data Table"));
+    table->setToolTip(QStringLiteral("Double-click to include/exclude a data point."));
+    table->setModel(m_data.get());
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+    table->horizontalHeader()->setDefaultSectionSize(twips(this, ColumnWidthTwips));
+    table->horizontalHeader()->setSectionsClickable(false);
+    table->installEventFilter(this);
+    connect(table, &QTableView::doubleClicked, this, [this] { ToggleExclusion(); });
 
-    CmdView = commandButton(central, QStringLiteral("CmdView"), QStringLiteral("Chart Data"),
+    chartButton = commandButton(central, QStringLiteral("chartButton"), QStringLiteral("Chart Data"),
                             QStringLiteral("Creates a chart of the selected data."));
-    Command1 = commandButton(central, QStringLiteral("Command1"), QStringLiteral("Export"), QString());
-    CmdExit = commandButton(central, QStringLiteral("CmdExit"), QStringLiteral("EXIT"), QStringLiteral("Exit"));
-    connect(CmdView, &QPushButton::clicked, this, &frmGrid::ChartData);
-    connect(Command1, &QPushButton::clicked, this, &frmGrid::Export);
-    connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
+    exportButton = commandButton(central, QStringLiteral("exportButton"), QStringLiteral("Export"), QString());
+    exitButton = commandButton(central, QStringLiteral("exitButton"), QStringLiteral("EXIT"), QStringLiteral("Exit"));
+    connect(chartButton, &QPushButton::clicked, this, &DataTableWindow::ChartData);
+    connect(exportButton, &QPushButton::clicked, this, &DataTableWindow::Export);
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
-    mnuChart = options->addAction(QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
-                                  &frmGrid::ChartData);
-    mnuPrint = options->addAction(QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                                  &frmGrid::Print);
-    mnuDelete = options->addAction(QStringLiteral("&Exclude/Include"), QKeySequence(Qt::Key_Delete), this,
-                                   &frmGrid::ToggleExclusion);
+    chartAction = options->addAction(QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
+                                  &DataTableWindow::ChartData);
+    printAction = options->addAction(QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                                  &DataTableWindow::Print);
+    excludeAction = options->addAction(QStringLiteral("&Exclude/Include"), QKeySequence(Qt::Key_Delete), this,
+                                   &DataTableWindow::ToggleExclusion);
     options->addSeparator();
-    mnuQuit = options->addAction(QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QWidget::close);
+    exitAction = options->addAction(QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QWidget::close);
     const HelpMenu help = addHelpMenu(menuBar(), m_context, 11);
-    mnuHelp = help.mnuHelp;
-    mnuAbout = help.mnuAbout;
-    mnuChart->setObjectName(QStringLiteral("mnuChart"));
-    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
-    mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
+    helpAction = help.helpAction;
+    aboutAction = help.aboutAction;
+    chartAction->setObjectName(QStringLiteral("chartAction"));
+    printAction->setObjectName(QStringLiteral("printAction"));
+    excludeAction->setObjectName(QStringLiteral("excludeAction"));
+    exitAction->setObjectName(QStringLiteral("exitAction"));
 
     pressButtonsWithEnter(this);
     setMinimumSize(twips(this, MinimumWidthTwips), twips(this, MinimumHeightTwips));
     resize(twips(this, ColumnWidthTwips * 6 + 600), twips(this, 7200));
 }
 
-frmGrid::~frmGrid() = default;
+DataTableWindow::~DataTableWindow() = default;
 
-void frmGrid::runLoadStep()
+void DataTableWindow::runLoadStep()
 {
     AppState &state = m_context.state;
     m_data->fill(state.ReadingTable, state.TotalRows, state.CurrentProbeID,
@@ -100,16 +100,16 @@ void frmGrid::runLoadStep()
     state.ZoomStart = 1;
     state.ZoomEnd = qint16(m_data->dataRows());
     // Columns are 1500 twips wide, or as wide as their heading where that is wider.
-    const QFontMetrics headingMetrics(MSFlexGrid->horizontalHeader()->font());
+    const QFontMetrics headingMetrics(table->horizontalHeader()->font());
     for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)
-        MSFlexGrid->setColumnWidth(column, qMax(twips(this, ColumnWidthTwips),
+        table->setColumnWidth(column, qMax(twips(this, ColumnWidthTwips),
                                                 headingMetrics.horizontalAdvance(m_data->cell(0, column)) + 16));
     // The window opens wide enough for all six columns beside the grid's scroll bar.
     int columns = 0;
     for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)
-        columns += MSFlexGrid->columnWidth(column);
-    const int gridWidth = columns + 2 * MSFlexGrid->frameWidth()
-        + MSFlexGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MSFlexGrid);
+        columns += table->columnWidth(column);
+    const int gridWidth = columns + 2 * table->frameWidth()
+        + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
     const int windowWidth = gridWidth + 2 * twips(this, GridMarginTwips);
     if (width() < windowWidth)
         resize(windowWidth, height());
@@ -118,10 +118,10 @@ void frmGrid::runLoadStep()
     afterSort();
 }
 
-void frmGrid::showLoadedReadings()
+void DataTableWindow::showLoadedReadings()
 {
     runLoadStep();
-    MSFlexGrid->scrollToTop();
+    table->scrollToTop();
     if (m_context.windows.isLoaded(WindowNames::Chart)) {
         if (m_data->chartEnabled())
             ChartData();
@@ -132,18 +132,18 @@ void frmGrid::showLoadedReadings()
     activateWindow();
 }
 
-void frmGrid::afterSort()
+void DataTableWindow::afterSort()
 {
     // After a sort no reading is selected: a further Exclude/Include needs a new selection.
-    MSFlexGrid->clearSelection();
-    MSFlexGrid->setCurrentIndex({});
-    MSFlexGrid->viewport()->update();
+    table->clearSelection();
+    table->setCurrentIndex({});
+    table->viewport()->update();
     UpdateChartEnable();
 }
 
-void frmGrid::ToggleExclusion()
+void DataTableWindow::ToggleExclusion()
 {
-    const QModelIndexList selected = MSFlexGrid->selectionModel()->selectedRows();
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
     int first = INT_MAX;
     int last = -1;
     for (const QModelIndex &index : selected) {
@@ -156,14 +156,14 @@ void frmGrid::ToggleExclusion()
     afterSort();
 }
 
-void frmGrid::UpdateChartEnable()
+void DataTableWindow::UpdateChartEnable()
 {
     const bool enabled = m_data->chartEnabled();
-    CmdView->setEnabled(enabled);
-    mnuChart->setEnabled(enabled);
+    chartButton->setEnabled(enabled);
+    chartAction->setEnabled(enabled);
 }
 
-void frmGrid::ChartData()
+void DataTableWindow::ChartData()
 {
     if (!m_data->chartEnabled())
         return;
@@ -184,7 +184,7 @@ void frmGrid::ChartData()
         m_context.DrawChart(state.ChartType, 1, m_data->IncludedRows());
 }
 
-void frmGrid::Export()
+void DataTableWindow::Export()
 {
     const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(dataFileSaveOptions());
     if (chosen.cancelled())
@@ -205,7 +205,7 @@ void frmGrid::Export()
                                             MessageIcon::Exclamation);
 }
 
-void frmGrid::Print()
+void DataTableWindow::Print()
 {
     const PrintOutcome outcome
         = printLines(m_context.services, printJobName(QStringLiteral("Data Table ") + m_context.state.CurrentProbeID),
@@ -215,9 +215,9 @@ void frmGrid::Print()
         m_context.services.sound->beep();
 }
 
-bool frmGrid::eventFilter(QObject *watched, QEvent *event)
+bool DataTableWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == MSFlexGrid && event->type() == QEvent::KeyPress
+    if (watched == table && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")) {
         ToggleExclusion();
         return true;
@@ -225,29 +225,29 @@ bool frmGrid::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmGrid::resizeEvent(QResizeEvent *event)
+void DataTableWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     layoutControls();
 }
 
-void frmGrid::layoutControls()
+void DataTableWindow::layoutControls()
 {
     // The grid fills the window down to 1305 twips above its bottom; the buttons stand
     // 1020 twips above it.
     const QWidget *central = centralWidget();
     const int inner = central->height();
     const int margin = twips(this, GridMarginTwips);
-    MSFlexGrid->setGeometry(margin, margin, central->width() - 2 * margin,
+    table->setGeometry(margin, margin, central->width() - 2 * margin,
                             qMax(0, inner - twips(this, 1305) - margin));
     const int top = inner - twips(this, 1020);
     const int width = twips(this, 1500);
     const int height = twips(this, 495);
     const int gap = twips(this, 240);
     const int left = (central->width() - 3 * width - 2 * gap) / 2;
-    CmdView->setGeometry(left, top, width, height);
-    CmdExit->setGeometry(left + width + gap, top, width, height);
-    Command1->setGeometry(left + 2 * (width + gap), top, width, height);
+    chartButton->setGeometry(left, top, width, height);
+    exitButton->setGeometry(left + width + gap, top, width, height);
+    exportButton->setGeometry(left + 2 * (width + gap), top, width, height);
 }
 
 } // namespace zerith

@@ -1,0 +1,409 @@
+#include "chart/ChartWindow.h"
+
+#include "chart/ChartView.h"
+#include "chart/ChartSetupDialog.h"
+#include "platform/ClipboardService.h"
+#include "platform/ColorDialogService.h"
+#include "platform/LinePrinting.h"
+#include "platform/MessageBoxService.h"
+#include "platform/PrintService.h"
+#include "platform/Services.h"
+#include "platform/qt/MenuActions.h"
+#include "platform/qt/Twips.h"
+#include "platform/qt/WindowKeys.h"
+#include "shell/AppState.h"
+#include "shell/HelpMenu.h"
+#include "shell/ProductInfo.h"
+#include "shell/ShortDate.h"
+#include "shell/WindowNames.h"
+
+#include <QAction>
+#include <QChart>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zerith {
+
+namespace {
+
+constexpr quint32 Blue = 0xff0000; // red in the low byte
+
+QLineEdit *statisticField(QWidget *parent, const QString &name, const QString &label)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setReadOnly(true);
+    field->setAccessibleName(label);
+    field->setMinimumWidth(150);
+    return field;
+}
+
+} // namespace
+
+ChartWindow::ChartWindow(AppContext &context, QWidget *parent)
+    : QMainWindow(parent)
+    , m_context(context)
+    , m_document(context.state, *context.services.messageBox)
+    , m_dialogColour(Blue)
+{
+    setObjectName(WindowNames::Chart);
+    setWindowTitle(QStringLiteral("Data Chart"));
+
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    tabs = new QTabWidget(central);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->setAccessibleName(QStringLiteral("Chart and statistics"));
+
+    auto *chartPage = new QWidget;
+    auto *chartFrame = new QVBoxLayout(chartPage);
+    chartFrame->setContentsMargins(twips(this, 300), twips(this, 180), twips(this, 300), twips(this, 180));
+    plot = new ChartView(chartPage);
+    plot->setObjectName(QStringLiteral("plot"));
+    plot->setAccessibleName(QStringLiteral("Chart"));
+    plot->setFrameShape(QFrame::Box);
+    chartFrame->addWidget(plot);
+    tabs->addTab(chartPage, QString());
+
+    auto *statisticsPage = new QWidget;
+    auto *statisticsLayout = new QGridLayout(statisticsPage);
+    m_statisticsPanel = buildStatisticsPanel();
+    statisticsLayout->addWidget(m_statisticsPanel, 1, 1);
+    statisticsLayout->setRowStretch(0, 1);
+    statisticsLayout->setRowStretch(2, 1);
+    statisticsLayout->setColumnStretch(0, 1);
+    statisticsLayout->setColumnStretch(2, 1);
+    tabs->addTab(statisticsPage, QStringLiteral("STATISTICAL DATA"));
+
+    copyrightLabel = new QLabel(ProductInfo::NoticeLine, central);
+    copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
+    copyrightLabel->setAlignment(Qt::AlignCenter);
+
+    // The Exit button lies below the visible area; Escape presses it.
+    exitButton = new QPushButton(QStringLiteral("Exit"), central);
+    exitButton->setObjectName(QStringLiteral("exitButton"));
+    exitButton->setAccessibleName(QStringLiteral("Exit"));
+    exitButton->setFocusPolicy(Qt::NoFocus);
+    connect(exitButton, &QPushButton::clicked, this, &ChartWindow::exitChart);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, exitButton, &QPushButton::click);
+
+    buildMenus();
+    // The menu shortcuts work from the statistics fields too.
+    giveMenuShortcutsPriority(this);
+
+    connect(tabs, &QTabWidget::currentChanged, this, &ChartWindow::tabChanged);
+    connect(plot, &ChartView::pointClicked, this, &ChartWindow::pointSelected);
+    connect(plot, &ChartView::rightClicked, this, [this](const QPoint &at) { toolsMenu->popup(at); });
+    connect(plot, &ChartView::titleActivated, this, [this] { openSetup(0); });
+    connect(plot, &ChartView::footnoteActivated, this, [this] { openSetup(0); });
+    connect(plot, &ChartView::valueAxisActivated, this, [this] { openSetup(1); });
+
+    setMinimumSize(twips(this, 8625), twips(this, 7110));
+    resize(twips(this, 12000), twips(this, 8400));
+}
+
+ChartWindow::~ChartWindow() = default;
+
+QWidget *ChartWindow::buildStatisticsPanel()
+{
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("fraStatistics"));
+    panel->setFrameShape(QFrame::Box);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(24, 16, 24, 16);
+    grid->setVerticalSpacing(10);
+    auto *heading = new QLabel(QStringLiteral("STATISTICAL DATA"), panel);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13pt;"));
+    grid->addWidget(heading, 0, 0, 1, 2);
+    probeLabel = new QLabel(panel);
+    probeLabel->setObjectName(QStringLiteral("probeLabel"));
+    probeLabel->setAlignment(Qt::AlignCenter);
+    grid->addWidget(probeLabel, 1, 0, 1, 2);
+
+    const QString onDate = QStringLiteral("       ---------->       on Date");
+    const struct
+    {
+        const char *name;
+        QString label;
+        QLineEdit **field;
+    } rows[] = {
+        {"maximumField", QStringLiteral("Maximum"), &maximumField},
+        {"maximumDateField", onDate, &maximumDateField},
+        {"minimumField", QStringLiteral("Minimum"), &minimumField},
+        {"minimumDateField", onDate, &minimumDateField},
+        {"meanField", QStringLiteral("Mean"), &meanField},
+        {"varianceField", QStringLiteral("Variance"), &varianceField},
+        {"standardDeviationField", QStringLiteral("Standard Deviation"), &standardDeviationField},
+    };
+    int row = 2;
+    for (const auto &r : rows) {
+        auto *label = new QLabel(r.label, panel);
+        *r.field = statisticField(panel, QString::fromLatin1(r.name), r.label.trimmed());
+        label->setBuddy(*r.field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(*r.field, row, 1);
+        ++row;
+    }
+    maximumDateField->setAccessibleName(QStringLiteral("Maximum on Date"));
+    minimumDateField->setAccessibleName(QStringLiteral("Minimum on Date"));
+    return panel;
+}
+
+void ChartWindow::buildMenus()
+{
+    fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    copyAction = addMenuAction(fileMenu, "copyAction", QStringLiteral("&Copy Chart"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
+                            &ChartWindow::copyChart);
+    printChartAction = addMenuAction(fileMenu, "printChartAction", QStringLiteral("&Print Chart"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_P), this, &ChartWindow::printChart);
+    fileMenu->addSeparator();
+    printStatisticsAction = addMenuAction(fileMenu, "printStatisticsAction", QStringLiteral("Print &Statistical Data"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_S), this, &ChartWindow::printStatistics);
+    fileMenu->addSeparator();
+    printSetupAction = addMenuAction(fileMenu, "printSetupAction", QStringLiteral("Pri&nt Setup"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_N), this, [] {});
+    printSetupAction->setVisible(false);
+    printSetupAction->setEnabled(false);
+    fileMenu->addSeparator();
+    exitAction = addMenuAction(fileMenu, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+                            &QWidget::close);
+
+    toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    markersAction = addMenuAction(toolsMenu, "markersAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_D), this, [this] {
+        m_document.toggleMarkers();
+        refresh();
+    });
+    meanAction = addMenuAction(toolsMenu, "meanAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_M), this, [this] {
+        m_document.toggleMeanLine();
+        refresh();
+    });
+    trendAction = addMenuAction(toolsMenu, "trendAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_T), this, [this] {
+        m_document.toggleTrendLine();
+        refresh();
+    });
+    markupAction = addMenuAction(toolsMenu, "markupAction", QStringLiteral("Show Mar&kup Layer"),
+                              QKeySequence(Qt::CTRL | Qt::Key_K), this, [] {});
+    markupAction->setVisible(false);
+    markupAction->setEnabled(false);
+    toolsMenu->addSeparator();
+    titleAction = addMenuAction(toolsMenu, "titleAction", QStringLiteral("Title/&Footnote Setup"),
+                             QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { openSetup(0); });
+    plotSetupAction = addMenuAction(toolsMenu, "plotSetupAction", QStringLiteral("Pl&ot Setup"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                            this, [this] { openSetup(1); });
+    colourAction = addMenuAction(toolsMenu, "colourAction", QStringLiteral("Data Series Co&lor"),
+                             QKeySequence(Qt::CTRL | Qt::Key_L), this, &ChartWindow::chooseColour);
+    toolsMenu->addSeparator();
+    zoomInAction = addMenuAction(toolsMenu, "zoomInAction", QString(), QKeySequence(Qt::Key_F5), this, [this] {
+        m_document.zoomInCommand();
+        refresh();
+    });
+    zoomOutAction
+        = addMenuAction(toolsMenu, "zoomOutAction", QStringLiteral("Zoom &Out"), QKeySequence(Qt::Key_F6), this, [this] {
+              m_document.zoomOutCommand();
+              refresh();
+          });
+    toolsMenu->addSeparator();
+    rateAction = addMenuAction(toolsMenu, "rateAction", QString(), QKeySequence(Qt::Key_F7), this, [this] {
+        m_document.rateCommand();
+        refresh();
+    });
+
+    const HelpMenu help = addHelpMenu(menuBar(), m_context, 14);
+    helpAction = help.helpAction;
+    aboutAction = help.aboutAction;
+}
+
+void ChartWindow::runLoadStep()
+{
+    printStatisticsAction->setEnabled(false);
+    toolsMenu->setEnabled(true);
+    m_dialogColour = Blue;
+    m_document.load();
+    refresh();
+}
+
+void ChartWindow::DrawChart(qint16 chartType, int firstRow, int lastRow)
+{
+    tabs->setCurrentIndex(0);
+    m_document.DrawChart(chartType, firstRow, lastRow);
+    refresh();
+    show();
+    raise();
+}
+
+void ChartWindow::RedrawChart()
+{
+    m_document.RedrawChart();
+    refresh();
+}
+
+void ChartWindow::pointSelected(int position)
+{
+    m_document.pointSelected(position);
+    refresh();
+    if (m_document.mode() == ChartDocument::ToolMode::Normal)
+        plot->showPointValue(position, m_document.toolTip());
+}
+
+void ChartWindow::CalcPoint(qint16 DataPoint)
+{
+    m_document.CalcPoint(DataPoint);
+    refresh();
+}
+
+void ChartWindow::refresh()
+{
+    const ChartDocument &d = m_document;
+    plot->renderer().render(d);
+    tabs->setTabText(0, d.pass().valueTitle.title);
+
+    markersAction->setText(d.markersCaption());
+    meanAction->setText(d.meanLineCaption());
+    trendAction->setText(d.trendLineCaption());
+    zoomInAction->setText(d.zoomInCaption());
+    zoomInAction->setEnabled(d.zoomInEnabled() || d.mode() == ChartDocument::ToolMode::ZoomPick);
+    rateAction->setText(d.rateCaption());
+    rateAction->setEnabled(d.rateEnabled());
+
+    switch (d.mode()) {
+    case ChartDocument::ToolMode::Normal:
+        plot->setCursor(Qt::ArrowCursor);
+        break;
+    case ChartDocument::ToolMode::ZoomPick:
+        plot->setCursor(Qt::CrossCursor);
+        break;
+    case ChartDocument::ToolMode::RatePick:
+        plot->setCursor(Qt::WhatsThisCursor);
+        break;
+    }
+    plot->setToolTip(d.toolTip());
+
+    const AppState &state = m_context.state;
+    const StatisticsTexts texts = statisticsTexts(state.Statistics, &systemShortDate);
+    maximumField->setText(texts.maximum);
+    maximumDateField->setText(texts.maximumDate);
+    minimumField->setText(texts.minimum);
+    minimumDateField->setText(texts.minimumDate);
+    meanField->setText(texts.mean);
+    varianceField->setText(texts.variance);
+    standardDeviationField->setText(texts.standardDeviation);
+    probeLabel->setText(QStringLiteral("Probe Type: ") + state.CurrentProbeType + QStringLiteral("   Probe ID: ")
+                         + state.CurrentProbeID);
+}
+
+void ChartWindow::tabChanged(int index)
+{
+    const bool chartInFront = index == 0;
+    copyAction->setEnabled(chartInFront);
+    printChartAction->setEnabled(chartInFront);
+    toolsMenu->setEnabled(chartInFront);
+    toolsMenu->menuAction()->setEnabled(chartInFront);
+    printStatisticsAction->setEnabled(!chartInFront);
+    if (!chartInFront) {
+        m_document.ResetToolMode();
+        refresh();
+    }
+}
+
+void ChartWindow::exitChart()
+{
+    if (m_document.mode() != ChartDocument::ToolMode::Normal) {
+        m_document.ResetToolMode();
+        refresh();
+        tabs->setFocus();
+        return;
+    }
+    close();
+}
+
+void ChartWindow::openSetup(int tab)
+{
+    if (auto *setup = qobject_cast<ChartSetupDialog *>(m_context.windows.load(WindowNames::ChartSetup)))
+        setup->tabs->setCurrentIndex(tab);
+}
+
+void ChartWindow::copyChart()
+{
+    m_context.services.clipboard->setImage(plot->grab().toImage());
+}
+
+bool ChartWindow::printWindowPicture(bool chart)
+{
+    PrintDialogOptions options;
+    options.flags = PrintDialogFlags::HidePrintToFile | PrintDialogFlags::NoSelection;
+    if (chart)
+        options.orientation = PageOrientation::Landscape;
+    const PrintDialogResult chosen = m_context.services.printDialog->showPrintDialog(options);
+    if (chosen.cancelled())
+        return true;
+    PrinterService &printer = *m_context.services.printer;
+    bool printed = false;
+    if (chosen.accepted()) {
+        // The copies and orientation the user chose are honoured for the statistics too.
+        printer.setOrientation(chosen.orientation);
+        printer.setCopies(chosen.copies);
+        printer.setDocumentName(
+            printJobName((chart ? QStringLiteral("Chart ") : QStringLiteral("Statistics ")) + m_context.state.CurrentProbeID));
+        printer.printPicture(centralWidget()->grab(tabs->geometry().united(copyrightLabel->geometry())).toImage());
+        printed = printer.endDoc();
+    }
+    if (!printed)
+        showPrintError(*m_context.services.messageBox);
+    return printed;
+}
+
+void ChartWindow::printChart()
+{
+    printWindowPicture(true);
+}
+
+void ChartWindow::printStatistics()
+{
+    printWindowPicture(false);
+}
+
+void ChartWindow::chooseColour()
+{
+    const std::optional<quint32> chosen = m_context.services.colorDialog->chooseColor(m_dialogColour);
+    if (!chosen)
+        return;
+    m_dialogColour = *chosen;
+    m_document.setSeriesColour(*chosen);
+    refresh();
+}
+
+void ChartWindow::closeEvent(QCloseEvent *event)
+{
+    m_document.unload();
+    m_context.windows.unload(WindowNames::ChartSetup);
+    QMainWindow::closeEvent(event);
+}
+
+void ChartWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutControls();
+}
+
+void ChartWindow::layoutControls()
+{
+    const QWidget *central = centralWidget();
+    const int margin = twips(this, 105);
+    const int tabWidth = central->width() - twips(this, 210);
+    const int tabHeight = central->height() - twips(this, 405);
+    tabs->setGeometry(margin, margin, tabWidth, qMax(0, tabHeight));
+    copyrightLabel->setGeometry(0, margin + tabHeight, central->width(), twips(this, 405) - margin);
+    exitButton->setGeometry(margin, height() + twips(this, 1000), twips(this, 1200), twips(this, 400));
+}
+
+} // namespace zerith
