@@ -41,7 +41,7 @@ std::shared_ptr<zerith::ProbeDataSet> table()
     }
     auto set = std::make_shared<zerith::ProbeDataSet>();
     set->fill(rows, int(rows.size()), QStringLiteral("P"), QString());
-    set->SortIncludedFirst();
+    set->sortIncludedFirst();
     return set;
 }
 
@@ -49,13 +49,13 @@ struct ChartFixture
 {
     ChartFixture()
     {
-        state.ProbeData = table();
-        state.TotalRows = Points;
-        state.ZoomStart = 1;
-        state.ZoomEnd = Points;
-        state.InstrumentType = QStringLiteral("KT4400E");
-        state.CurrentProbeType = QStringLiteral("Metal Loss");
-        state.ChartTitleText = QStringLiteral("Probe ID: P");
+        state.probeData = table();
+        state.totalRows = Points;
+        state.zoomStart = 1;
+        state.zoomEnd = Points;
+        state.instrumentType = QStringLiteral("KT4400E");
+        state.currentProbeType = QStringLiteral("Metal Loss");
+        state.chartTitleText = QStringLiteral("Probe ID: P");
         document.load();
         document.toggleMeanLine();
         document.toggleTrendLine();
@@ -78,7 +78,7 @@ void BM_DrawAndRenderChart(benchmark::State &bench)
 {
     ChartFixture f;
     for (auto _ : bench) {
-        f.document.DrawChart(3, 1, Points);
+        f.document.drawChart(3, 1, Points);
         f.view.renderer().render(f.document);
         benchmark::DoNotOptimize(f.view.grab());
         deleteLeftOvers();
@@ -90,7 +90,7 @@ void BM_DrawPassOnly(benchmark::State &bench)
 {
     ChartFixture f;
     for (auto _ : bench)
-        f.document.DrawChart(3, 1, Points);
+        f.document.drawChart(3, 1, Points);
 }
 BENCHMARK(BM_DrawPassOnly)->Unit(benchmark::kMillisecond);
 
@@ -125,7 +125,7 @@ void BM_ZoomOutFromTwoPoints(benchmark::State &bench)
     ChartFixture f;
     for (auto _ : bench) {
         bench.PauseTiming();
-        f.document.DrawRange(5000, 5001);
+        f.document.drawRange(5000, 5001);
         f.view.renderer().render(f.document);
         bench.ResumeTiming();
         f.document.zoomOutCommand();

@@ -118,7 +118,7 @@ struct Viewer
 // shown, laid out and painted.
 std::unique_ptr<HelpWindow> openViewer(Viewer &viewer, benchmark::State &state)
 {
-    viewer.state.HelpTopic = 1;
+    viewer.state.helpTopic = 1;
     auto help = std::make_unique<HelpWindow>(viewer.context, QStringList{});
     help->resize(900, 700);
     help->show();
@@ -179,7 +179,7 @@ void BM_ViewerSwitchesTopicsInTheShippedDocument(benchmark::State &state)
     shipped.open(QIODevice::ReadOnly);
     const QByteArray bytes = shipped.readAll();
     Viewer viewer(bytes.toStdString());
-    viewer.state.HelpTopic = 1;
+    viewer.state.helpTopic = 1;
     HelpWindow help(viewer.context, {});
     help.resize(900, 700);
     help.show();
@@ -188,8 +188,8 @@ void BM_ViewerSwitchesTopicsInTheShippedDocument(benchmark::State &state)
     const qint16 topics[] = {14, 22, 5, 11};
     int next = 0;
     for (auto _ : state) {
-        viewer.state.HelpTopic = topics[next++ % 4];
-        help.RefreshHelpTopic();
+        viewer.state.helpTopic = topics[next++ % 4];
+        help.refreshHelpTopic();
         help.topicPane->viewport()->repaint();
     }
 }

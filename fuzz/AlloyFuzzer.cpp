@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         case 'p': alloy.percentText = argument; break;
         case 'v': inputs.answers << argument; break;
-        case 'a': alloy.Add(); break;
-        case 'b': alloy.AddBalance(); break;
-        case 'r': alloy.Remove(argument.size() % 8, (argument.size() / 8) % 8); break;
-        case 'c': alloy.Calculate(); break;
-        case 'x': alloy.ClearEntries(); break;
+        case 'a': alloy.add(); break;
+        case 'b': alloy.addBalance(); break;
+        case 'r': alloy.remove(argument.size() % 8, (argument.size() / 8) % 8); break;
+        case 'c': alloy.calculate(); break;
+        case 'x': alloy.clearEntries(); break;
         default: break;
         }
     }
-    alloy.Calculate();
+    alloy.calculate();
     return 0;
 }

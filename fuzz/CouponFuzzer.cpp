@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         file.write(parts[0].toLatin1());
     }
-    sheet.LoadSettings(settings);
+    sheet.loadSettings(settings);
 
     // The rest: a coupon type, a shape, then the fields in order.
     sheet.chooseCouponType(parts.value(1));
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     sheet.chooseWeightUnit((switches >> 1) & 1);
     sheet.chooseMetalLossUnit((switches >> 2) & 1);
     sheet.chooseDensityUnit((switches >> 3) & 1);
-    if (sheet.Calculate()) {
+    if (sheet.calculate()) {
         (void)sheet.headingLine();
         (void)sheet.recordLine();
     }

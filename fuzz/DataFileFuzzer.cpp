@@ -25,28 +25,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         auto table = std::make_shared<ProbeDataSet>();
         table->fill(contents.rows, int(contents.rows.size()), probe,
                     ProbeDataSet::valueHeading(contents.probeType, contents.instrumentType));
-        table->SortIncludedFirst();
+        table->sortIncludedFirst();
         // Exclude every third reading number, and toggle a range back, as a user might.
         QStringList excluded;
         for (int row = 1; row <= table->dataRows(); row += 3)
             excluded << table->cell(row, ProbeDataSet::ReadingNumber);
         table->excludeReadings(excluded);
-        table->ToggleExclusion(1, qMin(2, table->dataRows()));
+        table->toggleExclusion(1, qMin(2, table->dataRows()));
         (void)tableExportLines(*table);
         (void)tablePrintLines(*table, probe, contents.probeType);
 
         AppState state;
-        state.ProbeData = table;
-        state.TotalRows = table->dataRows();
-        state.ZoomStart = 1;
-        state.ZoomEnd = qint16(qMin(table->dataRows(), 32767));
-        state.InstrumentType = contents.instrumentType;
-        state.CurrentProbeType = contents.probeType;
-        state.CurrentProbeLife = contents.probeLife;
+        state.probeData = table;
+        state.totalRows = table->dataRows();
+        state.zoomStart = 1;
+        state.zoomEnd = qint16(qMin(table->dataRows(), 32767));
+        state.instrumentType = contents.instrumentType;
+        state.currentProbeType = contents.probeType;
+        state.currentProbeLife = contents.probeLife;
         ChartDocument chart(state, messages);
         chart.load();
-        chart.DrawChart(ChartDocument::LineChart, 1, table->IncludedRows());
-        (void)statisticsTexts(state.Statistics, [](const QDate &d) { return d.toString(Qt::ISODate); });
+        chart.drawChart(ChartDocument::LineChart, 1, table->includedRows());
+        (void)statisticsTexts(state.statistics, [](const QDate &d) { return d.toString(Qt::ISODate); });
         const int points = chart.pass().count();
         if (points >= 2) {
             chart.zoomInCommand();

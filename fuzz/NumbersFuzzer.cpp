@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     fuzz::SilentMessages messages;
-    (void)CommaToPoint(text);
-    (void)ExpandDateYear(text);
-    (void)GetDateMonth(text);
-    (void)CheckTime(text);
+    (void)commaToPoint(text);
+    (void)expandDateYear(text);
+    (void)dateMonth(text);
+    (void)checkTime(text);
     (void)tryConvertDate(text);
-    (void)ConvertDate(text, messages);
+    (void)convertDate(text, messages);
     return 0;
 }

@@ -17,7 +17,7 @@ const QString AttentionTitle = QStringLiteral("Attention!");
 
 QString number(double value, const char16_t *pattern)
 {
-    return CommaToPoint(formatPattern(value, pattern));
+    return commaToPoint(formatPattern(value, pattern));
 }
 
 } // namespace
@@ -32,12 +32,12 @@ AlloyComposition::AlloyComposition(MessageBoxService &messages, InputBoxService 
     : m_messages(messages)
     , m_inputs(inputs)
 {
-    InitGrid();
+    initGrid();
 }
 
 void AlloyComposition::selectElement(int index)
 {
-    if (index < 0 || index >= ElementTable::ElementCount)
+    if (index < 0 || index >= ElementTable::elementCount)
         return;
     m_selected = index;
     m_pickerText = ElementTable::pickerText(index);
@@ -59,7 +59,7 @@ void AlloyComposition::pickerLostFocus()
         m_pickerText.clear();
 }
 
-void AlloyComposition::InitParameters()
+void AlloyComposition::initParameters()
 {
     description.clear();
     density.clear();
@@ -70,17 +70,17 @@ void AlloyComposition::InitParameters()
     m_multiplier = 0;
 }
 
-void AlloyComposition::InitGrid()
+void AlloyComposition::initGrid()
 {
     m_rows.clear();
     m_totalPercent = 0;
     m_currentRow = 1;
-    InitParameters();
+    initParameters();
 }
 
-void AlloyComposition::ClearEntries()
+void AlloyComposition::clearEntries()
 {
-    InitGrid();
+    initGrid();
     m_entryEnabled = true;
     percentText.clear();
     m_pickerText.clear();
@@ -136,7 +136,7 @@ std::optional<QChar> AlloyComposition::askValence(int index)
     }
 }
 
-void AlloyComposition::Add()
+void AlloyComposition::add()
 {
     m_selectPercent = false;
     // A symbol typed into the picker counts as it would once the picker is left.
@@ -149,7 +149,7 @@ void AlloyComposition::Add()
         m_focus = Focus::Percent;
         return;
     }
-    percentText = CommaToPoint(percentText);
+    percentText = commaToPoint(percentText);
     const std::optional<double> value = numericValue(percentText);
     if (!value) {
         refuse(QStringLiteral("Invalid Entry!  Percent must be a numeric value."), ErrorTitle, true, true);
@@ -195,18 +195,18 @@ void AlloyComposition::Add()
         m_pickerText.clear();
         m_selected = -1;
     } else {
-        m_focus = Focus::Calculate;
+        m_focus = Focus::calculate;
     }
     m_currentRow = int(m_rows.size()) + 1;
 }
 
-void AlloyComposition::AddBalance()
+void AlloyComposition::addBalance()
 {
     percentText = singleText(float(100.0f - m_totalPercent));
-    Add();
+    add();
 }
 
-void AlloyComposition::Remove(int currentRow, int selectionEndRow)
+void AlloyComposition::remove(int currentRow, int selectionEndRow)
 {
     if (currentRow < 1 || currentRow > int(m_rows.size())) {
         refuse(QStringLiteral("Please Select An Element To Remove!"), ErrorTitle, true, false);
@@ -220,7 +220,7 @@ void AlloyComposition::Remove(int currentRow, int selectionEndRow)
         refuse(QStringLiteral("Invalid Selection"), ErrorTitle, true, false);
         return;
     }
-    const double percent = leadingNumber(CommaToPoint(m_rows[currentRow - 1][PercentColumn]));
+    const double percent = leadingNumber(commaToPoint(m_rows[currentRow - 1][PercentColumn]));
     m_totalPercent = float(double(m_totalPercent) - percent);
     if (m_totalPercent < 100.0f) {
         m_entryEnabled = true;
@@ -233,7 +233,7 @@ void AlloyComposition::Remove(int currentRow, int selectionEndRow)
     m_currentRow = int(m_rows.size()) + 1;
 }
 
-void AlloyComposition::Calculate()
+void AlloyComposition::calculate()
 {
     if (m_totalPercent < 100.0f) {
         m_messages.show(QStringLiteral("The percentage does not add up to 100%\r\nPlease check your figures!"),
@@ -241,19 +241,19 @@ void AlloyComposition::Calculate()
         return;
     }
     for (const Row &row : std::as_const(m_rows)) {
-        const double p = leadingNumber(CommaToPoint(row[PercentColumn]));
-        const double w = leadingNumber(CommaToPoint(row[AtomicWeightColumn]));
-        const double d = leadingNumber(CommaToPoint(row[DensityColumn]));
+        const double p = leadingNumber(commaToPoint(row[PercentColumn]));
+        const double w = leadingNumber(commaToPoint(row[AtomicWeightColumn]));
+        const double d = leadingNumber(commaToPoint(row[DensityColumn]));
         const float n = float(leadingNumber(row[ValenceColumn]));
         m_eqWeight = float((p / 100) * (w / double(n)) + double(m_eqWeight));
         m_density = float((p / 100) * d + double(m_density));
     }
-    DoOtherCalculations();
+    doOtherCalculations();
     m_eqWeight = 0;
     m_density = 0;
 }
 
-void AlloyComposition::DoOtherCalculations()
+void AlloyComposition::doOtherCalculations()
 {
     // Only negative percentages can bring the density sum to 0; there is no multiplier then.
     if (m_density == 0) {

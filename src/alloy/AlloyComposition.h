@@ -28,7 +28,7 @@ public:
     static QStringList headers();
 
     // Controls whose focus the worksheet moves.
-    enum class Focus { Picker, Percent, Calculate, Description };
+    enum class Focus { Picker, Percent, calculate, Description };
 
     AlloyComposition(MessageBoxService &messages, InputBoxService &inputs);
 
@@ -47,22 +47,22 @@ public:
     QString multiplier;
 
     // Commands.
-    void Add();
-    void AddBalance();
+    void add();
+    void addBalance();
     // `currentRow` and `selectionEndRow` are grid rows (1 = the first composition row).
-    void Remove(int currentRow, int selectionEndRow);
-    void ClearEntries();
-    void Calculate();
+    void remove(int currentRow, int selectionEndRow);
+    void clearEntries();
+    void calculate();
 
-    void InitParameters();
-    void InitGrid();
-    void DoOtherCalculations();
+    void initParameters();
+    void initGrid();
+    void doOtherCalculations();
 
     // State.
     const QList<Row> &rows() const { return m_rows; }
-    qint16 ElementCount() const { return qint16(m_rows.size()); }
-    float TotalPercent() const { return m_totalPercent; }
-    double AlloyMultiplier() const { return m_multiplier; }
+    qint16 elementCount() const { return qint16(m_rows.size()); }
+    float totalPercent() const { return m_totalPercent; }
+    double alloyMultiplier() const { return m_multiplier; }
     bool entryEnabled() const { return m_entryEnabled; }
     // The grid row made current after Add and Remove (the empty row after the composition).
     int currentRow() const { return m_currentRow; }

@@ -173,11 +173,11 @@ AlloyWindow::AlloyWindow(AppContext &context, QWidget *parent)
     connect(percentField, &QLineEdit::textEdited, this, [this](const QString &text) { m_alloy.percentText = text; });
     connect(descriptionField, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_alloy.description = text; });
-    connect(addButton, &QPushButton::clicked, this, &AlloyWindow::Add);
-    connect(balanceButton, &QPushButton::clicked, this, &AlloyWindow::AddBalance);
-    connect(removeButton, &QPushButton::clicked, this, &AlloyWindow::Remove);
-    connect(clearButton, &QPushButton::clicked, this, &AlloyWindow::Clear);
-    connect(calculateButton, &QPushButton::clicked, this, &AlloyWindow::Calculate);
+    connect(addButton, &QPushButton::clicked, this, &AlloyWindow::add);
+    connect(balanceButton, &QPushButton::clicked, this, &AlloyWindow::addBalance);
+    connect(removeButton, &QPushButton::clicked, this, &AlloyWindow::remove);
+    connect(clearButton, &QPushButton::clicked, this, &AlloyWindow::clear);
+    connect(calculateButton, &QPushButton::clicked, this, &AlloyWindow::calculate);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     for (QWidget *watched : {static_cast<QWidget *>(elementList), static_cast<QWidget *>(elementList->lineEdit()),
                              static_cast<QWidget *>(percentField), static_cast<QWidget *>(descriptionField),
@@ -206,12 +206,12 @@ void AlloyWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     appendAction = addMenuAction(file, "appendAction", QStringLiteral("Add to &Data File"),
-                              QKeySequence(Qt::CTRL | Qt::Key_D), this, &AlloyWindow::AddToDataFile);
+                              QKeySequence(Qt::CTRL | Qt::Key_D), this, &AlloyWindow::addToDataFile);
     saveAction = addMenuAction(file, "saveAction", QStringLiteral("&Save to Text File"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                            this, &AlloyWindow::SaveToTextFile);
+                            this, &AlloyWindow::saveToTextFile);
     file->addSeparator();
     printAction = addMenuAction(file, "printAction", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                             &AlloyWindow::Print);
+                             &AlloyWindow::print);
     file->addSeparator();
     exitAction = addMenuAction(file, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
                             &QWidget::close);
@@ -224,7 +224,7 @@ void AlloyWindow::runLoadStep()
 {
     // The element texts sort into index order, so an entry's position is its table index.
     elementList->addItems(ElementTable::pickerTexts());
-    m_alloy.ClearEntries();
+    m_alloy.clearEntries();
     refresh();
     applyFocusRequest();
 }
@@ -288,7 +288,7 @@ void AlloyWindow::applyFocusRequest()
         if (m_alloy.selectPercentText())
             percentField->selectAll();
         break;
-    case AlloyComposition::Focus::Calculate:
+    case AlloyComposition::Focus::calculate:
         calculateButton->setFocus();
         break;
     case AlloyComposition::Focus::Description:
@@ -311,32 +311,32 @@ bool AlloyWindow::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (addButton->isEnabled())
-                Add();
+                add();
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void AlloyWindow::Add()
+void AlloyWindow::add()
 {
-    m_alloy.Add();
+    m_alloy.add();
     refresh();
     applyFocusRequest();
     compositionTable->setCurrentCell(m_alloy.currentRow() - 1, 1, QItemSelectionModel::NoUpdate);
     compositionTable->clearSelection();
 }
 
-void AlloyWindow::AddBalance()
+void AlloyWindow::addBalance()
 {
-    m_alloy.AddBalance();
+    m_alloy.addBalance();
     refresh();
     applyFocusRequest();
     compositionTable->setCurrentCell(m_alloy.currentRow() - 1, 1, QItemSelectionModel::NoUpdate);
     compositionTable->clearSelection();
 }
 
-void AlloyWindow::Remove()
+void AlloyWindow::remove()
 {
     // The current row and the other end of the selection, as grid rows (1 = first element).
     const int current = compositionTable->currentRow() + 1;
@@ -348,22 +348,22 @@ void AlloyWindow::Remove()
         if (ranges.size() > 1)
             end = -1;
     }
-    m_alloy.Remove(current, end);
+    m_alloy.remove(current, end);
     refresh();
     compositionTable->setCurrentCell(m_alloy.currentRow() - 1, 1, QItemSelectionModel::NoUpdate);
     compositionTable->clearSelection();
 }
 
-void AlloyWindow::Clear()
+void AlloyWindow::clear()
 {
-    m_alloy.ClearEntries();
+    m_alloy.clearEntries();
     refresh();
     applyFocusRequest();
 }
 
-void AlloyWindow::Calculate()
+void AlloyWindow::calculate()
 {
-    m_alloy.Calculate();
+    m_alloy.calculate();
     refresh();
     applyFocusRequest();
 }
@@ -374,7 +374,7 @@ void AlloyWindow::fileError(const QString &path)
                                         MessageIcon::Exclamation);
 }
 
-void AlloyWindow::AddToDataFile()
+void AlloyWindow::addToDataFile()
 {
     FileDialogOptions options;
     options.fileName = QStringLiteral("DataFile.csv");
@@ -396,7 +396,7 @@ void AlloyWindow::AddToDataFile()
                                         QStringLiteral("Success!"), MessageIcon::Information);
 }
 
-void AlloyWindow::SaveToTextFile()
+void AlloyWindow::saveToTextFile()
 {
     FileDialogOptions options;
     options.fileName = m_alloy.description;
@@ -413,7 +413,7 @@ void AlloyWindow::SaveToTextFile()
         fileError(chosen.path);
 }
 
-void AlloyWindow::Print()
+void AlloyWindow::print()
 {
     const QString description = m_alloy.description.trimmed();
     printLines(m_context.services,

@@ -34,14 +34,14 @@ public:
     AlloyComposition &composition() { return m_alloy; }
 
     // Commands.
-    void Add();
-    void AddBalance();
-    void Remove();
-    void Clear();
-    void Calculate();
-    void AddToDataFile();
-    void SaveToTextFile();
-    void Print();
+    void add();
+    void addBalance();
+    void remove();
+    void clear();
+    void calculate();
+    void addToDataFile();
+    void saveToTextFile();
+    void print();
 
     QComboBox *elementList = nullptr;
     QLineEdit *percentField = nullptr;

@@ -7,7 +7,7 @@ namespace zerith::ElementTable {
 namespace {
 
 // Symbol, picker text, atomic weight, density, valence.
-constexpr std::array<Element, ElementCount> Elements{{
+constexpr std::array<Element, elementCount> Elements{{
     {"Ac", "Ac (Actinium)     ", 227.0f, 10.07f, "3                 "},
     {"Ag", "Ag (Silver)       ", 107.87f, 10.5f, "1                 "},
     {"Al", "Al (Aluminum)     ", 26.982f, 2.702f, "3                 "},
@@ -146,7 +146,7 @@ QString valenceText(int index)
 
 std::optional<int> indexOfSymbol(const QString &text)
 {
-    for (int i = 0; i < ElementCount; ++i)
+    for (int i = 0; i < elementCount; ++i)
         if (text.compare(QLatin1String(Elements[size_t(i)].symbol), Qt::CaseInsensitive) == 0)
             return i;
     return std::nullopt;

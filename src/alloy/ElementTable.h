@@ -10,7 +10,7 @@
 // position in the picker.
 namespace zerith::ElementTable {
 
-inline constexpr int ElementCount = 112;
+inline constexpr int elementCount = 112;
 // Picker and valence texts are stored filled with blanks to this length.
 inline constexpr int TextLength = 18;
 

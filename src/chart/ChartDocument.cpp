@@ -79,10 +79,10 @@ void ChartDocument::load()
     m_trendLine = false;
     m_footnote.clear();
     m_footnoteVisible = true;
-    m_state.AutoScale = true;
+    m_state.autoScale = true;
     m_autoScale = true;
-    m_title = m_state.ChartTitleText;
-    m_preparedTitle = m_state.ChartTitleText;
+    m_title = m_state.chartTitleText;
+    m_preparedTitle = m_state.chartTitleText;
     m_titleVisible = true;
     m_markers = false;
     toggleMarkers();
@@ -90,68 +90,68 @@ void ChartDocument::load()
 
 void ChartDocument::unload()
 {
-    m_state.ZoomStart = 1;
-    m_state.ZoomEnd = qint16(fullRange());
+    m_state.zoomStart = 1;
+    m_state.zoomEnd = qint16(fullRange());
 }
 
 int ChartDocument::fullRange() const
 {
-    // A later load replaces TotalRows while an open table keeps its rows; the chart shows
+    // A later load replaces totalRows while an open table keeps its rows; the chart shows
     // that table's data set.
-    return m_state.ProbeData ? m_state.ProbeData->dataRows() : m_state.TotalRows;
+    return m_state.probeData ? m_state.probeData->dataRows() : m_state.totalRows;
 }
 
 qint16 ChartDocument::chartType() const
 {
-    return m_state.ChartType;
+    return m_state.chartType;
 }
 
-void ChartDocument::DrawChart(qint16 chartType, int firstRow, int lastRow)
+void ChartDocument::drawChart(qint16 chartType, int firstRow, int lastRow)
 {
-    m_state.ChartType = chartType;
-    m_autoScale = m_state.AutoScale;
+    m_state.chartType = chartType;
+    m_autoScale = m_state.autoScale;
     // A table of another probe prepares another title; the user's own title from Chart
     // Setup stays only while the same probe is drawn.
-    if (m_state.ChartTitleText != m_preparedTitle) {
-        m_preparedTitle = m_state.ChartTitleText;
+    if (m_state.chartTitleText != m_preparedTitle) {
+        m_preparedTitle = m_state.chartTitleText;
         m_title = m_preparedTitle;
     }
     ChartPassInput input;
-    input.table = m_state.ProbeData.get();
+    input.table = m_state.probeData.get();
     input.firstRow = firstRow;
     input.lastRow = lastRow;
-    input.probeType = m_state.CurrentProbeType;
-    input.instrumentType = m_state.InstrumentType;
+    input.probeType = m_state.currentProbeType;
+    input.instrumentType = m_state.instrumentType;
     input.pointTexts = pointTexts;
     if (input.table) {
-        m_pass = BuildChartSeries(input, m_state.Statistics, m_messages);
+        m_pass = BuildChartSeries(input, m_state.statistics, m_messages);
     } else {
         m_pass = ChartPass{};
         m_pass.valueTitle = chartValueTitle(input.probeType, input.instrumentType);
-        computeStatistics({}, m_state.Statistics);
+        computeStatistics({}, m_state.statistics);
     }
     ++m_revision;
     m_firstRow = firstRow;
     m_lastRow = lastRow;
-    m_state.PointDates.clear();
-    m_state.PointDates.reserve(m_pass.points.size());
+    m_state.pointDates.clear();
+    m_state.pointDates.reserve(m_pass.points.size());
     for (const ChartPoint &point : std::as_const(m_pass.points))
-        m_state.PointDates.append(point.date);
+        m_state.pointDates.append(point.date);
     m_zoomInEnabled = m_pass.count() > 2;
 }
 
-void ChartDocument::DrawRange(int firstRow, int lastRow)
+void ChartDocument::drawRange(int firstRow, int lastRow)
 {
-    DrawChart(m_state.ChartType, firstRow, lastRow);
-    ResetToolMode();
+    drawChart(m_state.chartType, firstRow, lastRow);
+    resetToolMode();
 }
 
-void ChartDocument::RedrawChart()
+void ChartDocument::redrawChart()
 {
-    DrawRange(m_firstRow, m_lastRow);
+    drawRange(m_firstRow, m_lastRow);
 }
 
-void ChartDocument::ResetToolMode()
+void ChartDocument::resetToolMode()
 {
     m_mode = ToolMode::Normal;
     m_toolTip = NormalToolTip;
@@ -162,7 +162,7 @@ void ChartDocument::ResetToolMode()
 void ChartDocument::zoomInCommand()
 {
     const bool wasZooming = m_mode == ToolMode::ZoomPick;
-    ResetToolMode();
+    resetToolMode();
     if (wasZooming)
         return;
     m_mode = ToolMode::ZoomPick;
@@ -172,11 +172,11 @@ void ChartDocument::zoomInCommand()
 void ChartDocument::zoomOutCommand()
 {
     const int rows = fullRange();
-    m_state.ZoomStart = 1;
-    m_state.ZoomEnd = qint16(rows);
-    // The drawing takes the automatic scale from AutoScale and ends in normal mode.
-    m_state.AutoScale = true;
-    DrawRange(1, rows);
+    m_state.zoomStart = 1;
+    m_state.zoomEnd = qint16(rows);
+    // The drawing takes the automatic scale from autoScale and ends in normal mode.
+    m_state.autoScale = true;
+    drawRange(1, rows);
 }
 
 void ChartDocument::rateCommand()
@@ -184,7 +184,7 @@ void ChartDocument::rateCommand()
     if (!rateEnabled())
         return;
     const bool wasPicking = m_mode == ToolMode::RatePick;
-    ResetToolMode();
+    resetToolMode();
     if (wasPicking)
         return;
     m_mode = ToolMode::RatePick;
@@ -197,20 +197,20 @@ void ChartDocument::pointSelected(int position)
         return;
     switch (m_mode) {
     case ToolMode::ZoomPick:
-        CalcPoint(qint16(position));
+        calcPoint(qint16(position));
         break;
     case ToolMode::RatePick:
-        CalcRatePoint(position);
+        calcRatePoint(position);
         break;
     case ToolMode::Normal: {
         const ChartPoint &point = m_pass.points[position - 1];
-        m_toolTip = point.valueText + QStringLiteral(" on ") + dateText(m_state.PointDates.value(position - 1));
+        m_toolTip = point.valueText + QStringLiteral(" on ") + dateText(m_state.pointDates.value(position - 1));
         break;
     }
     }
 }
 
-void ChartDocument::CalcPoint(qint16 DataPoint)
+void ChartDocument::calcPoint(qint16 DataPoint)
 {
     if (DataPoint < 1 || DataPoint > m_pass.count())
         return;
@@ -226,12 +226,12 @@ void ChartDocument::CalcPoint(qint16 DataPoint)
                         MessageIcon::Exclamation);
         return;
     }
-    m_state.ZoomStart = qMin(row, m_zoomFirstRow);
-    m_state.ZoomEnd = qint16(qMax(row, m_zoomFirstRow));
-    DrawRange(m_state.ZoomStart, m_state.ZoomEnd);
+    m_state.zoomStart = qMin(row, m_zoomFirstRow);
+    m_state.zoomEnd = qint16(qMax(row, m_zoomFirstRow));
+    drawRange(m_state.zoomStart, m_state.zoomEnd);
 }
 
-void ChartDocument::CalcRatePoint(int DataPoint)
+void ChartDocument::calcRatePoint(int DataPoint)
 {
     if (DataPoint < 1 || DataPoint > m_pass.count())
         return;
@@ -251,11 +251,11 @@ void ChartDocument::CalcRatePoint(int DataPoint)
         m_rateSecondPoint = qint16(m_rateFirstPoint);
         m_rateFirstPoint = DataPoint;
     }
-    const QDate from = m_state.PointDates.value(m_rateFirstPoint - 1);
-    const QDate to = m_state.PointDates.value(m_rateSecondPoint - 1);
+    const QDate from = m_state.pointDates.value(m_rateFirstPoint - 1);
+    const QDate to = m_state.pointDates.value(m_rateSecondPoint - 1);
     const qint64 days = from.daysTo(to);
-    const double v1 = leadingNumber(CommaToPoint(m_pass.points[m_rateFirstPoint - 1].valueText));
-    const double v2 = leadingNumber(CommaToPoint(m_pass.points[m_rateSecondPoint - 1].valueText));
+    const double v1 = leadingNumber(commaToPoint(m_pass.points[m_rateFirstPoint - 1].valueText));
+    const double v2 = leadingNumber(commaToPoint(m_pass.points[m_rateSecondPoint - 1].valueText));
     if (v2 < v1) {
         m_messages.show(QStringLiteral("Can not calculate!  The second value is less than the first value!"),
                         QStringLiteral("Error"), MessageIcon::Exclamation);
@@ -273,7 +273,7 @@ void ChartDocument::CalcRatePoint(int DataPoint)
         return;
     }
     m_lastRate = RateResult{rate, from, to};
-    ResetToolMode();
+    resetToolMode();
     m_messages.show(QStringLiteral("Corrosion Rate = ") + singleText(rate) + QStringLiteral(" mpy\r\nfrom ")
                         + dateText(from) + QStringLiteral(" to ") + dateText(to),
                     QStringLiteral("Corrosion Rate"), MessageIcon::Information);
@@ -281,19 +281,19 @@ void ChartDocument::CalcRatePoint(int DataPoint)
 
 void ChartDocument::toggleMarkers()
 {
-    ResetToolMode();
+    resetToolMode();
     m_markers = !m_markers;
 }
 
 void ChartDocument::toggleMeanLine()
 {
-    ResetToolMode();
+    resetToolMode();
     m_meanLine = !m_meanLine;
 }
 
 void ChartDocument::toggleTrendLine()
 {
-    ResetToolMode();
+    resetToolMode();
     m_trendLine = !m_trendLine;
 }
 
@@ -359,8 +359,8 @@ ChartDocument::Setup ChartDocument::setupFields() const
 
 bool ChartDocument::applySetup(const Setup &setup)
 {
-    const double minimum = leadingNumber(CommaToPoint(setup.minimum));
-    const double maximum = leadingNumber(CommaToPoint(setup.maximum));
+    const double minimum = leadingNumber(commaToPoint(setup.minimum));
+    const double maximum = leadingNumber(commaToPoint(setup.maximum));
     const double roundedMin = roundHalfEven(minimum, 2);
     const double roundedMax = roundHalfEven(maximum, 2);
     // A fixed scale needs room between its ends, also after rounding to two decimals.
@@ -370,9 +370,9 @@ bool ChartDocument::applySetup(const Setup &setup)
         return false;
     }
     switch (setup.typeIndex) {
-    case 0: m_state.ChartType = LineChart; break;
-    case 1: m_state.ChartType = BarChart; break;
-    case 2: m_state.ChartType = AreaChart; break;
+    case 0: m_state.chartType = LineChart; break;
+    case 1: m_state.chartType = BarChart; break;
+    case 2: m_state.chartType = AreaChart; break;
     default: break;
     }
     m_footnote = setup.footnote;
@@ -380,7 +380,7 @@ bool ChartDocument::applySetup(const Setup &setup)
     m_title = TitlePadding + setup.title + TitlePadding;
     m_titleVisible = setup.titleVisible;
     m_autoScale = setup.autoScale;
-    m_state.AutoScale = setup.autoScale;
+    m_state.autoScale = setup.autoScale;
     if (!setup.autoScale) {
         m_fixedMin = roundedMin;
         m_fixedMax = roundedMax;
@@ -390,14 +390,14 @@ bool ChartDocument::applySetup(const Setup &setup)
 
 void ChartDocument::setSeriesColour(quint32 colour)
 {
-    m_state.SeriesRed = int(colour & 0xff);
-    m_state.SeriesGreen = int((colour >> 8) & 0xff);
-    m_state.SeriesBlue = int((colour >> 16) & 0xff);
+    m_state.seriesRed = int(colour & 0xff);
+    m_state.seriesGreen = int((colour >> 8) & 0xff);
+    m_state.seriesBlue = int((colour >> 16) & 0xff);
 }
 
 quint32 ChartDocument::seriesColour() const
 {
-    return quint32(m_state.SeriesRed) | (quint32(m_state.SeriesGreen) << 8) | (quint32(m_state.SeriesBlue) << 16);
+    return quint32(m_state.seriesRed) | (quint32(m_state.seriesGreen) << 8) | (quint32(m_state.seriesBlue) << 16);
 }
 
 } // namespace zerith

@@ -41,21 +41,21 @@ public:
     // Draws rows first to last of the data table as a chart of `chartType`. The title follows
     // the one the data table prepared, unless the user changed it in Chart Setup since that
     // title came.
-    void DrawChart(qint16 chartType, int firstRow, int lastRow);
-    // DrawChart with the current type, then back to normal mode.
-    void DrawRange(int firstRow, int lastRow);
+    void drawChart(qint16 chartType, int firstRow, int lastRow);
+    // drawChart with the current type, then back to normal mode.
+    void drawRange(int firstRow, int lastRow);
     // Draws the shown range again (after Chart Setup).
-    void RedrawChart();
+    void redrawChart();
 
     // Tool modes.
-    void ResetToolMode();
+    void resetToolMode();
     void zoomInCommand();
     void zoomOutCommand();
     void rateCommand();
     // A click on point `position` (1-based), dispatched by mode.
     void pointSelected(int position);
-    void CalcPoint(qint16 DataPoint);
-    void CalcRatePoint(int DataPoint);
+    void calcPoint(qint16 DataPoint);
+    void calcRatePoint(int DataPoint);
 
     // Menu toggles, each deciding from the current state.
     void toggleMarkers();
@@ -117,9 +117,9 @@ public:
     bool rateEnabled() const { return m_pass.valueTitle.rateEnabled; }
     ToolMode mode() const { return m_mode; }
     const QString &toolTip() const { return m_toolTip; }
-    int ZoomFirstRow() const { return m_zoomFirstRow; }
-    int RateFirstPoint() const { return m_rateFirstPoint; }
-    qint16 RateSecondPoint() const { return m_rateSecondPoint; }
+    int zoomFirstRow() const { return m_zoomFirstRow; }
+    int rateFirstPoint() const { return m_rateFirstPoint; }
+    qint16 rateSecondPoint() const { return m_rateSecondPoint; }
     const std::optional<RateResult> &lastRate() const { return m_lastRate; }
     const AppState &state() const { return m_state; }
 

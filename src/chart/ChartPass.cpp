@@ -37,7 +37,7 @@ ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statist
             continue;
         ChartPoint point;
         point.row = row;
-        point.date = ConvertDate(table.cell(row, ProbeDataSet::Date), messages);
+        point.date = convertDate(table.cell(row, ProbeDataSet::Date), messages);
         point.value = *value;
         if (input.pointTexts) {
             point.label = shortDate(point.date);
@@ -57,34 +57,34 @@ void computeStatistics(const QVector<ChartPoint> &points, ChartStatistics &s)
     constexpr float StartMinimum = 32700;
     float runningMax = StartMaximum;
     float runningMin = StartMinimum;
-    s.PointCount = 0;
-    s.SumY = 0;
-    s.SumY2 = 0;
+    s.pointCount = 0;
+    s.sumY = 0;
+    s.sumY2 = 0;
     for (const ChartPoint &point : points) {
         const float v = point.value;
         if (v > runningMax) {
             runningMax = v;
-            s.StatMax = v;
-            s.StatMaxDate = point.date;
+            s.statMax = v;
+            s.statMaxDate = point.date;
         }
         if (v < runningMin) {
             runningMin = v;
-            s.StatMin = v;
-            s.StatMinDate = point.date;
+            s.statMin = v;
+            s.statMinDate = point.date;
         }
         // Each sum is held in 32 bits after every addition.
-        s.SumY = float(double(s.SumY) + double(v));
-        s.SumY2 = float(double(s.SumY2) + double(v) * double(v));
-        ++s.PointCount;
+        s.sumY = float(double(s.sumY) + double(v));
+        s.sumY2 = float(double(s.sumY2) + double(v) * double(v));
+        ++s.pointCount;
     }
-    if (s.PointCount == 0) {
-        s.StatMean = s.StatVariance = s.StatStdDev = 0;
+    if (s.pointCount == 0) {
+        s.statMean = s.statVariance = s.statStdDev = 0;
         return;
     }
-    const int n = s.PointCount;
-    s.StatMean = float(double(s.SumY) / n);
-    s.StatVariance = float(double(float(double(s.SumY2) / n)) - double(s.StatMean) * double(s.StatMean));
-    s.StatStdDev = float(std::sqrt(std::fabs(double(s.StatVariance))));
+    const int n = s.pointCount;
+    s.statMean = float(double(s.sumY) / n);
+    s.statVariance = float(double(float(double(s.sumY2) / n)) - double(s.statMean) * double(s.statMean));
+    s.statStdDev = float(std::sqrt(std::fabs(double(s.statVariance))));
 }
 
 TrendLine fitTrendLine(const QVector<ChartPoint> &points)
@@ -110,7 +110,7 @@ TrendLine fitTrendLine(const QVector<ChartPoint> &points)
 
 StatisticsTexts statisticsTexts(const ChartStatistics &s, QString (*dateText)(const QDate &))
 {
-    if (s.PointCount == 0)
+    if (s.pointCount == 0)
         return {};
     // Sums held in 32 bits overflow for values near the top of that range: the field then
     // says so rather than show an infinity.
@@ -118,8 +118,8 @@ StatisticsTexts statisticsTexts(const ChartStatistics &s, QString (*dateText)(co
         return std::isfinite(v) ? formatPattern(double(v), u"######0.0##") : QStringLiteral("Overflow");
     };
     auto date = [dateText](const QDate &d) { return d.isValid() ? dateText(d) : QString(); };
-    return {number(s.StatMax), date(s.StatMaxDate), number(s.StatMin), date(s.StatMinDate),
-            number(s.StatMean), number(s.StatVariance), number(s.StatStdDev)};
+    return {number(s.statMax), date(s.statMaxDate), number(s.statMin), date(s.statMinDate),
+            number(s.statMean), number(s.statVariance), number(s.statStdDev)};
 }
 
 } // namespace zerith

@@ -196,7 +196,7 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     if (m_points > 0) {
         const double first = xOf(1);
         const double last = xOf(m_points);
-        const double mean = double(document.state().Statistics.StatMean);
+        const double mean = double(document.state().statistics.statMean);
         m_mean->replace({QPointF(first, mean), QPointF(last, mean)});
         m_trend->replace({QPointF(first, pass.trend.at(1)), QPointF(last, pass.trend.at(m_points))});
     }

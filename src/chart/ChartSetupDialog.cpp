@@ -89,7 +89,7 @@ ChartSetupDialog::ChartSetupDialog(AppContext &context, QWidget *parent)
     scaleColumn->addStretch();
     plotLayout->addLayout(scaleColumn);
     tabs->addTab(plotPage, QStringLiteral("Plot Setup"));
-    connect(automaticScale, &QCheckBox::toggled, this, [this](bool automatic) { EnableScaleFields(!automatic); });
+    connect(automaticScale, &QCheckBox::toggled, this, [this](bool automatic) { enableScaleFields(!automatic); });
 
     okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
@@ -134,7 +134,7 @@ void ChartSetupDialog::runLoadStep()
     footnoteShown->setChecked(fields.footnoteVisible);
     titleShown->setChecked(fields.titleVisible);
     automaticScale->setChecked(fields.autoScale);
-    EnableScaleFields(!fields.autoScale);
+    enableScaleFields(!fields.autoScale);
     scaleMinimum->setText(fields.minimum);
     scaleMaximum->setText(fields.maximum);
     m_types->setExclusive(false);
@@ -144,7 +144,7 @@ void ChartSetupDialog::runLoadStep()
     window->setEnabled(false);
 }
 
-void ChartSetupDialog::EnableScaleFields(bool enabled)
+void ChartSetupDialog::enableScaleFields(bool enabled)
 {
     for (QWidget *widget : {static_cast<QWidget *>(scaleGroup), static_cast<QWidget *>(scaleMinimumLabel),
                             static_cast<QWidget *>(scaleMaximumLabel), static_cast<QWidget *>(scaleMinimum),
@@ -183,7 +183,7 @@ void ChartSetupDialog::closed()
         window->setEnabled(true);
         window->raise();
         window->activateWindow();
-        window->RedrawChart();
+        window->redrawChart();
     }
     close();
 }

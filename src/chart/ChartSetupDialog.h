@@ -32,7 +32,7 @@ public:
     explicit ChartSetupDialog(AppContext &context, QWidget *parent = nullptr);
 
     void runLoadStep() override;
-    void EnableScaleFields(bool enabled);
+    void enableScaleFields(bool enabled);
 
     QTabWidget *tabs = nullptr;
     QLineEdit *titleField = nullptr;

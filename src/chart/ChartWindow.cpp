@@ -232,18 +232,18 @@ void ChartWindow::runLoadStep()
     refresh();
 }
 
-void ChartWindow::DrawChart(qint16 chartType, int firstRow, int lastRow)
+void ChartWindow::drawChart(qint16 chartType, int firstRow, int lastRow)
 {
     tabs->setCurrentIndex(0);
-    m_document.DrawChart(chartType, firstRow, lastRow);
+    m_document.drawChart(chartType, firstRow, lastRow);
     refresh();
     show();
     raise();
 }
 
-void ChartWindow::RedrawChart()
+void ChartWindow::redrawChart()
 {
-    m_document.RedrawChart();
+    m_document.redrawChart();
     refresh();
 }
 
@@ -255,9 +255,9 @@ void ChartWindow::pointSelected(int position)
         plot->showPointValue(position, m_document.toolTip());
 }
 
-void ChartWindow::CalcPoint(qint16 DataPoint)
+void ChartWindow::calcPoint(qint16 DataPoint)
 {
-    m_document.CalcPoint(DataPoint);
+    m_document.calcPoint(DataPoint);
     refresh();
 }
 
@@ -289,7 +289,7 @@ void ChartWindow::refresh()
     plot->setToolTip(d.toolTip());
 
     const AppState &state = m_context.state;
-    const StatisticsTexts texts = statisticsTexts(state.Statistics, &systemShortDate);
+    const StatisticsTexts texts = statisticsTexts(state.statistics, &systemShortDate);
     maximumField->setText(texts.maximum);
     maximumDateField->setText(texts.maximumDate);
     minimumField->setText(texts.minimum);
@@ -297,8 +297,8 @@ void ChartWindow::refresh()
     meanField->setText(texts.mean);
     varianceField->setText(texts.variance);
     standardDeviationField->setText(texts.standardDeviation);
-    probeLabel->setText(QStringLiteral("Probe Type: ") + state.CurrentProbeType + QStringLiteral("   Probe ID: ")
-                         + state.CurrentProbeID);
+    probeLabel->setText(QStringLiteral("Probe Type: ") + state.currentProbeType + QStringLiteral("   Probe ID: ")
+                         + state.currentProbeId);
 }
 
 void ChartWindow::tabChanged(int index)
@@ -310,7 +310,7 @@ void ChartWindow::tabChanged(int index)
     toolsMenu->menuAction()->setEnabled(chartInFront);
     printStatisticsAction->setEnabled(!chartInFront);
     if (!chartInFront) {
-        m_document.ResetToolMode();
+        m_document.resetToolMode();
         refresh();
     }
 }
@@ -318,7 +318,7 @@ void ChartWindow::tabChanged(int index)
 void ChartWindow::exitChart()
 {
     if (m_document.mode() != ChartDocument::ToolMode::Normal) {
-        m_document.ResetToolMode();
+        m_document.resetToolMode();
         refresh();
         tabs->setFocus();
         return;
@@ -353,7 +353,7 @@ bool ChartWindow::printWindowPicture(bool chart)
         printer.setOrientation(chosen.orientation);
         printer.setCopies(chosen.copies);
         printer.setDocumentName(
-            printJobName((chart ? QStringLiteral("Chart ") : QStringLiteral("Statistics ")) + m_context.state.CurrentProbeID));
+            printJobName((chart ? QStringLiteral("Chart ") : QStringLiteral("Statistics ")) + m_context.state.currentProbeId));
         printer.printPicture(centralWidget()->grab(tabs->geometry().united(copyrightLabel->geometry())).toImage());
         printed = printer.endDoc();
     }

@@ -34,12 +34,12 @@ public:
     void runLoadStep() override;
 
     // The drawing entry: chart tab to the front, rows first to last drawn as `chartType`.
-    void DrawChart(qint16 chartType, int firstRow, int lastRow);
+    void drawChart(qint16 chartType, int firstRow, int lastRow);
     // After Chart Setup: the shown range drawn again.
-    void RedrawChart();
+    void redrawChart();
     // A data point clicked on the chart (1-based position).
     void pointSelected(int position);
-    void CalcPoint(qint16 DataPoint);
+    void calcPoint(qint16 DataPoint);
 
     // Chart Setup on its first (0) or second (1) tab.
     void openSetup(int tab);

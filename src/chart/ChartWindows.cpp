@@ -10,9 +10,9 @@ void registerChartWindows(AppContext &context)
 {
     context.windows.registerWindow(WindowNames::Chart, [&context] { return new ChartWindow(context); });
     context.windows.registerWindow(WindowNames::ChartSetup, [&context] { return new ChartSetupDialog(context); });
-    context.DrawChart = [&context](qint16 chartType, int firstRow, int lastRow) {
+    context.drawChart = [&context](qint16 chartType, int firstRow, int lastRow) {
         if (auto *chart = qobject_cast<ChartWindow *>(context.windows.load(WindowNames::Chart)))
-            chart->DrawChart(chartType, firstRow, lastRow);
+            chart->drawChart(chartType, firstRow, lastRow);
     };
 }
 

@@ -5,7 +5,7 @@
 namespace zerith {
 
 // Registers the chart window and its setup dialog, and makes the chart the target of
-// AppContext::DrawChart.
+// AppContext::drawChart.
 void registerChartWindows(AppContext &context);
 
 } // namespace zerith

@@ -148,7 +148,7 @@ bool openTable(const QString &file, const QString &probe, const QStringList &exc
     }
     table.fill(contents.rows, int(contents.rows.size()), probe,
                ProbeDataSet::valueHeading(contents.probeType, contents.instrumentType));
-    table.SortIncludedFirst();
+    table.sortIncludedFirst();
     table.excludeReadings(excluded);
     return true;
 }
@@ -194,14 +194,14 @@ bool openChart(const Arguments &args, ChartRun &run, std::ostream &err, int &cod
         return false;
     const DataFileContents &contents = loader.contents();
     AppState &state = run.state;
-    state.ProbeData = table;
-    state.TotalRows = table->dataRows();
-    state.ZoomStart = 1;
-    state.ZoomEnd = qint16(table->dataRows());
-    state.InstrumentType = contents.instrumentType;
-    state.CurrentProbeLife = contents.probeLife;
-    state.CurrentProbeID = table->cell(1, ProbeDataSet::ProbeId);
-    state.CurrentProbeType = table->cell(1, ProbeDataSet::ProbeType);
+    state.probeData = table;
+    state.totalRows = table->dataRows();
+    state.zoomStart = 1;
+    state.zoomEnd = qint16(table->dataRows());
+    state.instrumentType = contents.instrumentType;
+    state.currentProbeLife = contents.probeLife;
+    state.currentProbeId = table->cell(1, ProbeDataSet::ProbeId);
+    state.currentProbeType = table->cell(1, ProbeDataSet::ProbeType);
     run.document.dateText = &isoDate;
     run.document.load();
     return true;
@@ -223,7 +223,7 @@ int statsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     if (!openChart(args, run, err, code))
         return code;
     int first = 1;
-    int last = run.state.ProbeData->IncludedRows();
+    int last = run.state.probeData->includedRows();
     if (args.options.contains(QStringLiteral("rows"))) {
         const QStringList range = args.values(QStringLiteral("rows")).first().split(QLatin1Char('-'));
         bool firstOk = false;
@@ -236,17 +236,17 @@ int statsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
             return usage(err);
     }
     run.document.pointTexts = false; // the panel shows no point of its own
-    run.document.DrawChart(ChartDocument::LineChart, first, last);
+    run.document.drawChart(ChartDocument::LineChart, first, last);
     if (printMessages(run.messages, err) != 0)
         return 1;
-    const ChartStatistics &s = run.state.Statistics;
-    if (s.PointCount == 0)
+    const ChartStatistics &s = run.state.statistics;
+    if (s.pointCount == 0)
         return failWith(err, QStringLiteral("There is no data to chart!"));
     const StatisticsTexts texts = statisticsTexts(s, &isoDate);
     auto withDate = [](const QString &value, const QString &date) {
         return date.isEmpty() ? value : value + QStringLiteral(" on ") + date;
     };
-    out << "points: " << s.PointCount << "\n"
+    out << "points: " << s.pointCount << "\n"
         << "value title: " << text(run.document.pass().valueTitle.title) << "\n"
         << "maximum: " << text(withDate(texts.maximum, texts.maximumDate)) << "\n"
         << "minimum: " << text(withDate(texts.minimum, texts.minimumDate)) << "\n"
@@ -271,7 +271,7 @@ int rateCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     if (!openChart(args, run, err, code))
         return code;
     ChartDocument &chart = run.document;
-    chart.DrawChart(ChartDocument::LineChart, 1, run.state.ProbeData->IncludedRows());
+    chart.drawChart(ChartDocument::LineChart, 1, run.state.probeData->includedRows());
     if (run.messages.messages().size() > 0)
         return printMessages(run.messages, err);
     if (!chart.rateEnabled())
@@ -363,7 +363,7 @@ int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
                 return printMessages(messages, err);
         }
     }
-    if (!sheet.Calculate())
+    if (!sheet.calculate())
         return printMessages(messages, err);
     for (const CouponField field : results)
         out << text(couponFieldName(field)) << "=" << text(sheet.text(field)) << "\n";
@@ -418,10 +418,10 @@ int alloyCommand(const Arguments &args, std::ostream &out, std::ostream &err)
         inputs.next = valences.value(index);
         inputs.asked = false;
         if (percent == QLatin1String("balance")) {
-            alloy.AddBalance();
+            alloy.addBalance();
         } else {
             alloy.percentText = percent;
-            alloy.Add();
+            alloy.add();
         }
         if (!messages.messages().isEmpty())
             return printMessages(messages, err);
@@ -431,7 +431,7 @@ int alloyCommand(const Arguments &args, std::ostream &out, std::ostream &err)
                                      + symbol + QStringLiteral("=N."));
         }
     }
-    alloy.Calculate();
+    alloy.calculate();
     if (!messages.messages().isEmpty())
         return printMessages(messages, err);
     out << "densityField=" << text(alloy.density) << "\n"

@@ -28,7 +28,7 @@ QStringList commentLines(const QString &comments)
 
 double valueOf(const CouponWorksheet &sheet, F field)
 {
-    return leadingNumber(CommaToPoint(sheet.text(field)));
+    return leadingNumber(commaToPoint(sheet.text(field)));
 }
 
 } // namespace
@@ -92,10 +92,10 @@ QStringList couponPrintLines(const CouponWorksheet &sheet)
     const QString separator = QString(80, QLatin1Char('-')) + u' ';
     auto field = [](const QString &label, const QString &value) { return QStringLiteral("   ") + padded(label) + value; };
     auto number = [&sheet](F f, const char16_t *pattern) { return formatPattern(valueOf(sheet, f), pattern); };
-    const bool metricDensity = sheet.DensityUnit == 0;
-    const bool metricDimensions = sheet.DimensionUnit == 0;
-    const bool metricWeight = sheet.WeightUnit == 0;
-    const bool metricLoss = sheet.MetalLossUnit == 0;
+    const bool metricDensity = sheet.densityUnit == 0;
+    const bool metricDimensions = sheet.dimensionUnit == 0;
+    const bool metricWeight = sheet.weightUnit == 0;
+    const bool metricLoss = sheet.metalLossUnit == 0;
 
     QStringList lines{QString(), QString(), QString(), QString(), QString(),
                       QString(12, QLatin1Char(' ')) + QStringLiteral("Veldrin Corrosion Monitoring Systems"),
@@ -114,7 +114,7 @@ QStringList couponPrintLines(const CouponWorksheet &sheet)
     };
     // The holes lines need a number of holes above zero, read without a decimal comma.
     const bool holes = leadingNumber(sheet.text(F::HoleCount)) > 0;
-    switch (sheet.ShapeCode) {
+    switch (sheet.shapeCode) {
     case CouponCatalogue::Rectangle:
         lines << dimension(QStringLiteral("Length (%1):"), F::Length)
               << dimension(QStringLiteral("Width (%1):"), F::Width)

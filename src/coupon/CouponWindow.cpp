@@ -106,9 +106,9 @@ CouponWindow::CouponWindow(AppContext &context, QWidget *parent)
     exitButton->setObjectName(QStringLiteral("exitButton"));
     for (QPushButton *button : {calculateButton, clearButton, printButton, exitButton})
         button->setAccessibleName(button->text());
-    connect(calculateButton, &QPushButton::clicked, this, &CouponWindow::Calculate);
-    connect(clearButton, &QPushButton::clicked, this, &CouponWindow::Clear);
-    connect(printButton, &QPushButton::clicked, this, &CouponWindow::Print);
+    connect(calculateButton, &QPushButton::clicked, this, &CouponWindow::calculate);
+    connect(clearButton, &QPushButton::clicked, this, &CouponWindow::clear);
+    connect(printButton, &QPushButton::clicked, this, &CouponWindow::print);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto *right = new QVBoxLayout;
@@ -408,23 +408,23 @@ void CouponWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     appendAction = addMenuAction(file, "appendAction", QStringLiteral("Add To &Data File"),
-                              QKeySequence(Qt::CTRL | Qt::Key_D), this, &CouponWindow::AddToDataFile);
+                              QKeySequence(Qt::CTRL | Qt::Key_D), this, &CouponWindow::addToDataFile);
     saveAction = addMenuAction(file, "saveAction", QStringLiteral("&Save to Text File"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                            this, &CouponWindow::SaveToTextFile);
+                            this, &CouponWindow::saveToTextFile);
     batchAction = addMenuAction(file, "batchAction", QStringLiteral("Start &Batch Job"), QKeySequence(Qt::CTRL | Qt::Key_B),
-                             this, &CouponWindow::BatchJob);
+                             this, &CouponWindow::batchJob);
     batchAction->setCheckable(true);
     printAction = addMenuAction(file, "printAction", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                             &CouponWindow::Print);
+                             &CouponWindow::print);
     file->addSeparator();
     exitAction = addMenuAction(file, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
                             &QWidget::close);
 
     QMenu *project = menuBar()->addMenu(QStringLiteral("&Project"));
     calculateAction = addMenuAction(project, "calculateAction", QStringLiteral("&Calculate"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_C), this, &CouponWindow::Calculate);
+                                 QKeySequence(Qt::CTRL | Qt::Key_C), this, &CouponWindow::calculate);
     clearAction = addMenuAction(project, "clearAction", QStringLiteral("C&lear"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
-                             &CouponWindow::Clear);
+                             &CouponWindow::clear);
 
     QMenu *units = menuBar()->addMenu(QStringLiteral("&Units"));
     units->setObjectName(QStringLiteral("unitsMenu"));
@@ -478,7 +478,7 @@ void CouponWindow::runLoadStep()
 {
     m_sheet.startUp();
     refresh();
-    m_sheet.LoadSettings(SettingsFile);
+    m_sheet.loadSettings(SettingsFile);
     refresh();
     applyFocusRequest();
 }
@@ -510,7 +510,7 @@ void CouponWindow::refresh()
         else
             alloyList->setEditText(m_sheet.text(F::Alloy));
     }
-    shapeList->setCurrentIndex(m_sheet.ShapeCode - 1);
+    shapeList->setCurrentIndex(m_sheet.shapeCode - 1);
 
     const CouponCatalogue::ShapeLayout shape = m_sheet.layout();
     lengthCaption->setText(shape.lengthCaption);
@@ -536,15 +536,15 @@ void CouponWindow::refresh()
         unit.label->setText(m_sheet.label(unit.which));
 
     for (int i = 0; i < 2; ++i) {
-        densityUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.DensityUnit, i));
-        dimensionUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.DimensionUnit, i));
-        metalLossUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.MetalLossUnit, i));
-        weightUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.WeightUnit, i));
+        densityUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.densityUnit, i));
+        dimensionUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.dimensionUnit, i));
+        metalLossUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.metalLossUnit, i));
+        weightUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.weightUnit, i));
     }
-    autoIncrementAction->setChecked(m_sheet.AutoIncrement == 1);
-    confirmEachAction->setChecked(m_sheet.ConfirmEach == 1);
+    autoIncrementAction->setChecked(m_sheet.autoIncrement == 1);
+    confirmEachAction->setChecked(m_sheet.confirmEach == 1);
     batchAction->setText(m_sheet.batchCaption());
-    batchAction->setChecked(m_sheet.BatchMode);
+    batchAction->setChecked(m_sheet.batchMode);
     m_refreshing = false;
 }
 
@@ -623,7 +623,7 @@ bool CouponWindow::eventFilter(QObject *watched, QEvent *event)
                     return true;
                 }
             }
-            Calculate();
+            calculate();
             return true;
         }
         break;
@@ -634,16 +634,16 @@ bool CouponWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CouponWindow::Calculate()
+void CouponWindow::calculate()
 {
-    m_sheet.Calculate();
+    m_sheet.calculate();
     refresh();
     applyFocusRequest();
 }
 
-void CouponWindow::Clear()
+void CouponWindow::clear()
 {
-    m_sheet.ResetValues();
+    m_sheet.resetValues();
     refresh();
 }
 
@@ -653,10 +653,10 @@ void CouponWindow::fileDialogFailed()
                                         MessageIcon::Exclamation);
 }
 
-void CouponWindow::AddToDataFile()
+void CouponWindow::addToDataFile()
 {
     QString path = m_sheet.batchFile();
-    if (!m_sheet.BatchMode) {
+    if (!m_sheet.batchMode) {
         const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(databaseDialog());
         if (chosen.cancelled())
             return;
@@ -666,13 +666,13 @@ void CouponWindow::AddToDataFile()
         }
         path = chosen.path;
     }
-    m_sheet.appendToDatabase(path, !m_sheet.BatchMode);
+    m_sheet.appendToDatabase(path, !m_sheet.batchMode);
     refresh();
 }
 
-void CouponWindow::BatchJob()
+void CouponWindow::batchJob()
 {
-    if (m_sheet.BatchMode) {
+    if (m_sheet.batchMode) {
         m_sheet.stopBatch();
     } else {
         const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(databaseDialog());
@@ -684,7 +684,7 @@ void CouponWindow::BatchJob()
     refresh();
 }
 
-void CouponWindow::SaveToTextFile()
+void CouponWindow::saveToTextFile()
 {
     FileDialogOptions options;
     options.fileName = proposedTextFileName(m_sheet);
@@ -707,7 +707,7 @@ void CouponWindow::SaveToTextFile()
                   QStringLiteral("Success!"), MessageIcon::Information);
 }
 
-void CouponWindow::Print()
+void CouponWindow::print()
 {
     const QString number = m_sheet.text(F::SequenceNumber).trimmed();
     printLines(m_context.services, printJobName(QStringLiteral("Coupon ") + number).trimmed(),
@@ -716,12 +716,12 @@ void CouponWindow::Print()
 
 void CouponWindow::programEnding()
 {
-    m_sheet.SaveSettings(SettingsFile);
+    m_sheet.saveSettings(SettingsFile);
 }
 
 void CouponWindow::closeEvent(QCloseEvent *event)
 {
-    m_sheet.SaveSettings(SettingsFile);
+    m_sheet.saveSettings(SettingsFile);
     QMainWindow::closeEvent(event);
 }
 

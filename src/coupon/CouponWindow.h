@@ -37,12 +37,12 @@ public:
     CouponWorksheet &worksheet() { return m_sheet; }
 
     // Commands.
-    void Calculate();
-    void Clear();
-    void AddToDataFile();
-    void BatchJob();
-    void SaveToTextFile();
-    void Print();
+    void calculate();
+    void clear();
+    void addToDataFile();
+    void batchJob();
+    void saveToTextFile();
+    void print();
 
     static inline const QString SettingsFile = QStringLiteral("Settings.ini");
 

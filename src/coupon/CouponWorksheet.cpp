@@ -114,20 +114,20 @@ double CouponWorksheet::number(CouponField field) const
 
 void CouponWorksheet::normalise(CouponField field)
 {
-    set(field, CommaToPoint(text(field)));
+    set(field, commaToPoint(text(field)));
 }
 
 void CouponWorksheet::startUp()
 {
     alloyClicked(0);
-    ShapeCode = Rectangle;
-    LastShapeCode = Rectangle;
-    DensityUnit = DimensionUnit = MetalLossUnit = WeightUnit = 2;
+    shapeCode = Rectangle;
+    lastShapeCode = Rectangle;
+    densityUnit = dimensionUnit = metalLossUnit = weightUnit = 2;
     chooseCouponType(QStringLiteral("Other"));
     chooseShape(Rectangle);
     m_focus = FocusRequest{F::SequenceNumber, true};
-    BatchMode = false;
-    NewBatchHeader = true;
+    batchMode = false;
+    newBatchHeader = true;
 }
 
 void CouponWorksheet::chooseCouponType(const QString &typeText)
@@ -135,13 +135,13 @@ void CouponWorksheet::chooseCouponType(const QString &typeText)
     set(F::CouponType, typeText);
     const std::optional<CouponType> type = couponType(typeText);
     if (!type) {
-        ResetValues();
+        resetValues();
         return;
     }
     m_couponTypeIndex = int(couponTypeList().indexOf(typeText));
     set(F::HoleCount, QString::fromLatin1(type->holes));
-    ShapeCode = type->shape;
-    set(F::Shape, shapeText(ShapeCode));
+    shapeCode = type->shape;
+    set(F::Shape, shapeText(shapeCode));
     set(F::Length, QString::fromLatin1(type->length));
     set(F::Width, QString::fromLatin1(type->width));
     set(F::Thickness, QString::fromLatin1(type->thickness));
@@ -151,8 +151,8 @@ void CouponWorksheet::chooseCouponType(const QString &typeText)
     // Catalogue dimensions are inches; the area was not computed for them, so it keeps its
     // text through the conversion.
     const QString area = text(F::SurfaceArea);
-    if (DimensionUnit == 0)
-        ConvertDimsToCm();
+    if (dimensionUnit == 0)
+        convertDimsToCm();
     set(F::SurfaceArea, area);
 }
 
@@ -160,7 +160,7 @@ void CouponWorksheet::chooseShape(int code)
 {
     if (code < Rectangle || code > Disc)
         return;
-    ShapeCode = code;
+    shapeCode = code;
     set(F::Shape, shapeText(code));
 }
 
@@ -175,7 +175,7 @@ void CouponWorksheet::alloyClicked(int position)
     m_alloyPosition = position;
     set(F::Alloy, alloys[position]);
     const QString density = alloyDensityText(position);
-    if (DensityUnit == 1)
+    if (densityUnit == 1)
         set(F::AlloyDensity,
             formatPattern(leadingNumber(density) / GramsPerCubicCmPerPoundPerCubicInch, u"##0.000####"));
     else
@@ -196,26 +196,26 @@ void CouponWorksheet::alloyTextChanged(const QString &typed)
     set(F::AlloyDensity, QStringLiteral("0.00"));
 }
 
-void CouponWorksheet::ResetValues()
+void CouponWorksheet::resetValues()
 {
     set(F::CouponType, QStringLiteral("Other"));
     m_couponTypeIndex = 0;
-    if (!BatchMode) {
+    if (!batchMode) {
         set(F::SequenceNumber, QStringLiteral("0"));
         set(F::Alloy, QString());
         m_alloyPosition = 0;
         set(F::AlloyDensity, QStringLiteral("0.00"));
     }
     m_geometryEnabled = true;
-    ShapeCode = Rectangle;
+    shapeCode = Rectangle;
     set(F::Shape, shapeText(Rectangle));
     set(F::HoleCount, QStringLiteral("0"));
     for (F field : {F::Length, F::Width, F::Thickness, F::HoleDiameter})
         set(field, QStringLiteral("0.00"));
-    ResetExposureValues();
+    resetExposureValues();
 }
 
-void CouponWorksheet::ResetExposureValues()
+void CouponWorksheet::resetExposureValues()
 {
     const QString today = m_clock.today().toString(QStringLiteral("d/M/yyyy"));
     const QString now = m_clock.now().time().toString(QStringLiteral("HH:mm"));
@@ -255,9 +255,9 @@ QString CouponWorksheet::unitText(CouponLabel label, int unit)
 
 void CouponWorksheet::chooseDensityUnit(int index)
 {
-    if (index == DensityUnit)
+    if (index == densityUnit)
         return;
-    DensityUnit = index;
+    densityUnit = index;
     setLabel(L::DensityUnit, unitText(L::DensityUnit, index));
     if (index == 0)
         convert(F::AlloyDensity, GramsPerCubicCmPerPoundPerCubicInch, false, u"##0.00##");
@@ -267,21 +267,21 @@ void CouponWorksheet::chooseDensityUnit(int index)
 
 void CouponWorksheet::chooseDimensionUnit(int index)
 {
-    if (index == DimensionUnit)
+    if (index == dimensionUnit)
         return;
-    DimensionUnit = index;
+    dimensionUnit = index;
     if (index == 0)
-        ConvertDimsToCm();
+        convertDimsToCm();
     else
-        ConvertDimsToInches();
+        convertDimsToInches();
 }
 
-void CouponWorksheet::ConvertDimsToCm()
+void CouponWorksheet::convertDimsToCm()
 {
     convertDimensions(false);
 }
 
-void CouponWorksheet::ConvertDimsToInches()
+void CouponWorksheet::convertDimsToInches()
 {
     convertDimensions(true);
 }
@@ -306,9 +306,9 @@ void CouponWorksheet::convertDimensions(bool toInches)
 
 void CouponWorksheet::chooseMetalLossUnit(int index)
 {
-    if (index == MetalLossUnit)
+    if (index == metalLossUnit)
         return;
-    MetalLossUnit = index;
+    metalLossUnit = index;
     setLabel(L::MetalLossUnit, unitText(L::MetalLossUnit, index));
     setLabel(L::CorrosionRateUnit, unitText(L::CorrosionRateUnit, index));
     // The results never hold a comma; they are written back as general texts.
@@ -320,9 +320,9 @@ void CouponWorksheet::chooseMetalLossUnit(int index)
 
 void CouponWorksheet::chooseWeightUnit(int index)
 {
-    if (index == WeightUnit)
+    if (index == weightUnit)
         return;
-    WeightUnit = index;
+    weightUnit = index;
     setLabel(L::InitialWeightUnit, unitText(L::InitialWeightUnit, index));
     setLabel(L::FinalWeightUnit, unitText(L::FinalWeightUnit, index));
     for (F field : {F::InitialWeight, F::FinalWeight}) {
@@ -347,16 +347,16 @@ QStringList CouponWorksheet::settingsLines() const
 {
     return {QStringLiteral("Corrosion Coupon Worksheet Settings"),
             QString(35, QLatin1Char('-')),
-            QStringLiteral("Density       :%1").arg(DensityUnit),
-            QStringLiteral("Dimensions    :%1").arg(DimensionUnit),
-            QStringLiteral("Metal Loss    :%1").arg(MetalLossUnit),
-            QStringLiteral("Weight        :%1").arg(WeightUnit),
-            QStringLiteral("Increment     :%1").arg(AutoIncrement),
-            QStringLiteral("Confirm       :%1").arg(ConfirmEach),
+            QStringLiteral("Density       :%1").arg(densityUnit),
+            QStringLiteral("Dimensions    :%1").arg(dimensionUnit),
+            QStringLiteral("Metal Loss    :%1").arg(metalLossUnit),
+            QStringLiteral("Weight        :%1").arg(weightUnit),
+            QStringLiteral("Increment     :%1").arg(autoIncrement),
+            QStringLiteral("Confirm       :%1").arg(confirmEach),
             QString()};
 }
 
-bool CouponWorksheet::LoadSettings(const QString &path)
+bool CouponWorksheet::loadSettings(const QString &path)
 {
     // The settings file is a few lines; anything far larger, or not a regular file (a fifo
     // would wait for a writer, a device never end), is not one and counts as unreadable.
@@ -394,8 +394,8 @@ bool CouponWorksheet::LoadSettings(const QString &path)
             case Dimensions: chooseDimensionUnit(index); break;
             case MetalLoss: chooseMetalLossUnit(index); break;
             case Weight: chooseWeightUnit(index); break;
-            case Increment: AutoIncrement = index; break;
-            case Confirm: ConfirmEach = index; break;
+            case Increment: autoIncrement = index; break;
+            case Confirm: confirmEach = index; break;
             }
         }
     }
@@ -415,7 +415,7 @@ bool CouponWorksheet::LoadSettings(const QString &path)
     return false;
 }
 
-bool CouponWorksheet::SaveSettings(const QString &path)
+bool CouponWorksheet::saveSettings(const QString &path)
 {
     if (!writeTextFile(path, settingsLines()))
         return true;
@@ -433,12 +433,12 @@ void CouponWorksheet::refuse(CouponField field, const QString &message)
 
 bool CouponWorksheet::checkField(CouponField field)
 {
-    auto numeric = [this](F f) { return isNumeric(CommaToPoint(text(f))); };
+    auto numeric = [this](F f) { return isNumeric(commaToPoint(text(f))); };
     auto date = [this](F f) {
         const QString &typed = text(f);
-        if (!tryConvertDate(typed) || GetDateMonth(typed) >= 13)
+        if (!tryConvertDate(typed) || dateMonth(typed) >= 13)
             return false;
-        set(f, ExpandDateYear(typed));
+        set(f, expandDateYear(typed));
         return true;
     };
     QString message;
@@ -449,9 +449,9 @@ bool CouponWorksheet::checkField(CouponField field)
     case F::Thickness: if (!numeric(field)) message = QStringLiteral("Invalid value entered!"); break;
     case F::HoleDiameter: if (!numeric(field)) message = QStringLiteral("Invalid Hole Diameter value!"); break;
     case F::InstallationDate: if (!date(field)) message = QStringLiteral("Invalid Install Date"); break;
-    case F::InstallationTime: if (!CheckTime(text(field))) message = QStringLiteral("Invalid Install Time!"); break;
+    case F::InstallationTime: if (!checkTime(text(field))) message = QStringLiteral("Invalid Install Time!"); break;
     case F::RemovalDate: if (!date(field)) message = QStringLiteral("Invalid Removal Date"); break;
-    case F::RemovalTime: if (!CheckTime(text(field))) message = QStringLiteral("Invalid Removal Time"); break;
+    case F::RemovalTime: if (!checkTime(text(field))) message = QStringLiteral("Invalid Removal Time"); break;
     case F::InitialWeight: if (!numeric(field)) message = QStringLiteral("Invalid installation weight value!"); break;
     case F::FinalWeight: if (!numeric(field)) message = QStringLiteral("Invalid removal weight value!"); break;
     default: break;
@@ -462,7 +462,7 @@ bool CouponWorksheet::checkField(CouponField field)
     return false;
 }
 
-bool CouponWorksheet::CheckDensity()
+bool CouponWorksheet::checkDensity()
 {
     const std::optional<double> density = numericValue(text(F::AlloyDensity));
     if (density && *density > 0)
@@ -472,10 +472,10 @@ bool CouponWorksheet::CheckDensity()
     return false;
 }
 
-double CouponWorksheet::CalcSurfaceArea() const
+double CouponWorksheet::calcSurfaceArea() const
 {
     const double n = number(F::HoleCount);
-    switch (ShapeCode) {
+    switch (shapeCode) {
     case Rectangle: {
         const double l = number(F::Length);
         const double w = number(F::Width);
@@ -499,7 +499,7 @@ double CouponWorksheet::CalcSurfaceArea() const
     }
 }
 
-std::optional<double> CouponWorksheet::CalcExposureMinutes() const
+std::optional<double> CouponWorksheet::calcExposureMinutes() const
 {
     const std::optional<QDateTime> start = readMoment(text(F::InstallationDate), text(F::InstallationTime));
     const std::optional<QDateTime> end = readMoment(text(F::RemovalDate), text(F::RemovalTime));
@@ -514,15 +514,15 @@ void CouponWorksheet::calculationError()
                     ErrorTitle, MessageIcon::Exclamation);
 }
 
-bool CouponWorksheet::Calculate()
+bool CouponWorksheet::calculate()
 {
     for (F field : {F::AlloyDensity, F::HoleDiameter, F::Length, F::Width, F::Thickness,
                     F::InitialWeight, F::FinalWeight})
         normalise(field);
-    if (!CheckDensity())
+    if (!checkDensity())
         return false;
-    double area = CalcSurfaceArea();
-    const std::optional<double> minutes = CalcExposureMinutes();
+    double area = calcSurfaceArea();
+    const std::optional<double> minutes = calcExposureMinutes();
     if (!minutes) {
         calculationError();
         return false;
@@ -539,13 +539,13 @@ bool CouponWorksheet::Calculate()
         calculationError();
         return false;
     }
-    set(F::SurfaceArea, CommaToPoint(formatPattern(area, u"##0.0000")));
+    set(F::SurfaceArea, commaToPoint(formatPattern(area, u"##0.0000")));
 
-    if (DensityUnit == 1)
+    if (densityUnit == 1)
         density *= GramsPerCubicCmPerPoundPerCubicInch;
-    if (DimensionUnit == 1)
+    if (dimensionUnit == 1)
         area *= SquareCmPerSquareInch;
-    if (WeightUnit == 1)
+    if (weightUnit == 1)
         weightLoss *= GramsPerOunce;
     const double divisor = density * area;
     if (divisor == 0 || !std::isfinite(divisor)) {
@@ -553,17 +553,17 @@ bool CouponWorksheet::Calculate()
         return false;
     }
     double metalLoss = (weightLoss * 10) / divisor;
-    if (MetalLossUnit == 1)
+    if (metalLossUnit == 1)
         metalLoss /= MmPerMil;
     const double rate = (metalLoss * HoursPerYear) / hours;
     if (!std::isfinite(metalLoss) || !std::isfinite(rate)) {
         calculationError();
         return false;
     }
-    set(F::TotalExposure, CommaToPoint(formatPattern(hours, u"####0.00")));
-    set(F::MetalLoss, CommaToPoint(formatPattern(metalLoss, u"###0.0000")));
-    set(F::CorrosionRate, CommaToPoint(formatPattern(rate, u"###0.0000")));
-    if (BatchMode)
+    set(F::TotalExposure, commaToPoint(formatPattern(hours, u"####0.00")));
+    set(F::MetalLoss, commaToPoint(formatPattern(metalLoss, u"###0.0000")));
+    set(F::CorrosionRate, commaToPoint(formatPattern(rate, u"###0.0000")));
+    if (batchMode)
         batchHandOff();
     return true;
 }
@@ -571,15 +571,15 @@ bool CouponWorksheet::Calculate()
 void CouponWorksheet::batchHandOff()
 {
     bool add = true;
-    if (ConfirmEach == 1)
+    if (confirmEach == 1)
         add = m_messages.show(QStringLiteral("Add To Batch Job?"), QStringLiteral("Confirm"), MessageIcon::None,
                               MessageButtons::YesNo)
             == MessageAnswer::Yes;
     if (add)
         appendToDatabase(m_batchFile, false);
-    ResetExposureValues();
-    m_focus = FocusRequest{AutoIncrement == 1 ? F::InstallationDate : F::SequenceNumber, true};
-    if (AutoIncrement == 1) {
+    resetExposureValues();
+    m_focus = FocusRequest{autoIncrement == 1 ? F::InstallationDate : F::SequenceNumber, true};
+    if (autoIncrement == 1) {
         if (const std::optional<double> sequence = numericValue(text(F::SequenceNumber)))
             set(F::SequenceNumber, generalText(*sequence + 1));
     }
@@ -644,7 +644,7 @@ bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
     // A record goes under a heading that describes it: a new heading block follows a change
     // of shape or of any unit. The heading state changes only once the lines are in the file.
     const QString heading = headingLine();
-    const bool newHeader = NewBatchHeader || ShapeCode != LastShapeCode || heading != m_lastHeading;
+    const bool newHeader = newBatchHeader || shapeCode != lastShapeCode || heading != m_lastHeading;
     if (newHeader)
         lines << QString() << QStringLiteral("Coupon Batch Job ") + systemShortDate(m_clock.today()) << heading;
     lines << recordLine();
@@ -654,9 +654,9 @@ bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
         m_messages.show(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation);
         return false;
     }
-    LastShapeCode = ShapeCode;
+    lastShapeCode = shapeCode;
     m_lastHeading = heading;
-    NewBatchHeader = false;
+    newBatchHeader = false;
     if (announce)
         m_messages.show(QStringLiteral("The current coupon worksheet has been added to the datafile:\r\n\r\n") + path,
                         QStringLiteral("Success!"), MessageIcon::Information);
@@ -666,18 +666,18 @@ bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
 void CouponWorksheet::startBatch(const QString &file)
 {
     m_batchFile = file;
-    BatchMode = true;
-    NewBatchHeader = true;
+    batchMode = true;
+    newBatchHeader = true;
 }
 
 void CouponWorksheet::stopBatch()
 {
-    BatchMode = false;
+    batchMode = false;
 }
 
 QString CouponWorksheet::batchCaption() const
 {
-    return BatchMode ? QStringLiteral("Stop &Batch Job") : QStringLiteral("Start &Batch Job");
+    return batchMode ? QStringLiteral("Stop &Batch Job") : QStringLiteral("Start &Batch Job");
 }
 
 } // namespace zerith

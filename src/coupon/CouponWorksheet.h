@@ -55,8 +55,8 @@ public:
     static QString unitText(CouponLabel label, int unit);
 
     // Shape and geometry.
-    int ShapeCode = CouponCatalogue::Rectangle;
-    CouponCatalogue::ShapeLayout layout() const { return CouponCatalogue::shapeLayout(ShapeCode); }
+    int shapeCode = CouponCatalogue::Rectangle;
+    CouponCatalogue::ShapeLayout layout() const { return CouponCatalogue::shapeLayout(shapeCode); }
     // Whether a field (with its captions) is on screen for the current shape.
     bool isShown(CouponField field) const;
     // False while a catalogue type locks holes, shape and dimensions.
@@ -65,20 +65,20 @@ public:
     int couponTypeIndex() const { return m_couponTypeIndex; }   // -1: a typed type
 
     // Units and batch options.
-    int DensityUnit = 2;
-    int DimensionUnit = 2;
-    int MetalLossUnit = 2;
-    int WeightUnit = 2;
+    int densityUnit = 2;
+    int dimensionUnit = 2;
+    int metalLossUnit = 2;
+    int weightUnit = 2;
     // Both options start on, as their check marks show when the worksheet opens.
-    int AutoIncrement = 1;
-    int ConfirmEach = 1;
+    int autoIncrement = 1;
+    int confirmEach = 1;
     // Which item of a unit submenu carries the check mark (item 0 while the unit is not set).
     static bool unitItemChecked(int unit, int item) { return unit == item || (unit == 2 && item == 0); }
 
     // Batch state.
-    bool BatchMode = false;
-    bool NewBatchHeader = true;
-    int LastShapeCode = CouponCatalogue::Rectangle;
+    bool batchMode = false;
+    bool newBatchHeader = true;
+    int lastShapeCode = CouponCatalogue::Rectangle;
     const QString &batchFile() const { return m_batchFile; }
 
     // Where the window should put the focus (and whether to select the whole text), once.
@@ -98,24 +98,24 @@ public:
     void alloyClicked(int position);
     void alloyTextChanged(const QString &text);
 
-    void ResetValues();
-    void ResetExposureValues();
+    void resetValues();
+    void resetExposureValues();
 
     // Unit switches (index 0 metric, 1 English) and the batch option toggles.
     void chooseDensityUnit(int index);
     void chooseDimensionUnit(int index);
     void chooseMetalLossUnit(int index);
     void chooseWeightUnit(int index);
-    void ConvertDimsToCm();
-    void ConvertDimsToInches();
-    void toggleAutoIncrement() { AutoIncrement = AutoIncrement == 1 ? 0 : 1; }
-    void toggleConfirmEach() { ConfirmEach = ConfirmEach == 1 ? 0 : 1; }
+    void convertDimsToCm();
+    void convertDimsToInches();
+    void toggleAutoIncrement() { autoIncrement = autoIncrement == 1 ? 0 : 1; }
+    void toggleConfirmEach() { confirmEach = confirmEach == 1 ? 0 : 1; }
 
     // The settings file. Loading leaves every unit metric or English: a setting that cannot
     // be read keeps its default (metric for a unit), with one warning; saving replaces the
     // file only when the new one is complete.
-    bool LoadSettings(const QString &path);
-    bool SaveSettings(const QString &path);
+    bool loadSettings(const QString &path);
+    bool saveSettings(const QString &path);
     QStringList settingsLines() const;
 
     // The check made when the user leaves a field: false (after the message, with a focus
@@ -124,11 +124,11 @@ public:
     bool checkField(CouponField field);
 
     // The calculation.
-    bool CheckDensity();
-    double CalcSurfaceArea() const;
-    std::optional<double> CalcExposureMinutes() const;
+    bool checkDensity();
+    double calcSurfaceArea() const;
+    std::optional<double> calcExposureMinutes() const;
     // Calculate: true when the results were written (and, in a batch job, handed on).
-    bool Calculate();
+    bool calculate();
 
     // The coupon database.
     QString headingLine() const;

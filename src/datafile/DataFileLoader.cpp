@@ -168,7 +168,7 @@ bool DataFileLoader::fail(const QString &reason)
     return false;
 }
 
-bool DataFileLoader::FindData(int RowPos, const QString &ReadNum, const QString &TestDate,
+bool DataFileLoader::findData(int RowPos, const QString &ReadNum, const QString &TestDate,
                               const QString &ProbeID) const
 {
     indexRows(int(m_contents.rows.size()));
@@ -440,7 +440,7 @@ bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
         QString date = line.mid(dateStart, commas[fieldsBeforeValue + 1] - dateStart);
         readingsStarted = true;
 
-        // FindData, with the key's hash worked out once for the search and the index. The
+        // findData, with the key's hash worked out once for the search and the index. The
         // first block is stored whole: its rows are indexed only once a later block comes.
         const int n = int(c.rows.size());
         size_t hash = 0;

@@ -65,7 +65,7 @@ public:
     // True when one of the first RowPos stored rows has this reading number, date and probe
     // ID (exact comparison). Backed by an index, so each test costs the same whatever the
     // number of rows.
-    bool FindData(int RowPos, const QString &ReadNum, const QString &TestDate, const QString &ProbeID) const;
+    bool findData(int RowPos, const QString &ReadNum, const QString &TestDate, const QString &ProbeID) const;
 
     static bool isEModel(const QString &instrumentType);
 

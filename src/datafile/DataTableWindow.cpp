@@ -57,23 +57,23 @@ DataTableWindow::DataTableWindow(AppContext &context, QWidget *parent)
     table->horizontalHeader()->setDefaultSectionSize(twips(this, ColumnWidthTwips));
     table->horizontalHeader()->setSectionsClickable(false);
     table->installEventFilter(this);
-    connect(table, &QTableView::doubleClicked, this, [this] { ToggleExclusion(); });
+    connect(table, &QTableView::doubleClicked, this, [this] { toggleExclusion(); });
 
     chartButton = commandButton(central, QStringLiteral("chartButton"), QStringLiteral("Chart Data"),
                             QStringLiteral("Creates a chart of the selected data."));
     exportButton = commandButton(central, QStringLiteral("exportButton"), QStringLiteral("Export"), QString());
     exitButton = commandButton(central, QStringLiteral("exitButton"), QStringLiteral("EXIT"), QStringLiteral("Exit"));
-    connect(chartButton, &QPushButton::clicked, this, &DataTableWindow::ChartData);
-    connect(exportButton, &QPushButton::clicked, this, &DataTableWindow::Export);
+    connect(chartButton, &QPushButton::clicked, this, &DataTableWindow::chartData);
+    connect(exportButton, &QPushButton::clicked, this, &DataTableWindow::exportTable);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
     chartAction = options->addAction(QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
-                                  &DataTableWindow::ChartData);
+                                  &DataTableWindow::chartData);
     printAction = options->addAction(QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                                  &DataTableWindow::Print);
+                                  &DataTableWindow::print);
     excludeAction = options->addAction(QStringLiteral("&Exclude/Include"), QKeySequence(Qt::Key_Delete), this,
-                                   &DataTableWindow::ToggleExclusion);
+                                   &DataTableWindow::toggleExclusion);
     options->addSeparator();
     exitAction = options->addAction(QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QWidget::close);
     const HelpMenu help = addHelpMenu(menuBar(), m_context, 11);
@@ -94,11 +94,11 @@ DataTableWindow::~DataTableWindow() = default;
 void DataTableWindow::runLoadStep()
 {
     AppState &state = m_context.state;
-    m_data->fill(state.ReadingTable, state.TotalRows, state.CurrentProbeID,
-                 ProbeDataSet::valueHeading(state.CurrentProbeType, state.InstrumentType));
-    state.TotalRows = m_data->dataRows();
-    state.ZoomStart = 1;
-    state.ZoomEnd = qint16(m_data->dataRows());
+    m_data->fill(state.readingTable, state.totalRows, state.currentProbeId,
+                 ProbeDataSet::valueHeading(state.currentProbeType, state.instrumentType));
+    state.totalRows = m_data->dataRows();
+    state.zoomStart = 1;
+    state.zoomEnd = qint16(m_data->dataRows());
     // Columns are 1500 twips wide, or as wide as their heading where that is wider.
     const QFontMetrics headingMetrics(table->horizontalHeader()->font());
     for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)
@@ -114,7 +114,7 @@ void DataTableWindow::runLoadStep()
     if (width() < windowWidth)
         resize(windowWidth, height());
     m_context.windows.unload(WindowNames::Loader);
-    m_data->SortIncludedFirst();
+    m_data->sortIncludedFirst();
     afterSort();
 }
 
@@ -124,7 +124,7 @@ void DataTableWindow::showLoadedReadings()
     table->scrollToTop();
     if (m_context.windows.isLoaded(WindowNames::Chart)) {
         if (m_data->chartEnabled())
-            ChartData();
+            chartData();
         else
             m_context.windows.unload(WindowNames::Chart);
     }
@@ -138,10 +138,10 @@ void DataTableWindow::afterSort()
     table->clearSelection();
     table->setCurrentIndex({});
     table->viewport()->update();
-    UpdateChartEnable();
+    updateChartEnable();
 }
 
-void DataTableWindow::ToggleExclusion()
+void DataTableWindow::toggleExclusion()
 {
     const QModelIndexList selected = table->selectionModel()->selectedRows();
     int first = INT_MAX;
@@ -152,39 +152,39 @@ void DataTableWindow::ToggleExclusion()
     }
     if (last < 0)
         return;
-    m_data->ToggleExclusion(first + 1, last + 1);
+    m_data->toggleExclusion(first + 1, last + 1);
     afterSort();
 }
 
-void DataTableWindow::UpdateChartEnable()
+void DataTableWindow::updateChartEnable()
 {
     const bool enabled = m_data->chartEnabled();
     chartButton->setEnabled(enabled);
     chartAction->setEnabled(enabled);
 }
 
-void DataTableWindow::ChartData()
+void DataTableWindow::chartData()
 {
     if (!m_data->chartEnabled())
         return;
     AppState &state = m_context.state;
-    state.CurrentProbeID = m_data->cell(1, ProbeDataSet::ProbeId);
-    state.CurrentProbeType = m_data->cell(1, ProbeDataSet::ProbeType);
+    state.currentProbeId = m_data->cell(1, ProbeDataSet::ProbeId);
+    state.currentProbeType = m_data->cell(1, ProbeDataSet::ProbeType);
     const QString blanks(20, QLatin1Char(' '));
-    state.ChartTitleText = blanks + QStringLiteral("Probe ID: ") + state.CurrentProbeID
-        + QStringLiteral("    Probe Type: ") + state.CurrentProbeType;
-    if (state.CurrentProbeLife.isEmpty())
-        state.ChartTitleText += blanks;
+    state.chartTitleText = blanks + QStringLiteral("Probe ID: ") + state.currentProbeId
+        + QStringLiteral("    Probe Type: ") + state.currentProbeType;
+    if (state.currentProbeLife.isEmpty())
+        state.chartTitleText += blanks;
     else
-        state.ChartTitleText += QStringLiteral("    Probe Life: ") + state.CurrentProbeLife + QStringLiteral(" mils")
+        state.chartTitleText += QStringLiteral("    Probe Life: ") + state.currentProbeLife + QStringLiteral(" mils")
             + blanks;
-    state.ChartType = 3;
-    state.ProbeData = m_data;
-    if (m_context.DrawChart)
-        m_context.DrawChart(state.ChartType, 1, m_data->IncludedRows());
+    state.chartType = 3;
+    state.probeData = m_data;
+    if (m_context.drawChart)
+        m_context.drawChart(state.chartType, 1, m_data->includedRows());
 }
 
-void DataTableWindow::Export()
+void DataTableWindow::exportTable()
 {
     const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(dataFileSaveOptions());
     if (chosen.cancelled())
@@ -205,11 +205,11 @@ void DataTableWindow::Export()
                                             MessageIcon::Exclamation);
 }
 
-void DataTableWindow::Print()
+void DataTableWindow::print()
 {
     const PrintOutcome outcome
-        = printLines(m_context.services, printJobName(QStringLiteral("Data Table ") + m_context.state.CurrentProbeID),
-                     tablePrintLines(*m_data, m_context.state.CurrentProbeID, m_context.state.CurrentProbeType));
+        = printLines(m_context.services, printJobName(QStringLiteral("Data Table ") + m_context.state.currentProbeId),
+                     tablePrintLines(*m_data, m_context.state.currentProbeId, m_context.state.currentProbeType));
     // A cancelled or failed printout ends with a beep.
     if (outcome != PrintOutcome::Printed)
         m_context.services.sound->beep();
@@ -219,7 +219,7 @@ bool DataTableWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == table && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")) {
-        ToggleExclusion();
+        toggleExclusion();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -36,12 +36,12 @@ public:
     void showLoadedReadings();
 
     // Toggles the STATUS of the selected rows, then sorts and updates the chart command.
-    void ToggleExclusion();
-    void UpdateChartEnable();
+    void toggleExclusion();
+    void updateChartEnable();
     // Chart Data: the chart of the included readings.
-    void ChartData();
-    void Export();
-    void Print();
+    void chartData();
+    void exportTable();
+    void print();
 
     const ProbeDataSet &dataSet() const { return *m_data; }
 

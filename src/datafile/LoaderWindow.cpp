@@ -61,14 +61,14 @@ LoaderWindow::LoaderWindow(AppContext &context, QWidget *parent)
     continueButton->setDefault(true);
     cancelButton = new QPushButton(QStringLiteral("CANCEL"), this);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(continueButton, &QPushButton::clicked, this, &LoaderWindow::Continue);
+    connect(continueButton, &QPushButton::clicked, this, &LoaderWindow::proceed);
     connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
 
     continueTimer = new QTimer(this);
     continueTimer->setObjectName(QStringLiteral("continueTimer"));
     continueTimer->setInterval(WaitMilliseconds);
     continueTimer->setSingleShot(true);
-    connect(continueTimer, &QTimer::timeout, this, &LoaderWindow::Continue);
+    connect(continueTimer, &QTimer::timeout, this, &LoaderWindow::proceed);
     // A user choosing a probe is not hurried: opening the list or picking from it (mouse,
     // keys or wheel) stops the timer.
     connect(probeList, &QComboBox::activated, continueTimer, &QTimer::stop);
@@ -116,7 +116,7 @@ void LoaderWindow::runLoadStep()
     };
 
     DataFileLoader loader;
-    if (!loader.load(m_context.state.DataFileName, observer)) {
+    if (!loader.load(m_context.state.dataFileName, observer)) {
         m_context.services.messageBox->show(QStringLiteral("Error in File Handling!"), QStringLiteral("Error"),
                                             MessageIcon::Critical);
         close();
@@ -125,12 +125,12 @@ void LoaderWindow::runLoadStep()
 
     const DataFileContents &file = loader.contents();
     AppState &state = m_context.state;
-    state.ReadingTable = file.rows;
-    state.TotalRows = int(file.rows.size());
-    state.InstrumentType = file.instrumentType;
-    state.CurrentProbeType = file.probeType;
-    state.CurrentProbeLife = file.probeLife;
-    state.CurrentProbeID = file.probeId;
+    state.readingTable = file.rows;
+    state.totalRows = int(file.rows.size());
+    state.instrumentType = file.instrumentType;
+    state.currentProbeType = file.probeType;
+    state.currentProbeLife = file.probeLife;
+    state.currentProbeId = file.probeId;
 
     instrumentLabel->setText(file.instrumentType);
     probeTypeLabel->setText(file.probeType);
@@ -148,10 +148,10 @@ bool LoaderWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void LoaderWindow::Continue()
+void LoaderWindow::proceed()
 {
     continueTimer->stop();
-    m_context.state.CurrentProbeID = probeList->currentText();
+    m_context.state.currentProbeId = probeList->currentText();
     // An open data table shows what was just loaded, not the readings it held before.
     if (auto *table = m_context.windows.find<DataTableWindow>(WindowNames::DataTable))
         table->showLoadedReadings();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The loader window "Opening Data File". Its load step reads the file named by
-// AppState::DataFileName into the application's reading table, showing its progress and the
+// AppState::dataFileName into the application's reading table, showing its progress and the
 // probe IDs found; then CONTINUE (or the timer) opens the data table of the chosen probe.
 // A file that cannot be read, or is not a corrosion data file, is reported and the window
 // unloads, leaving the application state as it was.
@@ -28,7 +28,7 @@ public:
 
     void runLoadStep() override;
     // CONTINUE, also run by the timer: the data table of the chosen probe.
-    void Continue();
+    void proceed();
 
     static constexpr int WaitMilliseconds = 3500;
 

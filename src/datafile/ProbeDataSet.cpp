@@ -63,7 +63,7 @@ QStringList ProbeDataSet::headings() const
     return QStringList(m_headings.begin(), m_headings.end());
 }
 
-void ProbeDataSet::ToggleExclusion(int fromRow, int toRow)
+void ProbeDataSet::toggleExclusion(int fromRow, int toRow)
 {
     const int a = qMax(1, qMin(fromRow, toRow));
     const int b = qMin(dataRows(), qMax(fromRow, toRow));
@@ -71,10 +71,10 @@ void ProbeDataSet::ToggleExclusion(int fromRow, int toRow)
         QString &status = m_rows[r - 1][Status];
         status = status.isEmpty() ? Excluded : QString();
     }
-    SortIncludedFirst();
+    sortIncludedFirst();
 }
 
-void ProbeDataSet::SortIncludedFirst()
+void ProbeDataSet::sortIncludedFirst()
 {
     emit layoutAboutToBeChanged();
     // Included rows (empty status) before excluded ones, as a text sort of the status puts
@@ -165,7 +165,7 @@ void ProbeDataSet::excludeReadings(const QStringList &readingNumbers)
     emit layoutChanged();
     // The last included row gone, the sort orders the whole table by reading number.
     if (included == 0)
-        SortIncludedFirst();
+        sortIncludedFirst();
 }
 
 bool ProbeDataSet::chartEnabled() const

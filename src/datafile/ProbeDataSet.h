@@ -13,7 +13,7 @@ namespace zerith {
 // The readings of one probe as the data table shows them and the chart reads them: row 0
 // the headings, rows 1 to R one reading each, columns reading number, value, date, probe ID,
 // probe type and STATUS ("Excluded" or empty). After every sort the included readings stand
-// first, in reading-number order, in rows 1 to IncludedRows().
+// first, in reading-number order, in rows 1 to includedRows().
 //
 // As a table model it shows the data rows (model row r is grid row r + 1) with the headings
 // as its column headers.
@@ -40,13 +40,13 @@ public:
 
     // Flips the STATUS of every data row from `fromRow` to `toRow` (either order; the heading
     // row is never touched), then sorts.
-    void ToggleExclusion(int fromRow, int toRow);
-    // Included rows first, in reading-number order; sets IncludedRows().
-    void SortIncludedFirst();
+    void toggleExclusion(int fromRow, int toRow);
+    // Included rows first, in reading-number order; sets includedRows().
+    void sortIncludedFirst();
     // Excludes every included row of each reading number in turn, exactly as double-clicking
     // each such row from the top would (the table sorted after each one), in a single pass.
     void excludeReadings(const QStringList &readingNumbers);
-    int IncludedRows() const { return m_includedRows; }
+    int includedRows() const { return m_includedRows; }
     // Charting needs at least two included readings.
     bool chartEnabled() const;
 

@@ -33,13 +33,13 @@ DownloadCenter::~DownloadCenter()
     m_port->close();
 }
 
-QString DownloadCenter::portDescription(int portNumber) const
+QString DownloadCenter::portDescription(int number) const
 {
-    const QString device = SerialPortNames::devicePath(portNumber);
+    const QString device = SerialPortNames::devicePath(number);
     const SerialDeviceInfo info = m_services.serialPorts->deviceInfo(device);
     QString text = info.target.isEmpty()
         ? device
-        : SerialPortNames::portName(portNumber) + QStringLiteral(" \u2192 ") + info.target;
+        : SerialPortNames::portName(number) + QStringLiteral(" \u2192 ") + info.target;
     if (!info.present)
         text += QStringLiteral(" (not present)");
     else if (!info.description.isEmpty())
@@ -47,16 +47,16 @@ QString DownloadCenter::portDescription(int portNumber) const
     return text;
 }
 
-void DownloadCenter::choosePort(int portNumber)
+void DownloadCenter::choosePort(int number)
 {
-    PortNumber = quint8(qBound(SerialPortNames::FirstPort, portNumber, SerialPortNames::LastPort));
+    portNumber = quint8(qBound(SerialPortNames::FirstPort, number, SerialPortNames::LastPort));
     closePort();
     notifyStatus();
 }
 
-void DownloadCenter::chooseInstrument(qint16 baudRate)
+void DownloadCenter::chooseInstrument(qint16 speed)
 {
-    BaudRate = baudRate;
+    baudRate = speed;
     closePort();
     notifyStatus();
 }
@@ -66,12 +66,12 @@ void DownloadCenter::startCapture()
     m_capture.clear();
     if (textCleared)
         textCleared();
-    DataSaved = true;
+    dataSaved = true;
     m_journal.startNew();
     // An open port cannot be given a new number or speed: it stays open as it is and the
     // capture goes on into the emptied text.
     if (!m_port->isOpen()) {
-        const SerialOpenError error = m_port->open(SerialPortNames::devicePath(PortNumber), BaudRate);
+        const SerialOpenError error = m_port->open(SerialPortNames::devicePath(portNumber), baudRate);
         if (error != SerialOpenError::None) {
             m_services.messageBox->show(openErrorMessage(error, m_port->failureCause()), QStringLiteral("ERROR"),
                                         MessageIcon::Critical);
@@ -99,7 +99,7 @@ void DownloadCenter::receive(const QByteArray &chunk)
 {
     const QByteArray added = m_capture.receive(chunk);
     m_journal.append(added);
-    DataSaved = false;
+    dataSaved = false;
     if (textAdded && !added.isEmpty())
         textAdded(added);
 }
@@ -118,7 +118,7 @@ void DownloadCenter::notifyStatus()
 
 QString DownloadCenter::portPanelText() const
 {
-    return QStringLiteral("Com Port:  ") + QString::number(PortNumber);
+    return QStringLiteral("Com Port:  ") + QString::number(portNumber);
 }
 
 QString DownloadCenter::statusPanelText() const
@@ -128,7 +128,7 @@ QString DownloadCenter::statusPanelText() const
 
 QString DownloadCenter::settingsPanelText() const
 {
-    return QStringLiteral("Settings:  ") + settingsText(BaudRate);
+    return QStringLiteral("Settings:  ") + settingsText(baudRate);
 }
 
 QString DownloadCenter::settingsText(qint16 baudRate)
@@ -150,17 +150,17 @@ QString DownloadCenter::openErrorMessage(SerialOpenError error, const QString &c
     return message;
 }
 
-void DownloadCenter::Save()
+void DownloadCenter::save()
 {
     if (m_capture.isEmpty()) {
         m_services.messageBox->show(QStringLiteral("There is no data to save!"), ErrorTitle,
                                     MessageIcon::Information);
         return;
     }
-    SaveCapture();
+    saveCapture();
 }
 
-QString DownloadCenter::SaveCapture()
+QString DownloadCenter::saveCapture()
 {
     const FileDialogResult chosen = m_services.fileDialogs->saveFile(dataFileSaveOptions());
     if (chosen.cancelled())
@@ -170,7 +170,7 @@ QString DownloadCenter::SaveCapture()
                                     QStringLiteral("File Error!"), MessageIcon::Exclamation);
         return {};
     }
-    DataSaved = true;
+    dataSaved = true;
     return chosen.path;
 }
 
@@ -183,13 +183,13 @@ QStringList DownloadCenter::printedLines() const
     return lines;
 }
 
-void DownloadCenter::Print()
+void DownloadCenter::print()
 {
     printLines(m_services, printJobName(QStringLiteral("Instrument Download")), printedLines(),
                QStringLiteral("Courier New"), 10);
 }
 
-void DownloadCenter::ChartData()
+void DownloadCenter::chartData()
 {
     if (m_capture.isEmpty()) {
         m_services.messageBox->show(QStringLiteral("There is no data to chart!"), ErrorTitle,
@@ -197,7 +197,7 @@ void DownloadCenter::ChartData()
         return;
     }
     bool saveFirst = false;
-    if (!DataSaved) {
+    if (!dataSaved) {
         saveFirst = m_services.messageBox->show(QStringLiteral("The data in the data window has not been saved.\r\n"
                                                                "Do you wish to save it now?"),
                                                 QStringLiteral("Save Data?"), MessageIcon::Question,
@@ -207,17 +207,17 @@ void DownloadCenter::ChartData()
     if (saveFirst) {
         // Charted from the file just saved. A cancelled or failed save charts nothing: an
         // earlier file of this window would not hold what the window shows now.
-        const QString saved = SaveCapture();
+        const QString saved = saveCapture();
         if (saved.isEmpty())
             return;
-        m_state.DataFileName = saved;
+        m_state.dataFileName = saved;
     } else {
         if (writeFileBytes(TempFileName, m_capture.fileBytes())) {
             m_services.messageBox->show(QStringLiteral("Invalid Data Format"), QStringLiteral("File Error"),
                                         MessageIcon::Critical);
             return;
         }
-        m_state.DataFileName = TempFileName;
+        m_state.dataFileName = TempFileName;
     }
     if (openLoader)
         openLoader();

@@ -36,8 +36,8 @@ public:
     DownloadCenter &operator=(const DownloadCenter &) = delete;
 
     // Port and instrument choices close an open port.
-    void choosePort(int portNumber);
-    void chooseInstrument(qint16 baudRate);
+    void choosePort(int number);
+    void chooseInstrument(qint16 speed);
     // Empties the capture and opens the port (an open port stays open and the capture goes
     // on); a port that cannot be opened is reported.
     void startCapture();
@@ -50,7 +50,7 @@ public:
     const CaptureText &capture() const { return m_capture; }
     // What the port list tells about a port: the device "COMn" reaches and, when the system
     // knows it, the device's description.
-    QString portDescription(int portNumber) const;
+    QString portDescription(int number) const;
 
     // The three status panels.
     QString portPanelText() const;
@@ -62,25 +62,25 @@ public:
     // in plain words as a second paragraph when it is known.
     static QString openErrorMessage(SerialOpenError error, const QString &cause = {});
 
-    // Save: refuses an empty capture, otherwise SaveCapture.
-    void Save();
+    // Save: refuses an empty capture, otherwise saveCapture.
+    void save();
     // The save dialog, then the capture text followed by CR LF into the chosen file; the
     // file written, empty when none was.
-    QString SaveCapture();
-    void Print();
+    QString saveCapture();
+    void print();
     // Chart Data: the capture into a data file (saved, or TempData.txt) and the loader on it.
-    void ChartData();
+    void chartData();
 
-    quint8 PortNumber = 1;
-    qint16 BaudRate = KT2200;
-    bool DataSaved = true;
+    quint8 portNumber = 1;
+    qint16 baudRate = KT2200;
+    bool dataSaved = true;
 
     // Told when the capture text was emptied, when received bytes were added to it (the
     // bytes added), and when the port opened or closed or its settings changed.
     std::function<void()> textCleared;
     std::function<void(const QByteArray &added)> textAdded;
     std::function<void()> statusChanged;
-    // Loads the loader window on AppState::DataFileName.
+    // Loads the loader window on AppState::dataFileName.
     std::function<void()> openLoader;
 
 private:

@@ -178,13 +178,13 @@ DownloadWindow::DownloadWindow(AppContext &context, QWidget *parent)
         if (!m_paneUpdate->isActive())
             m_paneUpdate->start();
     };
-    m_center.statusChanged = [this] { UpdateStatusBar(); };
+    m_center.statusChanged = [this] { updateStatusBar(); };
     m_center.openLoader = [this] { m_context.windows.load(WindowNames::Loader); };
 
     connect(downloadButton, &QPushButton::clicked, this, [this] { m_center.startCapture(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { m_center.Save(); });
-    connect(printButton, &QPushButton::clicked, this, [this] { m_center.Print(); });
-    connect(chartButton, &QPushButton::clicked, this, [this] { m_center.ChartData(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { m_center.save(); });
+    connect(printButton, &QPushButton::clicked, this, [this] { m_center.print(); });
+    connect(chartButton, &QPushButton::clicked, this, [this] { m_center.chartData(); });
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     // A click on an instrument chooses it, also when it was chosen already (the port closes,
     // as the same choice from the menu closes it); the arrow keys click as they move.
@@ -207,11 +207,11 @@ void DownloadWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     printAction = addMenuAction(file, "printAction", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                             [this] { m_center.Print(); });
+                             [this] { m_center.print(); });
     saveAction = addMenuAction(file, "saveAction", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
-                            [this] { m_center.Save(); });
+                            [this] { m_center.save(); });
     chartAction = addMenuAction(file, "chartAction", QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_D),
-                             this, [this] { m_center.ChartData(); });
+                             this, [this] { m_center.chartData(); });
     file->addSeparator();
     exitAction = addMenuAction(file, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
                             &QWidget::close);
@@ -268,10 +268,10 @@ void DownloadWindow::buildMenus()
 
 void DownloadWindow::runLoadStep()
 {
-    m_center.PortNumber = 1;
-    m_center.BaudRate = DownloadCenter::KT2200;
-    UpdateStatusBar();
-    m_center.DataSaved = true;
+    m_center.portNumber = 1;
+    m_center.baudRate = DownloadCenter::KT2200;
+    updateStatusBar();
+    m_center.dataSaved = true;
     for (int number = SerialPortNames::FirstPort; number <= SerialPortNames::LastPort; ++number)
         portList->addItem(SerialPortNames::portName(number));
     showPortDescriptions();
@@ -297,7 +297,7 @@ void DownloadWindow::assignDevice()
         m_assignment->activateWindow();
         return;
     }
-    const int number = m_center.PortNumber;
+    const int number = m_center.portNumber;
     m_assignment = new DeviceAssignmentDialog(*m_context.services.serialPorts, number,
                                               SerialPortNames::assignedDevice(number), this);
     m_assignment->setAttribute(Qt::WA_DeleteOnClose);
@@ -346,7 +346,7 @@ void DownloadWindow::chooseInstrument(qint16 baudRate)
     kt4400Action->setChecked(baudRate == DownloadCenter::KT4400);
 }
 
-void DownloadWindow::UpdateStatusBar()
+void DownloadWindow::updateStatusBar()
 {
     portPanel->setText(m_center.portPanelText());
     statusPanel->setText(m_center.statusPanelText());

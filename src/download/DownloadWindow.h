@@ -37,7 +37,7 @@ public:
 
     void runLoadStep() override;
 
-    void UpdateStatusBar();
+    void updateStatusBar();
     // Shows everything received so far in the capture pane now (it is otherwise brought up
     // to date a few times a second while bytes arrive).
     void flushCapturePane();

@@ -147,15 +147,15 @@ void AboutBox::runLoadStep()
     versionLabel->setAccessibleName(versionLabel->text());
 }
 
-void AboutBox::OpenLink(AboutLinks::Link link)
+void AboutBox::openLink(AboutLinks::Link link)
 {
     // Whether the shell could open it is not reported: the box stays as it is.
     m_context.services.shell->openAddress(linkTarget(link));
 }
 
-void AboutBox::ResetLinkColors()
+void AboutBox::resetLinkColors()
 {
-    m_links.ResetLinkColors();
+    m_links.resetLinkColors();
     applyColours();
 }
 
@@ -173,7 +173,7 @@ bool AboutBox::eventFilter(QObject *watched, QEvent *event)
         if (link != m_linkOf.cend())
             m_links.pointerOverLink(*link);
         else
-            m_links.ResetLinkColors();
+            m_links.resetLinkColors();
         applyColours();
         // Handled here: the box's own background must not see it and reset the links.
         if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
@@ -185,7 +185,7 @@ bool AboutBox::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton
             && static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint())) {
-            OpenLink(*link);
+            openLink(*link);
             return true;
         }
         break;
@@ -195,7 +195,7 @@ bool AboutBox::eventFilter(QObject *watched, QEvent *event)
             break;
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            OpenLink(*link);
+            openLink(*link);
             return true;
         }
         break;
@@ -207,7 +207,7 @@ bool AboutBox::eventFilter(QObject *watched, QEvent *event)
 
 void AboutBox::mouseMoveEvent(QMouseEvent *event)
 {
-    ResetLinkColors();
+    resetLinkColors();
     QWidget::mouseMoveEvent(event);
 }
 

@@ -26,9 +26,9 @@ public:
 
     void runLoadStep() override;
 
-    void ResetLinkColors();
+    void resetLinkColors();
     // Opens a link's target through the shell, as a click on it does.
-    void OpenLink(AboutLinks::Link link);
+    void openLink(AboutLinks::Link link);
     const AboutLinks &links() const { return m_links; }
     QString linkTarget(AboutLinks::Link link) const;
 

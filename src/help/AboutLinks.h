@@ -24,7 +24,7 @@ public:
     // The pointer is over a link: it lights up, and a lit other link goes back to normal.
     void pointerOverLink(Link link) { m_lit = link; }
     // The pointer is over anything else: every lit link goes back to normal.
-    void ResetLinkColors() { m_lit = LinkCount; }
+    void resetLinkColors() { m_lit = LinkCount; }
 
 private:
     Link m_lit = LinkCount; // LinkCount: none

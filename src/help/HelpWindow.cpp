@@ -65,7 +65,7 @@ HelpWindow::HelpWindow(AppContext &context, QStringList dataFolders, QWidget *pa
     buttons->setContentsMargins(4, 4, 4, 4);
     buttons->addWidget(printButton);
     buttons->addWidget(exitButton);
-    connect(printButton, &QPushButton::clicked, this, &HelpWindow::PrintTopic);
+    connect(printButton, &QPushButton::clicked, this, &HelpWindow::printTopic);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     // Escape is the window's cancel: it exits help.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -84,7 +84,7 @@ HelpWindow::HelpWindow(AppContext &context, QStringList dataFolders, QWidget *pa
     topicTree->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(topicTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (current)
-            ShowTopic(current->data(0, NodeIndexRole).toInt());
+            showTopic(current->data(0, NodeIndexRole).toInt());
     });
 
     topicPane = new QTextEdit(this);
@@ -125,7 +125,7 @@ void HelpWindow::runLoadStep()
             m_context.services.messageBox->show(
                 QStringLiteral("There was an error while performing the previous command!"), QStringLiteral("Error!"),
                 MessageIcon::Exclamation);
-            BrowseHelpFile();
+            browseHelpFile();
             return;
         }
         useDocument(help);
@@ -133,13 +133,13 @@ void HelpWindow::runLoadStep()
     if (m_plainText.isEmpty()) {
         m_context.services.messageBox->show(QStringLiteral("The help file can not be found!"), QStringLiteral("Error!"),
                                             MessageIcon::Exclamation);
-        BrowseHelpFile();
+        browseHelpFile();
         return;
     }
-    RefreshHelpTopic();
+    refreshHelpTopic();
 }
 
-void HelpWindow::BrowseHelpFile()
+void HelpWindow::browseHelpFile()
 {
     FileDialogOptions options;
     options.title = QStringLiteral("Locate the Help File");
@@ -160,7 +160,7 @@ void HelpWindow::BrowseHelpFile()
             help = readHelpFile(chosen.path);
         if (help.loaded()) {
             useDocument(help);
-            RefreshHelpTopic();
+            refreshHelpTopic();
             return;
         }
         m_context.services.messageBox->show(
@@ -174,7 +174,7 @@ void HelpWindow::useDocument(HelpFile &help)
     m_builder.reset();
     m_plainText = std::move(help.plainText);
     m_document = std::move(help.document);
-    BuildHelpTree();
+    buildHelpTree();
     // Each section shows its children.
     for (QTreeWidgetItem *node : std::as_const(m_nodes)) {
         if (HelpTopics::isSection(node->data(0, NodeIndexRole).toInt()))
@@ -183,7 +183,7 @@ void HelpWindow::useDocument(HelpFile &help)
     topicTree->resizeColumnToContents(0);
 }
 
-void HelpWindow::BuildHelpTree()
+void HelpWindow::buildHelpTree()
 {
     const QSignalBlocker quiet(topicTree);
     topicTree->clear();
@@ -203,9 +203,9 @@ QTreeWidgetItem *HelpWindow::nodeItem(int index) const
     return index >= 1 && index <= m_nodes.size() ? m_nodes[index - 1] : nullptr;
 }
 
-void HelpWindow::RefreshHelpTopic()
+void HelpWindow::refreshHelpTopic()
 {
-    const int index = m_context.state.HelpTopic;
+    const int index = m_context.state.helpTopic;
     QTreeWidgetItem *node = nodeItem(index);
     if (!node) {
         m_context.services.sound->beep();
@@ -216,12 +216,12 @@ void HelpWindow::RefreshHelpTopic()
         const QSignalBlocker quiet(topicTree);
         topicTree->setCurrentItem(node);
     }
-    ShowTopic(index);
+    showTopic(index);
     if (HelpTopics::isSection(index))
         node->setExpanded(true);
 }
 
-void HelpWindow::ShowTopic(int index)
+void HelpWindow::showTopic(int index)
 {
     m_topicTimer->stop();
     m_builder.reset();
@@ -287,7 +287,7 @@ void HelpWindow::completeTopic()
     finishTopic();
 }
 
-void HelpWindow::PrintTopic()
+void HelpWindow::printTopic()
 {
     PrintDialogOptions options;
     // What prints follows the pane: its selection, or the whole topic.
@@ -306,7 +306,7 @@ void HelpWindow::PrintTopic()
     printer.setOrientation(chosen.orientation);
     QString topic;
     for (const HelpTopics::Node &node : HelpTopics::nodes())
-        if (node.index == m_context.state.HelpTopic)
+        if (node.index == m_context.state.helpTopic)
             topic = node.caption;
     printer.setDocumentName(printJobName(QStringLiteral("Help: ") + topic));
     const QTextCursor selection = topicPane->textCursor();

@@ -6,7 +6,7 @@
 // into topics by HelpTopics; only the topic shown is built as formatted text, its first
 // screen at once and the rest of a long topic a part at a time while the window stays
 // usable (a progress bar shows how far it is). A window that asks for help sets
-// AppState::HelpTopic and the viewer selects that node and shows its topic. The shown
+// AppState::helpTopic and the viewer selects that node and shows its topic. The shown
 // topic, or the part of it selected, prints.
 
 #include "help/HelpDocument.h"
@@ -40,13 +40,13 @@ public:
 
     void runLoadStep() override;
 
-    // Selects node AppState::HelpTopic and shows its topic.
-    void RefreshHelpTopic() override;
+    // Selects node AppState::helpTopic and shows its topic.
+    void refreshHelpTopic() override;
     // Asks for the help document's place; a cancel closes the viewer.
-    void BrowseHelpFile();
+    void browseHelpFile();
     // Shows the topic of a node, as a click on it does.
-    void ShowTopic(int index);
-    void PrintTopic();
+    void showTopic(int index);
+    void printTopic();
 
     QFrame *buttonFrame = nullptr;
     QPushButton *printButton = nullptr;
@@ -67,7 +67,7 @@ protected:
 private:
     // Takes a read document as the viewer's own and builds the tree over it.
     void useDocument(HelpFile &help);
-    void BuildHelpTree();
+    void buildHelpTree();
     QTreeWidgetItem *nodeItem(int index) const;
     void layoutControls();
     // Adds the next part of a long topic; the notes once it is complete.

@@ -17,9 +17,9 @@ struct AppContext
     AppState &state;
     Services &services;
     WindowRegistry &windows;
-    // Draws rows first to last of AppState::ProbeData in the chart window (loading it when
+    // Draws rows first to last of AppState::probeData in the chart window (loading it when
     // needed) as a chart of the given type. Set by the chart when it is part of the program.
-    std::function<void(qint16 chartType, int firstRow, int lastRow)> DrawChart = {};
+    std::function<void(qint16 chartType, int firstRow, int lastRow)> drawChart = {};
 };
 
 } // namespace zerith

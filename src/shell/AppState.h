@@ -20,16 +20,16 @@ using ReadingRow = std::array<QString, 5>;
 // starting bounds.
 struct ChartStatistics
 {
-    qint16 PointCount = 0;
-    float SumY = 0;
-    float SumY2 = 0;
-    float StatMax = 0;
-    QDate StatMaxDate;
-    float StatMin = 0;
-    QDate StatMinDate;
-    float StatMean = 0;
-    float StatVariance = 0;
-    float StatStdDev = 0;
+    qint16 pointCount = 0;
+    float sumY = 0;
+    float sumY2 = 0;
+    float statMax = 0;
+    QDate statMaxDate;
+    float statMin = 0;
+    QDate statMinDate;
+    float statMean = 0;
+    float statVariance = 0;
+    float statStdDev = 0;
 };
 
 // Application-level state: alive for the whole run and handed to the windows that read or
@@ -38,35 +38,35 @@ struct AppState
 {
     // Set by the main menu's Data Analysis command (or a capture hand-off), read by the
     // loader.
-    QString DataFileName;
+    QString dataFileName;
 
     // The loaded data file.
-    QVector<ReadingRow> ReadingTable;
-    int TotalRows = 0;
-    QString InstrumentType;
-    QString CurrentProbeID;
-    QString CurrentProbeType;
-    QString CurrentProbeLife;
+    QVector<ReadingRow> readingTable;
+    int totalRows = 0;
+    QString instrumentType;
+    QString currentProbeId;
+    QString currentProbeType;
+    QString currentProbeLife;
 
-    // Chart settings. The splash sets AutoScale and the blue series colour at start-up.
-    qint16 ChartType = 3;
-    int ZoomStart = 1;
-    qint16 ZoomEnd = 0;
-    bool AutoScale = true;
-    int SeriesRed = 0;
-    int SeriesGreen = 0;
-    int SeriesBlue = 255;
-    QString ChartTitleText;
+    // Chart settings. The splash sets autoScale and the blue series colour at start-up.
+    qint16 chartType = 3;
+    int zoomStart = 1;
+    qint16 zoomEnd = 0;
+    bool autoScale = true;
+    int seriesRed = 0;
+    int seriesGreen = 0;
+    int seriesBlue = 255;
+    QString chartTitleText;
     // The data table's probe data set that the chart reads, row by row. Shared, so that a
     // chart outlives the data table it was opened from.
-    std::shared_ptr<ProbeDataSet> ProbeData;
-    QVector<QDate> PointDates;
+    std::shared_ptr<ProbeDataSet> probeData;
+    QVector<QDate> pointDates;
 
     // Statistics of the last drawing pass of the chart.
-    ChartStatistics Statistics;
+    ChartStatistics statistics;
 
     // The help topic the help viewer shows next.
-    qint16 HelpTopic = 0;
+    qint16 helpTopic = 0;
 };
 
 } // namespace zerith

@@ -25,13 +25,13 @@ HelpMenu addHelpMenu(QMenuBar *menuBar, AppContext &context, qint16 topic, HelpM
 
 void showHelpTopic(AppContext &context, qint16 topic)
 {
-    context.state.HelpTopic = topic;
+    context.state.helpTopic = topic;
     // A viewer that opens shows the topic in its load step; one that was open already is
     // told to switch to it.
     const bool wasOpen = context.windows.isLoaded(WindowNames::Help);
     QWidget *viewer = context.windows.show(WindowNames::Help);
     if (auto *topics = dynamic_cast<HelpTopicWindow *>(viewer); topics && wasOpen)
-        topics->RefreshHelpTopic();
+        topics->refreshHelpTopic();
 }
 
 void showAbout(AppContext &context)

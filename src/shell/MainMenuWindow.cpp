@@ -179,12 +179,12 @@ void MainMenuWindow::runLoadStep()
     m_context.services.sound->prepare(soundPath());
 }
 
-void MainMenuWindow::PlayDing()
+void MainMenuWindow::playDing()
 {
     m_context.services.sound->play(soundPath());
 }
 
-void MainMenuWindow::ResetMenuHighlight()
+void MainMenuWindow::resetMenuHighlight()
 {
     m_highlight.reset();
     applyColours();
@@ -211,7 +211,7 @@ void MainMenuWindow::pointerMovedOver(int item)
         m_highlight.reset();
     applyColours();
     if (entered)
-        PlayDing();
+        playDing();
 }
 
 bool MainMenuWindow::eventFilter(QObject *watched, QEvent *event)
@@ -249,15 +249,15 @@ void MainMenuWindow::mouseMoveEvent(QMouseEvent *)
 void MainMenuWindow::runChoice(int choice)
 {
     switch (choice) {
-    case MenuHighlight::DataAnalysis: DataAnalysis(); break;
-    case MenuHighlight::DownloadCenter: DownloadCenter(); break;
-    case MenuHighlight::AlloyWorksheet: AlloyWorksheet(); break;
-    case MenuHighlight::CouponWorksheet: CouponWorksheet(); break;
+    case MenuHighlight::DataAnalysis: openDataAnalysis(); break;
+    case MenuHighlight::DownloadCenter: openDownloadCenter(); break;
+    case MenuHighlight::AlloyWorksheet: openAlloyWorksheet(); break;
+    case MenuHighlight::CouponWorksheet: openCouponWorksheet(); break;
     default: break;
     }
 }
 
-void MainMenuWindow::DataAnalysis()
+void MainMenuWindow::openDataAnalysis()
 {
     FileDialogOptions options;
     options.flags = FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
@@ -273,28 +273,28 @@ void MainMenuWindow::DataAnalysis()
                                             MessageIcon::Critical);
         return;
     }
-    m_context.state.DataFileName = result.path;
+    m_context.state.dataFileName = result.path;
     m_context.windows.load(WindowNames::Loader);
 }
 
-void MainMenuWindow::DownloadCenter()
+void MainMenuWindow::openDownloadCenter()
 {
     m_context.windows.load(WindowNames::DownloadCenter);
 }
 
-void MainMenuWindow::AlloyWorksheet()
+void MainMenuWindow::openAlloyWorksheet()
 {
     m_context.windows.load(WindowNames::AlloyWorksheet);
 }
 
-void MainMenuWindow::CouponWorksheet()
+void MainMenuWindow::openCouponWorksheet()
 {
     m_context.windows.load(WindowNames::CouponWorksheet);
 }
 
 void MainMenuWindow::closeEvent(QCloseEvent *event)
 {
-    PlayDing();
+    playDing();
     const MessageAnswer answer = m_context.services.messageBox->show(
         QStringLiteral("Are You Sure You Want To Exit?"), QStringLiteral("Veldrin ZRT"), MessageIcon::Question,
         MessageButtons::YesNo);

@@ -4,7 +4,7 @@
 // caption labels light up as the pointer enters them, with a short chime. The menu stays
 // loaded for the whole run; leaving it asks for confirmation and ends the program.
 //
-// Data flows out only: Data Analysis puts the chosen file in AppState::DataFileName and
+// Data flows out only: Data Analysis puts the chosen file in AppState::dataFileName and
 // loads the loader window, which reads it.
 
 #include "platform/qt/WindowRegistry.h"
@@ -30,14 +30,14 @@ public:
 
     void runLoadStep() override;
 
-    void PlayDing();
-    void ResetMenuHighlight();
+    void playDing();
+    void resetMenuHighlight();
 
     // The four commands.
-    void DataAnalysis();
-    void DownloadCenter();
-    void AlloyWorksheet();
-    void CouponWorksheet();
+    void openDataAnalysis();
+    void openDownloadCenter();
+    void openAlloyWorksheet();
+    void openCouponWorksheet();
 
     // The chime played on the way out; looked up where the program keeps its own files.
     static inline const QString SoundFile = QStringLiteral("DING.WAV");

@@ -83,22 +83,22 @@ SplashWindow::SplashWindow(AppContext &context, QWidget *parent)
     closeTimer->setObjectName(QStringLiteral("closeTimer"));
     closeTimer->setInterval(DisplayMilliseconds);
     closeTimer->setSingleShot(true);
-    connect(closeTimer, &QTimer::timeout, this, &SplashWindow::ShowMainMenu);
+    connect(closeTimer, &QTimer::timeout, this, &SplashWindow::showMainMenu);
 }
 
 void SplashWindow::runLoadStep()
 {
     versionLabel->setText(ProductInfo::versionLine(VersionMajor, VersionMinor, VersionRevision));
-    m_context.state.AutoScale = true;
-    m_context.state.SeriesRed = 0;
-    m_context.state.SeriesGreen = 0;
-    m_context.state.SeriesBlue = 255;
+    m_context.state.autoScale = true;
+    m_context.state.seriesRed = 0;
+    m_context.state.seriesGreen = 0;
+    m_context.state.seriesBlue = 255;
     closeTimer->start();
     activateWindow();
     setFocus();
 }
 
-void SplashWindow::ShowMainMenu()
+void SplashWindow::showMainMenu()
 {
     // The timer, a click and a key can all arrive before the window is gone; only the first
     // one opens the main menu.
@@ -113,7 +113,7 @@ void SplashWindow::ShowMainMenu()
 bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        ShowMainMenu();
+        showMainMenu();
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -121,17 +121,17 @@ bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
 
 void SplashWindow::mousePressEvent(QMouseEvent *)
 {
-    ShowMainMenu();
+    showMainMenu();
 }
 
 void SplashWindow::mouseDoubleClickEvent(QMouseEvent *)
 {
-    ShowMainMenu();
+    showMainMenu();
 }
 
 void SplashWindow::keyPressEvent(QKeyEvent *)
 {
-    ShowMainMenu();
+    showMainMenu();
 }
 
 } // namespace zerith

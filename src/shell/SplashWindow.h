@@ -24,7 +24,7 @@ public:
 
     void runLoadStep() override;
     // Unloads the splash and loads the main menu (once, whatever triggers it).
-    void ShowMainMenu();
+    void showMainMenu();
 
     static constexpr int DisplayMilliseconds = 4000;
 

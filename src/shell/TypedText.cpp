@@ -7,7 +7,7 @@
 
 namespace zerith {
 
-QString CommaToPoint(const QString &s)
+QString commaToPoint(const QString &s)
 {
     const qsizetype c = s.indexOf(QLatin1Char(','));
     if (c < 0)
@@ -17,7 +17,7 @@ QString CommaToPoint(const QString &s)
     return result;
 }
 
-QString ExpandDateYear(const QString &s)
+QString expandDateYear(const QString &s)
 {
     const qsizetype p1 = s.indexOf(QLatin1Char('/'));
     const qsizetype p2 = s.indexOf(QLatin1Char('/'), p1 + 1); // with no first "/" this searches from the start
@@ -34,7 +34,7 @@ QString ExpandDateYear(const QString &s)
     return working;
 }
 
-qint16 GetDateMonth(const QString &s)
+qint16 dateMonth(const QString &s)
 {
     constexpr qint16 NotAMonth = 13;
     const qsizetype p1 = s.indexOf(QLatin1Char('/'));
@@ -47,7 +47,7 @@ qint16 GetDateMonth(const QString &s)
     return roundToInt16(leadingNumber(QStringView(s).mid(p1 + 1))).value_or(NotAMonth);
 }
 
-bool CheckTime(const QString &s)
+bool checkTime(const QString &s)
 {
     const qsizetype c = s.indexOf(QLatin1Char(':'));
     if (c < 0)
@@ -108,7 +108,7 @@ QDate zeroDate()
     return QDate(1899, 12, 30);
 }
 
-QDate ConvertDate(const QString &s, MessageBoxService &messages)
+QDate convertDate(const QString &s, MessageBoxService &messages)
 {
     if (const std::optional<QDate> date = tryConvertDate(s))
         return *date;

@@ -14,28 +14,28 @@ class MessageBoxService;
 
 // Replaces the first "," of a number text by "." (only the first: "1,234,5" gives
 // "1.234,5"), so that a number typed with a decimal comma reads correctly.
-QString CommaToPoint(const QString &s);
+QString commaToPoint(const QString &s);
 
 // Expands a two-digit year of a day/month/year text: below 90 to 20xx, 90 to 99 to 19xx
 // ("5/12/99" gives "5/12/1999", "5/12/07" gives "5/12/2007"); a year of 100 or more, or one
 // too large to read, is left alone. The first blank of the result is removed.
-QString ExpandDateYear(const QString &s);
+QString expandDateYear(const QString &s);
 
 // The number between the first and the second "/" of a date text ("25/12/99" gives 12).
 // A text with fewer than two "/", or a field too large to read, gives 13, which no caller
 // accepts as a month.
-qint16 GetDateMonth(const QString &s);
+qint16 dateMonth(const QString &s);
 
 // True for a 24-hour "h:mm" time: hours 0 to 23 and minutes 0 to 59, each a number as a
 // whole ("7:05", "23:59", " 9:30"; not "24:00", "9:60", "9:", "9h30", "12:30:15").
-bool CheckTime(const QString &s);
+bool checkTime(const QString &s);
 
 // The date of a day/month/year text ("25/12/99" gives 25 December 1999; two-digit years
 // 00-29 are 2000-2029 and 30-99 are 1930-1999). A text that is not such a date shows
 // "INVALID DATE(s)" and gives the zero date, 30 December 1899.
-QDate ConvertDate(const QString &s, MessageBoxService &messages);
+QDate convertDate(const QString &s, MessageBoxService &messages);
 
-// ConvertDate without the message: nothing for a text that is not a date.
+// convertDate without the message: nothing for a text that is not a date.
 std::optional<QDate> tryConvertDate(const QString &s);
 
 // The date a failed conversion gives.

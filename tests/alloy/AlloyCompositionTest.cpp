@@ -19,7 +19,7 @@ protected:
         alloy.setPickerText(QString::fromLatin1(symbol));
         alloy.pickerLostFocus();
         alloy.percentText = percent;
-        alloy.Add();
+        alloy.add();
     }
 
     FakeMessageBox messages;
@@ -30,7 +30,7 @@ protected:
 TEST_F(Alloy, PureIronHasMultiplierOne)
 {
     add("fe", QStringLiteral("100"));
-    ASSERT_EQ(alloy.ElementCount(), 1);
+    ASSERT_EQ(alloy.elementCount(), 1);
     const AlloyComposition::Row &row = alloy.rows()[0];
     EXPECT_EQ(row[0], QStringLiteral("Fe(Iron)          "));
     EXPECT_EQ(row[1], QStringLiteral("100.0000"));
@@ -38,15 +38,15 @@ TEST_F(Alloy, PureIronHasMultiplierOne)
     EXPECT_EQ(row[3], QStringLiteral("7.860"));
     EXPECT_EQ(row[4], QStringLiteral("2"));
     EXPECT_FALSE(alloy.entryEnabled());
-    EXPECT_EQ(alloy.takeFocusRequest(), Focus::Calculate);
+    EXPECT_EQ(alloy.takeFocusRequest(), Focus::calculate);
     EXPECT_EQ(alloy.currentRow(), 2);
-    alloy.Calculate();
+    alloy.calculate();
     EXPECT_EQ(alloy.density, QStringLiteral("7.8600"));
     EXPECT_EQ(alloy.equivalentWeight, QStringLiteral("27.9235"));
     EXPECT_EQ(alloy.multiplier, QStringLiteral("1.0000"));
     EXPECT_EQ(alloy.takeFocusRequest(), Focus::Description);
     // Again: the same values, the accumulators start from 0 each time.
-    alloy.Calculate();
+    alloy.calculate();
     EXPECT_EQ(alloy.density, QStringLiteral("7.8600"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -60,12 +60,12 @@ TEST_F(Alloy, AddBalanceCompletesTheComposition)
     alloy.setPickerText(QStringLiteral("Ni"));
     alloy.pickerLostFocus();
     EXPECT_EQ(alloy.pickerText(), QStringLiteral("Ni (Nickel)       "));
-    alloy.AddBalance();
-    ASSERT_EQ(alloy.ElementCount(), 2);
+    alloy.addBalance();
+    ASSERT_EQ(alloy.elementCount(), 2);
     EXPECT_EQ(alloy.rows()[1][1], QStringLiteral("30.0000"));
-    EXPECT_EQ(alloy.TotalPercent(), 100.0f);
+    EXPECT_EQ(alloy.totalPercent(), 100.0f);
     EXPECT_FALSE(alloy.entryEnabled());
-    alloy.Calculate();
+    alloy.calculate();
     EXPECT_EQ(alloy.density, QStringLiteral("8.1720"));
     EXPECT_EQ(alloy.equivalentWeight, QStringLiteral("28.3505"));
     EXPECT_EQ(alloy.multiplier, QStringLiteral("0.9765"));
@@ -78,7 +78,7 @@ TEST_F(Alloy, PercentagesAreCheckedAndRounded)
     add("Ni", QStringLiteral("0.00001")); // passes the zero test, rounds to 0
     EXPECT_EQ(alloy.rows().value(1)[1], QStringLiteral("0.0000"));
     add("Cr", QStringLiteral("-2.5")); // lowers the total
-    EXPECT_EQ(alloy.TotalPercent(), 10.0f);
+    EXPECT_EQ(alloy.totalPercent(), 10.0f);
     EXPECT_TRUE(messages.shown.isEmpty());
 
     const struct { const char *percent; const char *message; } refused[] = {
@@ -99,12 +99,12 @@ TEST_F(Alloy, PercentagesAreCheckedAndRounded)
         EXPECT_EQ(messages.shown[0].text, QString::fromLatin1(r.message));
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error!"));
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
-        EXPECT_EQ(alloy.ElementCount(), 3) << "nothing is added";
+        EXPECT_EQ(alloy.elementCount(), 3) << "nothing is added";
         EXPECT_EQ(alloy.takeFocusRequest(), Focus::Percent);
         EXPECT_TRUE(alloy.selectPercentText());
     }
     EXPECT_EQ(alloy.percentText, QStringLiteral("3.4e38"));
-    EXPECT_EQ(alloy.TotalPercent(), 10.0f);
+    EXPECT_EQ(alloy.totalPercent(), 10.0f);
 }
 
 TEST_F(Alloy, SixtyAndFiftyIsRefused)
@@ -112,8 +112,8 @@ TEST_F(Alloy, SixtyAndFiftyIsRefused)
     add("Fe", QStringLiteral("60"));
     add("Ni", QStringLiteral("50"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Total percentage can not exceed 100%")});
-    EXPECT_EQ(alloy.ElementCount(), 1);
-    EXPECT_EQ(alloy.TotalPercent(), 60.0f);
+    EXPECT_EQ(alloy.elementCount(), 1);
+    EXPECT_EQ(alloy.totalPercent(), 60.0f);
 }
 
 TEST_F(Alloy, InertElementsAreRefusedAndTheEntryKept)
@@ -125,7 +125,7 @@ TEST_F(Alloy, InertElementsAreRefusedAndTheEntryKept)
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
     EXPECT_EQ(alloy.pickerText(), QStringLiteral("Ar (Argon)        "));
     EXPECT_EQ(alloy.percentText, QStringLiteral("10"));
-    EXPECT_EQ(alloy.ElementCount(), 0);
+    EXPECT_EQ(alloy.elementCount(), 0);
 }
 
 TEST_F(Alloy, ValencePromptsAskAgainUntilAnAnswerFits)
@@ -144,11 +144,11 @@ TEST_F(Alloy, ValencePromptsAskAgainUntilAnAnswerFits)
                                              "Invalid Entry!  Valence must be between 1 and 9.",
                                              "Invalid Entry!  Valence must be a numeric value.",
                                              "Invalid Entry!  Valence must be between 1 and 9."}));
-    ASSERT_EQ(alloy.ElementCount(), 1);
+    ASSERT_EQ(alloy.elementCount(), 1);
     EXPECT_EQ(alloy.rows()[0][4], QStringLiteral("7")); // need not be one of those listed
 
     // An unknown valence, answered 5.5: the valence is its first character.
-    alloy.ClearEntries();
+    alloy.clearEntries();
     inputs.answers << QStringLiteral("5.5");
     add("Uub", QStringLiteral("50"));
     EXPECT_EQ(inputs.asked.last().prompt,
@@ -161,7 +161,7 @@ TEST_F(Alloy, ValencePromptsAskAgainUntilAnAnswerFits)
 TEST_F(Alloy, CancellingAValencePromptDiscardsTheElement)
 {
     add("Am", QStringLiteral("40"));
-    EXPECT_EQ(alloy.ElementCount(), 0);
+    EXPECT_EQ(alloy.elementCount(), 0);
     EXPECT_TRUE(alloy.percentText.isEmpty());
     EXPECT_TRUE(alloy.pickerText().isEmpty());
     EXPECT_EQ(alloy.takeFocusRequest(), Focus::Picker);
@@ -171,27 +171,27 @@ TEST_F(Alloy, CancellingAValencePromptDiscardsTheElement)
 TEST_F(Alloy, AddNeedsAnElementAndAPercentage)
 {
     alloy.percentText = QStringLiteral("10");
-    alloy.Add();
+    alloy.add();
     EXPECT_EQ(alloy.takeFocusRequest(), Focus::Picker);
     alloy.setPickerText(QStringLiteral("Xx")); // no such symbol: the picker is emptied
-    alloy.Add();
+    alloy.add();
     EXPECT_TRUE(alloy.pickerText().isEmpty());
     EXPECT_EQ(alloy.takeFocusRequest(), Focus::Picker);
     alloy.setPickerText(QStringLiteral("cu")); // typed, resolved when Add runs
     alloy.percentText.clear();
-    alloy.Add();
+    alloy.add();
     EXPECT_EQ(alloy.takeFocusRequest(), Focus::Percent);
     alloy.percentText = QStringLiteral("10");
-    alloy.Add();
+    alloy.add();
     EXPECT_EQ(alloy.rows().value(0)[0], QStringLiteral("Cu (Copper)       "));
-    EXPECT_EQ(alloy.ElementCount(), 1);
+    EXPECT_EQ(alloy.elementCount(), 1);
 }
 
 TEST_F(Alloy, RemoveTakesOneRowAndReopensTheEntry)
 {
     add("Fe", QStringLiteral("70"));
     add("Ni", QStringLiteral("30"));
-    alloy.Calculate();
+    alloy.calculate();
     alloy.description = QStringLiteral("Fe-Ni");
     const struct { int current; int end; const char *message; } refused[] = {
         {3, 3, "Please Select An Element To Remove!"},
@@ -199,21 +199,21 @@ TEST_F(Alloy, RemoveTakesOneRowAndReopensTheEntry)
     };
     for (const auto &r : refused) {
         messages.shown.clear();
-        alloy.Remove(r.current, r.end);
+        alloy.remove(r.current, r.end);
         EXPECT_EQ(messages.texts(), QStringList{QString::fromLatin1(r.message)});
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error!"));
-        EXPECT_EQ(alloy.ElementCount(), 2);
+        EXPECT_EQ(alloy.elementCount(), 2);
     }
-    alloy.Remove(2, 2);
-    EXPECT_EQ(alloy.ElementCount(), 1);
-    EXPECT_EQ(alloy.TotalPercent(), 70.0f);
+    alloy.remove(2, 2);
+    EXPECT_EQ(alloy.elementCount(), 1);
+    EXPECT_EQ(alloy.totalPercent(), 70.0f);
     EXPECT_TRUE(alloy.entryEnabled());
     EXPECT_TRUE(alloy.description.isEmpty());
     EXPECT_TRUE(alloy.multiplier.isEmpty());
     EXPECT_EQ(alloy.currentRow(), 2);
-    alloy.ClearEntries();
+    alloy.clearEntries();
     messages.shown.clear();
-    alloy.Remove(1, 1); // only the empty row
+    alloy.remove(1, 1); // only the empty row
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Please Select An Element To Remove!")});
 }
 
@@ -221,7 +221,7 @@ TEST_F(Alloy, CalculateNeedsOneHundredPercent)
 {
     add("Fe", QStringLiteral("99.9"));
     alloy.multiplier = QStringLiteral("kept");
-    alloy.Calculate();
+    alloy.calculate();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text,
               QStringLiteral("The percentage does not add up to 100%\r\nPlease check your figures!"));
@@ -235,7 +235,7 @@ TEST_F(Alloy, UnknownDensitiesCountAsTheirNumber)
     inputs.answers << QStringLiteral("1");
     add("At", QStringLiteral("1"));
     EXPECT_EQ(alloy.rows().value(1)[3], QStringLiteral("9999.000"));
-    alloy.Calculate();
+    alloy.calculate();
     EXPECT_EQ(alloy.density, QStringLiteral("107.7714")); // 0.99 x 7.86 + 0.01 x 9999
 }
 
@@ -244,14 +244,14 @@ TEST_F(Alloy, ADensitySumOfZeroIsReportedInsteadOfDividing)
     // -200 % titanium (4.5) and 300 % scandium (3): 100 % in all, densities cancelling out.
     add("Ti", QStringLiteral("-200"));
     add("Sc", QStringLiteral("300"));
-    ASSERT_EQ(alloy.TotalPercent(), 100.0f);
+    ASSERT_EQ(alloy.totalPercent(), 100.0f);
     alloy.density = QStringLiteral("before");
-    alloy.Calculate();
+    alloy.calculate();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Attention!"));
     EXPECT_TRUE(messages.shown[0].text.contains(QLatin1String("adds up to 0")));
     EXPECT_EQ(alloy.density, QStringLiteral("before"));
-    EXPECT_EQ(alloy.AlloyMultiplier(), 0);
+    EXPECT_EQ(alloy.alloyMultiplier(), 0);
 }
 
 } // namespace

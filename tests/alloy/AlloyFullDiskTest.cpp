@@ -31,11 +31,11 @@ TEST(AlloyFullDisk, AnAlloyThatDoesNotFitLeavesTheDatabaseAsItWas)
     sheet->percentField->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(sheet->percentField, QStringLiteral("100"));
     QTest::keyClick(sheet->percentField, Qt::Key_Return);
-    sheet->Calculate();
+    sheet->calculate();
 
     const QString database = disk.filePath(QStringLiteral("DataFile.csv"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(database));
-    sheet->AddToDataFile();
+    sheet->addToDataFile();
     const QByteArray before = readAll(database);
     ASSERT_FALSE(before.isEmpty());
 
@@ -47,14 +47,14 @@ TEST(AlloyFullDisk, AnAlloyThatDoesNotFitLeavesTheDatabaseAsItWas)
     disk.fill();
     kit.fakes.messageBox.shown.clear();
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(database));
-    sheet->AddToDataFile();
+    sheet->addToDataFile();
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error!"));
     EXPECT_EQ(readAll(database), before);
 
     disk.empty();
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(database));
-    sheet->AddToDataFile();
+    sheet->addToDataFile();
     EXPECT_TRUE(readAll(database).startsWith(before));
     EXPECT_TRUE(readAll(database).endsWith(QByteArray(6000, 'd') + ", 7.8600, 27.9235, 1.0000, Fe(Iron)          , 100.0000\r\n"));
 }

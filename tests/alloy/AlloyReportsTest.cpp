@@ -16,7 +16,7 @@ protected:
     {
         alloy.setPickerText(QString::fromLatin1(symbol));
         alloy.percentText = QString::fromLatin1(percent);
-        alloy.Add();
+        alloy.add();
     }
 
     FakeMessageBox messages;
@@ -31,7 +31,7 @@ TEST_F(AlloyReport, DatabaseRecords)
                            "Description, Density(g/cm^3), Equivalent Weight(g), Alloy Multiplier, Composition"}));
     EXPECT_EQ(alloyDatabaseRecord(alloy), QStringLiteral(", , , "));
     add("Fe", "100");
-    alloy.Calculate();
+    alloy.calculate();
     alloy.description = QStringLiteral("Iron");
     EXPECT_EQ(alloyDatabaseRecord(alloy), QStringLiteral("Iron, 7.8600, 27.9235, 1.0000, Fe(Iron)          , 100.0000"));
     alloy.description = QStringLiteral("UNS S30400, annealed");
@@ -44,7 +44,7 @@ TEST_F(AlloyReport, TextReportLines)
     add("Cr", "5.5");
     add("Ni", "24");
     add("Mo", "0.5");
-    alloy.Calculate();
+    alloy.calculate();
     alloy.description = QStringLiteral("Test alloy");
     alloy.density = QStringLiteral("9999.0000");
     const QString rule = QString(70, QLatin1Char('-')) + u' ';
@@ -76,7 +76,7 @@ TEST_F(AlloyReport, PrintedLines)
     add("Fe", "70");
     add("Cr", "5.5");
     add("Ni", "24.5");
-    alloy.Calculate();
+    alloy.calculate();
     alloy.description = QStringLiteral("Test alloy");
     alloy.equivalentWeight = QStringLiteral("123.5");
     const QStringList lines = alloyPrintLines(alloy);

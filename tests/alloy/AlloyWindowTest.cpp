@@ -129,13 +129,13 @@ TEST_F(AlloyWindowTest, AddBalanceAndRemove)
     QTest::mouseClick(sheet->balanceButton, Qt::LeftButton);
     EXPECT_EQ(row(sheet, 2)[1], QStringLiteral("30.0000"));
     EXPECT_FALSE(sheet->addButton->isEnabled());
-    sheet->Calculate();
+    sheet->calculate();
     EXPECT_EQ(sheet->multiplierField->text(), QStringLiteral("0.9765"));
     QTest::keyClicks(sheet->descriptionField, QStringLiteral("70/30"));
 
     // Two rows selected: refused.
     selectRows(sheet, 1, 2);
-    sheet->Remove();
+    sheet->remove();
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Please Select A Single Element To Remove!")});
     // The empty last row: refused.
     kit.fakes.messageBox.shown.clear();
@@ -150,7 +150,7 @@ TEST_F(AlloyWindowTest, AddBalanceAndRemove)
     EXPECT_TRUE(sheet->addButton->isEnabled());
     EXPECT_TRUE(sheet->multiplierField->text().isEmpty());
     EXPECT_TRUE(sheet->descriptionField->text().isEmpty());
-    EXPECT_EQ(sheet->composition().TotalPercent(), 70.0f);
+    EXPECT_EQ(sheet->composition().totalPercent(), 70.0f);
 }
 
 TEST_F(AlloyWindowTest, AValencePromptComesThroughTheInputBox)
@@ -193,7 +193,7 @@ TEST_F(AlloyWindowTest, FilesTheAlloyInTheDatabase)
     QTemporaryDir dir;
     AlloyWindow *sheet = open();
     addElement(sheet, QStringLiteral("Fe"), QStringLiteral("100"));
-    sheet->Calculate();
+    sheet->calculate();
     QTest::keyClicks(sheet->descriptionField, QStringLiteral("Iron"));
     const QString path = dir.filePath(QStringLiteral("DataFile.csv"));
     for (int i = 0; i < 2; ++i) {
@@ -216,7 +216,7 @@ TEST_F(AlloyWindowTest, FilesTheAlloyInTheDatabase)
     kit.fakes.messageBox.shown.clear();
     const QString missing = dir.filePath(QStringLiteral("none/DataFile.csv"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(missing));
-    sheet->AddToDataFile();
+    sheet->addToDataFile();
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error!"));
     EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.contains(missing));
@@ -238,11 +238,11 @@ TEST_F(AlloyWindowTest, SavesAndPrintsTheReport)
     QTemporaryDir dir;
     AlloyWindow *sheet = open();
     // No description: no preset name.
-    sheet->SaveToTextFile();
+    sheet->saveToTextFile();
     EXPECT_TRUE(kit.fakes.fileDialogs.saveRequests.last().fileName.isEmpty());
 
     addElement(sheet, QStringLiteral("Fe"), QStringLiteral("100"));
-    sheet->Calculate();
+    sheet->calculate();
     QTest::keyClicks(sheet->descriptionField, QStringLiteral("Iron"));
     const QString path = dir.filePath(QStringLiteral("Iron.txt"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
@@ -271,7 +271,7 @@ TEST_F(AlloyWindowTest, ThePrintoutReadsBackFromAPdf)
     pdf.use(kit.fakes.services);
     AlloyWindow *sheet = open();
     addElement(sheet, QStringLiteral("Fe"), QStringLiteral("100"));
-    sheet->Calculate();
+    sheet->calculate();
     QTest::keyClicks(sheet->descriptionField, QStringLiteral("Iron"));
     pdf.printToFile(QStringLiteral("alloy.pdf"));
     QTest::keyClick(sheet, Qt::Key_P, Qt::ControlModifier);
@@ -292,7 +292,7 @@ TEST_F(AlloyWindowTest, EscapeClosesAndHelpOpensTopicSeventeen)
     });
     AlloyWindow *sheet = open();
     QTest::keyClick(sheet, Qt::Key_F1);
-    EXPECT_EQ(kit.state.HelpTopic, 17);
+    EXPECT_EQ(kit.state.helpTopic, 17);
     EXPECT_EQ(shown, 1);
     activate(sheet);
     QTest::keyClick(sheet, Qt::Key_Escape);
@@ -309,21 +309,21 @@ TEST_F(AlloyWindowTest, EnterPressesTheFocusedButtonElseAdd)
     QTest::keyClicks(sheet->percentField, QStringLiteral("60"));
     sheet->descriptionField->setFocus();
     QTest::keyClick(sheet->descriptionField, Qt::Key_Return);
-    EXPECT_EQ(sheet->composition().ElementCount(), 1);
+    EXPECT_EQ(sheet->composition().elementCount(), 1);
 
     // The composition complete, the focus is on Calculate: Enter calculates.
     sheet->elementList->setFocus();
     QTest::keyClicks(sheet->elementList->lineEdit(), QStringLiteral("Ni"));
     sheet->balanceButton->setFocus();
     QTest::keyClick(sheet->balanceButton, Qt::Key_Return);
-    EXPECT_EQ(sheet->composition().ElementCount(), 2);
+    EXPECT_EQ(sheet->composition().elementCount(), 2);
     ASSERT_TRUE(sheet->calculateButton->hasFocus());
     QTest::keyClick(sheet->calculateButton, Qt::Key_Return);
     EXPECT_EQ(sheet->multiplierField->text(), QStringLiteral("0.9691"));
 
     sheet->clearButton->setFocus();
     QTest::keyClick(sheet->clearButton, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(sheet->composition().ElementCount(), 0);
+    EXPECT_EQ(sheet->composition().elementCount(), 0);
     sheet->exitButton->setFocus();
     QTest::keyClick(sheet->exitButton, Qt::Key_Return);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::AlloyWorksheet));

@@ -38,7 +38,7 @@ TEST(ElementTable, PickerTextsSortIntoIndexOrder)
     EXPECT_EQ(texts[102], QStringLiteral("Uub (Ununbium)    "));
     EXPECT_EQ(texts[80], QStringLiteral("Rf (Rutherfordium)"));
     // Every symbol starts its own picker text.
-    for (int i = 0; i < ElementTable::ElementCount; ++i)
+    for (int i = 0; i < ElementTable::elementCount; ++i)
         EXPECT_TRUE(texts[i].startsWith(ElementTable::symbol(i))) << i;
 }
 
@@ -53,7 +53,7 @@ TEST(ElementTable, ValuesAndValenceCodes)
     EXPECT_EQ(ElementTable::valenceText(3), QStringLiteral("+2,3,4,5,6").leftJustified(18));
 
     QSet<QString> inert, unknown, several, unknownDensity;
-    for (int i = 0; i < ElementTable::ElementCount; ++i) {
+    for (int i = 0; i < ElementTable::elementCount; ++i) {
         const QChar code = ElementTable::valenceText(i).at(0);
         if (code == QLatin1Char('0'))
             inert << ElementTable::symbol(i);

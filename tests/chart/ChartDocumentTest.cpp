@@ -18,15 +18,15 @@ class Chart : public ::testing::Test
 protected:
     void open(const std::shared_ptr<ProbeDataSet> &table, const QString &instrument = QStringLiteral("KT4400E"))
     {
-        state.ProbeData = table;
-        state.TotalRows = table->dataRows();
-        state.ZoomStart = 1;
-        state.ZoomEnd = qint16(table->dataRows());
-        state.InstrumentType = instrument;
-        state.CurrentProbeType = QStringLiteral("Metal Loss");
-        state.ChartTitleText = QString(20, ' ') + QStringLiteral("Probe ID: P1") + QString(20, ' ');
+        state.probeData = table;
+        state.totalRows = table->dataRows();
+        state.zoomStart = 1;
+        state.zoomEnd = qint16(table->dataRows());
+        state.instrumentType = instrument;
+        state.currentProbeType = QStringLiteral("Metal Loss");
+        state.chartTitleText = QString(20, ' ') + QStringLiteral("Probe ID: P1") + QString(20, ' ');
         document.load();
-        document.DrawChart(3, 1, table->IncludedRows());
+        document.drawChart(3, 1, table->includedRows());
     }
 
     QStringList shownRows() const
@@ -50,7 +50,7 @@ TEST_F(Chart, LoadShowsMarkersAndHidesTheStatisticLines)
     EXPECT_FALSE(document.meanLineVisible());
     EXPECT_EQ(document.meanLineCaption(), QStringLiteral("Show &Mean Value"));
     EXPECT_EQ(document.trendLineCaption(), QStringLiteral("Show &Trend Line"));
-    EXPECT_EQ(document.title(), state.ChartTitleText);
+    EXPECT_EQ(document.title(), state.chartTitleText);
     EXPECT_TRUE(document.autoScale());
     EXPECT_EQ(document.mode(), Mode::Normal);
     EXPECT_EQ(document.toolTip(), QStringLiteral("Click a data point to find its value"));
@@ -85,7 +85,7 @@ TEST_F(Chart, ZoomInPicksTwoRowsAndZoomOutRestoresAll)
     EXPECT_EQ(document.zoomInCaption(), QStringLiteral("Cancel Zoom &In"));
     EXPECT_EQ(document.toolTip(), QStringLiteral("Click the first data point, or right-click to exit zoom mode."));
     document.pointSelected(1);
-    EXPECT_EQ(document.ZoomFirstRow(), 1);
+    EXPECT_EQ(document.zoomFirstRow(), 1);
     EXPECT_EQ(document.toolTip(), QStringLiteral("Click the second data point, or right-click to exit zoom mode."));
     // The same point again: refused, still picking.
     document.pointSelected(1);
@@ -95,17 +95,17 @@ TEST_F(Chart, ZoomInPicksTwoRowsAndZoomOutRestoresAll)
     EXPECT_EQ(document.mode(), Mode::ZoomPick);
     document.pointSelected(4);
     EXPECT_EQ(document.mode(), Mode::Normal);
-    EXPECT_EQ(state.ZoomStart, 1);
-    EXPECT_EQ(state.ZoomEnd, 4);
+    EXPECT_EQ(state.zoomStart, 1);
+    EXPECT_EQ(state.zoomEnd, 4);
     EXPECT_EQ(shownRows(), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_EQ(state.Statistics.PointCount, 4);
+    EXPECT_EQ(state.statistics.pointCount, 4);
 
     // Points 2 and 3 of the zoomed chart: rows 2 to 3; two points leave nothing to zoom into.
     document.zoomInCommand();
     document.pointSelected(3);
     document.pointSelected(2);
-    EXPECT_EQ(state.ZoomStart, 2);
-    EXPECT_EQ(state.ZoomEnd, 3);
+    EXPECT_EQ(state.zoomStart, 2);
+    EXPECT_EQ(state.zoomEnd, 3);
     EXPECT_EQ(shownRows(), (QStringList{"2", "3"}));
     EXPECT_FALSE(document.zoomInEnabled());
 
@@ -115,15 +115,15 @@ TEST_F(Chart, ZoomInPicksTwoRowsAndZoomOutRestoresAll)
     setup.minimum = QStringLiteral("0");
     setup.maximum = QStringLiteral("100");
     ASSERT_TRUE(document.applySetup(setup));
-    document.RedrawChart();
+    document.redrawChart();
     EXPECT_FALSE(document.autoScale());
     EXPECT_EQ(document.axisMaximum(), 100);
     document.zoomOutCommand();
-    EXPECT_EQ(state.ZoomStart, 1);
-    EXPECT_EQ(state.ZoomEnd, 8);
+    EXPECT_EQ(state.zoomStart, 1);
+    EXPECT_EQ(state.zoomEnd, 8);
     EXPECT_EQ(document.pass().count(), 8);
     EXPECT_TRUE(document.autoScale());
-    EXPECT_TRUE(state.AutoScale);
+    EXPECT_TRUE(state.autoScale);
     EXPECT_TRUE(document.zoomInEnabled());
 }
 
@@ -134,7 +134,7 @@ TEST_F(Chart, ChoosingAPickCommandLeavesTheOtherMode)
     document.pointSelected(2);
     document.rateCommand();
     EXPECT_EQ(document.mode(), Mode::RatePick);
-    EXPECT_EQ(document.ZoomFirstRow(), 0);
+    EXPECT_EQ(document.zoomFirstRow(), 0);
     EXPECT_EQ(document.rateCaption(), QStringLiteral("Cancel &Calculate"));
     EXPECT_EQ(document.zoomInCaption(), QStringLiteral("Zoom &In"));
     EXPECT_EQ(document.toolTip(), QStringLiteral("Click the first data point, or right-click to cancel."));
@@ -195,7 +195,7 @@ TEST_F(Chart, RateRefusals)
         EXPECT_EQ(messages.shown[0].text, QString::fromLatin1(c.message));
         EXPECT_EQ(messages.shown[0].title, QString::fromLatin1(c.title));
         EXPECT_EQ(document.mode(), Mode::RatePick) << "a refused pick keeps the mode";
-        EXPECT_EQ(document.RateFirstPoint(), qMin(c.first, c.second));
+        EXPECT_EQ(document.rateFirstPoint(), qMin(c.first, c.second));
         document.rateCommand(); // cancel
     }
     // Equal values on two dates: a rate of 0.
@@ -254,7 +254,7 @@ TEST_F(Chart, SetupReadsAndAppliesTheChartsSettings)
     EXPECT_TRUE(document.applySetup(setup));
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(document.autoScale());
-    EXPECT_EQ(state.ChartType, ChartDocument::BarChart);
+    EXPECT_EQ(state.chartType, ChartDocument::BarChart);
     EXPECT_EQ(document.title(), QString(20, ' ') + QStringLiteral("  Tank farm") + QString(20, ' '));
     EXPECT_EQ(document.setupFields().title, QStringLiteral("  Tank farm"));
     EXPECT_EQ(document.setupFields().footnote, QStringLiteral("line 1\nline 2"));
@@ -273,7 +273,7 @@ TEST_F(Chart, SetupReadsAndAppliesTheChartsSettings)
         EXPECT_EQ(document.applySetup(setup), c.accepted) << c.min << " " << c.max;
         if (c.accepted) {
             EXPECT_FALSE(document.autoScale());
-            EXPECT_FALSE(state.AutoScale);
+            EXPECT_FALSE(state.autoScale);
             EXPECT_EQ(document.axisMinimum(), c.appliedMin);
             EXPECT_EQ(document.axisMaximum(), c.appliedMax);
             EXPECT_EQ(document.setupFields().minimum, generalText(c.appliedMin));
@@ -284,44 +284,44 @@ TEST_F(Chart, SetupReadsAndAppliesTheChartsSettings)
         }
     }
     // The fixed scale stays through later drawing passes.
-    document.RedrawChart();
+    document.redrawChart();
     EXPECT_FALSE(document.autoScale());
     EXPECT_EQ(document.axisMaximum(), 3);
 }
 
 TEST_F(Chart, ATitleWithoutItsPaddingLosesOnlyTheBlanksItHas)
 {
-    state.ChartTitleText = QStringLiteral("   Short title ");
-    state.ProbeData = dailyTable({1, 2});
+    state.chartTitleText = QStringLiteral("   Short title ");
+    state.probeData = dailyTable({1, 2});
     document.load();
     EXPECT_EQ(document.setupFields().title, QStringLiteral("Short title"));
-    state.ChartTitleText = QStringLiteral("No padding at all, but longer than forty characters");
+    state.chartTitleText = QStringLiteral("No padding at all, but longer than forty characters");
     document.load();
-    EXPECT_EQ(document.setupFields().title, state.ChartTitleText);
+    EXPECT_EQ(document.setupFields().title, state.chartTitleText);
 }
 
 TEST_F(Chart, RedrawKeepsTheShownRangeWhenSomeValuesAreNotNumbers)
 {
     open(probeTable({{"1", "1/3/00"}, {"x", "2/3/00"}, {"3", "3/3/00"}, {"4", "4/3/00"}}));
     ASSERT_EQ(document.pass().count(), 3);
-    document.RedrawChart();
-    document.RedrawChart();
+    document.redrawChart();
+    document.redrawChart();
     EXPECT_EQ(document.pass().count(), 3);
     // Zoom picks map positions to the rows they came from.
     document.zoomInCommand();
     document.pointSelected(2); // row 3
     document.pointSelected(3); // row 4
-    EXPECT_EQ(state.ZoomStart, 3);
-    EXPECT_EQ(state.ZoomEnd, 4);
+    EXPECT_EQ(state.zoomStart, 3);
+    EXPECT_EQ(state.zoomEnd, 4);
 }
 
 TEST_F(Chart, SeriesColourIsSplitIntoItsParts)
 {
     open(dailyTable({1, 2}));
     document.setSeriesColour(0x123456);
-    EXPECT_EQ(state.SeriesRed, 0x56);
-    EXPECT_EQ(state.SeriesGreen, 0x34);
-    EXPECT_EQ(state.SeriesBlue, 0x12);
+    EXPECT_EQ(state.seriesRed, 0x56);
+    EXPECT_EQ(state.seriesGreen, 0x34);
+    EXPECT_EQ(state.seriesBlue, 0x12);
     EXPECT_EQ(document.seriesColour(), 0x123456u);
 }
 
@@ -332,8 +332,8 @@ TEST_F(Chart, UnloadShowsTheWholeTableNextTime)
     document.pointSelected(1);
     document.pointSelected(2);
     document.unload();
-    EXPECT_EQ(state.ZoomStart, 1);
-    EXPECT_EQ(state.ZoomEnd, 4);
+    EXPECT_EQ(state.zoomStart, 1);
+    EXPECT_EQ(state.zoomEnd, 4);
 }
 
 TEST(AutomaticRange, HoldsEveryValueWithTidyEnds)

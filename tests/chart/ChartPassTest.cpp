@@ -39,7 +39,7 @@ TEST(ChartPass, ValueTitleFollowsProbeTypeThenInstrument)
 TEST(ChartPass, PlotsIncludedNumericRowsWithoutGaps)
 {
     auto table = probeTable({{"1.5", "1/3/00"}, {"abc", "2/3/00"}, {"2.5", "3/3/00"}, {"9", "4/3/00"}, {"3", "5/3/00"}});
-    table->ToggleExclusion(4, 4); // reading 4 (9) goes to the end, excluded
+    table->toggleExclusion(4, 4); // reading 4 (9) goes to the end, excluded
     ChartStatistics statistics;
     FakeMessageBox messages;
     const ChartPass pass = draw(*table, statistics, messages);
@@ -51,7 +51,7 @@ TEST(ChartPass, PlotsIncludedNumericRowsWithoutGaps)
     EXPECT_EQ(pass.points[1].date, QDate(2000, 3, 3));
     EXPECT_EQ(pass.points[1].label, QStringLiteral("3/3/2000"));
     EXPECT_EQ(pass.points[2].date, QDate(2000, 3, 5));
-    EXPECT_EQ(statistics.StatMax, 3.0f); // the excluded 9 is not the maximum
+    EXPECT_EQ(statistics.statMax, 3.0f); // the excluded 9 is not the maximum
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -96,10 +96,10 @@ TEST(ChartStatistics, ComputedInThirtyTwoBitArithmetic)
     {
         ChartStatistics s;
         draw(*dailyTable({1, 2, 3, 4}), s, messages);
-        EXPECT_EQ(s.PointCount, 4);
-        EXPECT_EQ(s.StatMean, 2.5f);
-        EXPECT_EQ(s.StatVariance, 1.25f);
-        EXPECT_FLOAT_EQ(s.StatStdDev, 1.118034f);
+        EXPECT_EQ(s.pointCount, 4);
+        EXPECT_EQ(s.statMean, 2.5f);
+        EXPECT_EQ(s.statVariance, 1.25f);
+        EXPECT_FLOAT_EQ(s.statStdDev, 1.118034f);
         const StatisticsTexts texts = statisticsTexts(s, [](const QDate &d) { return d.toString(Qt::ISODate); });
         EXPECT_EQ(texts.mean, QStringLiteral("2.5"));
         EXPECT_EQ(texts.variance, QStringLiteral("1.25"));
@@ -122,8 +122,8 @@ TEST(ChartStatistics, ComputedInThirtyTwoBitArithmetic)
         // Equal values: the earlier reading keeps the extreme.
         ChartStatistics s;
         draw(*dailyTable({5, 9, 9}), s, messages);
-        EXPECT_EQ(s.StatMaxDate, QDate(2000, 3, 2));
-        EXPECT_EQ(s.StatMinDate, QDate(2000, 3, 1));
+        EXPECT_EQ(s.statMaxDate, QDate(2000, 3, 2));
+        EXPECT_EQ(s.statMinDate, QDate(2000, 3, 1));
     }
 }
 
@@ -152,14 +152,14 @@ TEST(ChartStatistics, ExtremesStartFromFixedBoundsAndKeepEarlierValues)
     FakeMessageBox messages;
     ChartStatistics s;
     draw(*dailyTable({3, 8}), s, messages);
-    EXPECT_EQ(s.StatMax, 8.0f);
+    EXPECT_EQ(s.statMax, 8.0f);
     // Values at or beyond the bounds never become extremes: the earlier ones stay.
     draw(*dailyTable({-32700, -40000}), s, messages);
-    EXPECT_EQ(s.StatMax, 8.0f);
-    EXPECT_EQ(s.StatMin, -40000.0f);
+    EXPECT_EQ(s.statMax, 8.0f);
+    EXPECT_EQ(s.statMin, -40000.0f);
     draw(*dailyTable({32700, 32800}), s, messages);
-    EXPECT_EQ(s.StatMin, -40000.0f);
-    EXPECT_EQ(s.StatMax, 32800.0f);
+    EXPECT_EQ(s.statMin, -40000.0f);
+    EXPECT_EQ(s.statMax, 32800.0f);
 }
 
 TEST(ChartStatistics, NoPlottedPointLeavesTheFieldsEmpty)
@@ -168,8 +168,8 @@ TEST(ChartStatistics, NoPlottedPointLeavesTheFieldsEmpty)
     ChartStatistics s;
     const ChartPass pass = draw(*probeTable({{"abc", "1/1/00"}, {"", "2/1/00"}}), s, messages);
     EXPECT_EQ(pass.count(), 0);
-    EXPECT_EQ(s.PointCount, 0);
-    EXPECT_EQ(s.StatMean, 0.0f);
+    EXPECT_EQ(s.pointCount, 0);
+    EXPECT_EQ(s.statMean, 0.0f);
     const StatisticsTexts texts = statisticsTexts(s, [](const QDate &) { return QStringLiteral("x"); });
     EXPECT_TRUE(texts.mean.isEmpty());
     EXPECT_TRUE(texts.maximum.isEmpty());
@@ -184,10 +184,10 @@ TEST(ChartStatistics, ZoomedRangesDescribeOnlyTheirPoints)
     FakeMessageBox messages;
     ChartStatistics s;
     draw(*dailyTable(values), s, messages, 10, 20);
-    EXPECT_EQ(s.PointCount, 11);
-    EXPECT_EQ(s.StatMin, 10.0f);
-    EXPECT_EQ(s.StatMax, 20.0f);
-    EXPECT_EQ(s.StatMean, 15.0f);
+    EXPECT_EQ(s.pointCount, 11);
+    EXPECT_EQ(s.statMin, 10.0f);
+    EXPECT_EQ(s.statMax, 20.0f);
+    EXPECT_EQ(s.statMean, 15.0f);
 }
 
 TEST(TrendLine, FitsPositionsOneToN)

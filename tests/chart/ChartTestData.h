@@ -18,7 +18,7 @@ inline std::shared_ptr<ProbeDataSet> probeTable(const QList<QPair<QString, QStri
         rows.append({QString::number(++number), value, date, QStringLiteral("P1"), QStringLiteral("Metal Loss")});
     auto table = std::make_shared<ProbeDataSet>();
     table->fill(rows, int(rows.size()), QStringLiteral("P1"), QString());
-    table->SortIncludedFirst();
+    table->sortIncludedFirst();
     return table;
 }
 

@@ -51,11 +51,11 @@ protected:
     ChartWindow *openChart(const QString &file = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt"))
     {
         kit.windows.load(WindowNames::MainMenu);
-        kit.state.DataFileName = file;
+        kit.state.dataFileName = file;
         auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
         if (!loader)
             return nullptr;
-        loader->Continue();
+        loader->proceed();
         grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
         QTest::mouseClick(grid->chartButton, Qt::LeftButton);
         return kit.windows.find<ChartWindow>(WindowNames::Chart);
@@ -136,11 +136,11 @@ TEST_F(ChartWindowTest, EveryDrawingFromADataTableShowsThatTablesTitle)
 
     // The table closes, the other probe's table opens and charts into the open chart.
     grid->close();
-    kit.state.DataFileName = twoProbes;
+    kit.state.dataFileName = twoProbes;
     auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
     ASSERT_NE(loader, nullptr);
     loader->probeList->setCurrentIndex(loader->probeList->findText(QStringLiteral("LPR-2")));
-    loader->Continue();
+    loader->proceed();
     grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     QTest::mouseClick(grid->chartButton, Qt::LeftButton);
     EXPECT_EQ(kit.windows.find<ChartWindow>(WindowNames::Chart), chart);
@@ -159,7 +159,7 @@ TEST_F(ChartWindowTest, EveryDrawingFromADataTableShowsThatTablesTitle)
     grid->close();
     loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
     ASSERT_NE(loader, nullptr);
-    loader->Continue();
+    loader->proceed();
     grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     QTest::mouseClick(grid->chartButton, Qt::LeftButton);
     EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn.title().toStdString();
@@ -180,10 +180,10 @@ TEST_F(ChartWindowTest, AnOpenChartFollowsAnotherFileLoadedIntoItsTable)
 
     // The new file's 3 readings replace the table's 24, and the chart shows them with their
     // own title, not the old probe's.
-    kit.state.DataFileName = small;
+    kit.state.dataFileName = small;
     auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
     ASSERT_NE(loader, nullptr);
-    loader->Continue();
+    loader->proceed();
     EXPECT_EQ(kit.windows.find<ChartWindow>(WindowNames::Chart), chart);
     EXPECT_EQ(grid->dataSet().dataRows(), 3);
     EXPECT_EQ(line(chart)->count(), 3);
@@ -191,7 +191,7 @@ TEST_F(ChartWindowTest, AnOpenChartFollowsAnotherFileLoadedIntoItsTable)
     EXPECT_TRUE(chart->document().title().contains(QStringLiteral("Probe Life: 5 mils")));
     chart->zoomOutAction->trigger();
     EXPECT_EQ(line(chart)->count(), 3);
-    EXPECT_EQ(kit.state.ZoomEnd, 3);
+    EXPECT_EQ(kit.state.zoomEnd, 3);
 }
 
 // The texts the chart shows, as a person reads them (blanks that rich text keeps are
@@ -238,9 +238,9 @@ TEST_F(ChartWindowTest, DateLabelsAreNeverCutShort)
             QList<double> values;
             for (int i = 0; i < count; ++i)
                 values << i % 7;
-            kit.state.ProbeData = dailyTable(values);
-            kit.state.ChartTitleText = QString(20, QLatin1Char(' ')) + QStringLiteral("Probe ID: P1") + QString(20, QLatin1Char(' '));
-            kit.context.DrawChart(3, 1, count);
+            kit.state.probeData = dailyTable(values);
+            kit.state.chartTitleText = QString(20, QLatin1Char(' ')) + QStringLiteral("Probe ID: P1") + QString(20, QLatin1Char(' '));
+            kit.context.drawChart(3, 1, count);
             auto *chart = kit.windows.find<ChartWindow>(WindowNames::Chart);
             ASSERT_NE(chart, nullptr);
             for (const bool smallest : {false, true}) {
@@ -326,7 +326,7 @@ TEST_F(ChartWindowTest, EscapeLeavesAPickModeThenClosesTheWindow)
     QTest::keyClick(chart, Qt::Key_Escape);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Chart));
     EXPECT_EQ(chart->zoomInAction->text(), QStringLiteral("Zoom &In"));
-    EXPECT_EQ(chart->document().ZoomFirstRow(), 0);
+    EXPECT_EQ(chart->document().zoomFirstRow(), 0);
     QTest::keyClick(chart, Qt::Key_Escape);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Chart));
 }
@@ -339,10 +339,10 @@ TEST_F(ChartWindowTest, ZoomRedrawsTheChosenRowsAndClosingResetsTheRange)
     chart->pointSelected(5);
     EXPECT_EQ(line(chart)->count(), 6);
     EXPECT_EQ(chart->minimumDateField->text(), QStringLiteral("3/29/2000"));
-    EXPECT_EQ(kit.state.ZoomStart, 5);
+    EXPECT_EQ(kit.state.zoomStart, 5);
     chart->close();
-    EXPECT_EQ(kit.state.ZoomStart, 1);
-    EXPECT_EQ(kit.state.ZoomEnd, 24);
+    EXPECT_EQ(kit.state.zoomStart, 1);
+    EXPECT_EQ(kit.state.zoomEnd, 24);
 }
 
 TEST_F(ChartWindowTest, TheStatisticsTabSwitchesTheCommandsAndEndsPickModes)
@@ -378,7 +378,7 @@ TEST_F(ChartWindowTest, TogglesShowTheStatisticLinesAndMarkers)
     EXPECT_EQ(chart->meanAction->text(), QStringLiteral("Hide &Mean Value"));
     EXPECT_EQ(chart->markersAction->text(), QStringLiteral("Show &Data Markers"));
     // The mean line stands at the mean of the plotted values.
-    EXPECT_FLOAT_EQ(float(renderer.meanLine()->at(0).y()), kit.state.Statistics.StatMean);
+    EXPECT_FLOAT_EQ(float(renderer.meanLine()->at(0).y()), kit.state.statistics.statMean);
 }
 
 TEST_F(ChartWindowTest, SetupDisablesTheChartAndRedrawsItWhenClosed)
@@ -408,7 +408,7 @@ TEST_F(ChartWindowTest, SetupDisablesTheChartAndRedrawsItWhenClosed)
     QTest::mouseClick(setup->cancelButton, Qt::LeftButton);
     EXPECT_TRUE(chart->isEnabled());
     EXPECT_GT(chart->document().revision(), revision);
-    EXPECT_EQ(kit.state.ChartType, 3);
+    EXPECT_EQ(kit.state.chartType, 3);
     EXPECT_TRUE(chart->chartView()->chart()->title().contains(QLatin1String("TANK-01")));
     processEvents();
 
@@ -436,7 +436,7 @@ TEST_F(ChartWindowTest, SetupDisablesTheChartAndRedrawsItWhenClosed)
     EXPECT_EQ(chart->chartView()->renderer().valueAxis()->min(), 0.05);
     EXPECT_EQ(chart->chartView()->renderer().valueAxis()->max(), 0.4);
     EXPECT_EQ(chart->chartView()->renderer().footnote()->toPlainText(), QStringLiteral("Tank 1, north wall"));
-    EXPECT_FALSE(kit.state.AutoScale);
+    EXPECT_FALSE(kit.state.autoScale);
 }
 
 TEST_F(ChartWindowTest, TheColourGoesToTheBarsThenToTheLine)
@@ -456,7 +456,7 @@ TEST_F(ChartWindowTest, TheColourGoesToTheBarsThenToTheLine)
     EXPECT_EQ(kit.fakes.colorDialog.started, QList<quint32>{0xff0000});
     bars = qobject_cast<QBarSeries *>(chart->chartView()->renderer().dataSeries());
     EXPECT_EQ(bars->barSets().first()->color(), QColor(192, 0, 0));
-    EXPECT_EQ(kit.state.SeriesRed, 192);
+    EXPECT_EQ(kit.state.seriesRed, 192);
 
     chart->plotSetupAction->trigger();
     setup = setupDialog();
@@ -540,7 +540,7 @@ TEST_F(ChartWindowTest, PrintsThroughTheRealDialogToPdfFiles)
     EXPECT_EQ(pdf.printer.pageLayout().orientation(), QPageLayout::Portrait);
 
     pdf.printToFile(QStringLiteral("table.pdf"));
-    grid->Print();
+    grid->print();
     page = pdf.pageSize(QStringLiteral("table.pdf"));
     EXPECT_LT(page.width(), page.height());
     EXPECT_TRUE(pdf.text(QStringLiteral("table.pdf")).contains(QLatin1String("CORROSION DATA FILE")));
@@ -585,7 +585,7 @@ TEST_F(ChartWindowTest, HelpOpensTopicFourteen)
     });
     ChartWindow *chart = openChart();
     chart->helpAction->trigger();
-    EXPECT_EQ(kit.state.HelpTopic, 14);
+    EXPECT_EQ(kit.state.helpTopic, 14);
     EXPECT_EQ(shown, 1);
 }
 

@@ -45,7 +45,7 @@ TEST(CouponDatabase, AppendsTitlesHeadingBlocksAndRecords)
     fillWorkedExample(kit);
     kit.sheet.setText(F::SequenceNumber, QStringLiteral("12"));
     kit.sheet.alloyTextChanged(QStringLiteral("C1010"));
-    ASSERT_TRUE(kit.sheet.Calculate());
+    ASSERT_TRUE(kit.sheet.calculate());
     ASSERT_TRUE(kit.sheet.appendToDatabase(path, true));
     ASSERT_EQ(kit.messages.shown.size(), 1);
     EXPECT_EQ(kit.messages.shown[0].text,
@@ -176,7 +176,7 @@ TEST(CouponDatabase, AFileThatCannotBeWrittenIsReportedAndKeepsItsLines)
         EXPECT_EQ(readAll(folder + QStringLiteral("/db.csv")), QByteArray("old\r\n"));
     }
     // The heading is still due at the next append that succeeds.
-    EXPECT_TRUE(kit.sheet.NewBatchHeader);
+    EXPECT_TRUE(kit.sheet.newBatchHeader);
     const QString path = dir.filePath(QStringLiteral("ok.csv"));
     ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
     EXPECT_TRUE(readAll(path).contains("Coupon Batch Job"));
@@ -199,13 +199,13 @@ TEST(CouponBatch, EachCalculationHandsTheCouponOn)
     };
     for (const auto &c : cases) {
         fillWorkedExample(kit);
-        kit.sheet.AutoIncrement = c.autoIncrement;
+        kit.sheet.autoIncrement = c.autoIncrement;
         kit.sheet.setText(F::SequenceNumber, QString::fromLatin1(c.sequence));
         kit.sheet.setText(F::Comments, QStringLiteral("x"));
         kit.messages.shown.clear();
         kit.messages.answers.enqueue(c.answer);
         kit.sheet.takeFocusRequest();
-        ASSERT_TRUE(kit.sheet.Calculate()) << c.sequence;
+        ASSERT_TRUE(kit.sheet.calculate()) << c.sequence;
         ASSERT_EQ(kit.messages.shown.size(), 1);
         EXPECT_EQ(kit.messages.shown[0].text, QStringLiteral("Add To Batch Job?"));
         EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("Confirm"));
@@ -224,10 +224,10 @@ TEST(CouponBatch, EachCalculationHandsTheCouponOn)
         EXPECT_EQ(readAll(path).count(",100,Rectangle,"), c.records) << c.sequence;
     }
     // Without confirmation nothing is asked.
-    kit.sheet.ConfirmEach = 0;
+    kit.sheet.confirmEach = 0;
     fillWorkedExample(kit);
     kit.messages.shown.clear();
-    ASSERT_TRUE(kit.sheet.Calculate());
+    ASSERT_TRUE(kit.sheet.calculate());
     EXPECT_TRUE(kit.messages.shown.isEmpty());
     EXPECT_EQ(readAll(path).count("Coupon Batch Job"), 1);
     kit.sheet.stopBatch();
@@ -239,10 +239,10 @@ TEST(CouponBatch, AWriteFailureStillPreparesTheNextCoupon)
     QTemporaryDir dir;
     CouponKit kit(0, 1, 1, 0);
     kit.sheet.startBatch(dir.filePath(QStringLiteral("missing/batch.csv")));
-    kit.sheet.ConfirmEach = 0;
+    kit.sheet.confirmEach = 0;
     fillWorkedExample(kit);
     kit.sheet.setText(F::SequenceNumber, QStringLiteral("3"));
-    ASSERT_TRUE(kit.sheet.Calculate());
+    ASSERT_TRUE(kit.sheet.calculate());
     ASSERT_EQ(kit.messages.shown.size(), 1);
     EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("File Error!"));
     EXPECT_EQ(kit.sheet.text(F::SequenceNumber), QStringLiteral("4"));

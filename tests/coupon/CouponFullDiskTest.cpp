@@ -15,12 +15,12 @@ TEST(CouponFullDisk, SettingsThatCannotBeWrittenAreReportedAndTheOldFileStays)
         GTEST_SKIP() << disk.whyNot().toStdString();
     CouponKit kit;
     const QString settings = disk.filePath(QStringLiteral("Settings.ini"));
-    ASSERT_TRUE(kit.sheet.SaveSettings(settings));
+    ASSERT_TRUE(kit.sheet.saveSettings(settings));
     const QByteArray old = readAll(settings);
     disk.fill();
 
     kit.sheet.chooseWeightUnit(1);
-    EXPECT_FALSE(kit.sheet.SaveSettings(settings));
+    EXPECT_FALSE(kit.sheet.saveSettings(settings));
     ASSERT_EQ(kit.messages.shown.size(), 1);
     EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("Error Writing To File!"));
     EXPECT_EQ(readAll(settings), old);
@@ -33,7 +33,7 @@ TEST(CouponFullDisk, ARecordThatDoesNotFitLeavesTheDatabaseAsItWas)
         GTEST_SKIP() << disk.whyNot().toStdString();
     CouponKit kit;
     fillWorkedExample(kit);
-    ASSERT_TRUE(kit.sheet.Calculate());
+    ASSERT_TRUE(kit.sheet.calculate());
     const QString database = disk.filePath(QStringLiteral("CorrosionCoupon.csv"));
     ASSERT_TRUE(kit.sheet.appendToDatabase(database, false));
     const QByteArray before = readAll(database);

@@ -23,7 +23,7 @@ TEST(CouponReports, TextFileOfARectangleWithoutHoles)
 {
     CouponKit kit(0, 1, 1, 0);
     fillWorkedExample(kit);
-    ASSERT_TRUE(kit.sheet.Calculate());
+    ASSERT_TRUE(kit.sheet.calculate());
     kit.sheet.chooseCouponType(QStringLiteral("Other")); // clears: a plain rectangle, 0 holes
     kit.sheet.setText(F::AlloyDensity, QStringLiteral("7,85"));
     kit.sheet.setText(F::SurfaceArea, QStringLiteral("12.3"));
@@ -83,7 +83,7 @@ TEST(CouponReports, PrintoutOfTheWorkedExample)
     fillWorkedExample(kit);
     kit.sheet.setText(F::SequenceNumber, QStringLiteral("12"));
     kit.sheet.alloyTextChanged(QStringLiteral("C1010"));
-    ASSERT_TRUE(kit.sheet.Calculate());
+    ASSERT_TRUE(kit.sheet.calculate());
     kit.sheet.setText(F::Comments, QStringLiteral("a\nb"));
     const QString separator = QString(80, QLatin1Char('-')) + u' ';
     const QStringList expected{

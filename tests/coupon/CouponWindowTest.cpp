@@ -168,8 +168,8 @@ TEST_F(CouponWindowTest, AnEmptySettingsFileOpensMetricWithOneWarningAndIsWritte
     EXPECT_EQ(sheet->areaUnitLabel->text(), QStringLiteral("sq cm"));
     EXPECT_EQ(sheet->initialWeightUnitLabel->text(), QStringLiteral("g"));
     EXPECT_EQ(sheet->metalLossUnitLabel->text(), QStringLiteral("mm"));
-    EXPECT_EQ(sheet->worksheet().DimensionUnit, 0);
-    EXPECT_EQ(sheet->worksheet().WeightUnit, 0);
+    EXPECT_EQ(sheet->worksheet().dimensionUnit, 0);
+    EXPECT_EQ(sheet->worksheet().weightUnit, 0);
     sheet->close();
     EXPECT_TRUE(readAll(QStringLiteral("Settings.ini")).contains("Density       :0\r\nDimensions    :0\r\n"));
 }
@@ -303,7 +303,7 @@ TEST_F(CouponWindowTest, AddToDataFileAsksForTheFileEachTime)
 {
     CouponWindow *sheet = open();
     fillWorkedExample(sheet);
-    sheet->Calculate();
+    sheet->calculate();
     kit.fakes.messageBox.shown.clear();
     sheet->appendAction->trigger();
     ASSERT_EQ(kit.fakes.fileDialogs.saveRequests.size(), 1);
@@ -377,7 +377,7 @@ TEST_F(CouponWindowTest, SaveToTextFileProposesANameAndConfirms)
     kit.fakes.messageBox.shown.clear();
     const QString bad = work.filePath(QStringLiteral("missing/Coupon 12.txt"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(bad));
-    sheet->SaveToTextFile();
+    sheet->saveToTextFile();
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error!"));
     EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.contains(bad));
@@ -387,7 +387,7 @@ TEST_F(CouponWindowTest, PrintsInCourierTwelve)
 {
     CouponWindow *sheet = open();
     fillWorkedExample(sheet);
-    sheet->Calculate();
+    sheet->calculate();
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(2, PageOrientation::Landscape));
     QTest::mouseClick(sheet->printButton, Qt::LeftButton);
     EXPECT_EQ(kit.fakes.printDialog.requests.last().flags, 1048580);
@@ -402,7 +402,7 @@ TEST_F(CouponWindowTest, PrintsInCourierTwelve)
     kit.fakes.printer.failNextEndDoc = true;
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
     kit.fakes.messageBox.shown.clear();
-    sheet->Print();
+    sheet->print();
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("An error occurred while printing the document!")});
 }
 
@@ -412,7 +412,7 @@ TEST_F(CouponWindowTest, ThePrintoutReadsBackFromAPdf)
     pdf.use(kit.fakes.services);
     CouponWindow *sheet = open();
     fillWorkedExample(sheet);
-    sheet->Calculate();
+    sheet->calculate();
     pdf.printToFile(QStringLiteral("coupon.pdf"), 1, PageOrientation::Landscape);
     QTest::mouseClick(sheet->printButton, Qt::LeftButton);
     EXPECT_EQ(kit.fakes.messageBox.shown.size(), 1) << "only the settings warning";
@@ -447,7 +447,7 @@ TEST_F(CouponWindowTest, HelpOpensTopicTwentyOne)
     });
     CouponWindow *sheet = open();
     QTest::keyClick(sheet, Qt::Key_F1);
-    EXPECT_EQ(kit.state.HelpTopic, 21);
+    EXPECT_EQ(kit.state.helpTopic, 21);
     EXPECT_EQ(shown, 1);
 }
 
@@ -500,7 +500,7 @@ TEST_F(CouponWindowTest, CharactersTheFilesCannotHoldAreRefusedAsTheyAreTyped)
     // What was kept reaches the database in Windows-1252.
     const QString path = work.filePath(QStringLiteral("db.csv"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
-    sheet->AddToDataFile();
+    sheet->addToDataFile();
     EXPECT_TRUE(readAll(path).contains("\r\nx\x80y,x\x80y,")) << readAll(path).toStdString();
     EXPECT_TRUE(readAll(path).endsWith(",x\x80yab\r\n")) << readAll(path).toStdString();
 }

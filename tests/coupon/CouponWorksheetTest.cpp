@@ -38,12 +38,12 @@ TEST(CouponStartUp, ClearsTheWorksheetWithUnitsNotYetSet)
     EXPECT_EQ(sheet.text(F::InstallationDate), QStringLiteral("5/3/2026"));
     EXPECT_EQ(sheet.text(F::RemovalTime), QStringLiteral("09:07"));
     EXPECT_EQ(sheet.text(F::CorrosionRate), QStringLiteral("0.00"));
-    EXPECT_EQ(sheet.DensityUnit, 2);
-    EXPECT_EQ(sheet.WeightUnit, 2);
+    EXPECT_EQ(sheet.densityUnit, 2);
+    EXPECT_EQ(sheet.weightUnit, 2);
     EXPECT_EQ(sheet.label(L::SurfaceAreaUnit), QStringLiteral("sq. in."));
     EXPECT_TRUE(sheet.geometryEnabled());
-    EXPECT_FALSE(sheet.BatchMode);
-    EXPECT_TRUE(sheet.NewBatchHeader);
+    EXPECT_FALSE(sheet.batchMode);
+    EXPECT_TRUE(sheet.newBatchHeader);
     EXPECT_TRUE(CouponWorksheet::unitItemChecked(2, 0));
     EXPECT_FALSE(CouponWorksheet::unitItemChecked(2, 1));
     const auto focus = sheet.takeFocusRequest();
@@ -64,14 +64,14 @@ protected:
 TEST_F(Settings, AMissingFileLoadsMetricUnitsWithAWarning)
 {
     sheet.startUp();
-    EXPECT_FALSE(sheet.LoadSettings(path()));
+    EXPECT_FALSE(sheet.loadSettings(path()));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text,
               QStringLiteral("The settings file could not be found.  Default values will be loaded."));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Warning!"));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
-    EXPECT_EQ(sheet.DensityUnit, 0);
-    EXPECT_EQ(sheet.MetalLossUnit, 0);
+    EXPECT_EQ(sheet.densityUnit, 0);
+    EXPECT_EQ(sheet.metalLossUnit, 0);
     // The first choice converts the cleared fields.
     EXPECT_EQ(sheet.text(F::Length), QStringLiteral("0.000"));
     EXPECT_EQ(sheet.text(F::Thickness), QStringLiteral("0.0000"));
@@ -89,14 +89,14 @@ TEST_F(Settings, ReadsEveryLineByKeyword)
                      "Density       :1\r\nDimensions    :1\r\nMetal Loss    :1\r\nWeight        :1\r\n"
                      "Increment     :0\r\nConfirm       :1\r\n\r\n");
     sheet.startUp();
-    EXPECT_TRUE(sheet.LoadSettings(path()));
+    EXPECT_TRUE(sheet.loadSettings(path()));
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(sheet.DensityUnit, 1);
-    EXPECT_EQ(sheet.DimensionUnit, 1);
-    EXPECT_EQ(sheet.MetalLossUnit, 1);
-    EXPECT_EQ(sheet.WeightUnit, 1);
-    EXPECT_EQ(sheet.AutoIncrement, 0);
-    EXPECT_EQ(sheet.ConfirmEach, 1);
+    EXPECT_EQ(sheet.densityUnit, 1);
+    EXPECT_EQ(sheet.dimensionUnit, 1);
+    EXPECT_EQ(sheet.metalLossUnit, 1);
+    EXPECT_EQ(sheet.weightUnit, 1);
+    EXPECT_EQ(sheet.autoIncrement, 0);
+    EXPECT_EQ(sheet.confirmEach, 1);
     EXPECT_EQ(sheet.label(L::DensityUnit), QStringLiteral("lb/in^3"));
     EXPECT_EQ(sheet.text(F::AlloyDensity), QStringLiteral("0.000"));
 
@@ -106,10 +106,10 @@ TEST_F(Settings, ReadsEveryLineByKeyword)
     messages.shown.clear();
     CouponWorksheet second(messages, clock);
     second.startUp();
-    EXPECT_FALSE(second.LoadSettings(path()));
-    EXPECT_EQ(second.DensityUnit, 0);
-    EXPECT_EQ(second.DimensionUnit, 0);
-    EXPECT_EQ(second.WeightUnit, 1);
+    EXPECT_FALSE(second.loadSettings(path()));
+    EXPECT_EQ(second.densityUnit, 0);
+    EXPECT_EQ(second.dimensionUnit, 0);
+    EXPECT_EQ(second.weightUnit, 1);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Some of the settings could not be read from the settings file.  "
                                                      "Default values will be loaded for them."));
@@ -122,15 +122,15 @@ TEST_F(Settings, AnUnusableLineFallsBackForItsOwnSettingOnly)
     writeAll(path(), "Corrosion Coupon Worksheet Settings\r\nDensity       :x\r\nDimensions    :1\r\n"
                      "Metal Loss    :1\r\nWeight        :?\r\nIncrement     :0\r\nConfirm       :\r\n");
     sheet.startUp();
-    EXPECT_FALSE(sheet.LoadSettings(path()));
+    EXPECT_FALSE(sheet.loadSettings(path()));
     EXPECT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(sheet.DensityUnit, 0);
-    EXPECT_EQ(sheet.WeightUnit, 0);
-    EXPECT_EQ(sheet.DimensionUnit, 1);
-    EXPECT_EQ(sheet.MetalLossUnit, 1);
+    EXPECT_EQ(sheet.densityUnit, 0);
+    EXPECT_EQ(sheet.weightUnit, 0);
+    EXPECT_EQ(sheet.dimensionUnit, 1);
+    EXPECT_EQ(sheet.metalLossUnit, 1);
     EXPECT_EQ(sheet.label(L::LengthUnit), QStringLiteral("in"));
-    EXPECT_EQ(sheet.AutoIncrement, 0);
-    EXPECT_EQ(sheet.ConfirmEach, 1); // its start value
+    EXPECT_EQ(sheet.autoIncrement, 0);
+    EXPECT_EQ(sheet.confirmEach, 1); // its start value
 }
 
 // Whatever the file holds, every unit ends up metric or English, and the labels, the
@@ -165,9 +165,9 @@ TEST_F(Settings, EveryUnitIsMetricOrEnglishAfterLoading)
         FakeMessageBox told;
         CouponWorksheet loaded(told, clock);
         loaded.startUp();
-        loaded.LoadSettings(path());
+        loaded.loadSettings(path());
         EXPECT_EQ(told.shown.size(), c.warned ? 1 : 0) << c.what;
-        for (const int unit : {loaded.DensityUnit, loaded.DimensionUnit, loaded.MetalLossUnit, loaded.WeightUnit})
+        for (const int unit : {loaded.densityUnit, loaded.dimensionUnit, loaded.metalLossUnit, loaded.weightUnit})
             EXPECT_EQ(unit, c.unit) << c.what;
         const bool english = c.unit == 1;
         EXPECT_EQ(loaded.label(L::DensityUnit), english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3")) << c.what;
@@ -219,9 +219,9 @@ bool loadsDefaultsWithTheWarning(const QString &path)
     CouponWorksheet sheet(messages, clock);
     sheet.startUp();
     sheet.chooseDensityUnit(1);
-    return !sheet.LoadSettings(path) && messages.shown.size() == 1
+    return !sheet.loadSettings(path) && messages.shown.size() == 1
         && messages.shown[0].text == QStringLiteral("The settings file could not be found.  Default values will be loaded.")
-        && sheet.DensityUnit == 0 && sheet.WeightUnit == 0;
+        && sheet.densityUnit == 0 && sheet.weightUnit == 0;
 }
 
 } // namespace
@@ -281,7 +281,7 @@ TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
     sheet.chooseMetalLossUnit(1);
     sheet.chooseWeightUnit(0);
     sheet.toggleConfirmEach();
-    ASSERT_TRUE(sheet.SaveSettings(path()));
+    ASSERT_TRUE(sheet.saveSettings(path()));
     EXPECT_EQ(readAll(path()), QByteArray("Corrosion Coupon Worksheet Settings\r\n"
                                           "-----------------------------------\r\nDensity       :1\r\n"
                                           "Dimensions    :0\r\nMetal Loss    :1\r\nWeight        :0\r\n"
@@ -289,7 +289,7 @@ TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
     // Read back, it gives the same state.
     CouponWorksheet again(messages, clock);
     again.startUp();
-    EXPECT_TRUE(again.LoadSettings(path()));
+    EXPECT_TRUE(again.loadSettings(path()));
     EXPECT_EQ(again.settingsLines(), sheet.settingsLines());
 
     // A folder that cannot be written: the message, and the old file whole.
@@ -300,7 +300,7 @@ TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
         ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
         const QString protectedFile = folder + QStringLiteral("/Settings.ini");
         sheet.chooseWeightUnit(1);
-        EXPECT_FALSE(sheet.SaveSettings(protectedFile));
+        EXPECT_FALSE(sheet.saveSettings(protectedFile));
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("File access denied!\r\nThe file may be read-only, or may\r\n"
                                                          "be in use by another application."));
@@ -312,7 +312,7 @@ TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
     messages.shown.clear();
     const QString folder = dir.filePath(QStringLiteral("folder.ini"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.ini")));
-    EXPECT_FALSE(sheet.SaveSettings(folder));
+    EXPECT_FALSE(sheet.saveSettings(folder));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error Writing To File!"));
     EXPECT_TRUE(QFileInfo(folder).isDir());
@@ -336,7 +336,7 @@ TEST(CouponCatalogue, ATypeFillsAndLocksTheGeometry)
     CouponKit cm(0, 0);
     cm.sheet.setText(F::SurfaceArea, QStringLiteral("9.9"));
     cm.sheet.chooseCouponType(QStringLiteral("142"));
-    EXPECT_EQ(cm.sheet.ShapeCode, CouponCatalogue::Disc);
+    EXPECT_EQ(cm.sheet.shapeCode, CouponCatalogue::Disc);
     EXPECT_EQ(cm.sheet.text(F::Length), QStringLiteral("0.318"));
     EXPECT_EQ(cm.sheet.text(F::Width), QStringLiteral("3.175"));
     EXPECT_EQ(cm.sheet.text(F::Thickness), QStringLiteral("1.2700"));
@@ -487,7 +487,7 @@ TEST(CouponFields, ClearKeepsTheBatchCouponAndUnlocks)
     kit.sheet.alloyTextChanged(QStringLiteral("316"));
     kit.sheet.setText(F::Comments, QStringLiteral("note"));
     kit.sheet.startBatch(QStringLiteral("x.csv"));
-    kit.sheet.ResetValues();
+    kit.sheet.resetValues();
     EXPECT_EQ(kit.sheet.text(F::SequenceNumber), QStringLiteral("41"));
     EXPECT_EQ(kit.sheet.text(F::Alloy), QStringLiteral("316"));
     EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("7.85"));
@@ -495,7 +495,7 @@ TEST(CouponFields, ClearKeepsTheBatchCouponAndUnlocks)
     EXPECT_EQ(kit.sheet.text(F::CouponType), QStringLiteral("Other"));
     EXPECT_TRUE(kit.sheet.geometryEnabled());
     kit.sheet.stopBatch();
-    kit.sheet.ResetValues();
+    kit.sheet.resetValues();
     EXPECT_EQ(kit.sheet.text(F::SequenceNumber), QStringLiteral("0"));
     EXPECT_EQ(kit.sheet.text(F::Alloy), QString());
 }
@@ -504,9 +504,9 @@ TEST(CouponCalculation, TheWorkedExample)
 {
     CouponKit kit(0, 1, 1, 0);
     fillWorkedExample(kit);
-    EXPECT_NEAR(kit.sheet.CalcSurfaceArea(), 3.3825709, 1e-7);
-    EXPECT_EQ(kit.sheet.CalcExposureMinutes(), 44640);
-    ASSERT_TRUE(kit.sheet.Calculate());
+    EXPECT_NEAR(kit.sheet.calcSurfaceArea(), 3.3825709, 1e-7);
+    EXPECT_EQ(kit.sheet.calcExposureMinutes(), 44640);
+    ASSERT_TRUE(kit.sheet.calculate());
     EXPECT_EQ(kit.sheet.text(F::SurfaceArea), QStringLiteral("3.3826"));
     EXPECT_EQ(kit.sheet.text(F::TotalExposure), QStringLiteral("744.00"));
     EXPECT_EQ(kit.sheet.text(F::MetalLoss), QStringLiteral("0.1146"));
@@ -530,7 +530,7 @@ TEST(CouponCalculation, AreasOfTheShapes)
         kit.sheet.setText(F::Width, QString::fromLatin1(c.w));
         kit.sheet.setText(F::Thickness, QString::fromLatin1(c.t));
         kit.sheet.setText(F::HoleDiameter, QString::fromLatin1(c.d));
-        EXPECT_NEAR(kit.sheet.CalcSurfaceArea(), c.area, 1e-7) << c.shape;
+        EXPECT_NEAR(kit.sheet.calcSurfaceArea(), c.area, 1e-7) << c.shape;
     }
 }
 
@@ -552,7 +552,7 @@ TEST(CouponCalculation, RefusalsAndErrorsLeaveTheResults)
         for (F f : {F::Length, F::Width, F::Thickness})
             kit.sheet.setText(f, QString::fromLatin1(c.length));
         kit.sheet.setText(F::TotalExposure, QStringLiteral("before"));
-        EXPECT_FALSE(kit.sheet.Calculate()) << c.what;
+        EXPECT_FALSE(kit.sheet.calculate()) << c.what;
         ASSERT_EQ(kit.messages.shown.size(), 1) << c.what;
         EXPECT_EQ(kit.messages.shown[0].text, QString::fromLatin1(c.message)) << c.what;
         EXPECT_EQ(kit.sheet.text(F::SurfaceArea), QString::fromLatin1(c.area)) << c.what;
@@ -566,7 +566,7 @@ TEST(CouponCalculation, ACommaDensityAndAWeightGainAreTakenAsTyped)
     fillWorkedExample(kit);
     kit.sheet.setText(F::AlloyDensity, QStringLiteral("7,87"));
     kit.sheet.setText(F::FinalWeight, QStringLiteral("10,05"));
-    ASSERT_TRUE(kit.sheet.Calculate());
+    ASSERT_TRUE(kit.sheet.calculate());
     EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("7.87"));
     EXPECT_EQ(kit.sheet.text(F::FinalWeight), QStringLiteral("10.05"));
     EXPECT_EQ(kit.sheet.text(F::MetalLoss), QStringLiteral("-0.1146"));
@@ -578,7 +578,7 @@ TEST(CouponCalculation, MetricThroughout)
     // 100 in cm: same coupon, results in mm and mm/yr.
     CouponKit kit(0, 0, 0, 0);
     fillWorkedExample(kit);
-    ASSERT_TRUE(kit.sheet.Calculate());
+    ASSERT_TRUE(kit.sheet.calculate());
     EXPECT_EQ(kit.sheet.text(F::MetalLoss), QStringLiteral("0.0029"));
     EXPECT_EQ(kit.sheet.text(F::CorrosionRate), QStringLiteral("0.0343"));
     // Ounces and lb/in^3 are converted to grams and g/cm^3 first.
@@ -587,7 +587,7 @@ TEST(CouponCalculation, MetricThroughout)
     english.sheet.setText(F::AlloyDensity, QStringLiteral("0.2843208"));   // 7.87 g/cm^3
     english.sheet.setText(F::InitialWeight, QStringLiteral("0.3527399")); // 10 g
     english.sheet.setText(F::FinalWeight, QStringLiteral("0.3509762"));  // 9.95 g
-    ASSERT_TRUE(english.sheet.Calculate());
+    ASSERT_TRUE(english.sheet.calculate());
     EXPECT_EQ(english.sheet.text(F::MetalLoss), QStringLiteral("0.1146"));
 }
 

@@ -187,12 +187,12 @@ TEST(DataFileLoader, FindDataLooksOnlyAtTheFirstRows)
 {
     const QStringList block = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"));
     const DataFileLoader loader = loaded(dataFile(block + readings(3) + readings(1)));
-    EXPECT_TRUE(loader.FindData(4, QStringLiteral("1"), QStringLiteral("1/01/00"), QStringLiteral("P1")));
-    EXPECT_TRUE(loader.FindData(1, QStringLiteral("1"), QStringLiteral("1/01/00"), QStringLiteral("P1")));
-    EXPECT_FALSE(loader.FindData(0, QStringLiteral("1"), QStringLiteral("1/01/00"), QStringLiteral("P1")));
-    EXPECT_FALSE(loader.FindData(2, QStringLiteral("3"), QStringLiteral("3/01/00"), QStringLiteral("P1")));
-    EXPECT_TRUE(loader.FindData(3, QStringLiteral("3"), QStringLiteral("3/01/00"), QStringLiteral("P1")));
-    EXPECT_FALSE(loader.FindData(4, QStringLiteral("1"), QStringLiteral("1/01/00"), QStringLiteral("p1")));
+    EXPECT_TRUE(loader.findData(4, QStringLiteral("1"), QStringLiteral("1/01/00"), QStringLiteral("P1")));
+    EXPECT_TRUE(loader.findData(1, QStringLiteral("1"), QStringLiteral("1/01/00"), QStringLiteral("P1")));
+    EXPECT_FALSE(loader.findData(0, QStringLiteral("1"), QStringLiteral("1/01/00"), QStringLiteral("P1")));
+    EXPECT_FALSE(loader.findData(2, QStringLiteral("3"), QStringLiteral("3/01/00"), QStringLiteral("P1")));
+    EXPECT_TRUE(loader.findData(3, QStringLiteral("3"), QStringLiteral("3/01/00"), QStringLiteral("P1")));
+    EXPECT_FALSE(loader.findData(4, QStringLiteral("1"), QStringLiteral("1/01/00"), QStringLiteral("p1")));
 }
 
 TEST(DataFileLoader, HoldsTenThousandReadingsButNotOneMore)

@@ -44,7 +44,7 @@ protected:
     DataFileWindows()
     {
         registerWindows(kit.context);
-        kit.context.DrawChart = [this](qint16 type, int first, int last) { drawCalls.append({type, first, last}); };
+        kit.context.drawChart = [this](qint16 type, int first, int last) { drawCalls.append({type, first, last}); };
     }
 
     MainMenuWindow *menu()
@@ -56,7 +56,7 @@ protected:
     LoaderWindow *openFile(const QString &path)
     {
         kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
-        menu()->DataAnalysis();
+        menu()->openDataAnalysis();
         return kit.windows.find<LoaderWindow>(WindowNames::Loader);
     }
 
@@ -118,9 +118,9 @@ TEST_F(DataFileWindows, OpeningTheSampleListsItsProbesAndWaits)
     EXPECT_EQ(loader->progressBar->value(), loader->progressBar->maximum());
     EXPECT_TRUE(loader->continueTimer->isActive());
     EXPECT_EQ(loader->continueTimer->interval(), 3500);
-    EXPECT_EQ(kit.state.TotalRows, 27);
-    EXPECT_EQ(kit.state.ReadingTable.size(), 27);
-    EXPECT_EQ(kit.state.CurrentProbeType, QStringLiteral("Galvanic"));
+    EXPECT_EQ(kit.state.totalRows, 27);
+    EXPECT_EQ(kit.state.readingTable.size(), 27);
+    EXPECT_EQ(kit.state.currentProbeType, QStringLiteral("Galvanic"));
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     expectAccessibleNames(loader);
 }
@@ -136,10 +136,10 @@ TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
     EXPECT_EQ(column(grid, 0).first(), QStringLiteral("1"));
     EXPECT_EQ(column(grid, 0).last(), QStringLiteral("12"));
     EXPECT_EQ(column(grid, 1).first(), QStringLiteral("0.105")); // the first block's value, not the repeat's
-    EXPECT_EQ(kit.state.TotalRows, 12);
-    EXPECT_EQ(kit.state.ZoomStart, 1);
-    EXPECT_EQ(kit.state.ZoomEnd, 12);
-    EXPECT_EQ(grid->dataSet().IncludedRows(), 12);
+    EXPECT_EQ(kit.state.totalRows, 12);
+    EXPECT_EQ(kit.state.zoomStart, 1);
+    EXPECT_EQ(kit.state.zoomEnd, 12);
+    EXPECT_EQ(grid->dataSet().includedRows(), 12);
     EXPECT_TRUE(grid->chartButton->isEnabled());
     expectAccessibleNames(grid);
     grid->close();
@@ -149,7 +149,7 @@ TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
     grid = openTable(TwoProbes, QStringLiteral("LPR-2"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->dataSet().dataRows(), 15);
-    EXPECT_EQ(kit.state.CurrentProbeID, QStringLiteral("LPR-2"));
+    EXPECT_EQ(kit.state.currentProbeId, QStringLiteral("LPR-2"));
     // The heading follows the last block of the file, a Galvanic one.
     EXPECT_EQ(grid->dataSet().cell(0, 1), QStringLiteral("CURRENT (uA)"));
 }
@@ -195,7 +195,7 @@ TEST_F(DataFileWindows, ChoosingAProbeStopsTheTimer)
     EXPECT_EQ(loader->probeList->currentText(), QStringLiteral("LPR-2"));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
     QTest::mouseClick(loader->continueButton, Qt::LeftButton);
-    EXPECT_EQ(kit.state.CurrentProbeID, QStringLiteral("LPR-2"));
+    EXPECT_EQ(kit.state.currentProbeId, QStringLiteral("LPR-2"));
 }
 
 TEST_F(DataFileWindows, ABadFileIsReportedAndChangesNothing)
@@ -219,10 +219,10 @@ TEST_F(DataFileWindows, ABadFileIsReportedAndChangesNothing)
         EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Error"));
         EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Critical);
         EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
-        EXPECT_EQ(kit.state.ReadingTable, before.ReadingTable);
-        EXPECT_EQ(kit.state.TotalRows, before.TotalRows);
-        EXPECT_EQ(kit.state.InstrumentType, before.InstrumentType);
-        EXPECT_EQ(kit.state.CurrentProbeID, before.CurrentProbeID);
+        EXPECT_EQ(kit.state.readingTable, before.readingTable);
+        EXPECT_EQ(kit.state.totalRows, before.totalRows);
+        EXPECT_EQ(kit.state.instrumentType, before.instrumentType);
+        EXPECT_EQ(kit.state.currentProbeId, before.currentProbeId);
     }
     // The main menu is still there and works.
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
@@ -256,39 +256,39 @@ TEST_F(DataFileWindows, ReadingsAreExcludedByDoubleClickDotAndDelete)
     ASSERT_EQ(grid->dataSet().dataRows(), 24);
 
     doubleClickRow(grid, 3);
-    EXPECT_EQ(grid->dataSet().IncludedRows(), 23);
+    EXPECT_EQ(grid->dataSet().includedRows(), 23);
     EXPECT_EQ(column(grid, 0).last(), QStringLiteral("3"));
     EXPECT_EQ(column(grid, 5).last(), QStringLiteral("Excluded"));
 
     selectRows(grid, 6, 6); // reading 7
     QTest::keyClick(grid->table, Qt::Key_Period);
-    EXPECT_EQ(grid->dataSet().IncludedRows(), 22);
+    EXPECT_EQ(grid->dataSet().includedRows(), 22);
     EXPECT_EQ(column(grid, 0).mid(0, 7), (QStringList{"1", "2", "4", "5", "6", "8", "9"}));
 
     selectRows(grid, 1, 2);
     activate(grid);
     QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(grid->dataSet().IncludedRows(), 20);
+    EXPECT_EQ(grid->dataSet().includedRows(), 20);
     EXPECT_TRUE(grid->table->selectionModel()->selectedRows().isEmpty());
 
     // Nothing selected: Exclude/Include does nothing.
     grid->excludeAction->trigger();
-    EXPECT_EQ(grid->dataSet().IncludedRows(), 20);
+    EXPECT_EQ(grid->dataSet().includedRows(), 20);
 }
 
 TEST_F(DataFileWindows, ChartingNeedsTwoIncludedReadings)
 {
     DataTableWindow *grid = openTable(ErProbe);
     selectRows(grid, 1, 22);
-    grid->ToggleExclusion();
+    grid->toggleExclusion();
     EXPECT_TRUE(grid->chartButton->isEnabled());
     EXPECT_TRUE(grid->chartAction->isEnabled());
     selectRows(grid, 1, 1);
-    grid->ToggleExclusion();
+    grid->toggleExclusion();
     EXPECT_FALSE(grid->chartButton->isEnabled());
     EXPECT_FALSE(grid->chartAction->isEnabled());
     selectRows(grid, 24, 24);
-    grid->ToggleExclusion();
+    grid->toggleExclusion();
     EXPECT_TRUE(grid->chartButton->isEnabled());
 }
 
@@ -296,20 +296,20 @@ TEST_F(DataFileWindows, ChartDataHandsTheIncludedRowsToTheChart)
 {
     DataTableWindow *grid = openTable(ErProbe);
     selectRows(grid, 5, 5);
-    grid->ToggleExclusion();
-    kit.state.ChartType = 1;
+    grid->toggleExclusion();
+    kit.state.chartType = 1;
     QTest::mouseClick(grid->chartButton, Qt::LeftButton);
     ASSERT_EQ(drawCalls.size(), 1);
     EXPECT_EQ(drawCalls[0].chartType, 3);
     EXPECT_EQ(drawCalls[0].first, 1);
     EXPECT_EQ(drawCalls[0].last, 23);
-    EXPECT_EQ(kit.state.ChartType, 3);
-    EXPECT_EQ(kit.state.CurrentProbeID, QStringLiteral("TANK-01"));
-    EXPECT_EQ(kit.state.CurrentProbeType, QStringLiteral("Metal Loss"));
+    EXPECT_EQ(kit.state.chartType, 3);
+    EXPECT_EQ(kit.state.currentProbeId, QStringLiteral("TANK-01"));
+    EXPECT_EQ(kit.state.currentProbeType, QStringLiteral("Metal Loss"));
     const QString blanks(20, QLatin1Char(' '));
-    EXPECT_EQ(kit.state.ChartTitleText, blanks + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    "
+    EXPECT_EQ(kit.state.chartTitleText, blanks + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    "
                                                                 "Probe Life: 10 mils") + blanks);
-    EXPECT_EQ(kit.state.ProbeData.get(), &grid->dataSet());
+    EXPECT_EQ(kit.state.probeData.get(), &grid->dataSet());
     grid->close();
     processEvents();
 
@@ -318,7 +318,7 @@ TEST_F(DataFileWindows, ChartDataHandsTheIncludedRowsToTheChart)
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(drawCalls.size(), 2);
     EXPECT_EQ(drawCalls[1].last, 15);
-    EXPECT_EQ(kit.state.ChartTitleText, blanks + QStringLiteral("Probe ID: LPR-2    Probe Type: LPR") + blanks);
+    EXPECT_EQ(kit.state.chartTitleText, blanks + QStringLiteral("Probe ID: LPR-2    Probe Type: LPR") + blanks);
 }
 
 TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
@@ -326,7 +326,7 @@ TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
     QTemporaryDir dir;
     DataTableWindow *grid = openTable(ErProbe);
     selectRows(grid, 2, 2);
-    grid->ToggleExclusion();
+    grid->toggleExclusion();
 
     // Cancel: nothing.
     QTest::mouseClick(grid->exportButton, Qt::LeftButton);
@@ -340,7 +340,7 @@ TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
 
     const QString path = dir.filePath(QStringLiteral("tank.csv"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
-    grid->Export();
+    grid->exportTable();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -357,7 +357,7 @@ TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
         ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
         const QString protectedFile = folder + QStringLiteral("/tank.csv");
         kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(protectedFile));
-        grid->Export();
+        grid->exportTable();
         ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
         EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error!"));
         EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Exclamation);
@@ -369,7 +369,7 @@ TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
     kit.fakes.messageBox.shown.clear();
     const QString noFolder = dir.filePath(QStringLiteral("no-such-folder/tank.csv"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(noFolder));
-    grid->Export();
+    grid->exportTable();
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.startsWith(QLatin1String("Error# 76\r\n")));
 }
@@ -378,9 +378,9 @@ TEST_F(DataFileWindows, AnExportThatFailsHalfwayWritesNothing)
 {
     QTemporaryDir dir;
     QVector<ReadingRow> rows{{"1", "0.1", "1/2/00", "P", "LPR"}, {"2", "0.2", "2-2-00", "P", "LPR"}};
-    kit.state.ReadingTable = rows;
-    kit.state.TotalRows = 2;
-    kit.state.CurrentProbeID = QStringLiteral("P");
+    kit.state.readingTable = rows;
+    kit.state.totalRows = 2;
+    kit.state.currentProbeId = QStringLiteral("P");
     auto *grid = qobject_cast<DataTableWindow *>(kit.windows.load(WindowNames::DataTable));
     ASSERT_NE(grid, nullptr);
     const QString path = dir.filePath(QStringLiteral("out.csv"));
@@ -389,7 +389,7 @@ TEST_F(DataFileWindows, AnExportThatFailsHalfwayWritesNothing)
     old.write("earlier export\r\n");
     old.close();
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
-    grid->Export();
+    grid->exportTable();
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Error# 9\r\nSubscript out of range"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -422,7 +422,7 @@ TEST_F(DataFileWindows, PrintSendsTheReportToThePrinter)
 TEST_F(DataFileWindows, PrintCancelBeepsAndFailuresAreReported)
 {
     DataTableWindow *grid = openTable(ErProbe);
-    grid->Print();
+    grid->print();
     EXPECT_EQ(kit.fakes.sound.beeps, 1);
     EXPECT_TRUE(kit.fakes.printer.documents.isEmpty());
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
@@ -435,7 +435,7 @@ TEST_F(DataFileWindows, PrintCancelBeepsAndFailuresAreReported)
             kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
             kit.fakes.printer.failNextEndDoc = true;
         }
-        grid->Print();
+        grid->print();
         ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << way;
         EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("An error occurred while printing the document!"));
         EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Print Error!"));
@@ -455,7 +455,7 @@ TEST_F(DataFileWindows, HelpOpensTopicElevenAndExitCloses)
     DataTableWindow *grid = openTable(ErProbe);
     activate(grid);
     QTest::keyClick(grid, Qt::Key_F1);
-    EXPECT_EQ(kit.state.HelpTopic, 11);
+    EXPECT_EQ(kit.state.helpTopic, 11);
     EXPECT_EQ(helpShown, 1);
     // Enter on a focused button presses it.
     grid->exitButton->setFocus();
@@ -473,9 +473,9 @@ TEST_F(DataFileWindows, AnOpenTableShowsTheFileLoadedIntoIt)
     // The same window, now with the new file's first probe.
     EXPECT_EQ(kit.windows.find<DataTableWindow>(WindowNames::DataTable), grid);
     EXPECT_EQ(grid->dataSet().cell(1, ProbeDataSet::ProbeId), QStringLiteral("GAL-7"));
-    EXPECT_EQ(grid->dataSet().dataRows(), kit.state.TotalRows);
+    EXPECT_EQ(grid->dataSet().dataRows(), kit.state.totalRows);
     EXPECT_LT(grid->dataSet().dataRows(), 24);
-    EXPECT_EQ(kit.state.ZoomEnd, grid->dataSet().dataRows());
+    EXPECT_EQ(kit.state.zoomEnd, grid->dataSet().dataRows());
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
 }
 

@@ -32,7 +32,7 @@ void open(ProbeDataSet &set, int count)
 {
     const QVector<ReadingRow> rows = table(count);
     set.fill(rows, int(rows.size()), QStringLiteral("P"), QStringLiteral("CORR RATE (mpy)"));
-    set.SortIncludedFirst();
+    set.sortIncludedFirst();
 }
 
 TEST(ProbeDataSet, ValueHeadingFollowsProbeTypeThenInstrument)
@@ -66,9 +66,9 @@ TEST(ProbeDataSet, ExcludedReadingsGoBelowTheIncludedOnesInReadingOrder)
 {
     ProbeDataSet set;
     open(set, 10);
-    set.ToggleExclusion(3, 3);
-    set.ToggleExclusion(6, 6); // reading 7, now in row 6
-    EXPECT_EQ(set.IncludedRows(), 8);
+    set.toggleExclusion(3, 3);
+    set.toggleExclusion(6, 6); // reading 7, now in row 6
+    EXPECT_EQ(set.includedRows(), 8);
     EXPECT_EQ(readingNumbers(set).mid(0, 8),
               (QStringList{"1", "2", "4", "5", "6", "8", "9", "10"}));
     EXPECT_EQ(QStringList(readingNumbers(set).mid(8)).size(), 2);
@@ -78,8 +78,8 @@ TEST(ProbeDataSet, ExcludedReadingsGoBelowTheIncludedOnesInReadingOrder)
     }
     // Including one back puts it in its place again.
     const int row7 = set.cell(9, 0) == QLatin1String("7") ? 9 : 10;
-    set.ToggleExclusion(row7, row7);
-    EXPECT_EQ(set.IncludedRows(), 9);
+    set.toggleExclusion(row7, row7);
+    EXPECT_EQ(set.includedRows(), 9);
     EXPECT_EQ(set.cell(6, 0), QStringLiteral("7"));
 }
 
@@ -89,24 +89,24 @@ TEST(ProbeDataSet, ASelectionFlipsRowByRowWhicheverWayItWasMade)
     ProbeDataSet up;
     open(down, 6);
     open(up, 6);
-    down.ToggleExclusion(2, 4);
-    up.ToggleExclusion(4, 2);
+    down.toggleExclusion(2, 4);
+    up.toggleExclusion(4, 2);
     EXPECT_EQ(readingNumbers(down), readingNumbers(up));
-    EXPECT_EQ(down.IncludedRows(), 3);
+    EXPECT_EQ(down.includedRows(), 3);
 
     // A mixed selection is inverted row by row: rows 3-5 hold excluded 2, 3, 4 and included 5.
     ProbeDataSet mixed;
     open(mixed, 6);
-    mixed.ToggleExclusion(2, 3);                            // readings 2 and 3 excluded
+    mixed.toggleExclusion(2, 3);                            // readings 2 and 3 excluded
     ASSERT_EQ(readingNumbers(mixed).mid(0, 4), (QStringList{"1", "4", "5", "6"}));
-    mixed.ToggleExclusion(4, 6);                            // 6 excluded, 2 and 3 back in
-    EXPECT_EQ(mixed.IncludedRows(), 5);
+    mixed.toggleExclusion(4, 6);                            // 6 excluded, 2 and 3 back in
+    EXPECT_EQ(mixed.includedRows(), 5);
     EXPECT_EQ(readingNumbers(mixed).mid(0, 5), (QStringList{"1", "2", "3", "4", "5"}));
 
     // The heading row is never toggled.
-    mixed.ToggleExclusion(0, 1);
+    mixed.toggleExclusion(0, 1);
     EXPECT_EQ(mixed.cell(0, ProbeDataSet::Status), QStringLiteral("STATUS"));
-    EXPECT_EQ(mixed.IncludedRows(), 4);
+    EXPECT_EQ(mixed.includedRows(), 4);
 }
 
 TEST(ProbeDataSet, SortsReadingNumbersAsNumbers)
@@ -117,11 +117,11 @@ TEST(ProbeDataSet, SortsReadingNumbersAsNumbers)
         rows.append({QString::fromLatin1(number), QStringLiteral("1"), QStringLiteral("1/1/00"), QStringLiteral("P"),
                      QStringLiteral("LPR")});
     set.fill(rows, int(rows.size()), QStringLiteral("P"), QString());
-    set.SortIncludedFirst();
+    set.sortIncludedFirst();
     EXPECT_EQ(readingNumbers(set), (QStringList{"2", "9", "10", "100"}));
     // With every reading excluded they are still in reading order.
-    set.ToggleExclusion(1, 4);
-    EXPECT_EQ(set.IncludedRows(), 0);
+    set.toggleExclusion(1, 4);
+    EXPECT_EQ(set.includedRows(), 0);
     EXPECT_EQ(readingNumbers(set), (QStringList{"2", "9", "10", "100"}));
 }
 
@@ -134,11 +134,11 @@ TEST(ProbeDataSet, ChartingNeedsTwoIncludedReadings)
     ProbeDataSet set;
     open(set, 4);
     EXPECT_TRUE(set.chartEnabled());
-    set.ToggleExclusion(1, 2);
+    set.toggleExclusion(1, 2);
     EXPECT_TRUE(set.chartEnabled());
-    set.ToggleExclusion(1, 1);
+    set.toggleExclusion(1, 1);
     EXPECT_FALSE(set.chartEnabled());
-    set.ToggleExclusion(4, 4);
+    set.toggleExclusion(4, 4);
     EXPECT_TRUE(set.chartEnabled());
 }
 
@@ -161,21 +161,21 @@ TEST(ProbeDataSet, ExcludingReadingsAtOnceEndsAsDoubleClickingEachInTurn)
     for (const QStringList &numbers : cases) {
         ProbeDataSet byHand;
         byHand.fill(rows, int(rows.size()), QStringLiteral("P"), QStringLiteral("CORR RATE (mpy)"));
-        byHand.SortIncludedFirst();
+        byHand.sortIncludedFirst();
         for (const QString &number : numbers) {
             for (int row = 1; row <= byHand.dataRows(); ++row) {
                 if (byHand.cell(row, 0) == number && byHand.cell(row, ProbeDataSet::Status).isEmpty()) {
-                    byHand.ToggleExclusion(row, row);
+                    byHand.toggleExclusion(row, row);
                     row = 0;
                 }
             }
         }
         ProbeDataSet atOnce;
         atOnce.fill(rows, int(rows.size()), QStringLiteral("P"), QStringLiteral("CORR RATE (mpy)"));
-        atOnce.SortIncludedFirst();
+        atOnce.sortIncludedFirst();
         atOnce.excludeReadings(numbers);
 
-        EXPECT_EQ(atOnce.IncludedRows(), byHand.IncludedRows()) << numbers.join(u',').toStdString();
+        EXPECT_EQ(atOnce.includedRows(), byHand.includedRows()) << numbers.join(u',').toStdString();
         for (int row = 1; row <= byHand.dataRows(); ++row)
             for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)
                 EXPECT_EQ(atOnce.cell(row, column), byHand.cell(row, column))

@@ -23,7 +23,7 @@ protected:
     TablePdf()
     {
         registerWindows(kit.context);
-        kit.state.DataFileName = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
+        kit.state.dataFileName = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
         kit.windows.load(WindowNames::Loader);
         QMetaObject::invokeMethod(kit.windows.find(WindowNames::Loader), "close");
         grid = qobject_cast<DataTableWindow *>(kit.windows.load(WindowNames::DataTable));
@@ -39,7 +39,7 @@ TEST_F(TablePdf, ThePrintoutReadsBackFromThePdf)
     PdfPrinting pdf;
     pdf.use(kit.fakes.services);
     pdf.printToFile(QStringLiteral("table.pdf"));
-    grid->Print();
+    grid->print();
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     // Printing to a PDF file is offered on a machine without a printer too.
     EXPECT_TRUE(pdf.offered.contains(QStringLiteral("Print to File (PDF)"))) << pdf.offered.join(u',').toStdString();
@@ -57,7 +57,7 @@ TEST_F(TablePdf, ThePrintoutReadsBackFromThePdf)
 
     // A cancelled dialog prints nothing and beeps.
     pdf.cancel();
-    grid->Print();
+    grid->print();
     EXPECT_EQ(kit.fakes.sound.beeps, 1);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
@@ -68,7 +68,7 @@ TEST_F(TablePdf, ThePrintoutKeepsMarginsOnThePaperChosenAndIsNamed)
     PdfPrinting pdf;
     pdf.use(kit.fakes.services);
     pdf.printToFile(QStringLiteral("letter.pdf"), 1, PageOrientation::Portrait, QPageSize::Letter);
-    grid->Print();
+    grid->print();
     EXPECT_TRUE(pdf.propertiesOffered) << "the page's size and orientation can be chosen";
     EXPECT_FALSE(pdf.pageRangeOffered) << "no printout honours a range of pages";
     EXPECT_EQ(pdf.pageSize(QStringLiteral("letter.pdf")), QSizeF(612, 792));
@@ -83,7 +83,7 @@ TEST_F(TablePdf, ThePrintoutKeepsMarginsOnThePaperChosenAndIsNamed)
 
     // The next printout is on the same paper, without the name of this one.
     pdf.printToFile(QStringLiteral("again.pdf"));
-    grid->Print();
+    grid->print();
     EXPECT_EQ(pdf.pageSize(QStringLiteral("again.pdf")), QSizeF(612, 792));
 }
 
@@ -96,7 +96,7 @@ TEST_F(TablePdf, AFailedPrintLeavesThePrinterReady)
     kit.fakes.services.printer = &pdf.service;
     ASSERT_TRUE(pdf.printer.outputFileName().isEmpty());
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
-    grid->Print();
+    grid->print();
     EXPECT_EQ(kit.fakes.messageBox.texts(),
               QStringList {QStringLiteral("An error occurred while printing the document!")});
     EXPECT_EQ(kit.fakes.sound.beeps, 1);
@@ -105,7 +105,7 @@ TEST_F(TablePdf, AFailedPrintLeavesThePrinterReady)
     kit.fakes.messageBox.shown.clear();
     pdf.printer.setOutputFileName(pdf.path(QStringLiteral("again.pdf")));
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(2, PageOrientation::Landscape));
-    grid->Print();
+    grid->print();
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_TRUE(pdf.text(QStringLiteral("again.pdf")).contains(QLatin1String("CORROSION DATA FILE")));
     const QSizeF page = pdf.pageSize(QStringLiteral("again.pdf"));

@@ -14,7 +14,7 @@ ProbeDataSet &tableOf(ProbeDataSet &set, const QList<QStringList> &readings, con
     for (const QStringList &r : readings)
         rows.append({r[0], r[1], r[2], QStringLiteral("TANK-01"), QStringLiteral("Metal Loss")});
     set.fill(rows, int(rows.size()), QStringLiteral("TANK-01"), heading);
-    set.SortIncludedFirst();
+    set.sortIncludedFirst();
     return set;
 }
 
@@ -22,7 +22,7 @@ TEST(TableExport, WritesTheProbeHeadingsAndMonthFirstDates)
 {
     ProbeDataSet set;
     tableOf(set, {{"1", "0.12", "25/03/00"}, {"2", "0.15", "25/04/00"}}, QStringLiteral("METAL LOSS (mils)"));
-    set.ToggleExclusion(2, 2);
+    set.toggleExclusion(2, 2);
     const auto lines = tableExportLines(set);
     ASSERT_TRUE(std::holds_alternative<QStringList>(lines));
     EXPECT_EQ(std::get<QStringList>(lines),
@@ -36,7 +36,7 @@ TEST(TableExport, AnAllExcludedTableEndsEveryLineWithExcluded)
 {
     ProbeDataSet set;
     tableOf(set, {{"1", "1", "1/2/00"}, {"2", "2", "2/2/00"}, {"3", "3", "3/2/00/extra"}}, QString());
-    set.ToggleExclusion(1, 3);
+    set.toggleExclusion(1, 3);
     const QStringList lines = std::get<QStringList>(tableExportLines(set));
     ASSERT_EQ(lines.size(), 7);
     for (int i = 4; i < 7; ++i)
@@ -82,7 +82,7 @@ TEST(TablePrint, PrintsTheReportLinesInGridOrder)
 {
     ProbeDataSet set;
     tableOf(set, {{"1", "5.2", "25/03/00"}, {"2", "x", "26/03/00"}, {"3", "123.4", "27/03/00"}}, QString());
-    set.ToggleExclusion(1, 1); // excluded readings are printed too, without a mark, below the others
+    set.toggleExclusion(1, 1); // excluded readings are printed too, without a mark, below the others
     const QList<PrintedLine> lines = tablePrintLines(set, QStringLiteral("TANK-01"), QStringLiteral("Metal Loss"));
     QStringList texts;
     for (const PrintedLine &line : lines)

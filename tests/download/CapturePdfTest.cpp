@@ -28,7 +28,7 @@ TEST(CapturePdf, ALongCaptureIsPrintedOnSeveralPagesInAFixedPitchFont)
     center.startCapture();
     fakes.serialPorts.port()->play(dump);
     pdf.printToFile(QStringLiteral("capture.pdf"));
-    center.Print();
+    center.print();
     EXPECT_TRUE(fakes.messageBox.shown.isEmpty());
 
     const QString text = pdf.text(QStringLiteral("capture.pdf"));

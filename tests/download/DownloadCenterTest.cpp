@@ -26,7 +26,7 @@ class DownloadCenterTest : public ::testing::Test
 protected:
     DownloadCenterTest()
     {
-        center.openLoader = [this] { loaderOpenedOn << state.DataFileName; };
+        center.openLoader = [this] { loaderOpenedOn << state.dataFileName; };
         center.statusChanged = [this] { ++statusChanges; };
     }
 
@@ -86,10 +86,10 @@ TEST_F(DownloadCenterTest, StatusPanelsFollowThePortAndInstrument)
 TEST_F(DownloadCenterTest, StartingTwiceEmptiesTheTextAndTheCaptureGoesOn)
 {
     capture("first\n");
-    EXPECT_FALSE(center.DataSaved);
+    EXPECT_FALSE(center.dataSaved);
     center.startCapture();
     EXPECT_TRUE(center.capture().isEmpty());
-    EXPECT_TRUE(center.DataSaved);
+    EXPECT_TRUE(center.dataSaved);
     EXPECT_TRUE(center.isPortOpen());
     port().play("second\r\n");
     EXPECT_EQ(center.capture().text(), QByteArray("second\r\n"));
@@ -99,7 +99,7 @@ TEST_F(DownloadCenterTest, StartingTwiceEmptiesTheTextAndTheCaptureGoesOn)
     // Clear empties the text but leaves the saved state alone.
     center.clearDataWindow();
     EXPECT_TRUE(center.capture().isEmpty());
-    EXPECT_FALSE(center.DataSaved);
+    EXPECT_FALSE(center.dataSaved);
 }
 
 TEST_F(DownloadCenterTest, APortThatCannotBeOpenedIsReported)
@@ -153,7 +153,7 @@ TEST_F(DownloadCenterTest, WhatArrivesIsOnDiskAtOnce)
 
 TEST_F(DownloadCenterTest, SaveWritesTheCaptureFollowedByCrLf)
 {
-    center.Save();
+    center.save();
     EXPECT_EQ(lastMessage().text, QStringLiteral("There is no data to save!"));
     EXPECT_EQ(lastMessage().title, QStringLiteral("Error!"));
     EXPECT_EQ(lastMessage().icon, MessageIcon::Information);
@@ -163,7 +163,7 @@ TEST_F(DownloadCenterTest, SaveWritesTheCaptureFollowedByCrLf)
     const QString saved = folder.filePath(QStringLiteral("dump.csv"));
     writeAll(saved, "an earlier, longer file that is replaced as a whole");
     fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(saved));
-    center.Save();
+    center.save();
     ASSERT_EQ(fakes.fileDialogs.saveRequests.size(), 1);
     const FileDialogOptions &asked = fakes.fileDialogs.saveRequests[0];
     EXPECT_EQ(asked.flags, 14);
@@ -171,15 +171,15 @@ TEST_F(DownloadCenterTest, SaveWritesTheCaptureFollowedByCrLf)
                                            "All Files (*.*)|*.*"));
     EXPECT_EQ(asked.filterIndex, 1);
     EXPECT_EQ(readAll(saved), Dump + "\r\n");
-    EXPECT_TRUE(center.DataSaved);
+    EXPECT_TRUE(center.dataSaved);
     EXPECT_EQ(fakes.messageBox.shown.size(), 1);
 }
 
 TEST_F(DownloadCenterTest, ACancelledOrFailedSaveLeavesTheCaptureUnsaved)
 {
     capture(Dump);
-    center.Save(); // the dialog is cancelled
-    EXPECT_FALSE(center.DataSaved);
+    center.save(); // the dialog is cancelled
+    EXPECT_FALSE(center.dataSaved);
     EXPECT_TRUE(fakes.messageBox.shown.isEmpty());
 
     // A folder that is a file cannot hold a file, whoever runs the program.
@@ -188,8 +188,8 @@ TEST_F(DownloadCenterTest, ACancelledOrFailedSaveLeavesTheCaptureUnsaved)
                                            FakeFileDialogs::failed()}) {
         fakes.messageBox.shown.clear();
         fakes.fileDialogs.results.enqueue(result);
-        center.Save();
-        EXPECT_FALSE(center.DataSaved);
+        center.save();
+        EXPECT_FALSE(center.dataSaved);
         ASSERT_EQ(fakes.messageBox.shown.size(), 1);
         EXPECT_EQ(lastMessage().text, QStringLiteral("An error occurred while saving the file!"));
         EXPECT_EQ(lastMessage().title, QStringLiteral("File Error!"));
@@ -201,7 +201,7 @@ TEST_F(DownloadCenterTest, PrintPrintsTheCaptureLinesInAFixedPitchFont)
 {
     capture("Veldrin Company\n1,0.1\n\n2,\xe9\n");
     fakes.printDialog.results.enqueue(FakePrintDialog::accepted(3, PageOrientation::Landscape));
-    center.Print();
+    center.print();
     ASSERT_EQ(fakes.printDialog.requests.size(), 1);
     EXPECT_EQ(fakes.printDialog.requests[0].flags, 1048580);
     ASSERT_EQ(fakes.printer.documents.size(), 1);
@@ -212,20 +212,20 @@ TEST_F(DownloadCenterTest, PrintPrintsTheCaptureLinesInAFixedPitchFont)
     EXPECT_EQ(printed.orientation, PageOrientation::Landscape);
     EXPECT_EQ(printed.lines[0].fontFamily, QStringLiteral("Courier New"));
 
-    center.Print(); // cancelled
+    center.print(); // cancelled
     EXPECT_EQ(fakes.printer.documents.size(), 1);
     EXPECT_TRUE(fakes.messageBox.shown.isEmpty());
 
     fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
     fakes.printer.failNextEndDoc = true;
-    center.Print();
+    center.print();
     EXPECT_EQ(lastMessage().text, QStringLiteral("An error occurred while printing the document!"));
     EXPECT_EQ(lastMessage().title, QStringLiteral("Print Error!"));
 }
 
 TEST_F(DownloadCenterTest, ChartDataHandsTheCaptureToTheLoader)
 {
-    center.ChartData();
+    center.chartData();
     EXPECT_EQ(lastMessage().text, QStringLiteral("There is no data to chart!"));
     EXPECT_EQ(lastMessage().title, QStringLiteral("Error!"));
     EXPECT_TRUE(loaderOpenedOn.isEmpty());
@@ -234,7 +234,7 @@ TEST_F(DownloadCenterTest, ChartDataHandsTheCaptureToTheLoader)
     capture(Dump);
     fakes.messageBox.shown.clear();
     fakes.messageBox.answers.enqueue(MessageAnswer::No);
-    center.ChartData();
+    center.chartData();
     ASSERT_EQ(fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(lastMessage().text,
               QStringLiteral("The data in the data window has not been saved.\r\nDo you wish to save it now?"));
@@ -243,12 +243,12 @@ TEST_F(DownloadCenterTest, ChartDataHandsTheCaptureToTheLoader)
     const QString temp = folder.filePath(QStringLiteral("TempData.txt"));
     EXPECT_EQ(readAll(temp), Dump + "\r\n");
     EXPECT_EQ(loaderOpenedOn, QStringList{QStringLiteral("TempData.txt")});
-    EXPECT_FALSE(center.DataSaved);
+    EXPECT_FALSE(center.dataSaved);
 
     // A second Chart Data writes TempData.txt afresh.
     port().play("more\n");
     fakes.messageBox.answers.enqueue(MessageAnswer::No);
-    center.ChartData();
+    center.chartData();
     EXPECT_EQ(readAll(temp), Dump + "more\r\n\r\n");
     EXPECT_EQ(loaderOpenedOn.size(), 2);
 
@@ -256,15 +256,15 @@ TEST_F(DownloadCenterTest, ChartDataHandsTheCaptureToTheLoader)
     const QString saved = folder.filePath(QStringLiteral("saved.txt"));
     fakes.messageBox.answers.enqueue(MessageAnswer::Yes);
     fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(saved));
-    center.ChartData();
+    center.chartData();
     EXPECT_EQ(readAll(saved), Dump + "more\r\n\r\n");
-    EXPECT_TRUE(center.DataSaved);
+    EXPECT_TRUE(center.dataSaved);
     EXPECT_EQ(loaderOpenedOn.last(), saved);
 
     // Once saved there is no question, and the chart is made from TempData.txt.
     fakes.messageBox.shown.clear();
     writeAll(temp, "stale");
-    center.ChartData();
+    center.chartData();
     EXPECT_TRUE(fakes.messageBox.shown.isEmpty());
     EXPECT_EQ(readAll(temp), Dump + "more\r\n\r\n");
     EXPECT_EQ(loaderOpenedOn.last(), QStringLiteral("TempData.txt"));
@@ -274,18 +274,18 @@ TEST_F(DownloadCenterTest, ChartDataWithACancelledSaveLoadsNothing)
 {
     capture(Dump);
     fakes.messageBox.answers.enqueue(MessageAnswer::Yes);
-    center.ChartData(); // the save dialog is cancelled
+    center.chartData(); // the save dialog is cancelled
     EXPECT_TRUE(loaderOpenedOn.isEmpty());
-    EXPECT_FALSE(center.DataSaved);
+    EXPECT_FALSE(center.dataSaved);
 
     // Nor is an earlier saved file loaded in its place: it does not hold what arrived since.
     fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(folder.filePath(QStringLiteral("early.txt"))));
-    center.Save();
+    center.save();
     port().play("later\n");
     fakes.messageBox.answers.enqueue(MessageAnswer::Yes);
-    center.ChartData();
+    center.chartData();
     EXPECT_TRUE(loaderOpenedOn.isEmpty());
-    EXPECT_TRUE(state.DataFileName.isEmpty());
+    EXPECT_TRUE(state.dataFileName.isEmpty());
 }
 
 TEST_F(DownloadCenterTest, ChartDataThatCannotWriteItsFileLoadsNothing)
@@ -293,7 +293,7 @@ TEST_F(DownloadCenterTest, ChartDataThatCannotWriteItsFileLoadsNothing)
     capture(Dump);
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("TempData.txt")));
     fakes.messageBox.answers.enqueue(MessageAnswer::No);
-    center.ChartData();
+    center.chartData();
     EXPECT_EQ(lastMessage().text, QStringLiteral("Invalid Data Format"));
     EXPECT_EQ(lastMessage().title, QStringLiteral("File Error"));
     EXPECT_EQ(lastMessage().icon, MessageIcon::Critical);

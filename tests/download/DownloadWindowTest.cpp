@@ -63,7 +63,7 @@ protected:
     DownloadWindow *open()
     {
         auto *menu = qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
-        menu->DownloadCenter();
+        menu->openDownloadCenter();
         return kit.windows.find<DownloadWindow>(WindowNames::DownloadCenter);
     }
 
@@ -219,7 +219,7 @@ TEST_F(DownloadWindowTest, TheCaptureShowsAsItArrivesAndTheShortcutsWorkFromTheP
     window->capturePane->setFocus();
     QTest::keyClick(window->capturePane, Qt::Key_F1);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Help));
-    EXPECT_EQ(kit.state.HelpTopic, 2);
+    EXPECT_EQ(kit.state.helpTopic, 2);
 
     activate(window);
     window->capturePane->setFocus();
@@ -267,7 +267,7 @@ TEST_F(DownloadWindowTest, ADumpThroughARealPortIsSavedByteForByteAndCharted)
     QTest::mouseClick(window->chartButton, Qt::LeftButton);
     auto *loader = kit.windows.find<LoaderWindow>(WindowNames::Loader);
     ASSERT_NE(loader, nullptr) << kit.fakes.messageBox.texts().join(u'|').toStdString();
-    EXPECT_EQ(kit.state.DataFileName, QStringLiteral("TempData.txt"));
+    EXPECT_EQ(kit.state.dataFileName, QStringLiteral("TempData.txt"));
     ASSERT_EQ(loader->probeList->count(), 2);
     EXPECT_EQ(loader->probeList->itemText(0), QStringLiteral("GAL-7"));
     EXPECT_EQ(loader->probeList->itemText(1), QStringLiteral("LPR-2"));

@@ -25,7 +25,7 @@ TEST(AboutLinks, OnlyTheLinkUnderThePointerIsLit)
     links.pointerOverLink(AboutLinks::EMail);
     EXPECT_EQ(links.colour(AboutLinks::EMail), LinkDarkRed);
     // Anything else: every link back to navy.
-    links.ResetLinkColors();
+    links.resetLinkColors();
     for (int link = 0; link < AboutLinks::LinkCount; ++link)
         EXPECT_EQ(links.colour(AboutLinks::Link(link)), LinkNavy);
     EXPECT_EQ(LinkNavy, 0x800000u);

@@ -95,11 +95,11 @@ protected:
     DataTableWindow *openTable()
     {
         kit.windows.load(WindowNames::MainMenu);
-        kit.state.DataFileName = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
+        kit.state.dataFileName = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
         auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
         if (!loader)
             return nullptr;
-        loader->Continue();
+        loader->proceed();
         return kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     }
 
@@ -125,7 +125,7 @@ TEST_F(HelpWindows, OpensAtTheWorksheetsTopicThenSwitchesToTheChartsTopic)
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Veldrin ZRT Help"));
-    EXPECT_EQ(kit.state.HelpTopic, 17);
+    EXPECT_EQ(kit.state.helpTopic, 17);
     EXPECT_EQ(currentNode(help), 17);
     EXPECT_EQ(help->topicTree->currentItem()->text(0), QStringLiteral("LPR Alloy Multiplier Worksheet"));
     QTreeWidgetItem *section = node(help, 17);
@@ -228,8 +228,8 @@ TEST_F(HelpWindows, TopicsOfASmallDocumentAndATopicThatIsNotThere)
 
     // A topic number that is no node of the tree: a beep, and nothing else changes.
     for (qint16 wrong : {qint16(0), qint16(27), qint16(-3)}) {
-        kit.state.HelpTopic = wrong;
-        help->RefreshHelpTopic();
+        kit.state.helpTopic = wrong;
+        help->refreshHelpTopic();
     }
     EXPECT_EQ(kit.fakes.sound.beeps, 3);
     EXPECT_EQ(currentNode(help), 12);
@@ -244,8 +244,8 @@ TEST_F(HelpWindows, ATopicShowsTheNotesItRefersToAfterItsText)
     HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(pane(help), QStringLiteral("Welcome1.\n\n1 The welcome note."));
-    kit.state.HelpTopic = 11;
-    help->RefreshHelpTopic();
+    kit.state.helpTopic = 11;
+    help->refreshHelpTopic();
     EXPECT_EQ(pane(help), QStringLiteral("- data table -\nReadings2.\n\n2 The table note."));
     // The note's number is raised, its text smaller than the topic's.
     const QTextBlock note = help->topicPane->document()->lastBlock();
@@ -270,16 +270,16 @@ TEST_F(HelpWindows, ALongTopicIsShownAtOnceAndCompletedWhileTheWindowAnswers)
     EXPECT_TRUE(pane(help).endsWith(QLatin1String("Line 3000 of the long welcome.\n")));
 
     // Another topic chosen meanwhile ends the first one's building; printing prints it whole.
-    help->RefreshHelpTopic();
+    help->refreshHelpTopic();
     EXPECT_FALSE(help->topicComplete());
-    kit.state.HelpTopic = 11;
-    help->RefreshHelpTopic();
+    kit.state.helpTopic = 11;
+    help->refreshHelpTopic();
     EXPECT_TRUE(help->topicComplete());
     EXPECT_EQ(pane(help), QStringLiteral("- data table -\nThe table lists the readings.\n"));
-    kit.state.HelpTopic = 1;
-    help->RefreshHelpTopic();
+    kit.state.helpTopic = 1;
+    help->refreshHelpTopic();
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
-    help->PrintTopic();
+    help->printTopic();
     ASSERT_EQ(kit.fakes.printer.documents.size(), 1);
     ASSERT_EQ(kit.fakes.printer.documents[0].formatted.size(), 1u);
     EXPECT_TRUE(kit.fakes.printer.documents[0].formatted[0]->toPlainText().endsWith(

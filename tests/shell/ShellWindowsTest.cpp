@@ -52,19 +52,19 @@ protected:
 
 TEST_F(ShellWindows, SplashSetsTheVersionAndTheChartDefaults)
 {
-    kit.state.AutoScale = false;
-    kit.state.SeriesRed = 10;
-    kit.state.SeriesBlue = 0;
+    kit.state.autoScale = false;
+    kit.state.seriesRed = 10;
+    kit.state.seriesBlue = 0;
     auto *splash = kit.windows.load(WindowNames::Splash);
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("versionLabel"))->text(), QStringLiteral("Version 3.1.9"));
     // The system it runs on, as the about box names it.
     EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("platformLabel"))->text(), ProductInfo::platformLine());
     EXPECT_FALSE(ProductInfo::platformLine().contains(QLatin1String("Windows")));
-    EXPECT_TRUE(kit.state.AutoScale);
-    EXPECT_EQ(kit.state.SeriesRed, 0);
-    EXPECT_EQ(kit.state.SeriesGreen, 0);
-    EXPECT_EQ(kit.state.SeriesBlue, 255);
+    EXPECT_TRUE(kit.state.autoScale);
+    EXPECT_EQ(kit.state.seriesRed, 0);
+    EXPECT_EQ(kit.state.seriesGreen, 0);
+    EXPECT_EQ(kit.state.seriesBlue, 255);
     auto *timer = splash->findChild<QTimer *>(QStringLiteral("closeTimer"));
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 4000);
@@ -80,7 +80,7 @@ TEST_F(ShellWindows, AClickOnAnyPartOfTheSplashOpensExactlyOneMainMenu)
         EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Splash)) << part;
         EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu)) << part;
         // The timer (and any later click) finds the splash already leaving.
-        splash->ShowMainMenu();
+        splash->showMainMenu();
         EXPECT_FALSE(splash->findChild<QTimer *>(QStringLiteral("closeTimer"))->isActive());
         processEvents();
         int menuLoads = 0;
@@ -206,7 +206,7 @@ TEST_F(ShellWindows, YesEndsTheProgramWithEveryWindow)
 TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
 {
     MainMenuWindow *menu = openMenu();
-    kit.state.DataFileName = QStringLiteral("previous.txt");
+    kit.state.dataFileName = QStringLiteral("previous.txt");
 
     // Cancel: silent, and the earlier file name stays.
     QTest::mouseClick(menu->dataAnalysisCaption, Qt::LeftButton);
@@ -217,24 +217,24 @@ TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
     EXPECT_EQ(asked.filterIndex, 1);
     EXPECT_EQ(asked.defaultExt, QStringLiteral("*.txt"));
     EXPECT_EQ(asked.flags, 12);
-    EXPECT_EQ(kit.state.DataFileName, QStringLiteral("previous.txt"));
+    EXPECT_EQ(kit.state.dataFileName, QStringLiteral("previous.txt"));
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
 
     // A dialog failure: the message, nothing loaded.
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::failed());
-    menu->DataAnalysis();
+    menu->openDataAnalysis();
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Invalid Data File"));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error"));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(kit.state.DataFileName, QStringLiteral("previous.txt"));
+    EXPECT_EQ(kit.state.dataFileName, QStringLiteral("previous.txt"));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
 
     // A chosen file, through the caption-less label over the picture.
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(QStringLiteral("/data/probe.csv")));
     QTest::mouseClick(menu->dataAnalysisCover, Qt::LeftButton);
-    EXPECT_EQ(kit.state.DataFileName, QStringLiteral("/data/probe.csv"));
+    EXPECT_EQ(kit.state.dataFileName, QStringLiteral("/data/probe.csv"));
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Loader));
 }
 

@@ -6,16 +6,16 @@
 
 using namespace zerith;
 
-TEST(CommaToPoint, ReplacesOnlyTheFirstComma)
+TEST(commaToPoint, ReplacesOnlyTheFirstComma)
 {
     const struct { const char *in; const char *out; } cases[] = {
         {"", ""}, {",", "."}, {"3.5", "3.5"}, {"12,5", "12.5"}, {"1,234,5", "1.234,5"}, {"abc", "abc"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CommaToPoint(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+        EXPECT_EQ(commaToPoint(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
 }
 
-TEST(ExpandDateYear, ExpandsTwoDigitYearsAndRemovesTheFirstBlank)
+TEST(expandDateYear, ExpandsTwoDigitYearsAndRemovesTheFirstBlank)
 {
     const struct { const char *in; const char *out; } cases[] = {
         {"5/12/99", "5/12/1999"}, {"5/12/07", "5/12/2007"}, {"5/12/2007", "5/12/2007"},
@@ -29,10 +29,10 @@ TEST(ExpandDateYear, ExpandsTwoDigitYearsAndRemovesTheFirstBlank)
         {"", "2000"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ExpandDateYear(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+        EXPECT_EQ(expandDateYear(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
 }
 
-TEST(GetDateMonth, ReadsTheMiddleFieldOrRefusesWithThirteen)
+TEST(dateMonth, ReadsTheMiddleFieldOrRefusesWithThirteen)
 {
     const struct { const char *in; int month; } cases[] = {
         {"25/12/99", 12}, {"3/7/2001", 7}, {"3/ 7/2001", 7}, {"3/x/99", 0}, {"1/12.5/99", 12}, {"1/13.5/99", 14},
@@ -40,10 +40,10 @@ TEST(GetDateMonth, ReadsTheMiddleFieldOrRefusesWithThirteen)
         {"12/99", 13}, {"1999", 13}, {"", 13}, {"5-1-99", 13}, {"1/99999/2000", 13},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(GetDateMonth(QString::fromLatin1(c.in)), c.month) << c.in;
+        EXPECT_EQ(dateMonth(QString::fromLatin1(c.in)), c.month) << c.in;
 }
 
-TEST(CheckTime, AcceptsHoursAndMinutesInRange)
+TEST(checkTime, AcceptsHoursAndMinutesInRange)
 {
     const struct { const char *in; bool valid; } cases[] = {
         {"7:05", true}, {"23:59", true}, {"12:3.5", true}, {" 9:30", true}, {"0:00", true}, {"-0:30", true},
@@ -51,10 +51,10 @@ TEST(CheckTime, AcceptsHoursAndMinutesInRange)
         {"9h30", false}, {"12:30:15", false}, {"23:59.5", false}, {"", false}, {"-1:00", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CheckTime(QString::fromLatin1(c.in)), c.valid) << c.in;
+        EXPECT_EQ(checkTime(QString::fromLatin1(c.in)), c.valid) << c.in;
 }
 
-TEST(ConvertDate, ReadsDayMonthYearTexts)
+TEST(convertDate, ReadsDayMonthYearTexts)
 {
     test::FakeMessageBox messages;
     const struct { const char *in; QDate date; } cases[] = {
@@ -65,17 +65,17 @@ TEST(ConvertDate, ReadsDayMonthYearTexts)
         {" 5/ 6/ 2001", QDate(2001, 6, 5)}, {"1/1/100", QDate(100, 1, 1)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ConvertDate(QString::fromLatin1(c.in), messages), c.date) << c.in;
+        EXPECT_EQ(convertDate(QString::fromLatin1(c.in), messages), c.date) << c.in;
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST(ConvertDate, ShowsOneMessageForEachTextThatIsNotADate)
+TEST(convertDate, ShowsOneMessageForEachTextThatIsNotADate)
 {
     const char *notDates[] = {"x/y/z", "12/99", "31/02/2001", "15/13/99", "0/1/2000", "", "5-1-99",
                               "1/1/99999", "1/1/050", "25/12/99 10:00"};
     for (const char *text : notDates) {
         test::FakeMessageBox messages;
-        EXPECT_EQ(ConvertDate(QString::fromLatin1(text), messages), QDate(1899, 12, 30)) << text;
+        EXPECT_EQ(convertDate(QString::fromLatin1(text), messages), QDate(1899, 12, 30)) << text;
         ASSERT_EQ(messages.shown.size(), 1) << text;
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("INVALID DATE(s)"));
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("ERROR"));
