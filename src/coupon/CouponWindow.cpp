@@ -258,6 +258,10 @@ void CouponWindow::refresh()
         metalLossUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.metalLossUnit, i));
         weightUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.weightUnit, i));
     }
+    const std::optional<CorrosionSeverity> severity = m_sheet.rateSeverity();
+    const QString severityShown = severity ? severityText(*severity) : QString();
+    if (severityLabel->text() != severityShown)
+        severityLabel->setText(severityShown);
     autoIncrementAction->setChecked(m_sheet.autoIncrement == 1);
     confirmEachAction->setChecked(m_sheet.confirmEach == 1);
     batchAction->setText(m_sheet.batchCaption());

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -225,6 +226,17 @@ QWidget *CouponWindow::buildResult()
     areaUnitLabel = unitLabel("areaUnitLabel");
     metalLossUnitLabel = unitLabel("metalLossUnitLabel");
     rateUnitLabel = unitLabel("rateUnitLabel");
+    severityLabel = new QLabel(box);
+    severityLabel->setObjectName(QStringLiteral("severityLabel"));
+    severityLabel->setAccessibleName(QStringLiteral("Severity class"));
+    severityLabel->setToolTip(QStringLiteral("Severity class of the corrosion rate (%1): below 1.0 mpy (0.025 mm/y) "
+                                             "Low, 1.0 to 4.9 mpy Moderate, 5.0 to 10 mpy High, above 10 mpy Severe.")
+                                  .arg(SeveritySource));
+    // Wide enough for the longest class, so that the unit label beside it does not move.
+    QFont bold = severityLabel->font();
+    bold.setBold(true);
+    severityLabel->setFont(bold);
+    severityLabel->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("Moderate")) + 8);
     commentsField = new QPlainTextEdit(box);
     commentsField->setObjectName(QStringLiteral("commentsField"));
     commentsField->setAccessibleName(QStringLiteral("Comments"));
@@ -247,8 +259,9 @@ QWidget *CouponWindow::buildResult()
     grid->addWidget(caption(QStringLiteral("Corrosion Rate"), box), 3, 0);
     grid->addWidget(rateField, 3, 1);
     grid->addWidget(rateUnitLabel, 3, 2);
+    grid->addWidget(severityLabel, 3, 3);
     grid->addWidget(caption(QStringLiteral("Comments"), box), 4, 0, Qt::AlignTop);
-    grid->addWidget(commentsField, 4, 1, 1, 2);
+    grid->addWidget(commentsField, 4, 1, 1, 3);
     grid->setRowStretch(4, 1);
     return box;
 }
