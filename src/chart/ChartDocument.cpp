@@ -1,4 +1,5 @@
 #include "chart/ChartDocument.h"
+#include "shell/CorrosionSeverity.h"
 
 #include "datafile/ProbeDataSet.h"
 #include "platform/MessageBoxService.h"
@@ -274,9 +275,12 @@ void ChartDocument::calcRatePoint(int DataPoint)
     }
     m_lastRate = RateResult{rate, from, to};
     resetToolMode();
-    m_messages.show(QStringLiteral("Corrosion Rate = ") + singleText(rate) + QStringLiteral(" mpy\r\nfrom ")
-                        + dateText(from) + QStringLiteral(" to ") + dateText(to),
-                    QStringLiteral("Corrosion Rate"), MessageIcon::Information);
+    // The rate's two lines, then its severity class as a paragraph of its own.
+    QString message = QStringLiteral("Corrosion Rate = ") + singleText(rate) + QStringLiteral(" mpy\r\nfrom ")
+        + dateText(from) + QStringLiteral(" to ") + dateText(to);
+    if (const std::optional<CorrosionSeverity> severity = severityOfRate(rate, false))
+        message += QStringLiteral("\r\n\r\nSeverity class: %1 (%2)").arg(severityText(*severity), SeveritySource);
+    m_messages.show(message, QStringLiteral("Corrosion Rate"), MessageIcon::Information);
 }
 
 void ChartDocument::toggleMarkers()

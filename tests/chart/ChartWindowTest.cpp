@@ -310,7 +310,8 @@ TEST_F(ChartWindowTest, ClickingPointsShowsValuesAndComputesTheRate)
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     // 0.267 - 0.106 over 20 days, times 365.
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
-              QStringLiteral("Corrosion Rate = 2.94 mpy\r\nfrom 3/25/2000 to 4/14/2000"));
+              QStringLiteral("Corrosion Rate = 2.94 mpy\r\nfrom 3/25/2000 to 4/14/2000\r\n\r\n"
+                             "Severity class: Moderate (general corrosion of carbon steel, NACE SP0775)"));
     EXPECT_EQ(chart->rateAction->text(), QStringLiteral("&Calculate Corrosion Rate"));
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::ArrowCursor);
 }
