@@ -115,7 +115,7 @@ ChartWindow::~ChartWindow() = default;
 QWidget *ChartWindow::buildStatisticsPanel()
 {
     auto *panel = new QFrame;
-    panel->setObjectName(QStringLiteral("fraStatistics"));
+    panel->setObjectName(QStringLiteral("statisticsPanel"));
     panel->setFrameShape(QFrame::Box);
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(24, 16, 24, 16);
