@@ -1,4 +1,5 @@
 #include "chart/ChartWindow.h"
+#include "chart/ProbeLife.h"
 
 #include "chart/ChartView.h"
 #include "chart/ChartSetupDialog.h"
@@ -153,6 +154,16 @@ QWidget *ChartWindow::buildStatisticsPanel()
         grid->addWidget(*r.field, row, 1);
         ++row;
     }
+    // A metal-loss probe's remaining life, under the statistics (hidden for other data).
+    lifeLabel = new QLabel(panel);
+    lifeLabel->setObjectName(QStringLiteral("lifeLabel"));
+    lifeLabel->setAccessibleName(QStringLiteral("Probe life"));
+    lifeLabel->setWordWrap(true);
+    lifeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lifeLabel->setToolTip(QStringLiteral("Life used is the last charted reading over the probe life. The end of life "
+                                         "follows the least-squares trend of the readings against their dates."));
+    lifeLabel->hide();
+    grid->addWidget(lifeLabel, row, 0, 1, 2);
     maximumDateField->setAccessibleName(QStringLiteral("Maximum on Date"));
     minimumDateField->setAccessibleName(QStringLiteral("Minimum on Date"));
     return panel;
@@ -297,6 +308,9 @@ void ChartWindow::refresh()
     meanField->setText(texts.mean);
     varianceField->setText(texts.variance);
     standardDeviationField->setText(texts.standardDeviation);
+    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(d.pass(), state.currentProbeLife);
+    lifeLabel->setText(life ? probeLifeLines(*life, &systemShortDate).join(u'\n') : QString());
+    lifeLabel->setVisible(life.has_value());
     probeLabel->setText(QStringLiteral("Probe Type: ") + state.currentProbeType + QStringLiteral("   Probe ID: ")
                          + state.currentProbeId);
 }

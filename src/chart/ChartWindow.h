@@ -52,6 +52,7 @@ public:
     QPushButton *exitButton = nullptr;
     QLabel *copyrightLabel = nullptr;
     QLabel *probeLabel = nullptr;
+    QLabel *lifeLabel = nullptr;
     QLineEdit *maximumField = nullptr;
     QLineEdit *maximumDateField = nullptr;
     QLineEdit *minimumField = nullptr;

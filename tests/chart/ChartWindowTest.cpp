@@ -363,6 +363,23 @@ TEST_F(ChartWindowTest, TheStatisticsTabSwitchesTheCommandsAndEndsPickModes)
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(ChartWindowTest, TheStatisticsTabShowsTheElementsRemainingLife)
+{
+    // 24 daily readings from 0.106 to 0.292 mils of a 10-mil element: 0.00889 mils a day by
+    // least squares, (10 - 0.292) / 0.00889 = 1092 days after 17 April 2000.
+    ChartWindow *chart = openChart();
+    chart->tabs->setCurrentIndex(1);
+    EXPECT_TRUE(chart->lifeLabel->isVisible());
+    EXPECT_EQ(chart->lifeLabel->text(), QStringLiteral("Life used: 2.9 %\n"
+                                                       "At the trend's rate the element is used up around 4/14/2003 "
+                                                       "(in 1092 days)"));
+    // Galvanic data has no life to show.
+    chart->close();
+    chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));
+    chart->tabs->setCurrentIndex(1);
+    EXPECT_FALSE(chart->lifeLabel->isVisible());
+}
+
 TEST_F(ChartWindowTest, TogglesShowTheStatisticLinesAndMarkers)
 {
     ChartWindow *chart = openChart();
