@@ -285,7 +285,8 @@ int rateCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     chart.pointSelected(p2);
     if (!chart.lastRate())
         return printMessages(run.messages, err);
-    out << text(run.messages.messages().last()) << "\n";
+    // The result message's two lines: the rate, and the dates it runs from and to.
+    out << text(run.messages.messages().last().section(u'\n', 0, 1)) << "\n";
     return 0;
 }
 
