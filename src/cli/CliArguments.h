@@ -16,8 +16,8 @@ struct CliArguments
 {
     QStringList positional;
     QList<std::pair<QString, QString>> options; // a flag's value is empty
-    bool help = false;                          // --help was given: nothing else is read
-    QString problem;                            // what is wrong with the command line, if anything
+    bool help = false; // --help was given: nothing else is read
+    QString problem; // what is wrong with the command line, if anything
 
     bool ok() const { return problem.isEmpty(); }
     bool has(const QString &name) const;

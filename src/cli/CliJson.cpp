@@ -26,11 +26,21 @@ QString string(const QString &text)
     QString json = QStringLiteral("\"");
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': json += QLatin1String("\\\""); break;
-        case '\\': json += QLatin1String("\\\\"); break;
-        case '\n': json += QLatin1String("\\n"); break;
-        case '\r': json += QLatin1String("\\r"); break;
-        case '\t': json += QLatin1String("\\t"); break;
+        case '"':
+            json += QLatin1String("\\\"");
+            break;
+        case '\\':
+            json += QLatin1String("\\\\");
+            break;
+        case '\n':
+            json += QLatin1String("\\n");
+            break;
+        case '\r':
+            json += QLatin1String("\\r");
+            break;
+        case '\t':
+            json += QLatin1String("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));

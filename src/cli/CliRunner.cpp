@@ -265,7 +265,8 @@ int portsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     const QStringList unassign = args.values(QStringLiteral("unassign"));
     const bool listing = args.has(QStringLiteral("all")) || args.has(QStringLiteral("json"));
     if (assign.size() + unassign.size() > 1 || (listing && assign.size() + unassign.size() > 0))
-        return usageError(err, command, QStringLiteral("--assign, --unassign and listing the ports are done one at a time"));
+        return usageError(err, command,
+                          QStringLiteral("--assign, --unassign and listing the ports are done one at a time"));
     if (!assign.isEmpty() || !unassign.isEmpty()) {
         const std::optional<int> number = SerialPortNames::portNumber(assign.isEmpty() ? unassign[0] : assign[0]);
         if (!number)
@@ -288,8 +289,8 @@ int captureCommand(const CliArguments &args, std::ostream &out, std::ostream &er
     const QString command = QStringLiteral("capture");
     if (args.positional.size() != 1)
         return usageError(err, command, QStringLiteral("one port is needed"));
-    if (const QString problem = repeated(args, {QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")});
-        !problem.isEmpty())
+    const QStringList single{QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")};
+    if (const QString problem = repeated(args, single); !problem.isEmpty())
         return usageError(err, command, problem);
     CaptureRequest request;
     request.port = args.positional[0];
@@ -394,9 +395,9 @@ QList<CliOptionHelp> probesHelp()
 QList<CliOptionHelp> statsHelp()
 {
     return exclusionHelp()
-        + QList<CliOptionHelp>{{QStringLiteral("--rows A-B"),
-                                QStringLiteral("the data table rows the chart pass runs over (default: every included row)")},
-                               JsonHelp};
+        + QList<CliOptionHelp>{
+            {QStringLiteral("--rows A-B"), QStringLiteral("the rows the chart pass runs over (default: all included)")},
+            JsonHelp};
 }
 
 QList<CliOptionHelp> rateHelp()
@@ -406,16 +407,19 @@ QList<CliOptionHelp> rateHelp()
 
 QList<CliOptionHelp> portsHelp()
 {
-    return {{QStringLiteral("--all"), QStringLiteral("lists the serial devices that no COM port reaches too, as \"-\"")},
-            {QStringLiteral("--assign COMn DEVICE"), QStringLiteral("links the port to the device in the working folder")},
+    return {{QStringLiteral("--all"), QStringLiteral("lists the serial devices no COM port reaches too, as \"-\"")},
+            {QStringLiteral("--assign COMn DEVICE"),
+             QStringLiteral("links the port to the device, in the working folder")},
             {QStringLiteral("--unassign COMn"), QStringLiteral("removes the port's link from the working folder")},
             {QStringLiteral("--json"), QStringLiteral("prints a JSON array of the ports instead of the lines")}};
 }
 
 QList<CliOptionHelp> captureHelp()
 {
-    return {{QStringLiteral("--model KT2200|KT4400"), QStringLiteral("the instrument: 9600 baud (KT2200, the default) or 2400")},
-            {QStringLiteral("--idle SECONDS"), QStringLiteral("quiet time that ends the capture once data has come (default 5)")},
+    return {{QStringLiteral("--model KT2200|KT4400"),
+             QStringLiteral("the instrument: 9600 (KT2200, default) or 2400 baud")},
+            {QStringLiteral("--idle SECONDS"),
+             QStringLiteral("quiet time that ends a capture after data came (default 5)")},
             {QStringLiteral("--out FILE"), QStringLiteral("the file written instead of standard output")}};
 }
 

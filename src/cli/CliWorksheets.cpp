@@ -128,7 +128,8 @@ Outcome applyCouponOption(CouponWorksheet &sheet, CliMessageBox &messages, const
             continue;
         const int index = value == QLatin1String(unit.metric) ? 0 : value == QLatin1String(unit.english) ? 1 : -1;
         if (index < 0)
-            return usage(QStringLiteral("--%1 takes %2 or %3").arg(name, QLatin1String(unit.metric), QLatin1String(unit.english)));
+            return usage(QStringLiteral("--%1 takes %2 or %3")
+                             .arg(name, QLatin1String(unit.metric), QLatin1String(unit.english)));
         if (!checkOnly)
             (sheet.*unit.choose)(index);
         return {};
@@ -160,8 +161,8 @@ Outcome applyCouponOption(CouponWorksheet &sheet, CliMessageBox &messages, const
             field = dimension.field;
     if (!field || !sheet.isShown(*field))
         return usage(QStringLiteral("a %1 has no --%2").arg(sheet.text(F::Shape).toLower(), name));
-    const bool geometry = *field == F::HoleCount || *field == F::Length || *field == F::Width
-        || *field == F::Thickness || *field == F::HoleDiameter;
+    const bool geometry = *field == F::HoleCount || *field == F::Length || *field == F::Width || *field == F::Thickness
+                          || *field == F::HoleDiameter;
     if (geometry && !sheet.geometryEnabled())
         return fixedGeometry(sheet, name);
     if (checkOnly)
@@ -184,7 +185,8 @@ void openWorksheet(CouponWorksheet &sheet)
 
 QStringList couponValueOptions()
 {
-    QStringList names{QStringLiteral("append"), QStringLiteral("type"), QStringLiteral("shape"), QStringLiteral("alloy")};
+    QStringList names {QStringLiteral("append"), QStringLiteral("type"), QStringLiteral("shape"),
+                       QStringLiteral("alloy")};
     for (const UnitOption &unit : UnitOptions)
         names << QLatin1String(unit.name);
     for (const TypedOption &typed : TypedOptions)
@@ -205,12 +207,14 @@ QList<CliOptionHelp> couponOptionHelp()
 {
     QList<CliOptionHelp> lines;
     for (const UnitOption &unit : UnitOptions)
-        lines.append({QStringLiteral("--%1 %2|%3").arg(QLatin1String(unit.name), QLatin1String(unit.metric),
-                                                       QLatin1String(unit.english)),
-                      QStringLiteral("unit of the %1 (what was typed before is converted)").arg(QLatin1String(unit.what))});
+        lines.append(
+            {QStringLiteral("--%1 %2|%3")
+                 .arg(QLatin1String(unit.name), QLatin1String(unit.metric), QLatin1String(unit.english)),
+             QStringLiteral("unit of the %1 (what was typed before is converted)").arg(QLatin1String(unit.what))});
     lines.append({QStringLiteral("--metric"), QStringLiteral("all four units metric")});
     lines.append({QStringLiteral("--english"), QStringLiteral("all four units English")});
-    lines.append({QStringLiteral("--type TYPE"), QStringLiteral("the coupon type: ") + CouponCatalogue::couponTypeList().join(u' ')
+    lines.append({QStringLiteral("--type TYPE"), QStringLiteral("the coupon type: ")
+                                                     + CouponCatalogue::couponTypeList().join(u' ')
                                                      + QStringLiteral(" (a number fills in and fixes the shape)")});
     lines.append({QStringLiteral("--shape SHAPE"), QStringLiteral("the shape: ") + shapes().join(u' ')});
     lines.append({QStringLiteral("--alloy NAME"), QStringLiteral("the alloy (a listed alloy brings its density)")});
@@ -225,10 +229,12 @@ QList<CliOptionHelp> couponOptionHelp()
             for (const CouponWorksheet::CaptionedField &dimension : CouponWorksheet::dimensionFields(shape))
                 options << QStringLiteral("--") + optionName(dimension.caption);
             lines.append({options.join(QLatin1String(", ")) + QStringLiteral(" VALUE"),
-                          QStringLiteral("a %1's dimensions, in the dimension unit").arg(CouponCatalogue::shapeText(shape).toLower())});
+                          QStringLiteral("a %1's dimensions, in the dimension unit")
+                              .arg(CouponCatalogue::shapeText(shape).toLower())});
         }
     }
-    lines.append({QStringLiteral("--append DB.csv"), QStringLiteral("adds the calculated worksheet to a coupon database")});
+    lines.append(
+        {QStringLiteral("--append DB.csv"), QStringLiteral("adds the calculated worksheet to a coupon database")});
     lines.append({QStringLiteral("--json"), QStringLiteral("prints the results as one JSON object")});
     return lines;
 }
@@ -322,9 +328,11 @@ QStringList alloyFlags()
 
 QList<CliOptionHelp> alloyOptionHelp()
 {
-    return {{QStringLiteral("SYMBOL=PERCENT"), QStringLiteral("adds an element (PERCENT \"balance\": Add Balance), in order")},
-            {QStringLiteral("--valence SYMBOL=N"), QStringLiteral("the valence to answer when the element asks for one")},
-            {QStringLiteral("--json"), QStringLiteral("prints the results as one JSON object")}};
+    return {
+        {QStringLiteral("SYMBOL=PERCENT"),
+         QStringLiteral("adds an element (PERCENT \"balance\": Add Balance), in order")},
+        {QStringLiteral("--valence SYMBOL=N"), QStringLiteral("the valence to answer when the element asks for one")},
+        {QStringLiteral("--json"), QStringLiteral("prints the results as one JSON object")}};
 }
 
 int alloyCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
@@ -367,8 +375,9 @@ int alloyCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
             return refused();
         if (inputs.asked && !valences.contains(index)) {
             const QString symbol = ElementTable::symbol(index);
-            return failWith(err, QStringLiteral("The element ") + symbol + QStringLiteral(" needs a valence: give --valence ")
-                                     + symbol + QStringLiteral("=N."));
+            return failWith(err, QStringLiteral("The element ") + symbol
+                                     + QStringLiteral(" needs a valence: give --valence ") + symbol
+                                     + QStringLiteral("=N."));
         }
     }
     alloy.calculate();
