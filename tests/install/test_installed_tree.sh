@@ -95,6 +95,8 @@ for page in zerith-cli zerith; do
 done
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/zerith-cli.1.gz" 2>/dev/null | grep -q 'zerith-cli stats' ||
     fail "man zerith-cli does not describe zerith-cli stats"
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/zerith-cli.1.gz" 2>/dev/null | grep -q -- '--dimension-unit cm|in' ||
+    fail "man zerith-cli does not describe the coupon's options"
 
 # The bash completion loads and completes zerith-cli, as bash-completion would load it on
 # first use.
