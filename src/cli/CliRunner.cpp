@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -544,7 +543,7 @@ int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err)
             out << "zerith-cli " << VersionText << "\n";
             return 0;
         }
-        if (arguments.size() == 1 && arguments[0] == QLatin1String("--help")) {
+        if (!arguments.isEmpty() && arguments[0] == QLatin1String("--help")) {
             out << utf8(programHelp());
             return 0;
         }
