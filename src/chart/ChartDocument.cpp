@@ -272,9 +272,9 @@ void ChartDocument::calcRatePoint(int DataPoint)
                         QStringLiteral("Error"), MessageIcon::Exclamation);
         return;
     }
-    m_lastRate = RateResult{rate, from, to, singleText(rate)};
+    m_lastRate = RateResult{rate, from, to};
     resetToolMode();
-    m_messages.show(QStringLiteral("Corrosion Rate = ") + m_lastRate->rateText + QStringLiteral(" mpy\r\nfrom ")
+    m_messages.show(QStringLiteral("Corrosion Rate = ") + singleText(rate) + QStringLiteral(" mpy\r\nfrom ")
                         + dateText(from) + QStringLiteral(" to ") + dateText(to),
                     QStringLiteral("Corrosion Rate"), MessageIcon::Information);
 }

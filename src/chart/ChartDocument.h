@@ -89,7 +89,6 @@ public:
         float rate = 0;
         QDate from;
         QDate to;
-        QString rateText; // the rate as the result message writes it
     };
 
     // What the window shows.

@@ -16,6 +16,7 @@
 #include "platform/HeapPages.h"
 #include "platform/SerialPortNames.h"
 #include "platform/TextEncoding.h"
+#include "shell/NumberText.h"
 
 #include <QFileInfo>
 
@@ -244,14 +245,16 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         return printMessages(run.messages, err);
     if (args.has(QStringLiteral("json"))) {
         using namespace CliJson;
-        out << utf8(object({{QStringLiteral("corrosionRate"), number(rate->rateText)},
+        // The rate as the result message writes it.
+        out << utf8(object({{QStringLiteral("corrosionRate"), number(singleText(rate->rate))},
                             {QStringLiteral("unit"), string(QStringLiteral("mpy"))},
                             {QStringLiteral("from"), string(isoDate(rate->from))},
                             {QStringLiteral("to"), string(isoDate(rate->to))}}))
             << "\n";
         return 0;
     }
-    out << utf8(run.messages.messages().last()) << "\n";
+    // The result message's two lines: the rate, and the dates it runs from and to.
+    out << utf8(run.messages.messages().last().section(u'\n', 0, 1)) << "\n";
     return 0;
 }
 
