@@ -64,6 +64,7 @@ void AlloyComposition::initParameters()
     description.clear();
     density.clear();
     equivalentWeight.clear();
+    astmEquivalentWeight.clear();
     multiplier.clear();
     m_density = 0;
     m_eqWeight = 0;
@@ -195,7 +196,7 @@ void AlloyComposition::add()
         m_pickerText.clear();
         m_selected = -1;
     } else {
-        m_focus = Focus::calculate;
+        m_focus = Focus::Calculate;
     }
     m_currentRow = int(m_rows.size()) + 1;
 }
@@ -227,6 +228,7 @@ void AlloyComposition::remove(int currentRow, int selectionEndRow)
         description.clear();
         density.clear();
         equivalentWeight.clear();
+        astmEquivalentWeight.clear();
         multiplier.clear();
     }
     m_rows.removeAt(currentRow - 1);
@@ -240,6 +242,7 @@ void AlloyComposition::calculate()
                         AttentionTitle, MessageIcon::Information);
         return;
     }
+    double equivalentsPerGram = 0;
     for (const Row &row : std::as_const(m_rows)) {
         const double p = leadingNumber(commaToPoint(row[PercentColumn]));
         const double w = leadingNumber(commaToPoint(row[AtomicWeightColumn]));
@@ -247,7 +250,12 @@ void AlloyComposition::calculate()
         const float n = float(leadingNumber(row[ValenceColumn]));
         m_eqWeight = float((p / 100) * (w / double(n)) + double(m_eqWeight));
         m_density = float((p / 100) * d + double(m_density));
+        if (w != 0)
+            equivalentsPerGram += (p / 100) * double(n) / w;
     }
+    astmEquivalentWeight = equivalentsPerGram > 0 && std::isfinite(1 / equivalentsPerGram)
+        ? number(1 / equivalentsPerGram, u"##0.0000")
+        : QString();
     doOtherCalculations();
     m_eqWeight = 0;
     m_density = 0;

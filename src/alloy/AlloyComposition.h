@@ -28,7 +28,7 @@ public:
     static QStringList headers();
 
     // Controls whose focus the worksheet moves.
-    enum class Focus { Picker, Percent, calculate, Description };
+    enum class Focus { Picker, Percent, Calculate, Description };
 
     AlloyComposition(MessageBoxService &messages, InputBoxService &inputs);
 
@@ -45,6 +45,11 @@ public:
     QString density;
     QString equivalentWeight;
     QString multiplier;
+    // The equivalent weight by ASTM G102's formula, 1 / sum(f * n / W) over the elements (f the
+    // mass fraction, n the valence, W the atomic weight), shown beside the worksheet's own
+    // weight-fraction mean of W / n. Only shown: the multiplier, the database and the reports
+    // use the worksheet's value. Empty when no element has a valence.
+    QString astmEquivalentWeight;
 
     // Commands.
     void add();

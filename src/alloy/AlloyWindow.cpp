@@ -141,6 +141,15 @@ AlloyWindow::AlloyWindow(AppContext &context, QWidget *parent)
     results->addWidget(new QLabel(QStringLiteral("g"), resultsBox), 2, 2);
     results->addWidget(new QLabel(QStringLiteral("Alloy Multiplier:"), resultsBox), 3, 0);
     results->addWidget(multiplierField, 3, 1);
+    // The standard's equivalent weight, for comparison; a line kept in place while empty.
+    astmWeightLabel = new QLabel(resultsBox);
+    astmWeightLabel->setObjectName(QStringLiteral("astmWeightLabel"));
+    astmWeightLabel->setAccessibleName(QStringLiteral("Equivalent Weight (ASTM G102)"));
+    astmWeightLabel->setToolTip(QStringLiteral("The equivalent weight by ASTM G102's formula, 1 / \u03a3(n\u00b7f / W) "
+                                               "(f mass fraction, n valence, W atomic weight). The Alloy Multiplier "
+                                               "uses the Equivalent Weight above."));
+    astmWeightLabel->setMinimumHeight(astmWeightLabel->fontMetrics().height());
+    results->addWidget(astmWeightLabel, 4, 0, 1, 3);
 
     exitButton = button(central, "exitButton", QStringLiteral("Exit"), QString());
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -251,6 +260,11 @@ void AlloyWindow::refresh()
     for (const auto &b : boxes)
         if (b.box->text() != b.text)
             b.box->setText(b.text);
+    const QString astmWeight = m_alloy.astmEquivalentWeight.isEmpty()
+        ? QString()
+        : QStringLiteral("Equivalent Weight (ASTM G102): %1 g").arg(m_alloy.astmEquivalentWeight);
+    if (astmWeightLabel->text() != astmWeight)
+        astmWeightLabel->setText(astmWeight);
 
     // The composition rows, then the one empty row that always follows them.
     const QList<AlloyComposition::Row> &rows = m_alloy.rows();
@@ -288,7 +302,7 @@ void AlloyWindow::applyFocusRequest()
         if (m_alloy.selectPercentText())
             percentField->selectAll();
         break;
-    case AlloyComposition::Focus::calculate:
+    case AlloyComposition::Focus::Calculate:
         calculateButton->setFocus();
         break;
     case AlloyComposition::Focus::Description:

@@ -15,6 +15,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -55,6 +56,7 @@ public:
     QLineEdit *densityField = nullptr;
     QLineEdit *equivalentWeightField = nullptr;
     QLineEdit *multiplierField = nullptr;
+    QLabel *astmWeightLabel = nullptr;
     QPushButton *exitButton = nullptr;
 
     QAction *appendAction = nullptr;

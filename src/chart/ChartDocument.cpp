@@ -1,4 +1,5 @@
 #include "chart/ChartDocument.h"
+#include "shell/CorrosionSeverity.h"
 
 #include "datafile/ProbeDataSet.h"
 #include "platform/MessageBoxService.h"
@@ -210,12 +211,12 @@ void ChartDocument::pointSelected(int position)
     }
 }
 
-void ChartDocument::calcPoint(qint16 DataPoint)
+void ChartDocument::calcPoint(qint16 position)
 {
-    if (DataPoint < 1 || DataPoint > m_pass.count())
+    if (position < 1 || position > m_pass.count())
         return;
     // The table row of the point: the rows of the shown range that were plotted, in order.
-    const int row = m_pass.points[DataPoint - 1].row;
+    const int row = m_pass.points[position - 1].row;
     if (m_zoomFirstRow == 0) {
         m_zoomFirstRow = row;
         m_toolTip = QStringLiteral("Click the second data point, or right-click to exit zoom mode.");
@@ -231,25 +232,25 @@ void ChartDocument::calcPoint(qint16 DataPoint)
     drawRange(m_state.zoomStart, m_state.zoomEnd);
 }
 
-void ChartDocument::calcRatePoint(int DataPoint)
+void ChartDocument::calcRatePoint(int position)
 {
-    if (DataPoint < 1 || DataPoint > m_pass.count())
+    if (position < 1 || position > m_pass.count())
         return;
     if (m_rateFirstPoint == 0) {
-        m_rateFirstPoint = DataPoint;
+        m_rateFirstPoint = position;
         m_toolTip = QStringLiteral("Click the second data point, or right-click to cancel.");
         return;
     }
-    if (DataPoint == m_rateFirstPoint) {
+    if (position == m_rateFirstPoint) {
         m_messages.show(QStringLiteral("Can't calculate on a single data point!"), QStringLiteral("Error!"),
                         MessageIcon::Exclamation);
         return;
     }
-    if (DataPoint > m_rateFirstPoint) {
-        m_rateSecondPoint = qint16(DataPoint);
+    if (position > m_rateFirstPoint) {
+        m_rateSecondPoint = qint16(position);
     } else {
         m_rateSecondPoint = qint16(m_rateFirstPoint);
-        m_rateFirstPoint = DataPoint;
+        m_rateFirstPoint = position;
     }
     const QDate from = m_state.pointDates.value(m_rateFirstPoint - 1);
     const QDate to = m_state.pointDates.value(m_rateSecondPoint - 1);
@@ -274,9 +275,12 @@ void ChartDocument::calcRatePoint(int DataPoint)
     }
     m_lastRate = RateResult{rate, from, to};
     resetToolMode();
-    m_messages.show(QStringLiteral("Corrosion Rate = ") + singleText(rate) + QStringLiteral(" mpy\r\nfrom ")
-                        + dateText(from) + QStringLiteral(" to ") + dateText(to),
-                    QStringLiteral("Corrosion Rate"), MessageIcon::Information);
+    // The rate's two lines, then its severity class as a paragraph of its own.
+    QString message = QStringLiteral("Corrosion Rate = ") + singleText(rate) + QStringLiteral(" mpy\r\nfrom ")
+        + dateText(from) + QStringLiteral(" to ") + dateText(to);
+    if (const std::optional<CorrosionSeverity> severity = severityOfRate(rate, false))
+        message += QStringLiteral("\r\n\r\nSeverity class: %1 (%2)").arg(severityText(*severity), SeveritySource);
+    m_messages.show(message, QStringLiteral("Corrosion Rate"), MessageIcon::Information);
 }
 
 void ChartDocument::toggleMarkers()

@@ -54,8 +54,8 @@ public:
     void rateCommand();
     // A click on point `position` (1-based), dispatched by mode.
     void pointSelected(int position);
-    void calcPoint(qint16 DataPoint);
-    void calcRatePoint(int DataPoint);
+    void calcPoint(qint16 position);
+    void calcRatePoint(int position);
 
     // Menu toggles, each deciding from the current state.
     void toggleMarkers();

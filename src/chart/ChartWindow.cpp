@@ -1,9 +1,13 @@
 #include "chart/ChartWindow.h"
+#include "chart/ChartPicture.h"
+#include "chart/ProbeLife.h"
 
 #include "chart/ChartView.h"
 #include "chart/ChartSetupDialog.h"
 #include "platform/ClipboardService.h"
 #include "platform/ColorDialogService.h"
+#include "platform/FileDialogService.h"
+#include "platform/InputBoxService.h"
 #include "platform/LinePrinting.h"
 #include "platform/MessageBoxService.h"
 #include "platform/PrintService.h"
@@ -15,6 +19,7 @@
 #include "shell/HelpMenu.h"
 #include "shell/ProductInfo.h"
 #include "shell/ShortDate.h"
+#include "shell/TextFile.h"
 #include "shell/WindowNames.h"
 
 #include <QAction>
@@ -115,7 +120,7 @@ ChartWindow::~ChartWindow() = default;
 QWidget *ChartWindow::buildStatisticsPanel()
 {
     auto *panel = new QFrame;
-    panel->setObjectName(QStringLiteral("fraStatistics"));
+    panel->setObjectName(QStringLiteral("statisticsPanel"));
     panel->setFrameShape(QFrame::Box);
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(24, 16, 24, 16);
@@ -153,6 +158,16 @@ QWidget *ChartWindow::buildStatisticsPanel()
         grid->addWidget(*r.field, row, 1);
         ++row;
     }
+    // A metal-loss probe's remaining life, under the statistics (hidden for other data).
+    lifeLabel = new QLabel(panel);
+    lifeLabel->setObjectName(QStringLiteral("lifeLabel"));
+    lifeLabel->setAccessibleName(QStringLiteral("Probe life"));
+    lifeLabel->setWordWrap(true);
+    lifeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lifeLabel->setToolTip(QStringLiteral("Life used is the last charted reading over the probe life. The end of life "
+                                         "follows the least-squares trend of the readings against their dates."));
+    lifeLabel->hide();
+    grid->addWidget(lifeLabel, row, 0, 1, 2);
     maximumDateField->setAccessibleName(QStringLiteral("Maximum on Date"));
     minimumDateField->setAccessibleName(QStringLiteral("Minimum on Date"));
     return panel;
@@ -163,6 +178,8 @@ void ChartWindow::buildMenus()
     fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     copyAction = addMenuAction(fileMenu, "copyAction", QStringLiteral("&Copy Chart"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
                             &ChartWindow::copyChart);
+    saveAsAction = addMenuAction(fileMenu, "saveAsAction", QStringLiteral("Save Chart &As..."),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, &ChartWindow::saveChartAs);
     printChartAction = addMenuAction(fileMenu, "printChartAction", QStringLiteral("&Print Chart"),
                                   QKeySequence(Qt::CTRL | Qt::Key_P), this, &ChartWindow::printChart);
     fileMenu->addSeparator();
@@ -297,6 +314,9 @@ void ChartWindow::refresh()
     meanField->setText(texts.mean);
     varianceField->setText(texts.variance);
     standardDeviationField->setText(texts.standardDeviation);
+    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(d.pass(), state.currentProbeLife);
+    lifeLabel->setText(life ? probeLifeLines(*life, &systemShortDate).join(u'\n') : QString());
+    lifeLabel->setVisible(life.has_value());
     probeLabel->setText(QStringLiteral("Probe Type: ") + state.currentProbeType + QStringLiteral("   Probe ID: ")
                          + state.currentProbeId);
 }
@@ -305,6 +325,7 @@ void ChartWindow::tabChanged(int index)
 {
     const bool chartInFront = index == 0;
     copyAction->setEnabled(chartInFront);
+    saveAsAction->setEnabled(chartInFront);
     printChartAction->setEnabled(chartInFront);
     toolsMenu->setEnabled(chartInFront);
     toolsMenu->menuAction()->setEnabled(chartInFront);
@@ -335,6 +356,55 @@ void ChartWindow::openSetup(int tab)
 void ChartWindow::copyChart()
 {
     m_context.services.clipboard->setImage(plot->grab().toImage());
+}
+
+void ChartWindow::saveChartAs()
+{
+    const Services &services = m_context.services;
+    FileDialogOptions options;
+    options.title = QStringLiteral("Save Chart As");
+    options.filter = QStringLiteral("PNG Picture (*.png)|*.png|SVG Drawing (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf");
+    options.defaultExt = QStringLiteral(".png");
+    options.flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir
+                    | FileDialogFlags::LongNames;
+    options.fileName = chartFileName(m_context.state.currentProbeId);
+    const FileDialogResult chosen = services.fileDialogs->saveFile(options);
+    if (chosen.cancelled())
+        return;
+    MessageBoxService &messages = *services.messageBox;
+    QString path = chosen.path;
+    std::optional<PictureFormat> format = pictureFormatOf(path);
+    if (!format) {
+        // A name without one of the three extensions gets the one of the type chosen.
+        format = chosen.filterIndex == 2 ? PictureFormat::Svg
+               : chosen.filterIndex == 3 ? PictureFormat::Pdf
+                                         : PictureFormat::Png;
+        path += pictureExtension(*format);
+    }
+    // SVG and PDF keep the proportions and lettering of the chart on screen; a PNG is drawn at
+    // the size asked for, twice the screen's at first.
+    QSize size = plot->chart()->size().toSize();
+    if (size.width() < 16 || size.height() < 16)
+        size = QSize(800, 500);
+    if (*format == PictureFormat::Png) {
+        QString answer = QStringLiteral("%1x%2").arg(size.width() * 2).arg(size.height() * 2);
+        for (;;) {
+            answer = services.inputBox->ask(QStringLiteral("Size of the picture in pixels (width x height):"),
+                                            QStringLiteral("Save Chart As"), answer);
+            if (answer.isEmpty())
+                return;
+            if (const std::optional<QSize> asked = parsePictureSize(answer)) {
+                size = *asked;
+                break;
+            }
+            messages.show(QStringLiteral("Please enter the size as width x height in pixels, from 16 to %1 each way "
+                                         "(for example 1600x1000).")
+                              .arg(LargestPictureSide),
+                          QStringLiteral("Invalid Entry!"), MessageIcon::Exclamation);
+        }
+    }
+    if (!chosen.accepted() || writeFileBytes(path, chartPictureBytes(m_document, *format, size)))
+        messages.show(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation);
 }
 
 bool ChartWindow::printWindowPicture(bool chart)

@@ -52,6 +52,7 @@ public:
     QPushButton *exitButton = nullptr;
     QLabel *copyrightLabel = nullptr;
     QLabel *probeLabel = nullptr;
+    QLabel *lifeLabel = nullptr;
     QLineEdit *maximumField = nullptr;
     QLineEdit *maximumDateField = nullptr;
     QLineEdit *minimumField = nullptr;
@@ -63,6 +64,7 @@ public:
     QMenu *fileMenu = nullptr;
     QMenu *toolsMenu = nullptr;
     QAction *copyAction = nullptr;
+    QAction *saveAsAction = nullptr;
     QAction *printChartAction = nullptr;
     QAction *printStatisticsAction = nullptr;
     QAction *printSetupAction = nullptr;
@@ -92,6 +94,8 @@ private:
     void tabChanged(int index);
     void exitChart();
     void copyChart();
+    // Save Chart As: the chart as a PNG, SVG or PDF file.
+    void saveChartAs();
     void printChart();
     void printStatistics();
     void chooseColour();

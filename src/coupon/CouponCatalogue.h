@@ -9,14 +9,14 @@
 // three shapes, and the alloys with their densities.
 namespace zerith::CouponCatalogue {
 
-enum shapeCode { Rectangle = 1, Cylinder = 2, Disc = 3 };
+enum Shape { Rectangle = 1, Cylinder = 2, Disc = 3 };
 
 // One standard coupon type. Dimensions are inch texts, written into the fields as they
 // stand; a disc leaves the hole-diameter field as it is.
 struct CouponType
 {
     const char *number;
-    shapeCode shape;
+    Shape shape;
     const char *holes;
     const char *length;
     const char *width;

@@ -86,6 +86,8 @@ public:
     QLabel *finalWeightUnitLabel = nullptr;
     QLabel *metalLossUnitLabel = nullptr;
     QLabel *rateUnitLabel = nullptr;
+    // The rate's severity class, beside its unit (empty while no rate is shown).
+    QLabel *severityLabel = nullptr;
 
     QPushButton *calculateButton = nullptr;
     QPushButton *clearButton = nullptr;

@@ -511,6 +511,15 @@ std::optional<double> CouponWorksheet::calcExposureMinutes() const
     return double(start->secsTo(*end)) / 60.0;
 }
 
+std::optional<CorrosionSeverity> CouponWorksheet::rateSeverity() const
+{
+    // A cleared worksheet shows 0.00, and a weight gain a negative rate: neither is classed.
+    const double rate = number(F::CorrosionRate);
+    if (!(rate > 0))
+        return std::nullopt;
+    return severityOfRate(rate, metalLossUnit != 1);
+}
+
 void CouponWorksheet::calculationError()
 {
     m_messages.show(QStringLiteral("A calculation error occurred.  Please\r\ncheck your entries and calculate again."),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coupon/CouponCatalogue.h"
+#include "shell/CorrosionSeverity.h"
 #include "shell/TextFile.h"
 
 #include <QString>
@@ -137,6 +138,9 @@ public:
     std::optional<double> calcExposureMinutes() const;
     // Calculate: true when the results were written (and, in a batch job, handed on).
     bool calculate();
+    // The severity class of the corrosion rate shown, in the unit it is shown in; none while
+    // no loss rate is shown (a cleared worksheet, a weight gain). Shown beside the rate only: the database and printouts keep their layout.
+    std::optional<CorrosionSeverity> rateSeverity() const;
 
     // The coupon database.
     QString headingLine() const;

@@ -53,7 +53,7 @@ AboutBox::AboutBox(AppContext &context, QWidget *parent)
     copyrightLabel = textLabel(this, "copyrightLabel", ProductInfo::NoticeLine);
 
     auto *maker = new QFrame(this);
-    maker->setObjectName(QStringLiteral("fraMaker"));
+    maker->setObjectName(QStringLiteral("makerPanel"));
     maker->setFrameShape(QFrame::StyledPanel);
     makerLabel = textLabel(maker, "makerLabel", MakerInfo::Name);
     makerLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));

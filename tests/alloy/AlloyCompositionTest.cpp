@@ -38,7 +38,7 @@ TEST_F(Alloy, PureIronHasMultiplierOne)
     EXPECT_EQ(row[3], QStringLiteral("7.860"));
     EXPECT_EQ(row[4], QStringLiteral("2"));
     EXPECT_FALSE(alloy.entryEnabled());
-    EXPECT_EQ(alloy.takeFocusRequest(), Focus::calculate);
+    EXPECT_EQ(alloy.takeFocusRequest(), Focus::Calculate);
     EXPECT_EQ(alloy.currentRow(), 2);
     alloy.calculate();
     EXPECT_EQ(alloy.density, QStringLiteral("7.8600"));
@@ -69,6 +69,30 @@ TEST_F(Alloy, AddBalanceCompletesTheComposition)
     EXPECT_EQ(alloy.density, QStringLiteral("8.1720"));
     EXPECT_EQ(alloy.equivalentWeight, QStringLiteral("28.3505"));
     EXPECT_EQ(alloy.multiplier, QStringLiteral("0.9765"));
+}
+
+TEST_F(Alloy, TheStandardsEquivalentWeightStandsBesideTheWorksheets)
+{
+    // 1 / sum(f * n / W), worked by hand with the table's atomic weights (Fe 55.847, Ni 58.6934,
+    // Cr 51.996, Mo 95.94) and valences (Fe 2, Ni 2, Cr 3, Mo 2).
+    const struct { QList<std::pair<const char *, const char *>> composition; const char *worksheet; const char *astm; } cases[] = {
+        {{{"Fe", "100"}}, "27.9235", "27.9235"},                    // 55.847 / 2
+        {{{"Fe", "70"}, {"Ni", "30"}}, "28.3505", "28.3358"},       // 1 / (0.7*2/55.847 + 0.3*2/58.6934)
+        {{{"Cr", "17"}, {"Ni", "12"}, {"Mo", "2.5"}, {"Fe", "68.5"}}, "26.7949", "25.6740"}, // a 316
+    };
+    for (const auto &c : cases) {
+        alloy.clearEntries();
+        for (const auto &[symbol, percent] : c.composition)
+            add(symbol, QString::fromLatin1(percent));
+        ASSERT_EQ(alloy.totalPercent(), 100.0f);
+        EXPECT_TRUE(alloy.astmEquivalentWeight.isEmpty()) << "shown only once calculated";
+        alloy.calculate();
+        EXPECT_EQ(alloy.equivalentWeight, QString::fromLatin1(c.worksheet));
+        EXPECT_EQ(alloy.astmEquivalentWeight, QString::fromLatin1(c.astm));
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+    alloy.clearEntries();
+    EXPECT_TRUE(alloy.astmEquivalentWeight.isEmpty());
 }
 
 TEST_F(Alloy, PercentagesAreCheckedAndRounded)

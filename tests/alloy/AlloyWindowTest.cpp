@@ -102,8 +102,11 @@ TEST_F(AlloyWindowTest, PureIronThroughTheWindow)
     EXPECT_EQ(sheet->densityField->text(), QStringLiteral("7.8600"));
     EXPECT_EQ(sheet->equivalentWeightField->text(), QStringLiteral("27.9235"));
     EXPECT_EQ(sheet->multiplierField->text(), QStringLiteral("1.0000"));
+    EXPECT_EQ(sheet->astmWeightLabel->text(), QStringLiteral("Equivalent Weight (ASTM G102): 27.9235 g"));
     EXPECT_TRUE(sheet->descriptionField->hasFocus());
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    QTest::mouseClick(sheet->clearButton, Qt::LeftButton);
+    EXPECT_TRUE(sheet->astmWeightLabel->text().isEmpty());
 }
 
 TEST_F(AlloyWindowTest, LeavingThePickerResolvesATypedSymbol)

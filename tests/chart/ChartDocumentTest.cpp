@@ -155,7 +155,8 @@ TEST_F(Chart, CorrosionRateBetweenTwoPoints)
     document.pointSelected(3);
     EXPECT_EQ(document.mode(), Mode::Normal);
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Corrosion Rate = 18.25 mpy\r\nfrom 4/1/2000 to 5/1/2000"));
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Corrosion Rate = 18.25 mpy\r\nfrom 4/1/2000 to 5/1/2000\r\n\r\n"
+                                               "Severity class: Severe (general corrosion of carbon steel, NACE SP0775)"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Corrosion Rate"));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
     ASSERT_TRUE(document.lastRate());
@@ -174,7 +175,8 @@ TEST_F(Chart, TheEarlierPointIsFirstWhicheverWasClickedFirst)
     EXPECT_EQ(document.lastRate()->from, QDate(2000, 3, 3));
     EXPECT_EQ(document.lastRate()->to, QDate(2000, 3, 8));
     // 2.5 mils over 5 days.
-    EXPECT_EQ(messages.shown.last().text, QStringLiteral("Corrosion Rate = 182.5 mpy\r\nfrom 3/3/2000 to 3/8/2000"));
+    EXPECT_EQ(messages.shown.last().text, QStringLiteral("Corrosion Rate = 182.5 mpy\r\nfrom 3/3/2000 to 3/8/2000\r\n\r\n"
+                                                      "Severity class: Severe (general corrosion of carbon steel, NACE SP0775)"));
 }
 
 TEST_F(Chart, RateRefusals)
@@ -204,6 +206,7 @@ TEST_F(Chart, RateRefusals)
     document.pointSelected(1);
     document.pointSelected(2);
     EXPECT_EQ(messages.shown[0].text.left(22), QStringLiteral("Corrosion Rate = 0 mpy"));
+    EXPECT_TRUE(messages.shown[0].text.endsWith(QStringLiteral("\r\n\r\nSeverity class: Low (general corrosion of carbon steel, NACE SP0775)")));
 }
 
 TEST_F(Chart, ARateBeyondThirtyTwoBitsIsRefused)

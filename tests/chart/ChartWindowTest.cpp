@@ -8,6 +8,7 @@
 #include "platform/qt/Twips.h"
 #include "shell/WindowNames.h"
 #include "support/PdfPrinting.h"
+#include "support/PictureFiles.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
@@ -310,7 +311,8 @@ TEST_F(ChartWindowTest, ClickingPointsShowsValuesAndComputesTheRate)
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     // 0.267 - 0.106 over 20 days, times 365.
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
-              QStringLiteral("Corrosion Rate = 2.94 mpy\r\nfrom 3/25/2000 to 4/14/2000"));
+              QStringLiteral("Corrosion Rate = 2.94 mpy\r\nfrom 3/25/2000 to 4/14/2000\r\n\r\n"
+                             "Severity class: Moderate (general corrosion of carbon steel, NACE SP0775)"));
     EXPECT_EQ(chart->rateAction->text(), QStringLiteral("&Calculate Corrosion Rate"));
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::ArrowCursor);
 }
@@ -360,6 +362,23 @@ TEST_F(ChartWindowTest, TheStatisticsTabSwitchesTheCommandsAndEndsPickModes)
     EXPECT_TRUE(chart->toolsMenu->isEnabled());
     EXPECT_FALSE(chart->printStatisticsAction->isEnabled());
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ChartWindowTest, TheStatisticsTabShowsTheElementsRemainingLife)
+{
+    // 24 daily readings from 0.106 to 0.292 mils of a 10-mil element: 0.00889 mils a day by
+    // least squares, (10 - 0.292) / 0.00889 = 1092 days after 17 April 2000.
+    ChartWindow *chart = openChart();
+    chart->tabs->setCurrentIndex(1);
+    EXPECT_TRUE(chart->lifeLabel->isVisible());
+    EXPECT_EQ(chart->lifeLabel->text(), QStringLiteral("Life used: 2.9 %\n"
+                                                       "At the trend's rate the element is used up around 4/14/2003 "
+                                                       "(in 1092 days)"));
+    // Galvanic data has no life to show.
+    chart->close();
+    chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));
+    chart->tabs->setCurrentIndex(1);
+    EXPECT_FALSE(chart->lifeLabel->isVisible());
 }
 
 TEST_F(ChartWindowTest, TogglesShowTheStatisticLinesAndMarkers)
@@ -544,6 +563,70 @@ TEST_F(ChartWindowTest, PrintsThroughTheRealDialogToPdfFiles)
     page = pdf.pageSize(QStringLiteral("table.pdf"));
     EXPECT_LT(page.width(), page.height());
     EXPECT_TRUE(pdf.text(QStringLiteral("table.pdf")).contains(QLatin1String("CORROSION DATA FILE")));
+}
+
+TEST_F(ChartWindowTest, SaveChartAsWritesAPictureADrawingOrAPage)
+{
+    ChartWindow *chart = openChart();
+    EXPECT_EQ(chart->saveAsAction->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QTemporaryDir dir;
+    const QSize onScreen = chart->chartView()->chart()->size().toSize();
+    FakeFileDialogs &dialogs = kit.fakes.fileDialogs;
+    FakeInputBox &inputs = kit.fakes.inputBox;
+
+    // A PNG at the size asked, twice the screen's offered first; a size refused is asked again.
+    dialogs.results.enqueue(FakeFileDialogs::chosen(dir.filePath(QStringLiteral("tank.png"))));
+    inputs.answers << QStringLiteral("12x7000000") << QStringLiteral("1200 x 700");
+    chart->saveAsAction->trigger();
+    ASSERT_EQ(dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(dialogs.saveRequests[0].fileName, QStringLiteral("chart-TANK-01.png"));
+    EXPECT_EQ(dialogs.saveRequests[0].filter,
+              QStringLiteral("PNG Picture (*.png)|*.png|SVG Drawing (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf"));
+    ASSERT_EQ(inputs.asked.size(), 2);
+    EXPECT_EQ(inputs.asked[0].defaultAnswer, QStringLiteral("%1x%2").arg(onScreen.width() * 2).arg(onScreen.height() * 2));
+    EXPECT_EQ(kit.fakes.messageBox.texts(),
+              QStringList{"Please enter the size as width x height in pixels, from 16 to 10000 each way (for example "
+                          "1600x1000)."});
+    const QImage png(dir.filePath(QStringLiteral("tank.png")));
+    EXPECT_EQ(png.size(), QSize(1200, 700));
+    EXPECT_NE(png.pixel(600, 350), png.pixel(1, 1)) << "the chart is drawn, not a blank page";
+
+    // A name without an extension gets the type chosen in the dialog: the SVG holds the title.
+    FileDialogResult svgChoice = FakeFileDialogs::chosen(dir.filePath(QStringLiteral("tank")));
+    svgChoice.filterIndex = 2;
+    dialogs.results.enqueue(svgChoice);
+    chart->saveAsAction->trigger();
+    bool wellFormed = false;
+    const QString drawn = svgText(dir.filePath(QStringLiteral("tank.svg")), &wellFormed);
+    EXPECT_TRUE(wellFormed);
+    EXPECT_TRUE(drawn.contains(QStringLiteral("Probe ID: TANK-01"))) << drawn.toStdString();
+    EXPECT_TRUE(drawn.contains(QStringLiteral("METAL LOSS (mils)"))) << drawn.toStdString();
+
+    // A PDF is one landscape page with the chart's words on it.
+    dialogs.results.enqueue(FakeFileDialogs::chosen(dir.filePath(QStringLiteral("tank.PDF"))));
+    chart->saveAsAction->trigger();
+    const QString pdf = dir.filePath(QStringLiteral("tank.PDF"));
+    EXPECT_EQ(pdfPageCount(pdf), 1);
+    const QSizeF page = pdfPageSize(pdf);
+    EXPECT_GT(page.width(), page.height());
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Probe ID: TANK-01"))) << pdfText(pdf).toStdString();
+    EXPECT_EQ(inputs.asked.size(), 2) << "only a PNG asks for a size";
+
+    // Cancelling the size writes nothing; a file that cannot be written is reported.
+    kit.fakes.messageBox.shown.clear();
+    dialogs.results.enqueue(FakeFileDialogs::chosen(dir.filePath(QStringLiteral("none.png"))));
+    chart->saveAsAction->trigger();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.png"))));
+    const QString unwritable = dir.filePath(QStringLiteral("missing/folder.svg"));
+    dialogs.results.enqueue(FakeFileDialogs::chosen(unwritable));
+    chart->saveAsAction->trigger();
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error!"));
+    EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.contains(unwritable));
+
+    // On the statistics tab there is no chart to save.
+    chart->tabs->setCurrentIndex(1);
+    EXPECT_FALSE(chart->saveAsAction->isEnabled());
 }
 
 TEST_F(ChartWindowTest, CopyPutsTheChartOnTheClipboard)

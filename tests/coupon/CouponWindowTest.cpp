@@ -299,6 +299,20 @@ TEST_F(CouponWindowTest, TypingAnAlloyBringsItsDensity)
     EXPECT_EQ(sheet->densityField->text(), QStringLiteral("0.00"));
 }
 
+TEST_F(CouponWindowTest, TheSeverityClassStandsBesideTheRate)
+{
+    CouponWindow *sheet = open();
+    EXPECT_TRUE(sheet->severityLabel->text().isEmpty());
+    fillWorkedExample(sheet);
+    sheet->calculate();
+    EXPECT_EQ(sheet->rateField->text(), QStringLiteral("1.3495"));
+    EXPECT_EQ(sheet->severityLabel->text(), QStringLiteral("Moderate"));
+    EXPECT_EQ(sheet->severityLabel->accessibleName(), QStringLiteral("Severity class"));
+    EXPECT_TRUE(sheet->severityLabel->toolTip().contains(QStringLiteral("NACE SP0775")));
+    sheet->clearAction->trigger();
+    EXPECT_TRUE(sheet->severityLabel->text().isEmpty());
+}
+
 TEST_F(CouponWindowTest, AddToDataFileAsksForTheFileEachTime)
 {
     CouponWindow *sheet = open();

@@ -615,4 +615,20 @@ TEST(CouponCalculation, MetricThroughout)
     EXPECT_EQ(english.sheet.text(F::MetalLoss), QStringLiteral("0.1146"));
 }
 
+TEST(CouponCalculation, TheRateIsClassedInTheUnitShown)
+{
+    CouponKit kit(0, 1, 1, 0);
+    fillWorkedExample(kit);
+    EXPECT_FALSE(kit.sheet.rateSeverity()) << "no rate yet";
+    ASSERT_TRUE(kit.sheet.calculate());
+    EXPECT_EQ(kit.sheet.rateSeverity(), CorrosionSeverity::Moderate); // 1.3495 mpy
+    kit.sheet.chooseMetalLossUnit(0);
+    EXPECT_EQ(kit.sheet.text(F::CorrosionRate), QStringLiteral("0.0342773"));
+    EXPECT_EQ(kit.sheet.rateSeverity(), CorrosionSeverity::Moderate);
+    // A weight gain is no corrosion rate to class.
+    kit.sheet.setText(F::FinalWeight, QStringLiteral("10.05"));
+    ASSERT_TRUE(kit.sheet.calculate());
+    EXPECT_FALSE(kit.sheet.rateSeverity());
+}
+
 } // namespace

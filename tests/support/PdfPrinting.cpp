@@ -1,28 +1,14 @@
 #include "support/PdfPrinting.h"
+#include "support/PictureFiles.h"
 
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
 
 namespace zerith::test {
-
-namespace {
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString() << " (poppler-utils) is needed";
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-} // namespace
 
 PdfPrinting::PdfPrinting()
 {
@@ -78,50 +64,22 @@ void PdfPrinting::cancel()
 
 QString PdfPrinting::text(const QString &name) const
 {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path(name), QStringLiteral("-")});
+    return pdfText(path(name));
 }
 
 QSizeF PdfPrinting::pageSize(const QString &name) const
 {
-    const QString info = run(QStringLiteral("pdfinfo"), {path(name)});
-    const QRegularExpressionMatch size
-        = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
-    return size.hasMatch() ? QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()) : QSizeF();
+    return pdfPageSize(path(name));
 }
 
 QString PdfPrinting::title(const QString &name) const
 {
-    const QString info = run(QStringLiteral("pdfinfo"), {path(name)});
-    const QRegularExpressionMatch title = QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"),
-                                                             QRegularExpression::MultilineOption)
-                                              .match(info);
-    return title.hasMatch() ? title.captured(1).trimmed() : QString();
+    return pdfTitle(path(name));
 }
 
 QRectF PdfPrinting::inkBox(const QString &name) const
 {
-    // The page as a grey picture at 36 dots an inch: a dot is two points.
-    const QString picture = dir.filePath(QStringLiteral("ink"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-gray"),
-                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
-                                     QStringLiteral("-l"), QStringLiteral("1"), path(name), picture});
-    const QImage page(picture + QStringLiteral(".pgm"));
-    if (page.isNull())
-        return {};
-    int left = page.width(), top = page.height(), right = -1, bottom = -1;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            if (qGray(page.pixel(x, y)) > 250)
-                continue;
-            left = qMin(left, x);
-            right = qMax(right, x);
-            top = qMin(top, y);
-            bottom = qMax(bottom, y);
-        }
-    }
-    if (right < 0)
-        return {};
-    return QRectF(QPointF(left * 2.0, top * 2.0), QPointF((right + 1) * 2.0, (bottom + 1) * 2.0));
+    return pdfInkBox(path(name), dir.filePath(QStringLiteral("ink")));
 }
 
 } // namespace zerith::test
