@@ -13,12 +13,12 @@ namespace zerith {
 ValueTitle chartValueTitle(const QString &probeType, const QString &instrumentType)
 {
     if (probeType == QLatin1String("Galvanic"))
-        return {QStringLiteral("CURRENT (uA)"), false};
+        return {QStringLiteral("CURRENT (uA)"), false, QStringLiteral("uA")};
     if (probeType == QLatin1String("Potential"))
-        return {QStringLiteral("POTENTIAL (mV)"), false};
+        return {QStringLiteral("POTENTIAL (mV)"), false, QStringLiteral("mV")};
     if (!DataFileLoader::isEModel(instrumentType))
-        return {QStringLiteral("CORROSION RATE (mpy)"), false};
-    return {QStringLiteral("METAL LOSS (mils)"), true};
+        return {QStringLiteral("CORROSION RATE (mpy)"), false, QStringLiteral("mpy")};
+    return {QStringLiteral("METAL LOSS (mils)"), true, QStringLiteral("mils")};
 }
 
 ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statistics, MessageBoxService &messages)

@@ -35,6 +35,7 @@ struct ValueTitle
 {
     QString title;
     bool rateEnabled = false;
+    QString unit; // the unit of the values, as the title names it in brackets
 };
 ValueTitle chartValueTitle(const QString &probeType, const QString &instrumentType);
 

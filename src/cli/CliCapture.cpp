@@ -1,5 +1,6 @@
 #include "cli/CliCapture.h"
 
+#include "cli/CliJson.h"
 #include "cli/CliRunner.h"
 
 #include "download/CaptureJournal.h"
@@ -76,9 +77,21 @@ private:
 
 } // namespace
 
-int listSerialPorts(std::ostream &out, bool all)
+namespace {
+
+// A line of the port list.
+struct PortLine
+{
+    QString port;   // empty: a device that no COM port reaches
+    QString device;
+    QString description;
+    QString cause;  // why the device cannot be used; empty when it can
+};
+
+QList<PortLine> portLines(bool all)
 {
     const QtSerialPortService ports;
+    QList<PortLine> lines;
     QStringList reached;
     for (int number = SerialPortNames::FirstPort; number <= SerialPortNames::LastPort; ++number) {
         const QString path = SerialPortNames::devicePath(number);
@@ -87,19 +100,39 @@ int listSerialPorts(std::ostream &out, bool all)
             continue;
         const QString device = info.target.isEmpty() ? path : info.target;
         reached << QFileInfo(device).canonicalFilePath();
-        const QString cause = ports.unusableCause(path);
-        out << SerialPortNames::portName(number).toStdString() << '\t' << device.toStdString() << '\t'
-            << info.description.toStdString() << '\t' << (cause.isEmpty() ? std::string("ok") : cause.toStdString())
-            << "\n";
+        lines.append({SerialPortNames::portName(number), device, info.description, ports.unusableCause(path)});
     }
     if (!all)
-        return 0;
+        return lines;
     for (const SerialDeviceInfo &device : ports.availableDevices()) {
         if (reached.contains(QFileInfo(device.systemLocation).canonicalFilePath()))
             continue;
-        out << "-\t" << device.path.toStdString() << '\t' << device.description.toStdString()
-            << "\tnot assigned to a COM port\n";
+        lines.append({QString(), device.path, device.description, QStringLiteral("not assigned to a COM port")});
     }
+    return lines;
+}
+
+} // namespace
+
+int listSerialPorts(std::ostream &out, bool all, bool json)
+{
+    const QList<PortLine> lines = portLines(all);
+    if (json) {
+        using namespace CliJson;
+        QStringList items;
+        for (const PortLine &line : lines)
+            items << object({{QStringLiteral("port"), line.port.isEmpty() ? Null : string(line.port)},
+                             {QStringLiteral("device"), string(line.device)},
+                             {QStringLiteral("description"), string(line.description)},
+                             {QStringLiteral("usable"), boolean(line.cause.isEmpty())},
+                             {QStringLiteral("cause"), string(line.cause)}});
+        out << array(items).toStdString() << "\n";
+        return 0;
+    }
+    for (const PortLine &line : lines)
+        out << (line.port.isEmpty() ? std::string("-") : line.port.toStdString()) << '\t' << line.device.toStdString()
+            << '\t' << line.description.toStdString() << '\t'
+            << (line.cause.isEmpty() ? std::string("ok") : line.cause.toStdString()) << "\n";
     return 0;
 }
 

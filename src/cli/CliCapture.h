@@ -8,8 +8,9 @@ namespace zerith {
 
 // zerith-cli ports: one line for each of COM1 to COM30 that reaches a device here: the port,
 // the device, its description (empty when not known) and "ok" or why it cannot be used now;
-// with `all` also a line for each serial device no COM port reaches ("-" for the port).
-int listSerialPorts(std::ostream &out, bool all);
+// with `all` also a line for each serial device no COM port reaches ("-" for the port). With
+// `json`, a JSON array of the same, an object for each line.
+int listSerialPorts(std::ostream &out, bool all, bool json);
 
 struct CaptureRequest
 {

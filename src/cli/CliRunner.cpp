@@ -1,33 +1,28 @@
 #include "cli/CliRunner.h"
 
 #include "Version.h"
-#include "alloy/AlloyComposition.h"
-#include "alloy/ElementTable.h"
 #include "chart/ChartDocument.h"
+#include "cli/CliArguments.h"
 #include "cli/CliCapture.h"
+#include "cli/CliJson.h"
 #include "cli/CliMessageBox.h"
-#include "coupon/CouponWorksheet.h"
-#include "platform/HeapPages.h"
-#include "platform/SystemClock.h"
-#include "platform/InputBoxService.h"
-#include "platform/TextEncoding.h"
+#include "cli/CliWorksheets.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
 #include "download/DownloadCenter.h"
 #include "help/HelpDocument.h"
 #include "help/HelpTopics.h"
+#include "platform/HeapPages.h"
 #include "platform/SerialPortNames.h"
+#include "platform/TextEncoding.h"
+#include "shell/NumberText.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QMultiMap>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -35,95 +30,34 @@ namespace zerith {
 
 namespace {
 
-constexpr const char *Usage =
-    "usage: zerith-cli probes FILE\n"
-    "       zerith-cli export FILE PROBE [--exclude N,...]\n"
-    "       zerith-cli stats FILE PROBE [--exclude N,...] [--rows A-B]\n"
-    "       zerith-cli rate FILE PROBE P1 P2 [--exclude N,...]\n"
-    "       zerith-cli coupon [--append DB.csv] NAME=VALUE ...\n"
-    "       zerith-cli alloy [--valence SYMBOL=N ...] SYMBOL=PERCENT ...\n"
-    "       zerith-cli ports [--all | --assign COMn DEVICE | --unassign COMn]\n"
-    "       zerith-cli capture PORT [--model KT2200|KT4400] [--idle SECONDS] [--out FILE]\n"
-    "       zerith-cli help [--file HELP.rtf] [TOPIC | --text]\n"
-    "       zerith-cli --version\n";
-
-// A command's arguments: the positional ones in order, and the values of the named options
-// ("--name VALUE" or "--name=VALUE"; an option may be given more than once).
-struct Arguments
-{
-    QStringList positional;
-    QMultiMap<QString, QString> options;
-    bool ok = true;
-
-    QStringList values(const QString &name) const { return options.values(name); }
-    // The reading numbers of every --exclude, split at commas.
-    QStringList excluded() const
-    {
-        QStringList numbers;
-        for (const QString &value : values(QStringLiteral("exclude")))
-            for (const QString &number : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                numbers << number.trimmed();
-        return numbers;
-    }
-};
-
-// Parses the arguments after the command: `known` options take a value, `flags` none.
-Arguments parseArguments(const QStringList &arguments, const QStringList &known, const QStringList &flags)
-{
-    Arguments parsed;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (!argument.startsWith(QLatin1String("--"))) {
-            parsed.positional << argument;
-            continue;
-        }
-        QString name = argument.mid(2);
-        QString value;
-        const qsizetype equals = name.indexOf(QLatin1Char('='));
-        if (flags.contains(name)) {
-            parsed.options.insert(name, QString());
-            continue;
-        }
-        if (equals >= 0) {
-            value = name.mid(equals + 1);
-            name = name.left(equals);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            parsed.ok = false;
-            break;
-        }
-        if (!known.contains(name)) {
-            parsed.ok = false;
-            break;
-        }
-        parsed.options.insert(name, value);
-    }
-    return parsed;
-}
-
-std::string text(const QString &s)
-{
-    return s.toStdString();
-}
-
-int usage(std::ostream &err)
-{
-    err << Usage;
-    return 2;
-}
-
 const QString FileHandlingError = QStringLiteral("Error in File Handling!");
 
-int probesCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+// A command line's options that may be given once only: the problem when one is repeated.
+QString repeated(const CliArguments &args, const QStringList &names)
 {
-    if (args.positional.size() != 1 || !args.options.isEmpty())
-        return usage(err);
+    for (const QString &name : names)
+        if (args.values(name).size() > 1)
+            return QStringLiteral("--%1 is given more than once").arg(name);
+    return {};
+}
+
+int probesCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
+{
+    if (args.positional.size() != 1)
+        return usageError(err, QStringLiteral("probes"), QStringLiteral("one data file is needed"));
     DataFileLoader loader;
     if (!loader.load(args.positional[0]))
         return failWith(err, FileHandlingError);
-    for (const QString &probe : loader.contents().probeIds)
-        out << text(probe) << "\n";
+    const QStringList &probes = loader.contents().probeIds;
+    if (args.has(QStringLiteral("json"))) {
+        QStringList items;
+        for (const QString &probe : probes)
+            items << CliJson::string(probe);
+        out << utf8(CliJson::array(items)) << "\n";
+        return 0;
+    }
+    for (const QString &probe : probes)
+        out << utf8(probe) << "\n";
     return 0;
 }
 
@@ -153,10 +87,10 @@ bool openTable(const QString &file, const QString &probe, const QStringList &exc
     return true;
 }
 
-int exportCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+int exportCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     if (args.positional.size() != 2)
-        return usage(err);
+        return usageError(err, QStringLiteral("export"), QStringLiteral("a data file and a probe ID are needed"));
     ProbeDataSet table;
     int code = 0;
     if (!openTable(args.positional[0], args.positional[1], args.excluded(), table, err, code))
@@ -186,7 +120,7 @@ struct ChartRun
     ChartDocument document{state, messages};
 };
 
-bool openChart(const Arguments &args, ChartRun &run, std::ostream &err, int &code)
+bool openChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &code)
 {
     auto table = std::make_shared<ProbeDataSet>();
     DataFileLoader loader;
@@ -210,22 +144,21 @@ bool openChart(const Arguments &args, ChartRun &run, std::ostream &err, int &cod
 int printMessages(const CliMessageBox &messages, std::ostream &err)
 {
     for (const QString &message : messages.messages())
-        err << text(message) << "\n";
+        err << utf8(message) << "\n";
     return messages.messages().isEmpty() ? 0 : 1;
 }
 
-int statsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
-    if (args.positional.size() != 2 || args.values(QStringLiteral("rows")).size() > 1)
-        return usage(err);
-    ChartRun run;
-    int code = 0;
-    if (!openChart(args, run, err, code))
-        return code;
+    const QString command = QStringLiteral("stats");
+    if (args.positional.size() != 2)
+        return usageError(err, command, QStringLiteral("a data file and a probe ID are needed"));
+    if (const QString problem = repeated(args, {QStringLiteral("rows")}); !problem.isEmpty())
+        return usageError(err, command, problem);
     int first = 1;
-    int last = run.state.probeData->includedRows();
-    if (args.options.contains(QStringLiteral("rows"))) {
-        const QStringList range = args.values(QStringLiteral("rows")).first().split(QLatin1Char('-'));
+    int last = 0;
+    if (args.has(QStringLiteral("rows"))) {
+        const QStringList range = args.value(QStringLiteral("rows")).split(QLatin1Char('-'));
         bool firstOk = false;
         bool lastOk = false;
         if (range.size() == 2) {
@@ -233,8 +166,14 @@ int statsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
             last = range[1].toInt(&lastOk);
         }
         if (!firstOk || !lastOk || first < 1 || last < first)
-            return usage(err);
+            return usageError(err, command, QStringLiteral("--rows takes two row numbers A-B, A from 1 and B from A"));
     }
+    ChartRun run;
+    int code = 0;
+    if (!openChart(args, run, err, code))
+        return code;
+    if (!args.has(QStringLiteral("rows")))
+        last = run.state.probeData->includedRows();
     run.document.pointTexts = false; // the panel shows no point of its own
     run.document.drawChart(ChartDocument::LineChart, first, last);
     if (printMessages(run.messages, err) != 0)
@@ -243,29 +182,47 @@ int statsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     if (s.pointCount == 0)
         return failWith(err, QStringLiteral("There is no data to chart!"));
     const StatisticsTexts texts = statisticsTexts(s, &isoDate);
+    const ValueTitle &title = run.document.pass().valueTitle;
+    if (args.has(QStringLiteral("json"))) {
+        using namespace CliJson;
+        const auto date = [](const QString &text) { return text.isEmpty() ? Null : string(text); };
+        out << utf8(object({{QStringLiteral("points"), integer(s.pointCount)},
+                            {QStringLiteral("valueTitle"), string(title.title)},
+                            {QStringLiteral("unit"), string(title.unit)},
+                            {QStringLiteral("maximum"), number(texts.maximum)},
+                            {QStringLiteral("maximumDate"), date(texts.maximumDate)},
+                            {QStringLiteral("minimum"), number(texts.minimum)},
+                            {QStringLiteral("minimumDate"), date(texts.minimumDate)},
+                            {QStringLiteral("mean"), number(texts.mean)},
+                            {QStringLiteral("variance"), number(texts.variance)},
+                            {QStringLiteral("standardDeviation"), number(texts.standardDeviation)}}))
+            << "\n";
+        return 0;
+    }
     auto withDate = [](const QString &value, const QString &date) {
         return date.isEmpty() ? value : value + QStringLiteral(" on ") + date;
     };
     out << "points: " << s.pointCount << "\n"
-        << "value title: " << text(run.document.pass().valueTitle.title) << "\n"
-        << "maximum: " << text(withDate(texts.maximum, texts.maximumDate)) << "\n"
-        << "minimum: " << text(withDate(texts.minimum, texts.minimumDate)) << "\n"
-        << "mean: " << text(texts.mean) << "\n"
-        << "variance: " << text(texts.variance) << "\n"
-        << "standard deviation: " << text(texts.standardDeviation) << "\n";
+        << "value title: " << utf8(title.title) << "\n"
+        << "maximum: " << utf8(withDate(texts.maximum, texts.maximumDate)) << "\n"
+        << "minimum: " << utf8(withDate(texts.minimum, texts.minimumDate)) << "\n"
+        << "mean: " << utf8(texts.mean) << "\n"
+        << "variance: " << utf8(texts.variance) << "\n"
+        << "standard deviation: " << utf8(texts.standardDeviation) << "\n";
     return 0;
 }
 
-int rateCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
+    const QString command = QStringLiteral("rate");
     if (args.positional.size() != 4)
-        return usage(err);
+        return usageError(err, command, QStringLiteral("a data file, a probe ID and two chart positions are needed"));
     bool ok1 = false;
     bool ok2 = false;
     const int p1 = args.positional[2].toInt(&ok1);
     const int p2 = args.positional[3].toInt(&ok2);
     if (!ok1 || !ok2)
-        return usage(err);
+        return usageError(err, command, QStringLiteral("the chart positions are whole numbers"));
     ChartRun run;
     int code = 0;
     if (!openChart(args, run, err, code))
@@ -283,229 +240,106 @@ int rateCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     chart.rateCommand();
     chart.pointSelected(p1);
     chart.pointSelected(p2);
-    if (!chart.lastRate())
+    const std::optional<ChartDocument::RateResult> &rate = chart.lastRate();
+    if (!rate)
         return printMessages(run.messages, err);
+    if (args.has(QStringLiteral("json"))) {
+        using namespace CliJson;
+        // The rate as the result message writes it.
+        out << utf8(object({{QStringLiteral("corrosionRate"), number(singleText(rate->rate))},
+                            {QStringLiteral("unit"), string(QStringLiteral("mpy"))},
+                            {QStringLiteral("from"), string(isoDate(rate->from))},
+                            {QStringLiteral("to"), string(isoDate(rate->to))}}))
+            << "\n";
+        return 0;
+    }
     // The result message's two lines: the rate, and the dates it runs from and to.
-    out << text(run.messages.messages().last().section(u'\n', 0, 1)) << "\n";
-    return 0;
-}
-
-// A "NAME=VALUE" argument, split at its first "=" (the name must not be empty).
-std::optional<std::pair<QString, QString>> assignmentOf(const QString &argument)
-{
-    const qsizetype equals = argument.indexOf(QLatin1Char('='));
-    if (equals <= 0)
-        return std::nullopt;
-    return std::make_pair(argument.left(equals), argument.mid(equals + 1));
-}
-
-int couponCommand(const Arguments &args, std::ostream &out, std::ostream &err)
-{
-    CliMessageBox messages;
-    SystemClock clock;
-    CouponWorksheet sheet(messages, clock);
-    sheet.startUp();
-    // A fresh worksheet in metric units unless told otherwise.
-    sheet.chooseDensityUnit(0);
-    sheet.chooseDimensionUnit(0);
-    sheet.chooseMetalLossUnit(0);
-    sheet.chooseWeightUnit(0);
-    using Choose = void (CouponWorksheet::*)(int);
-    const QHash<QString, Choose> units{
-        {QStringLiteral("DensityUnit"), &CouponWorksheet::chooseDensityUnit},
-        {QStringLiteral("DimensionUnit"), &CouponWorksheet::chooseDimensionUnit},
-        {QStringLiteral("MetalLossUnit"), &CouponWorksheet::chooseMetalLossUnit},
-        {QStringLiteral("WeightUnit"), &CouponWorksheet::chooseWeightUnit},
-    };
-    const QSet<CouponField> geometry{CouponField::HoleCount, CouponField::Length, CouponField::Width,
-                                     CouponField::Thickness, CouponField::HoleDiameter};
-    // What Calculate works out, printed in this order; never given.
-    const CouponField results[] = {CouponField::SurfaceArea, CouponField::TotalExposure, CouponField::MetalLoss,
-                                   CouponField::CorrosionRate};
-    // Every argument is checked before the worksheet is touched.
-    if (args.values(QStringLiteral("append")).size() > 1)
-        return usage(err);
-    for (const QString &argument : args.positional) {
-        const auto assignment = assignmentOf(argument);
-        if (!assignment)
-            return usage(err);
-        const auto &[name, value] = *assignment;
-        if (units.contains(name)) {
-            if (value != QLatin1String("0") && value != QLatin1String("1"))
-                return usage(err);
-            continue;
-        }
-        const std::optional<CouponField> field = couponFieldByName(name);
-        if (!field || std::find(std::begin(results), std::end(results), *field) != std::end(results))
-            return usage(err);
-        if (*field == CouponField::Shape && CouponCatalogue::shapeCode(value) == 0)
-            return usage(err);
-    }
-    for (const QString &argument : args.positional) {
-        const auto [name, value] = *assignmentOf(argument);
-        if (const auto unit = units.constFind(name); unit != units.cend()) {
-            (sheet.**unit)(value.toInt());
-            continue;
-        }
-        const CouponField field = *couponFieldByName(name);
-        if (field == CouponField::CouponType) {
-            sheet.chooseCouponType(value);
-        } else if (field == CouponField::Shape) {
-            if (!sheet.geometryEnabled())
-                return failWith(err, QStringLiteral("The coupon type fixes the shape."));
-            sheet.chooseShape(CouponCatalogue::shapeCode(value));
-        } else if (field == CouponField::Alloy) {
-            sheet.alloyTextChanged(value);
-        } else {
-            if (geometry.contains(field) && !sheet.geometryEnabled())
-                return failWith(err, QStringLiteral("The coupon type fixes ") + name + u'.');
-            sheet.setText(field, value);
-            if (!sheet.checkField(field))
-                return printMessages(messages, err);
-        }
-    }
-    if (!sheet.calculate())
-        return printMessages(messages, err);
-    for (const CouponField field : results)
-        out << text(couponFieldName(field)) << "=" << text(sheet.text(field)) << "\n";
-    const QStringList databases = args.values(QStringLiteral("append"));
-    if (!databases.isEmpty() && !sheet.appendToDatabase(databases.first(), false))
-        return printMessages(messages, err);
-    return 0;
-}
-
-// Valence prompts of a command-line run: each is answered once with the value given for the
-// element being added; asked again (after a refused answer) it is cancelled. Whether a prompt
-// came is kept, so that an element that needs a valence without one given is an error.
-class OneShotInputBox final : public InputBoxService
-{
-public:
-    QString ask(const QString &, const QString &, const QString &) override
-    {
-        asked = true;
-        return std::exchange(next, QString());
-    }
-    QString next;
-    bool asked = false;
-};
-
-int alloyCommand(const Arguments &args, std::ostream &out, std::ostream &err)
-{
-    QHash<int, QString> valences;
-    for (const QString &given : args.values(QStringLiteral("valence"))) {
-        const auto assignment = assignmentOf(given);
-        const std::optional<int> index = assignment ? ElementTable::indexOfSymbol(assignment->first) : std::nullopt;
-        if (!index)
-            return usage(err);
-        valences.insert(*index, assignment->second);
-    }
-    if (args.positional.isEmpty())
-        return usage(err);
-    QList<std::pair<int, QString>> additions;
-    for (const QString &argument : args.positional) {
-        const auto assignment = assignmentOf(argument);
-        if (!assignment)
-            return usage(err);
-        const std::optional<int> index = ElementTable::indexOfSymbol(assignment->first);
-        if (!index)
-            return failWith(err, QStringLiteral("There is no element with the symbol ") + assignment->first + u'.');
-        additions.append({*index, assignment->second});
-    }
-    CliMessageBox messages;
-    OneShotInputBox inputs;
-    AlloyComposition alloy(messages, inputs);
-    for (const auto &[index, percent] : additions) {
-        alloy.selectElement(index);
-        inputs.next = valences.value(index);
-        inputs.asked = false;
-        if (percent == QLatin1String("balance")) {
-            alloy.addBalance();
-        } else {
-            alloy.percentText = percent;
-            alloy.add();
-        }
-        if (!messages.messages().isEmpty())
-            return printMessages(messages, err);
-        if (inputs.asked && !valences.contains(index)) {
-            const QString symbol = ElementTable::symbol(index);
-            return failWith(err, QStringLiteral("The element ") + symbol + QStringLiteral(" needs a valence: give --valence ")
-                                     + symbol + QStringLiteral("=N."));
-        }
-    }
-    alloy.calculate();
-    if (!messages.messages().isEmpty())
-        return printMessages(messages, err);
-    out << "densityField=" << text(alloy.density) << "\n"
-        << "equivalentWeightField=" << text(alloy.equivalentWeight) << "\n"
-        << "multiplierField=" << text(alloy.multiplier) << "\n";
+    out << utf8(run.messages.messages().last().section(u'\n', 0, 1)) << "\n";
     return 0;
 }
 
 // The COM ports and what they reach; --assign COMn DEVICE and --unassign COMn make and take
 // away a port's link as the download center's Assign Device does.
-int portsCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+int portsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
+    const QString command = QStringLiteral("ports");
     const QStringList assign = args.values(QStringLiteral("assign"));
     const QStringList unassign = args.values(QStringLiteral("unassign"));
-    const bool all = args.options.contains(QStringLiteral("all"));
-    if (assign.size() + unassign.size() > 1 || (all && assign.size() + unassign.size() > 0))
-        return usage(err);
+    const bool listing = args.has(QStringLiteral("all")) || args.has(QStringLiteral("json"));
+    if (assign.size() + unassign.size() > 1 || (listing && assign.size() + unassign.size() > 0))
+        return usageError(err, command,
+                          QStringLiteral("--assign, --unassign and listing the ports are done one at a time"));
     if (!assign.isEmpty() || !unassign.isEmpty()) {
         const std::optional<int> number = SerialPortNames::portNumber(assign.isEmpty() ? unassign[0] : assign[0]);
-        if (!number || args.positional.size() != (assign.isEmpty() ? 0 : 1))
-            return usage(err);
+        if (!number)
+            return usageError(err, command, QStringLiteral("a port is named COM1 to COM30"));
+        if (args.positional.size() != (assign.isEmpty() ? 0 : 1))
+            return usageError(err, command, assign.isEmpty() ? QStringLiteral("--unassign takes the port alone")
+                                                             : QStringLiteral("--assign takes a port and a device"));
         const std::optional<QString> failure = assign.isEmpty()
             ? SerialPortNames::unassign(*number)
             : SerialPortNames::assign(*number, args.positional[0]);
         return failure ? failWith(err, *failure) : 0;
     }
     if (!args.positional.isEmpty())
-        return usage(err);
-    return listSerialPorts(out, all);
+        return usageError(err, command, QStringLiteral("unexpected argument ") + args.positional[0]);
+    return listSerialPorts(out, args.has(QStringLiteral("all")), args.has(QStringLiteral("json")));
 }
 
-int captureCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+int captureCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
-    if (args.positional.size() != 1 || args.options.size() != args.options.uniqueKeys().size())
-        return usage(err);
+    const QString command = QStringLiteral("capture");
+    if (args.positional.size() != 1)
+        return usageError(err, command, QStringLiteral("one port is needed"));
+    const QStringList single{QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")};
+    if (const QString problem = repeated(args, single); !problem.isEmpty())
+        return usageError(err, command, problem);
     CaptureRequest request;
     request.port = args.positional[0];
-    const QString model = args.options.value(QStringLiteral("model"), QStringLiteral("KT2200"));
+    const QString model = args.value(QStringLiteral("model"), QStringLiteral("KT2200"));
     if (model == QLatin1String("KT2200"))
         request.baudRate = DownloadCenter::KT2200;
     else if (model == QLatin1String("KT4400"))
         request.baudRate = DownloadCenter::KT4400;
     else
-        return usage(err);
-    if (args.options.contains(QStringLiteral("idle"))) {
+        return usageError(err, command, QStringLiteral("--model takes KT2200 or KT4400"));
+    if (args.has(QStringLiteral("idle"))) {
         bool ok = false;
-        const double seconds = args.options.value(QStringLiteral("idle")).toDouble(&ok);
+        const double seconds = args.value(QStringLiteral("idle")).toDouble(&ok);
         if (!ok || !(seconds >= 0) || seconds > 86400)
-            return usage(err);
+            return usageError(err, command, QStringLiteral("--idle takes seconds, 0 to 86400"));
         request.idleMilliseconds = int(seconds * 1000 + 0.5);
     }
-    request.outFile = args.options.value(QStringLiteral("out"));
-    if (args.options.contains(QStringLiteral("out")) && request.outFile.isEmpty())
-        return usage(err);
+    request.outFile = args.value(QStringLiteral("out"));
+    if (args.has(QStringLiteral("out")) && request.outFile.isEmpty())
+        return usageError(err, command, QStringLiteral("--out takes a file name"));
     return captureFromPort(request, out, err);
 }
 
 // The help document's topics, as the help viewer finds and cuts them; with --text the whole
 // document as the reader reads it, for an author checking a document of their own.
-int helpCommand(const Arguments &args, std::ostream &out, std::ostream &err)
+int helpCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
-    const QStringList files = args.values(QStringLiteral("file"));
-    const bool wholeText = args.options.contains(QStringLiteral("text"));
-    if (args.positional.size() > 1 || files.size() > 1 || (wholeText && !args.positional.isEmpty()))
-        return usage(err);
+    const QString command = QStringLiteral("help");
+    const bool wholeText = args.has(QStringLiteral("text"));
+    const bool json = args.has(QStringLiteral("json"));
+    if (args.positional.size() > 1)
+        return usageError(err, command, QStringLiteral("one topic at a time"));
+    if (const QString problem = repeated(args, {QStringLiteral("file")}); !problem.isEmpty())
+        return usageError(err, command, problem);
+    if (wholeText && !args.positional.isEmpty())
+        return usageError(err, command, QStringLiteral("--text prints the whole document, not a topic"));
+    if (json && (wholeText || !args.positional.isEmpty()))
+        return usageError(err, command, QStringLiteral("--json lists the topics; a topic's text is printed as it is"));
     int topic = 0;
     if (!args.positional.isEmpty()) {
         bool ok = false;
         topic = args.positional[0].toInt(&ok);
         if (!ok || !HelpTopics::node(topic))
-            return usage(err);
+            return usageError(err, command, QStringLiteral("a topic is a number from 1 to 26"));
     }
-    const HelpFile help = readHelpFile(files.isEmpty() ? locateHelpFile() : files.first());
+    const QString file = args.has(QStringLiteral("file")) ? args.value(QStringLiteral("file")) : locateHelpFile();
+    const HelpFile help = readHelpFile(file);
     switch (help.status) {
     case HelpFile::Status::Loaded: break;
     case HelpFile::Status::Unreadable: return failWith(err, QStringLiteral("The help file can not be found!"));
@@ -515,68 +349,221 @@ int helpCommand(const Arguments &args, std::ostream &out, std::ostream &err)
     }
     if (wholeText) {
         const QString whole = helpTextWithNotes(help, 0, help.plainText.size());
-        out << text(whole);
+        out << utf8(whole);
         if (!whole.isEmpty() && !whole.endsWith(u'\n'))
             out << "\n";
         return 0;
     }
     if (topic == 0) {
+        QStringList items;
         for (const HelpTopics::Node &node : HelpTopics::nodes()) {
             const bool found = HelpTopics::topicRange(help.plainText, node.index).has_value();
-            out << node.index << "\t" << text(node.caption) << "\t" << (found ? "ok" : "not found") << "\n";
+            if (json)
+                items << CliJson::object({{QStringLiteral("index"), CliJson::integer(node.index)},
+                                          {QStringLiteral("caption"), CliJson::string(node.caption)},
+                                          {QStringLiteral("found"), CliJson::boolean(found)}});
+            else
+                out << node.index << "\t" << utf8(node.caption) << "\t" << (found ? "ok" : "not found") << "\n";
         }
+        if (json)
+            out << utf8(CliJson::object({{QStringLiteral("file"), CliJson::string(QFileInfo(file).absoluteFilePath())},
+                                         {QStringLiteral("topics"), CliJson::array(items)}}))
+                << "\n";
         return 0;
     }
     const std::optional<HelpTopics::Range> range = HelpTopics::topicRange(help.plainText, topic);
     if (!range)
         return failWith(err, QString::fromLatin1(HelpTopics::NotFoundText));
     const QString topicText = helpTextWithNotes(help, range->start, range->end);
-    out << text(topicText);
+    out << utf8(topicText);
     if (!topicText.endsWith(u'\n'))
         out << "\n";
     return 0;
 }
 
+QList<CliOptionHelp> exclusionHelp()
+{
+    return {{QStringLiteral("--exclude N[,N...]"),
+             QStringLiteral("readings (the table's first column) marked Excluded, as a double-click would")}};
+}
+
+const CliOptionHelp JsonHelp{QStringLiteral("--json"), QStringLiteral("prints one JSON object instead of the lines")};
+
+QList<CliOptionHelp> probesHelp()
+{
+    return {{QStringLiteral("--json"), QStringLiteral("prints a JSON array of the probe IDs")}};
+}
+
+QList<CliOptionHelp> statsHelp()
+{
+    return exclusionHelp()
+        + QList<CliOptionHelp>{
+            {QStringLiteral("--rows A-B"), QStringLiteral("the rows the chart pass runs over (default: all included)")},
+            JsonHelp};
+}
+
+QList<CliOptionHelp> rateHelp()
+{
+    return exclusionHelp() + QList<CliOptionHelp>{JsonHelp};
+}
+
+QList<CliOptionHelp> portsHelp()
+{
+    return {{QStringLiteral("--all"), QStringLiteral("lists the serial devices no COM port reaches too, as \"-\"")},
+            {QStringLiteral("--assign COMn DEVICE"),
+             QStringLiteral("links the port to the device, in the working folder")},
+            {QStringLiteral("--unassign COMn"), QStringLiteral("removes the port's link from the working folder")},
+            {QStringLiteral("--json"), QStringLiteral("prints a JSON array of the ports instead of the lines")}};
+}
+
+QList<CliOptionHelp> captureHelp()
+{
+    return {{QStringLiteral("--model KT2200|KT4400"),
+             QStringLiteral("the instrument: 9600 (KT2200, default) or 2400 baud")},
+            {QStringLiteral("--idle SECONDS"),
+             QStringLiteral("quiet time that ends a capture after data came (default 5)")},
+            {QStringLiteral("--out FILE"), QStringLiteral("the file written instead of standard output")}};
+}
+
+QList<CliOptionHelp> helpHelp()
+{
+    return {{QStringLiteral("--file HELP.rtf"), QStringLiteral("the help document read (default: the help viewer's)")},
+            {QStringLiteral("--text"), QStringLiteral("prints the whole document as the reader reads it")},
+            {QStringLiteral("--json"), QStringLiteral("prints the topic list as one JSON object")}};
+}
+
 struct Command
 {
     const char *name;
-    QStringList options;
-    int (*run)(const Arguments &, std::ostream &, std::ostream &);
-    QStringList flags = {};
+    const char *synopsis; // what follows "zerith-cli "
+    const char *brief;    // the arguments in the overview
+    const char *summary;
+    QStringList valueOptions;
+    QStringList flags;
+    QList<CliOptionHelp> (*optionHelp)();
+    int (*run)(const CliArguments &, std::ostream &, std::ostream &);
 };
 
-const Command Commands[] = {
-    {"probes", {}, &probesCommand},
-    {"export", {QStringLiteral("exclude")}, &exportCommand},
-    {"stats", {QStringLiteral("exclude"), QStringLiteral("rows")}, &statsCommand},
-    {"rate", {QStringLiteral("exclude")}, &rateCommand},
-    {"coupon", {QStringLiteral("append")}, &couponCommand},
-    {"alloy", {QStringLiteral("valence")}, &alloyCommand},
-    {"ports", {QStringLiteral("assign"), QStringLiteral("unassign")}, &portsCommand, {QStringLiteral("all")}},
-    {"capture", {QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")}, &captureCommand},
-    {"help", {QStringLiteral("file")}, &helpCommand, {QStringLiteral("text")}},
-};
+// The commands, made on first use (their option lists come from the worksheets' own tables).
+const QList<Command> &commands()
+{
+    const QString Json = QStringLiteral("json");
+    static const QList<Command> list{
+    {"probes", "probes [--json] FILE", "probes FILE", "the probe IDs of a data file, in file order", {}, {Json},
+     &probesHelp, &probesCommand},
+    {"export", "export FILE PROBE [--exclude N,...]", "export FILE PROBE",
+     "the bytes the data table's Export writes, on standard output", {QStringLiteral("exclude")}, {}, &exclusionHelp,
+     &exportCommand},
+    {"stats", "stats FILE PROBE [--exclude N,...] [--rows A-B] [--json]", "stats FILE PROBE",
+     "the chart's statistics panel", {QStringLiteral("exclude"), QStringLiteral("rows")}, {Json}, &statsHelp,
+     &statsCommand},
+    {"rate", "rate FILE PROBE P1 P2 [--exclude N,...] [--json]", "rate FILE PROBE P1 P2",
+     "the corrosion rate between two chart points", {QStringLiteral("exclude")}, {Json}, &rateHelp, &rateCommand},
+    {"coupon", "coupon [--append DB.csv] [--json] OPTION VALUE ...", "coupon OPTION VALUE ...",
+     "a coupon worksheet filled in option by option and calculated", couponValueOptions(), couponFlags(),
+     &couponOptionHelp, &couponCommand},
+    {"alloy", "alloy [--json] [--valence SYMBOL=N ...] SYMBOL=PERCENT ...", "alloy SYMBOL=PERCENT ...",
+     "an alloy's density, equivalent weight and LPR multiplier", alloyValueOptions(), alloyFlags(), &alloyOptionHelp,
+     &alloyCommand},
+    {"ports", "ports [--all] [--json] | ports --assign COMn DEVICE | ports --unassign COMn", "ports",
+     "the COM ports that reach a device and whether each can be used",
+     {QStringLiteral("assign"), QStringLiteral("unassign")}, {QStringLiteral("all"), Json}, &portsHelp, &portsCommand},
+    {"capture", "capture PORT [--model KT2200|KT4400] [--idle SECONDS] [--out FILE]", "capture PORT",
+     "an instrument dump received on a port, written as the download center saves it",
+     {QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")}, {}, &captureHelp, &captureCommand},
+    {"help", "help [--file HELP.rtf] [--json | TOPIC | --text]", "help [TOPIC]",
+     "the help document's 26 topics, or one topic's text", {QStringLiteral("file")}, {QStringLiteral("text"), Json},
+     &helpHelp, &helpCommand},
+    };
+    return list;
+}
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &command : commands())
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
+
+// Lines of "  SYNTAX  DESCRIPTION", the descriptions in one column; a long syntax (such as a
+// shape's dimension options) puts its description after it rather than push the column out.
+QString optionLines(const QList<CliOptionHelp> &options)
+{
+    constexpr qsizetype WidestColumn = 30;
+    qsizetype width = 0;
+    for (const CliOptionHelp &option : options)
+        if (option.syntax.size() <= WidestColumn)
+            width = std::max(width, option.syntax.size());
+    QString lines;
+    for (const CliOptionHelp &option : options)
+        lines += QStringLiteral("  ") + option.syntax.leftJustified(width) + QStringLiteral("  ") + option.description
+            + u'\n';
+    return lines;
+}
+
+const CliOptionHelp HelpOption{QStringLiteral("--help"), QStringLiteral("prints these options")};
+
+QString commandHelp(const Command &command)
+{
+    QString summary = QLatin1String(command.summary);
+    summary[0] = summary[0].toUpper();
+    return QStringLiteral("usage: zerith-cli %1\n%2.\n\n").arg(QLatin1String(command.synopsis), summary)
+        + optionLines(command.optionHelp() + QList<CliOptionHelp>{HelpOption});
+}
+
+QString programHelp()
+{
+    QList<CliOptionHelp> lines;
+    for (const Command &command : commands())
+        lines.append({QLatin1String(command.brief), QLatin1String(command.summary)});
+    lines.append({QStringLiteral("--version"), QStringLiteral("prints the program's name and version")});
+    lines.append({QStringLiteral("--help"), QStringLiteral("prints this list")});
+    return QStringLiteral("usage: zerith-cli COMMAND [OPTION ...] [ARGUMENT ...]\n"
+                          "Zerith's data files, worksheets, instrument download and help document, for scripts.\n\n")
+        + optionLines(lines) + QStringLiteral("\n\"zerith-cli COMMAND --help\" lists a command's options.\n");
+}
+
+int programUsage(std::ostream &err, const QString &problem)
+{
+    if (!problem.isEmpty())
+        err << "zerith-cli: " << utf8(problem) << "\n";
+    err << "usage:";
+    for (const Command &command : commands())
+        err << (&command == &commands().first() ? " " : "       ") << "zerith-cli " << command.synopsis << "\n";
+    err << "       zerith-cli --version\n"
+        << "\"zerith-cli --help\" lists the commands, \"zerith-cli COMMAND --help\" a command's options.\n";
+    return 2;
+}
 
 } // namespace
 
 int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err)
 {
-    if (arguments.size() == 1 && arguments[0] == QLatin1String("--version")) {
-        out << "zerith-cli " << VersionText << "\n";
-        return 0;
-    }
-    if (arguments.isEmpty())
-        return usage(err);
-    const QString &command = arguments[0];
-    const auto found = std::find_if(std::begin(Commands), std::end(Commands),
-                                    [&](const Command &c) { return command == QLatin1String(c.name); });
-    if (found == std::end(Commands))
-        return usage(err);
-    const Arguments args = parseArguments(arguments.mid(1), found->options, found->flags);
-    if (!args.ok)
-        return usage(err);
     errno = 0;
-    const int code = found->run(args, out, err);
+    const int code = [&] {
+        if (arguments.size() == 1 && arguments[0] == QLatin1String("--version")) {
+            out << "zerith-cli " << VersionText << "\n";
+            return 0;
+        }
+        if (!arguments.isEmpty() && arguments[0] == QLatin1String("--help")) {
+            out << utf8(programHelp());
+            return 0;
+        }
+        if (arguments.isEmpty())
+            return programUsage(err, QStringLiteral("a command is needed"));
+        const Command *command = findCommand(arguments[0]);
+        if (!command)
+            return programUsage(err, QStringLiteral("there is no command ") + arguments[0]);
+        const CliArguments args = parseCliArguments(arguments.mid(1), command->valueOptions, command->flags);
+        if (args.help) {
+            out << utf8(commandHelp(*command));
+            return 0;
+        }
+        if (!args.ok())
+            return usageError(err, QLatin1String(command->name), args.problem);
+        return command->run(args, out, err);
+    }();
     // What could not be written (a full disk, a closed output, a pipe nobody reads) is a
     // failure, whatever the command itself made of its work.
     if (!out.flush() && code == 0) {
@@ -594,6 +581,16 @@ int failWith(std::ostream &err, const QString &message)
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     err << lines.toStdString() << "\n";
     return 1;
+}
+
+int usageError(std::ostream &err, const QString &command, const QString &problem)
+{
+    const Command *found = findCommand(command);
+    err << "zerith-cli " << utf8(command) << ": " << utf8(problem) << "\n";
+    if (found)
+        err << "usage: zerith-cli " << found->synopsis << "\n";
+    err << "\"zerith-cli " << utf8(command) << " --help\" lists its options.\n";
+    return 2;
 }
 
 } // namespace zerith

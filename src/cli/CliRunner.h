@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <iosfwd>
+#include <string>
 
 namespace zerith {
 
@@ -13,5 +15,15 @@ int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err);
 // A failure as the windowed program would report it: its message on `err`, a line for each
 // of its lines; returns the exit code 1.
 int failWith(std::ostream &err, const QString &message);
+
+// A command line that `command` cannot run: what is wrong, the command's usage and where its
+// options are listed, on `err`; returns the exit code 2.
+int usageError(std::ostream &err, const QString &command, const QString &problem);
+
+// The UTF-8 bytes of a text, as everything is printed.
+inline std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
 
 } // namespace zerith

@@ -76,14 +76,6 @@ QString couponFieldName(CouponField field)
     return QString::fromLatin1(FieldNames[size_t(field)]);
 }
 
-std::optional<CouponField> couponFieldByName(const QString &name)
-{
-    for (size_t i = 0; i < std::size(FieldNames); ++i)
-        if (name == QLatin1String(FieldNames[i]))
-            return CouponField(i);
-    return std::nullopt;
-}
-
 CouponWorksheet::CouponWorksheet(MessageBoxService &messages, ClockService &clock)
     : m_messages(messages)
     , m_clock(clock)
@@ -105,6 +97,17 @@ bool CouponWorksheet::isShown(CouponField field) const
     case F::HoleDiameter: return shape.holeDiameterShown;
     default: return true;
     }
+}
+
+QList<CouponWorksheet::CaptionedField> CouponWorksheet::dimensionFields(int code)
+{
+    const ShapeLayout shape = shapeLayout(code);
+    QList<CaptionedField> fields{{F::Length, shape.lengthCaption}, {F::Width, shape.widthCaption}};
+    if (shape.thicknessShown)
+        fields.append({F::Thickness, shape.thicknessCaption});
+    if (shape.holeDiameterShown)
+        fields.append({F::HoleDiameter, HoleDiameterCaption});
+    return fields;
 }
 
 double CouponWorksheet::number(CouponField field) const

@@ -25,7 +25,6 @@ enum class CouponField {
     Count
 };
 QString couponFieldName(CouponField field);
-std::optional<CouponField> couponFieldByName(const QString &name);
 
 // The unit labels beside the fields.
 enum class CouponLabel {
@@ -60,6 +59,15 @@ public:
     CouponCatalogue::ShapeLayout layout() const { return CouponCatalogue::shapeLayout(shapeCode); }
     // Whether a field (with its captions) is on screen for the current shape.
     bool isShown(CouponField field) const;
+    // The dimension fields a shape shows, in the worksheet's order, each under the caption it
+    // has for that shape (a disc's length field is its "Thickness", its thickness field its
+    // "Hole Diameter").
+    struct CaptionedField
+    {
+        CouponField field;
+        QString caption;
+    };
+    static QList<CaptionedField> dimensionFields(int shapeCode);
     // False while a catalogue type locks holes, shape and dimensions.
     bool geometryEnabled() const { return m_geometryEnabled; }
     int alloyPosition() const { return m_alloyPosition; }       // -1: a typed alloy

@@ -24,15 +24,17 @@ ChartPass draw(const ProbeDataSet &table, ChartStatistics &statistics, FakeMessa
 
 TEST(ChartPass, ValueTitleFollowsProbeTypeThenInstrument)
 {
-    const struct { const char *probeType; const char *instrument; const char *title; bool rate; } cases[] = {
-        {"Galvanic", "KT2200E", "CURRENT (uA)", false}, {"Potential", "KT4400E", "POTENTIAL (mV)", false},
-        {"Metal Loss", "KT2200", "CORROSION RATE (mpy)", false}, {"Metal Loss", "kt4400e", "CORROSION RATE (mpy)", false},
-        {"Metal Loss", "KT2200E", "METAL LOSS (mils)", true}, {"LPR", "KT4410E", "METAL LOSS (mils)", true},
+    const struct { const char *probeType; const char *instrument; const char *title; bool rate; const char *unit; } cases[] = {
+        {"Galvanic", "KT2200E", "CURRENT (uA)", false, "uA"}, {"Potential", "KT4400E", "POTENTIAL (mV)", false, "mV"},
+        {"Metal Loss", "KT2200", "CORROSION RATE (mpy)", false, "mpy"},
+        {"Metal Loss", "kt4400e", "CORROSION RATE (mpy)", false, "mpy"},
+        {"Metal Loss", "KT2200E", "METAL LOSS (mils)", true, "mils"}, {"LPR", "KT4410E", "METAL LOSS (mils)", true, "mils"},
     };
     for (const auto &c : cases) {
         const ValueTitle title = chartValueTitle(QString::fromLatin1(c.probeType), QString::fromLatin1(c.instrument));
         EXPECT_EQ(title.title, QString::fromLatin1(c.title)) << c.probeType << " " << c.instrument;
         EXPECT_EQ(title.rateEnabled, c.rate) << c.probeType << " " << c.instrument;
+        EXPECT_EQ(title.unit, QString::fromLatin1(c.unit)) << c.probeType << " " << c.instrument;
     }
 }
 

@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -158,7 +162,8 @@ TEST(CliCapture, ReportsPortsThatCannotBeOpenedAndEmptyCaptures)
         if (c.err)
             EXPECT_EQ(err, QByteArray(c.err));
         else
-            EXPECT_TRUE(err.startsWith("usage: zerith-cli")) << err.toStdString();
+            EXPECT_TRUE(err.startsWith("zerith-cli " + c.arguments[0].toLatin1() + ": ") && err.contains("\nusage: zerith-cli"))
+                << err.toStdString();
     }
 
     // Nothing arrives before the far end hangs up: nothing is written.
@@ -205,6 +210,37 @@ TEST(CliCapture, PortsListsTheComLinksThatReachADeviceWithWhetherTheyCanBeUsed)
     for (const QByteArray &line : every.out().split('\n'))
         EXPECT_TRUE(line.isEmpty() || line.startsWith("COM") || (line.startsWith("-\t") && line.endsWith("\tnot assigned to a COM port")))
             << line.toStdString();
+
+    // --json: the same lines as an array of objects, --all included.
+    for (const QStringList &arguments : {QStringList{QStringLiteral("ports"), QStringLiteral("--json")},
+                                         QStringList{QStringLiteral("ports"), QStringLiteral("--all"), QStringLiteral("--json")}}) {
+        CliProcess json(folder.path(), arguments);
+        ASSERT_TRUE(json.finished());
+        EXPECT_EQ(json.code(), 0);
+        QJsonParseError error;
+        const QJsonArray listed = QJsonDocument::fromJson(json.out(), &error).array();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        QHash<QString, QJsonObject> byPort;
+        for (const QJsonValue &port : listed) {
+            const QJsonObject object = port.toObject();
+            EXPECT_EQ(object.keys(), (QStringList{QStringLiteral("cause"), QStringLiteral("description"), QStringLiteral("device"),
+                                                  QStringLiteral("port"), QStringLiteral("usable")}));
+            if (object.value(QStringLiteral("port")).isNull())
+                EXPECT_EQ(object.value(QStringLiteral("cause")).toString(), QStringLiteral("not assigned to a COM port"));
+            else
+                byPort.insert(object.value(QStringLiteral("port")).toString(), object);
+        }
+        EXPECT_EQ(byPort.value(QStringLiteral("COM7")),
+                  QJsonObject({{QStringLiteral("port"), QStringLiteral("COM7")},
+                               {QStringLiteral("device"), QFileInfo(cable.portEnd()).canonicalFilePath()},
+                               {QStringLiteral("description"), QString()},
+                               {QStringLiteral("usable"), true},
+                               {QStringLiteral("cause"), QString()}}));
+        EXPECT_EQ(byPort.value(QStringLiteral("COM10")).value(QStringLiteral("cause")).toString(),
+                  QStringLiteral("/dev/null is not a serial device."));
+        EXPECT_FALSE(byPort.value(QStringLiteral("COM10")).value(QStringLiteral("usable")).toBool());
+        EXPECT_FALSE(byPort.contains(QStringLiteral("COM8")));
+    }
 }
 
 TEST(CliCapture, PortsAssignAndUnassignMakeAndTakeAwayThePortsLink)
@@ -236,7 +272,8 @@ TEST(CliCapture, PortsAssignAndUnassignMakeAndTakeAwayThePortsLink)
     for (const QStringList &wrong : {QStringList{QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM3")},
                                      QStringList{QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("LPT1"), QStringLiteral("/dev/x")},
                                      QStringList{QStringLiteral("ports"), QStringLiteral("--unassign"), QStringLiteral("COM3"), QStringLiteral("/dev/x")},
-                                     QStringList{QStringLiteral("ports"), QStringLiteral("--all"), QStringLiteral("--unassign"), QStringLiteral("COM3")}})
+                                     QStringList{QStringLiteral("ports"), QStringLiteral("--all"), QStringLiteral("--unassign"), QStringLiteral("COM3")},
+                                     QStringList{QStringLiteral("ports"), QStringLiteral("--json"), QStringLiteral("--assign"), QStringLiteral("COM3"), QStringLiteral("/dev/x")}})
         EXPECT_EQ(run(wrong).first, 2) << wrong.join(u' ').toStdString();
 }
 

@@ -47,8 +47,8 @@ TEST(CliOutput, AnOutputThatCannotBeWrittenIsAFailure)
         QStringLiteral("$CLI probes") + file,
         QStringLiteral("$CLI export") + file + QStringLiteral(" TANK-01"),
         QStringLiteral("$CLI stats") + file + QStringLiteral(" TANK-01"),
-        QStringLiteral("$CLI coupon alloyList=C1010 lengthField=2 widthField=1 initialWeightField=10 finalWeightField=9.9 "
-                       "installationDateField=1/1/2020 removalDateField=2/1/2020"),
+        QStringLiteral("$CLI coupon --alloy C1010 --length 2 --width 1 --initial-weight 10 --final-weight 9.9 "
+                       "--installation-date 1/1/2020 --removal-date 2/1/2020"),
         QStringLiteral("$CLI alloy Fe=100"),
     };
     const QStringList outputs = {

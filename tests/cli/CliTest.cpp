@@ -1,4 +1,4 @@
-#include "cli/CliRunner.h"
+#include "CliRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,25 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
-using namespace zerith;
+using namespace zerith::test;
 
 namespace {
 
-struct CliRun
-{
-    int code;
-    std::string out;
-    std::string err;
-};
-
 CliRun run(const QStringList &arguments)
 {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = runCli(arguments, out, err);
-    return {code, out.str(), err.str()};
+    return runCli(arguments);
 }
 
 } // namespace
@@ -132,94 +121,6 @@ TEST(Cli, RatePicksTwoPointsLikeTheChart)
                    QStringLiteral("99")}).code, 1);
     EXPECT_EQ(run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("x"),
                    QStringLiteral("2")}).code, 2);
-}
-
-TEST(Cli, CouponCalculatesAFreshWorksheet)
-{
-    const QStringList example{QStringLiteral("coupon"), QStringLiteral("DimensionUnit=1"),
-                              QStringLiteral("MetalLossUnit=1"), QStringLiteral("typeList=100"),
-                              QStringLiteral("densityField=7.87"), QStringLiteral("initialWeightField=10.0"),
-                              QStringLiteral("finalWeightField=9.95"), QStringLiteral("installationDateField=01/01/97"),
-                              QStringLiteral("installationTimeField=12:30"), QStringLiteral("removalDateField=01/02/97"),
-                              QStringLiteral("removalTimeField=12:30")};
-    const CliRun result = run(example);
-    ASSERT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(result.out, "areaField=3.3826\nexposureField=744.00\nmetalLossField=0.1146\nrateField=1.3495\n");
-
-    // Appended to a database as Add To Data File does.
-    QTemporaryDir dir;
-    const QString database = dir.filePath(QStringLiteral("db.csv"));
-    QStringList appending = example;
-    appending.insert(1, QStringLiteral("--append"));
-    appending.insert(2, database);
-    ASSERT_EQ(run(appending).code, 0);
-    QFile file(database);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("Veldrin Corrosion Monitoring Systems\r\n"));
-    EXPECT_TRUE(bytes.endsWith(",744.00,10.0,9.95,0.1146,1.3495,\r\n"));
-
-    // A field refused when it is left, and a calculation refused.
-    const CliRun badDate = run({QStringLiteral("coupon"), QStringLiteral("installationDateField=15/13/99")});
-    EXPECT_EQ(badDate.code, 1);
-    EXPECT_EQ(badDate.err, "Invalid Install Date\n");
-    const CliRun noDensity = run({QStringLiteral("coupon"), QStringLiteral("lengthField=1")});
-    EXPECT_EQ(noDensity.code, 1);
-    EXPECT_EQ(noDensity.err, "Invalid Alloy Density value!\n");
-    // Typed alloys bring their density; metric units by default.
-    const CliRun metric = run({QStringLiteral("coupon"), QStringLiteral("alloyList=C1010"), QStringLiteral("shapeList=Cylinder"),
-                               QStringLiteral("lengthField=2"), QStringLiteral("widthField=1"),
-                               QStringLiteral("initialWeightField=10"), QStringLiteral("finalWeightField=9.9"),
-                               QStringLiteral("installationDateField=1/1/2020"), QStringLiteral("removalDateField=2/1/2020")});
-    ASSERT_EQ(metric.code, 0) << metric.err;
-    EXPECT_NE(metric.out.find("areaField=7.0686\n"), std::string::npos);
-
-    EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("NoSuchField=1")}).code, 2);
-    // Usage errors come before any work: nothing is printed.
-    for (const QStringList &arguments :
-         {QStringList{QStringLiteral("--append"), QStringLiteral("a.csv"), QStringLiteral("--append"), QStringLiteral("b.csv")},
-          QStringList{QStringLiteral("shapeList=Hexagon")}, QStringList{QStringLiteral("areaField=1")}}) {
-        const CliRun usage = run(QStringList{QStringLiteral("coupon"), QStringLiteral("alloyList=C1010"),
-                                             QStringLiteral("lengthField=2"), QStringLiteral("widthField=1"),
-                                             QStringLiteral("initialWeightField=10"), QStringLiteral("finalWeightField=9.9")}
-                                 + arguments);
-        EXPECT_EQ(usage.code, 2) << arguments.join(u' ').toStdString();
-        EXPECT_TRUE(usage.out.empty()) << usage.out;
-    }
-    EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("DensityUnit=3")}).code, 2);
-    EXPECT_EQ(run({QStringLiteral("coupon"), QStringLiteral("typeList=100"), QStringLiteral("lengthField=2")}).code, 1);
-}
-
-TEST(Cli, AlloyAddsElementsAndCalculates)
-{
-    const CliRun iron = run({QStringLiteral("alloy"), QStringLiteral("Fe=100")});
-    ASSERT_EQ(iron.code, 0) << iron.err;
-    EXPECT_EQ(iron.out, "densityField=7.8600\nequivalentWeightField=27.9235\nmultiplierField=1.0000\n");
-
-    const CliRun balance = run({QStringLiteral("alloy"), QStringLiteral("fe=70"), QStringLiteral("Ni=balance")});
-    ASSERT_EQ(balance.code, 0) << balance.err;
-    EXPECT_EQ(balance.out, "densityField=8.1720\nequivalentWeightField=28.3505\nmultiplierField=0.9765\n");
-
-    const CliRun americium = run({QStringLiteral("alloy"), QStringLiteral("--valence"), QStringLiteral("Am=7"),
-                                  QStringLiteral("Am=100")});
-    ASSERT_EQ(americium.code, 0) << americium.err;
-    // An element that asks for a valence without one given is an error naming it, before any output.
-    const CliRun noValence = run({QStringLiteral("alloy"), QStringLiteral("Fe=50"), QStringLiteral("Am=50")});
-    EXPECT_EQ(noValence.code, 1);
-    EXPECT_EQ(noValence.err, "The element Am needs a valence: give --valence Am=N.\n");
-    EXPECT_TRUE(noValence.out.empty());
-    // A refused valence is the worksheet's own message.
-    const CliRun refused = run({QStringLiteral("alloy"), QStringLiteral("--valence"), QStringLiteral("Am=0"),
-                                QStringLiteral("Am=100")});
-    EXPECT_EQ(refused.code, 1);
-    EXPECT_EQ(refused.err, "Invalid Entry!  Valence must be between 1 and 9.\n");
-
-    const CliRun tooMuch = run({QStringLiteral("alloy"), QStringLiteral("Fe=60"), QStringLiteral("Ni=50")});
-    EXPECT_EQ(tooMuch.code, 1);
-    EXPECT_EQ(tooMuch.err, "Total percentage can not exceed 100%\n");
-    EXPECT_EQ(run({QStringLiteral("alloy"), QStringLiteral("Zz=100")}).code, 1);
-    EXPECT_EQ(run({QStringLiteral("alloy")}).code, 2);
-    EXPECT_EQ(run({QStringLiteral("alloy"), QStringLiteral("--valence"), QStringLiteral("Am"), QStringLiteral("Am=1")}).code, 2);
 }
 
 TEST(Cli, HelpListsTheTopicsOfTheShippedDocument)

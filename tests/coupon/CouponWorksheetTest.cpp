@@ -372,6 +372,30 @@ TEST(CouponCatalogue, ShapesChangeCaptionsAndVisibilityOnly)
     EXPECT_TRUE(kit.sheet.isShown(F::HoleCount));
 }
 
+TEST(CouponCatalogue, EachShapeNamesTheDimensionFieldsItShows)
+{
+    using Fields = QList<std::pair<F, QString>>;
+    const struct { int shape; Fields fields; } cases[] = {
+        {CouponCatalogue::Rectangle, {{F::Length, QStringLiteral("Length")}, {F::Width, QStringLiteral("Width")},
+                                      {F::Thickness, QStringLiteral("Thickness")},
+                                      {F::HoleDiameter, QStringLiteral("Hole Diameter")}}},
+        {CouponCatalogue::Cylinder, {{F::Length, QStringLiteral("Length")}, {F::Width, QStringLiteral("Diameter")}}},
+        // A disc shows its thickness in the length field and its hole in the thickness field.
+        {CouponCatalogue::Disc, {{F::Length, QStringLiteral("Thickness")}, {F::Width, QStringLiteral("Outer Diameter")},
+                                 {F::Thickness, QStringLiteral("Hole Diameter")}}},
+    };
+    for (const auto &c : cases) {
+        Fields named;
+        for (const CouponWorksheet::CaptionedField &field : CouponWorksheet::dimensionFields(c.shape))
+            named.append({field.field, field.caption});
+        EXPECT_EQ(named, c.fields) << c.shape;
+        CouponKit kit;
+        kit.sheet.chooseShape(c.shape);
+        for (const auto &[field, caption] : named)
+            EXPECT_TRUE(kit.sheet.isShown(field)) << c.shape << " " << caption.toStdString();
+    }
+}
+
 TEST(CouponCatalogue, TypedAlloysBringTheirDensity)
 {
     const struct { const char *typed; int densityUnit; const char *density; } cases[] = {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed tree: `cmake --install` into a temporary prefix, then the programs are used
 # from another folder as an installed program is, the installation is moved as a whole, and
-# the desktop entry, AppStream description and manual pages are checked.
+# the desktop entry, AppStream description, manual pages and bash completion are checked.
 #
 #     test_installed_tree.sh BUILD_DIR SAMPLE_FILE
 set -uo pipefail
@@ -31,7 +31,7 @@ app_id=example.veldrin.Zerith
 for file in bin/zerith bin/zerith-cli share/zerith/DING.WAV share/zerith/help.rtf share/zerith/logo.svg \
     share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$app_id.svg share/icons/hicolor/256x256/apps/$app_id.png \
-    share/man/man1/zerith-cli.1.gz share/man/man1/zerith.1.gz \
+    share/man/man1/zerith-cli.1.gz share/man/man1/zerith.1.gz share/bash-completion/completions/zerith-cli \
     share/doc/zerith/copyright share/doc/zerith/changelog.gz; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
@@ -95,6 +95,17 @@ for page in zerith-cli zerith; do
 done
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/zerith-cli.1.gz" 2>/dev/null | grep -q 'zerith-cli stats' ||
     fail "man zerith-cli does not describe zerith-cli stats"
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/zerith-cli.1.gz" 2>/dev/null | grep -q -- '--dimension-unit cm|in' ||
+    fail "man zerith-cli does not describe the coupon's options"
+
+# The bash completion loads and completes zerith-cli, as bash-completion would load it on
+# first use.
+completion=$prefix/share/bash-completion/completions/zerith-cli
+expect "complete -p zerith-cli" "complete -F _zerith_cli zerith-cli" \
+    "$(bash --norc --noprofile -c 'source "$1" && complete -p zerith-cli' bash "$completion" 2>&1)"
+expect "completion of zerith-cli coupon --weight-unit" "g oz" \
+    "$(bash --norc --noprofile -c 'source "$1" && COMP_WORDS=(zerith-cli coupon --weight-unit "") COMP_CWORD=3 &&
+        _zerith_cli && echo "${COMPREPLY[*]}"' bash "$completion" 2>&1)"
 
 if [ $failures -ne 0 ]; then
     echo "$failures check(s) of the installed tree failed" >&2
