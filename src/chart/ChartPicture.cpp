@@ -6,60 +6,13 @@
 #include <QBuffer>
 #include <QChart>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QSvgGenerator>
 
 namespace zerith {
-
-std::optional<PictureFormat> pictureFormatOf(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return PictureFormat::Png;
-    if (suffix == QLatin1String("svg"))
-        return PictureFormat::Svg;
-    if (suffix == QLatin1String("pdf"))
-        return PictureFormat::Pdf;
-    return std::nullopt;
-}
-
-QString pictureExtension(PictureFormat format)
-{
-    switch (format) {
-    case PictureFormat::Png: return QStringLiteral(".png");
-    case PictureFormat::Svg: return QStringLiteral(".svg");
-    case PictureFormat::Pdf: return QStringLiteral(".pdf");
-    }
-    return {};
-}
-
-std::optional<QSize> parsePictureSize(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,6})\\s*[xX]\\s*(\\d{1,6})\\s*$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
-    constexpr int Smallest = 16;
-    if (size.width() < Smallest || size.height() < Smallest || size.width() > LargestPictureSide
-        || size.height() > LargestPictureSide)
-        return std::nullopt;
-    return size;
-}
-
-QString chartFileName(const QString &probeId)
-{
-    QString name = probeId.trimmed();
-    for (QChar &c : name)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_' && c != u'.')
-            c = u'_';
-    return QStringLiteral("chart-") + (name.isEmpty() ? QStringLiteral("probe") : name) + QStringLiteral(".png");
-}
 
 namespace {
 
@@ -95,9 +48,13 @@ private:
 
 } // namespace
 
-QByteArray chartPictureBytes(const ChartDocument &document, PictureFormat format, QSize size)
+QByteArray chartPictureBytes(const ChartDocument &document, PictureFormat format, QSize size, int layoutWidth)
 {
-    DrawnChart drawn(document, size);
+    // Laid out no wider than the chart on screen and scaled up to the picture, so that a large
+    // picture is the chart as shown, only sharper, with its lettering in proportion.
+    const int width = qBound(1, layoutWidth, size.width());
+    const QSize layout(width, qMax(1, qRound(double(size.height()) * width / size.width())));
+    DrawnChart drawn(document, layout);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -115,12 +72,12 @@ QByteArray chartPictureBytes(const ChartDocument &document, PictureFormat format
     case PictureFormat::Svg: {
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setSize(layout);
+        svg.setViewBox(QRect(QPoint(0, 0), layout));
         svg.setTitle(title);
         svg.setDescription(QStringLiteral("Corrosion data chart"));
         QPainter painter(&svg);
-        drawn.paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        drawn.paint(painter, QRectF(QPointF(0, 0), QSizeF(layout)));
         break;
     }
     case PictureFormat::Pdf: {
@@ -133,7 +90,7 @@ QByteArray chartPictureBytes(const ChartDocument &document, PictureFormat format
         QPainter painter(&pdf);
         // The chart keeps its proportions, as large as the printable area allows, centred.
         const QRectF page = QRectF(QPointF(0, 0), QSizeF(pdf.width(), pdf.height()));
-        QSizeF fitted = QSizeF(size).scaled(page.size(), Qt::KeepAspectRatio);
+        const QSizeF fitted = QSizeF(layout).scaled(page.size(), Qt::KeepAspectRatio);
         const QRectF target(page.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
         drawn.paint(painter, target);
         break;

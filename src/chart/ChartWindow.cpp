@@ -381,11 +381,12 @@ void ChartWindow::saveChartAs()
                                          : PictureFormat::Png;
         path += pictureExtension(*format);
     }
-    // SVG and PDF keep the proportions and lettering of the chart on screen; a PNG is drawn at
-    // the size asked for, twice the screen's at first.
+    // SVG and PDF are the chart as on screen; a PNG is drawn at the size asked for, twice the
+    // screen's at first.
     QSize size = plot->chart()->size().toSize();
     if (size.width() < 16 || size.height() < 16)
-        size = QSize(800, 500);
+        size = DefaultChartLayout;
+    const int onScreenWidth = size.width();
     if (*format == PictureFormat::Png) {
         QString answer = QStringLiteral("%1x%2").arg(size.width() * 2).arg(size.height() * 2);
         for (;;) {
@@ -403,7 +404,7 @@ void ChartWindow::saveChartAs()
                           QStringLiteral("Invalid Entry!"), MessageIcon::Exclamation);
         }
     }
-    if (!chosen.accepted() || writeFileBytes(path, chartPictureBytes(m_document, *format, size)))
+    if (!chosen.accepted() || writeFileBytes(path, chartPictureBytes(m_document, *format, size, onScreenWidth)))
         messages.show(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation);
 }
 

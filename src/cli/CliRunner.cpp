@@ -6,6 +6,7 @@
 #include "cli/CliCapture.h"
 #include "cli/CliJson.h"
 #include "cli/CliMessageBox.h"
+#include "cli/CliChart.h"
 #include "cli/CliWorksheets.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
@@ -32,8 +33,9 @@ namespace {
 
 const QString FileHandlingError = QStringLiteral("Error in File Handling!");
 
-// A command line's options that may be given once only: the problem when one is repeated.
-QString repeated(const CliArguments &args, const QStringList &names)
+} // namespace
+
+QString repeatedOption(const CliArguments &args, const QStringList &names)
 {
     for (const QString &name : names)
         if (args.values(name).size() > 1)
@@ -41,30 +43,8 @@ QString repeated(const CliArguments &args, const QStringList &names)
     return {};
 }
 
-int probesCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
-{
-    if (args.positional.size() != 1)
-        return usageError(err, QStringLiteral("probes"), QStringLiteral("one data file is needed"));
-    DataFileLoader loader;
-    if (!loader.load(args.positional[0]))
-        return failWith(err, FileHandlingError);
-    const QStringList &probes = loader.contents().probeIds;
-    if (args.has(QStringLiteral("json"))) {
-        QStringList items;
-        for (const QString &probe : probes)
-            items << CliJson::string(probe);
-        out << utf8(CliJson::array(items)) << "\n";
-        return 0;
-    }
-    for (const QString &probe : probes)
-        out << utf8(probe) << "\n";
-    return 0;
-}
-
-// Opens the data table of a probe as CONTINUE would, with the given readings excluded as a
-// double-click on each would exclude them.
-bool openTable(const QString &file, const QString &probe, const QStringList &excluded, ProbeDataSet &table,
-               std::ostream &err, int &code, DataFileLoader *usedLoader = nullptr)
+bool openProbeTable(const QString &file, const QString &probe, const QStringList &excluded, ProbeDataSet &table,
+                    std::ostream &err, int &code, DataFileLoader *usedLoader)
 {
     DataFileLoader ownLoader;
     DataFileLoader &loader = usedLoader ? *usedLoader : ownLoader;
@@ -87,13 +67,43 @@ bool openTable(const QString &file, const QString &probe, const QStringList &exc
     return true;
 }
 
+QList<CliOptionHelp> exclusionHelp()
+{
+    return {{QStringLiteral("--exclude N[,N...]"),
+             QStringLiteral("readings (the table's first column) marked Excluded, as a double-click would")}};
+}
+
+const CliOptionHelp JsonHelp{QStringLiteral("--json"), QStringLiteral("prints one JSON object instead of the lines")};
+
+namespace {
+
+int probesCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
+{
+    if (args.positional.size() != 1)
+        return usageError(err, QStringLiteral("probes"), QStringLiteral("one data file is needed"));
+    DataFileLoader loader;
+    if (!loader.load(args.positional[0]))
+        return failWith(err, FileHandlingError);
+    const QStringList &probes = loader.contents().probeIds;
+    if (args.has(QStringLiteral("json"))) {
+        QStringList items;
+        for (const QString &probe : probes)
+            items << CliJson::string(probe);
+        out << utf8(CliJson::array(items)) << "\n";
+        return 0;
+    }
+    for (const QString &probe : probes)
+        out << utf8(probe) << "\n";
+    return 0;
+}
+
 int exportCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     if (args.positional.size() != 2)
         return usageError(err, QStringLiteral("export"), QStringLiteral("a data file and a probe ID are needed"));
     ProbeDataSet table;
     int code = 0;
-    if (!openTable(args.positional[0], args.positional[1], args.excluded(), table, err, code))
+    if (!openProbeTable(args.positional[0], args.positional[1], args.excluded(), table, err, code))
         return code;
     const auto lines = tableExportLines(table);
     if (const auto *error = std::get_if<FileError>(&lines))
@@ -103,158 +113,6 @@ int exportCommand(const CliArguments &args, std::ostream &out, std::ostream &err
     if (!bytes)
         return failWith(err, unwritableCharacterMessage(firstUnwritableCharacter(text).value_or(QString())));
     out.write(bytes->constData(), bytes->size());
-    return 0;
-}
-
-// Message boxes of the chart print as the program's messages; dates are written ISO.
-QString isoDate(const QDate &date)
-{
-    return date.toString(Qt::ISODate);
-}
-
-// Draws rows first..last of a probe's table as the chart's drawing pass would.
-struct ChartRun
-{
-    AppState state;
-    CliMessageBox messages;
-    ChartDocument document{state, messages};
-};
-
-bool openChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &code)
-{
-    auto table = std::make_shared<ProbeDataSet>();
-    DataFileLoader loader;
-    if (!openTable(args.positional[0], args.positional[1], args.excluded(), *table, err, code, &loader))
-        return false;
-    const DataFileContents &contents = loader.contents();
-    AppState &state = run.state;
-    state.probeData = table;
-    state.totalRows = table->dataRows();
-    state.zoomStart = 1;
-    state.zoomEnd = qint16(table->dataRows());
-    state.instrumentType = contents.instrumentType;
-    state.currentProbeLife = contents.probeLife;
-    state.currentProbeId = table->cell(1, ProbeDataSet::ProbeId);
-    state.currentProbeType = table->cell(1, ProbeDataSet::ProbeType);
-    run.document.dateText = &isoDate;
-    run.document.load();
-    return true;
-}
-
-int printMessages(const CliMessageBox &messages, std::ostream &err)
-{
-    for (const QString &message : messages.messages())
-        err << utf8(message) << "\n";
-    return messages.messages().isEmpty() ? 0 : 1;
-}
-
-int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
-{
-    const QString command = QStringLiteral("stats");
-    if (args.positional.size() != 2)
-        return usageError(err, command, QStringLiteral("a data file and a probe ID are needed"));
-    if (const QString problem = repeated(args, {QStringLiteral("rows")}); !problem.isEmpty())
-        return usageError(err, command, problem);
-    int first = 1;
-    int last = 0;
-    if (args.has(QStringLiteral("rows"))) {
-        const QStringList range = args.value(QStringLiteral("rows")).split(QLatin1Char('-'));
-        bool firstOk = false;
-        bool lastOk = false;
-        if (range.size() == 2) {
-            first = range[0].toInt(&firstOk);
-            last = range[1].toInt(&lastOk);
-        }
-        if (!firstOk || !lastOk || first < 1 || last < first)
-            return usageError(err, command, QStringLiteral("--rows takes two row numbers A-B, A from 1 and B from A"));
-    }
-    ChartRun run;
-    int code = 0;
-    if (!openChart(args, run, err, code))
-        return code;
-    if (!args.has(QStringLiteral("rows")))
-        last = run.state.probeData->includedRows();
-    run.document.pointTexts = false; // the panel shows no point of its own
-    run.document.drawChart(ChartDocument::LineChart, first, last);
-    if (printMessages(run.messages, err) != 0)
-        return 1;
-    const ChartStatistics &s = run.state.statistics;
-    if (s.pointCount == 0)
-        return failWith(err, QStringLiteral("There is no data to chart!"));
-    const StatisticsTexts texts = statisticsTexts(s, &isoDate);
-    const ValueTitle &title = run.document.pass().valueTitle;
-    if (args.has(QStringLiteral("json"))) {
-        using namespace CliJson;
-        const auto date = [](const QString &text) { return text.isEmpty() ? Null : string(text); };
-        out << utf8(object({{QStringLiteral("points"), integer(s.pointCount)},
-                            {QStringLiteral("valueTitle"), string(title.title)},
-                            {QStringLiteral("unit"), string(title.unit)},
-                            {QStringLiteral("maximum"), number(texts.maximum)},
-                            {QStringLiteral("maximumDate"), date(texts.maximumDate)},
-                            {QStringLiteral("minimum"), number(texts.minimum)},
-                            {QStringLiteral("minimumDate"), date(texts.minimumDate)},
-                            {QStringLiteral("mean"), number(texts.mean)},
-                            {QStringLiteral("variance"), number(texts.variance)},
-                            {QStringLiteral("standardDeviation"), number(texts.standardDeviation)}}))
-            << "\n";
-        return 0;
-    }
-    auto withDate = [](const QString &value, const QString &date) {
-        return date.isEmpty() ? value : value + QStringLiteral(" on ") + date;
-    };
-    out << "points: " << s.pointCount << "\n"
-        << "value title: " << utf8(title.title) << "\n"
-        << "maximum: " << utf8(withDate(texts.maximum, texts.maximumDate)) << "\n"
-        << "minimum: " << utf8(withDate(texts.minimum, texts.minimumDate)) << "\n"
-        << "mean: " << utf8(texts.mean) << "\n"
-        << "variance: " << utf8(texts.variance) << "\n"
-        << "standard deviation: " << utf8(texts.standardDeviation) << "\n";
-    return 0;
-}
-
-int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
-{
-    const QString command = QStringLiteral("rate");
-    if (args.positional.size() != 4)
-        return usageError(err, command, QStringLiteral("a data file, a probe ID and two chart positions are needed"));
-    bool ok1 = false;
-    bool ok2 = false;
-    const int p1 = args.positional[2].toInt(&ok1);
-    const int p2 = args.positional[3].toInt(&ok2);
-    if (!ok1 || !ok2)
-        return usageError(err, command, QStringLiteral("the chart positions are whole numbers"));
-    ChartRun run;
-    int code = 0;
-    if (!openChart(args, run, err, code))
-        return code;
-    ChartDocument &chart = run.document;
-    chart.drawChart(ChartDocument::LineChart, 1, run.state.probeData->includedRows());
-    if (run.messages.messages().size() > 0)
-        return printMessages(run.messages, err);
-    if (!chart.rateEnabled())
-        return failWith(err, QStringLiteral("Calculate Corrosion Rate is only available for metal loss data."));
-    for (int position : {p1, p2}) {
-        if (position < 1 || position > chart.pass().count())
-            return failWith(err, QStringLiteral("There is no data point %1.").arg(position));
-    }
-    chart.rateCommand();
-    chart.pointSelected(p1);
-    chart.pointSelected(p2);
-    const std::optional<ChartDocument::RateResult> &rate = chart.lastRate();
-    if (!rate)
-        return printMessages(run.messages, err);
-    if (args.has(QStringLiteral("json"))) {
-        using namespace CliJson;
-        // The rate as the result message writes it.
-        out << utf8(object({{QStringLiteral("corrosionRate"), number(singleText(rate->rate))},
-                            {QStringLiteral("unit"), string(QStringLiteral("mpy"))},
-                            {QStringLiteral("from"), string(isoDate(rate->from))},
-                            {QStringLiteral("to"), string(isoDate(rate->to))}}))
-            << "\n";
-        return 0;
-    }
-    // The result message's two lines: the rate, and the dates it runs from and to.
-    out << utf8(run.messages.messages().last().section(u'\n', 0, 1)) << "\n";
     return 0;
 }
 
@@ -292,7 +150,7 @@ int captureCommand(const CliArguments &args, std::ostream &out, std::ostream &er
     if (args.positional.size() != 1)
         return usageError(err, command, QStringLiteral("one port is needed"));
     const QStringList single{QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")};
-    if (const QString problem = repeated(args, single); !problem.isEmpty())
+    if (const QString problem = repeatedOption(args, single); !problem.isEmpty())
         return usageError(err, command, problem);
     CaptureRequest request;
     request.port = args.positional[0];
@@ -325,7 +183,7 @@ int helpCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     const bool json = args.has(QStringLiteral("json"));
     if (args.positional.size() > 1)
         return usageError(err, command, QStringLiteral("one topic at a time"));
-    if (const QString problem = repeated(args, {QStringLiteral("file")}); !problem.isEmpty())
+    if (const QString problem = repeatedOption(args, {QStringLiteral("file")}); !problem.isEmpty())
         return usageError(err, command, problem);
     if (wholeText && !args.positional.isEmpty())
         return usageError(err, command, QStringLiteral("--text prints the whole document, not a topic"));
@@ -381,30 +239,9 @@ int helpCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     return 0;
 }
 
-QList<CliOptionHelp> exclusionHelp()
-{
-    return {{QStringLiteral("--exclude N[,N...]"),
-             QStringLiteral("readings (the table's first column) marked Excluded, as a double-click would")}};
-}
-
-const CliOptionHelp JsonHelp{QStringLiteral("--json"), QStringLiteral("prints one JSON object instead of the lines")};
-
 QList<CliOptionHelp> probesHelp()
 {
     return {{QStringLiteral("--json"), QStringLiteral("prints a JSON array of the probe IDs")}};
-}
-
-QList<CliOptionHelp> statsHelp()
-{
-    return exclusionHelp()
-        + QList<CliOptionHelp>{
-            {QStringLiteral("--rows A-B"), QStringLiteral("the rows the chart pass runs over (default: all included)")},
-            JsonHelp};
-}
-
-QList<CliOptionHelp> rateHelp()
-{
-    return exclusionHelp() + QList<CliOptionHelp>{JsonHelp};
 }
 
 QList<CliOptionHelp> portsHelp()
@@ -459,6 +296,13 @@ const QList<Command> &commands()
      &statsCommand},
     {"rate", "rate FILE PROBE P1 P2 [--exclude N,...] [--json]", "rate FILE PROBE P1 P2",
      "the corrosion rate between two chart points", {QStringLiteral("exclude")}, {Json}, &rateHelp, &rateCommand},
+    {"life", "life FILE PROBE [--exclude N,...] [--rows A-B] [--json]", "life FILE PROBE",
+     "a metal-loss element's life used and its end by the readings' trend", {QStringLiteral("exclude"), QStringLiteral("rows")},
+     {Json}, &lifeHelp, &lifeCommand},
+    {"chart", "chart FILE PROBE --out FILE.png|svg|pdf [--exclude N,...] [--rows A-B] [--size WxH]", "chart FILE PROBE",
+     "the chart of a probe's readings saved as a picture, as Save Chart As saves it",
+     {QStringLiteral("exclude"), QStringLiteral("rows"), QStringLiteral("out"), QStringLiteral("size")}, {}, &chartHelp,
+     &chartCommand},
     {"coupon", "coupon [--append DB.csv] [--json] OPTION VALUE ...", "coupon OPTION VALUE ...",
      "a coupon worksheet filled in option by option and calculated", couponValueOptions(), couponFlags(),
      &couponOptionHelp, &couponCommand},

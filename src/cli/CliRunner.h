@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +8,11 @@
 #include <string>
 
 namespace zerith {
+
+class DataFileLoader;
+class ProbeDataSet;
+struct CliArguments;
+struct CliOptionHelp;
 
 // Runs one zerith-cli command line (arguments without the program name), writing to `out`
 // and `err`; returns the exit code: 0 success, 1 the program's error message, 2 usage.
@@ -19,6 +25,18 @@ int failWith(std::ostream &err, const QString &message);
 // A command line that `command` cannot run: what is wrong, the command's usage and where its
 // options are listed, on `err`; returns the exit code 2.
 int usageError(std::ostream &err, const QString &command, const QString &problem);
+
+// A command line's options that may be given once only: the problem when one is repeated.
+QString repeatedOption(const CliArguments &args, const QStringList &names);
+
+// Opens the data table of a probe as CONTINUE would, with the given readings excluded as a
+// double-click on each would exclude them; on failure the message is on `err` and `code` set.
+bool openProbeTable(const QString &file, const QString &probe, const QStringList &excluded, ProbeDataSet &table,
+                    std::ostream &err, int &code, DataFileLoader *usedLoader = nullptr);
+
+// The --help lines shared by several commands.
+QList<CliOptionHelp> exclusionHelp();
+extern const CliOptionHelp JsonHelp;
 
 // The UTF-8 bytes of a text, as everything is printed.
 inline std::string utf8(const QString &text)

@@ -275,6 +275,9 @@ int couponCommand(const CliArguments &args, std::ostream &out, std::ostream &err
             members.append({QLatin1String(result.key), CliJson::number(sheet.text(result.field))});
             members.append({QLatin1String(result.key) + QStringLiteral("Unit"), CliJson::string(unit(result))});
         }
+        // The class the window shows beside the rate (none for a weight gain).
+        const std::optional<CorrosionSeverity> severity = sheet.rateSeverity();
+        members.append({QStringLiteral("severity"), severity ? CliJson::string(severityText(*severity)) : CliJson::Null});
         out << utf8(CliJson::object(members)) << "\n";
     } else {
         for (const CouponResult &result : CouponResults)
@@ -392,7 +395,9 @@ int alloyCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
                             {QStringLiteral("densityUnit"), string(densityUnit)},
                             {QStringLiteral("equivalentWeight"), number(alloy.equivalentWeight)},
                             {QStringLiteral("equivalentWeightUnit"), string(weightUnit)},
-                            {QStringLiteral("alloyMultiplier"), number(alloy.multiplier)}}))
+                            {QStringLiteral("alloyMultiplier"), number(alloy.multiplier)},
+                            {QStringLiteral("astmEquivalentWeight"),
+                             alloy.astmEquivalentWeight.isEmpty() ? Null : number(alloy.astmEquivalentWeight)}}))
             << "\n";
         return 0;
     }

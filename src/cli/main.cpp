@@ -1,10 +1,16 @@
 // zerith-cli: the program's logic for scripts and batch work.
 
+#include "cli/CliChart.h"
 #include "cli/CliRunner.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <new>
 
 #include <fcntl.h>
@@ -27,12 +33,39 @@ void holdClosedStandardStreams()
     }
 }
 
+// The chart command draws with the windows' libraries, from a module loaded for it alone (the
+// other commands start without them). The module makes the application (one that can draw,
+// without a display) and hands in the drawing; without it, a plain application is made and the
+// chart command says why it cannot draw.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "chart") != 0)
+        return std::make_unique<QCoreApplication>(argc, argv);
+#ifdef ZERITH_CHART_MODULE
+    const QString path = QDir::cleanPath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/'
+                                         + QStringLiteral(ZERITH_CHART_MODULE));
+    QLibrary module(path); // never unloaded: the application lives in it
+    using MakeApplication = QCoreApplication *(*)(int *, char **);
+    const auto make = reinterpret_cast<MakeApplication>(module.resolve("zerithChartApplication"));
+    const auto draw = reinterpret_cast<zerith::ChartPictureDrawer>(module.resolve("zerithChartPicture"));
+    if (make && draw) {
+        zerith::setChartPictureDrawer(draw);
+        return std::unique_ptr<QCoreApplication>(make(&argc, argv));
+    }
+    zerith::setChartPictureDrawer(nullptr, QStringLiteral("Charts cannot be drawn: %1").arg(module.errorString()));
+#else
+    zerith::setChartPictureDrawer(nullptr, QStringLiteral("Charts cannot be drawn: this zerith-cli was built without "
+                                                          "the windows' libraries."));
+#endif
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     holdClosedStandardStreams();
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     try {

@@ -170,14 +170,7 @@ void DataTableWindow::chartData()
     AppState &state = m_context.state;
     state.currentProbeId = m_data->cell(1, ProbeDataSet::ProbeId);
     state.currentProbeType = m_data->cell(1, ProbeDataSet::ProbeType);
-    const QString blanks(20, QLatin1Char(' '));
-    state.chartTitleText = blanks + QStringLiteral("Probe ID: ") + state.currentProbeId
-        + QStringLiteral("    Probe Type: ") + state.currentProbeType;
-    if (state.currentProbeLife.isEmpty())
-        state.chartTitleText += blanks;
-    else
-        state.chartTitleText += QStringLiteral("    Probe Life: ") + state.currentProbeLife + QStringLiteral(" mils")
-            + blanks;
+    state.chartTitleText = ProbeDataSet::chartTitle(state.currentProbeId, state.currentProbeType, state.currentProbeLife);
     state.chartType = 3;
     state.probeData = m_data;
     if (m_context.drawChart)

@@ -18,6 +18,15 @@ ProbeDataSet::ProbeDataSet(QObject *parent)
                   QStringLiteral("PROBE ID"), QStringLiteral("PROBE TYPE"), QStringLiteral("STATUS")};
 }
 
+QString ProbeDataSet::chartTitle(const QString &probeId, const QString &probeType, const QString &probeLife)
+{
+    const QString blanks(20, QLatin1Char(' '));
+    QString title = blanks + QStringLiteral("Probe ID: ") + probeId + QStringLiteral("    Probe Type: ") + probeType;
+    if (!probeLife.isEmpty())
+        title += QStringLiteral("    Probe Life: ") + probeLife + QStringLiteral(" mils");
+    return title + blanks;
+}
+
 QString ProbeDataSet::valueHeading(const QString &probeType, const QString &instrumentType)
 {
     if (probeType == QLatin1String("Galvanic"))

@@ -29,6 +29,9 @@ public:
 
     // The heading of the value column for the last block header of the file.
     static QString valueHeading(const QString &probeType, const QString &instrumentType);
+    // The title the data table gives a probe's chart: its ID, type and (when the file gives
+    // one) probe life, with 20 blanks either side.
+    static QString chartTitle(const QString &probeId, const QString &probeType, const QString &probeLife);
 
     // Fills the data rows with the readings of `probeId`, in table order, all included.
     void fill(const QVector<ReadingRow> &table, int totalRows, const QString &probeId, const QString &valueHeading);

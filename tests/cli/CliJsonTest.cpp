@@ -76,6 +76,16 @@ TEST(CliJson, StatsAndRateGiveTheirFieldsWithIsoDates)
         EXPECT_TRUE(panel.value(QLatin1String(name)).isDouble()) << name;
         EXPECT_TRUE(hasMember(stats.out, name, value)) << name << "\n" << stats.out;
     }
+    // The remaining life of the 10-mil element, as the statistics tab shows it.
+    for (const auto &[name, value] : {std::pair{"probeLife", "10"}, {"lastReading", "0.292"}, {"lifeUsed", "2.9"},
+                                      {"lastDate", "\"2000-04-17\""}, {"endOfLife", "\"2003-04-14\""},
+                                      {"daysLeft", "1092"}})
+        EXPECT_TRUE(hasMember(stats.out, name, value)) << name << "\n" << stats.out;
+    EXPECT_NEAR(panel.value(QStringLiteral("lossPerDay")).toDouble(), 0.0088896, 1e-7);
+    // Galvanic readings have no life to give.
+    const CliRun galvanic = runCli({QStringLiteral("stats"), TwoProbes, QStringLiteral("GAL-7"), QStringLiteral("--json")});
+    ASSERT_EQ(galvanic.code, 0) << galvanic.err;
+    EXPECT_FALSE(parsed(galvanic).object().contains(QStringLiteral("probeLife")));
 
     const CliRun rate = runCli({QStringLiteral("rate"), QStringLiteral("--json"), ErProbe, QStringLiteral("TANK-01"),
                                 QStringLiteral("21"), QStringLiteral("1")});
@@ -86,6 +96,7 @@ TEST(CliJson, StatsAndRateGiveTheirFieldsWithIsoDates)
     EXPECT_EQ(result.value(QStringLiteral("unit")).toString(), QStringLiteral("mpy"));
     EXPECT_EQ(result.value(QStringLiteral("from")).toString(), QStringLiteral("2000-03-25"));
     EXPECT_EQ(result.value(QStringLiteral("to")).toString(), QStringLiteral("2000-04-14"));
+    EXPECT_EQ(result.value(QStringLiteral("severity")).toString(), QStringLiteral("Moderate"));
 }
 
 TEST(CliJson, WorksheetResultsKeepTheirDigitsWithUnitsBeside)
@@ -107,13 +118,14 @@ TEST(CliJson, WorksheetResultsKeepTheirDigitsWithUnitsBeside)
         EXPECT_TRUE(hasMember(coupon.out, c.name, c.digits)) << c.name << "\n" << coupon.out;
         EXPECT_EQ(results.value(QLatin1String(c.name) + QStringLiteral("Unit")).toString(), QLatin1String(c.unit));
     }
-    EXPECT_EQ(results.size(), 8);
+    EXPECT_EQ(results.value(QStringLiteral("severity")).toString(), QStringLiteral("Moderate"));
+    EXPECT_EQ(results.size(), 9);
 
     const CliRun alloy = runCli("alloy --json Fe=70 Ni=balance");
     ASSERT_EQ(alloy.code, 0) << alloy.err;
     const QJsonObject alloyResults = parsed(alloy).object();
     for (const auto &[name, digits] : {std::pair{"density", "8.1720"}, {"equivalentWeight", "28.3505"},
-                                       {"alloyMultiplier", "0.9765"}}) {
+                                       {"alloyMultiplier", "0.9765"}, {"astmEquivalentWeight", "28.3358"}}) {
         EXPECT_TRUE(alloyResults.value(QLatin1String(name)).isDouble()) << name;
         EXPECT_TRUE(hasMember(alloy.out, name, digits)) << name << "\n" << alloy.out;
     }
@@ -150,6 +162,8 @@ TEST(CliHelp, EveryCommandListsItsOptionsOneALine)
         {"export", {"--exclude"}},
         {"stats", {"--exclude", "--rows", "--json"}},
         {"rate", {"--exclude", "--json"}},
+        {"life", {"--exclude", "--rows", "--json"}},
+        {"chart", {"--exclude", "--rows", "--out", "--size"}},
         {"coupon", {"--density-unit g/cm3|lb/in3", "--dimension-unit cm|in", "--metal-loss-unit mm|mils",
                     "--weight-unit g|oz", "--metric", "--english", "--type", "--shape", "--alloy", "--sequence",
                     "--density", "--holes", "--length, --width, --thickness, --hole-diameter",

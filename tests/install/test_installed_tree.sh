@@ -56,6 +56,9 @@ expect "the mean of TANK-01" "mean: 0.19" "$(printf '%s\n' "$stats" | grep '^mea
 # Moved as a whole, the installation still finds its files.
 mv "$prefix" "$work/moved"
 prefix=$work/moved
+# The chart command draws with the installed module, found from the program.
+"$prefix/bin/zerith-cli" chart "$sample" TANK-01 --out "$work/chart.svg" || fail "zerith-cli chart from the moved installation"
+grep -q 'Probe ID: TANK-01' "$work/chart.svg" || fail "the installed zerith-cli's chart holds no title"
 expect "help topic 1 after the move" "Zerith" "$("$prefix/bin/zerith-cli" help | head -n 1 | cut -f 2)"
 "$prefix/bin/zerith-cli" help 1 >/dev/null || fail "help topic 1 cannot be cut after the move"
 

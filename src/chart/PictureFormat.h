@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace zerith {
+
+// The files a chart is saved as: a PNG picture of a chosen pixel size, an SVG drawing, or a
+// one-page landscape PDF (drawn by chartPictureBytes, which needs the windows' libraries).
+enum class PictureFormat { Png, Svg, Pdf };
+
+// The format a file name asks for by its extension (.png, .svg, .pdf, in any letter case).
+std::optional<PictureFormat> pictureFormatOf(const QString &path);
+QString pictureExtension(PictureFormat format);
+
+// The largest picture drawn, each way, in pixels: a 10000 x 10000 PNG takes 400 MB while it is drawn.
+inline constexpr int LargestPictureSide = 10000;
+
+// The size a chart is laid out at where there is no screen to take it from (about the chart's
+// on the chart window's first opening); a PNG is twice as large.
+inline constexpr QSize DefaultChartLayout{800, 500};
+
+// Reads "1600x1000" (or "1600 x 1000", "1600X1000"): a size of 16 to LargestPictureSide
+// pixels each way, or nothing.
+std::optional<QSize> parsePictureSize(const QString &text);
+
+// The name first offered for a probe's chart: "chart-" and the probe ID, with every character
+// that is not a letter, a digit, '-', '_' or '.' as '_', and ".png".
+QString chartFileName(const QString &probeId);
+
+} // namespace zerith

@@ -1,0 +1,325 @@
+#include "cli/CliChart.h"
+
+#include "chart/ChartDocument.h"
+#include "chart/ProbeLife.h"
+#include "cli/CliJson.h"
+#include "cli/CliMessageBox.h"
+#include "cli/CliRunner.h"
+#include "datafile/DataFileLoader.h"
+#include "datafile/ProbeDataSet.h"
+#include "shell/CorrosionSeverity.h"
+#include "shell/NumberText.h"
+#include "shell/TextFile.h"
+
+#include <memory>
+#include <ostream>
+
+namespace zerith {
+
+namespace {
+
+ChartPictureDrawer pictureDrawer = nullptr;
+QString noPictureDrawer = QStringLiteral("Charts cannot be drawn here.");
+
+// Message boxes of the chart print as the program's messages; dates are written ISO.
+QString isoDate(const QDate &date)
+{
+    return date.toString(Qt::ISODate);
+}
+
+// Draws rows first..last of a probe's table as the chart's drawing pass would.
+struct ChartRun
+{
+    AppState state;
+    CliMessageBox messages;
+    ChartDocument document{state, messages};
+};
+
+bool openChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &code)
+{
+    auto table = std::make_shared<ProbeDataSet>();
+    DataFileLoader loader;
+    if (!openProbeTable(args.positional[0], args.positional[1], args.excluded(), *table, err, code, &loader))
+        return false;
+    const DataFileContents &contents = loader.contents();
+    AppState &state = run.state;
+    state.probeData = table;
+    state.totalRows = table->dataRows();
+    state.zoomStart = 1;
+    state.zoomEnd = qint16(table->dataRows());
+    state.instrumentType = contents.instrumentType;
+    state.currentProbeLife = contents.probeLife;
+    state.currentProbeId = table->cell(1, ProbeDataSet::ProbeId);
+    state.currentProbeType = table->cell(1, ProbeDataSet::ProbeType);
+    state.chartTitleText = ProbeDataSet::chartTitle(state.currentProbeId, state.currentProbeType, state.currentProbeLife);
+    run.document.dateText = &isoDate;
+    run.document.load();
+    return true;
+}
+
+int printMessages(const CliMessageBox &messages, std::ostream &err)
+{
+    for (const QString &message : messages.messages())
+        err << utf8(message) << "\n";
+    return messages.messages().isEmpty() ? 0 : 1;
+}
+
+
+// Reads --rows A-B (default: every included row), opens the chart and runs its drawing pass
+// over those rows, as the data table's Chart Data and a zoom would; false with the usage error
+// or the program's messages on `err` and `code` set.
+bool drawProbeChart(const CliArguments &args, const QString &command, ChartRun &run, std::ostream &err, int &code,
+                    bool pointTexts = true)
+{
+    if (const QString problem = repeatedOption(args, {QStringLiteral("rows")}); !problem.isEmpty()) {
+        code = usageError(err, command, problem);
+        return false;
+    }
+    int first = 1;
+    int last = 0;
+    if (args.has(QStringLiteral("rows"))) {
+        const QStringList range = args.value(QStringLiteral("rows")).split(QLatin1Char('-'));
+        bool firstOk = false;
+        bool lastOk = false;
+        if (range.size() == 2) {
+            first = range[0].toInt(&firstOk);
+            last = range[1].toInt(&lastOk);
+        }
+        if (!firstOk || !lastOk || first < 1 || last < first) {
+            code = usageError(err, command, QStringLiteral("--rows takes two row numbers A-B, A from 1 and B from A"));
+            return false;
+        }
+    }
+    if (!openChart(args, run, err, code))
+        return false;
+    if (!args.has(QStringLiteral("rows")))
+        last = run.state.probeData->includedRows();
+    run.document.pointTexts = pointTexts;
+    run.document.drawChart(ChartDocument::LineChart, first, last);
+    if (printMessages(run.messages, err) != 0) {
+        code = 1;
+        return false;
+    }
+    if (run.state.statistics.pointCount == 0) {
+        code = failWith(err, QStringLiteral("There is no data to chart!"));
+        return false;
+    }
+    return true;
+}
+
+// The remaining life of a metal-loss element with a probe life, as JSON members: none for
+// other data.
+CliJson::Members lifeMembers(const ChartRun &run)
+{
+    using namespace CliJson;
+    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.state.currentProbeLife);
+    if (!life)
+        return {};
+    const auto decimal = [](double value) { return number(QString::number(value, 'g', 8)); };
+    const bool ends = life->daysLeft && *life->daysLeft <= LongestLifeDays;
+    return {{QStringLiteral("probeLife"), decimal(life->span)},
+            {QStringLiteral("lastReading"), decimal(life->lastReading)},
+            {QStringLiteral("lifeUsed"), number(formatPattern(life->usedPercent, u"##0.0"))},
+            {QStringLiteral("lossPerDay"), life->lossPerDay ? decimal(*life->lossPerDay) : Null},
+            {QStringLiteral("lastDate"), life->lastDate.isValid() ? string(isoDate(life->lastDate)) : Null},
+            {QStringLiteral("endOfLife"), ends ? string(isoDate(life->endDate)) : Null},
+            {QStringLiteral("daysLeft"), ends ? integer(*life->daysLeft) : Null}};
+}
+
+const CliOptionHelp RowsHelp{QStringLiteral("--rows A-B"),
+                            QStringLiteral("the rows the chart pass runs over (default: all included)")};
+
+} // namespace
+
+int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
+{
+    const QString command = QStringLiteral("stats");
+    if (args.positional.size() != 2)
+        return usageError(err, command, QStringLiteral("a data file and a probe ID are needed"));
+    ChartRun run;
+    int code = 0;
+    // The panel shows no point of its own: the points' texts are not made.
+    if (!drawProbeChart(args, command, run, err, code, false))
+        return code;
+    const ChartStatistics &s = run.state.statistics;
+    const StatisticsTexts texts = statisticsTexts(s, &isoDate);
+    const ValueTitle &title = run.document.pass().valueTitle;
+    if (args.has(QStringLiteral("json"))) {
+        using namespace CliJson;
+        const auto date = [](const QString &text) { return text.isEmpty() ? Null : string(text); };
+        Members members{{QStringLiteral("points"), integer(s.pointCount)},
+                            {QStringLiteral("valueTitle"), string(title.title)},
+                            {QStringLiteral("unit"), string(title.unit)},
+                            {QStringLiteral("maximum"), number(texts.maximum)},
+                            {QStringLiteral("maximumDate"), date(texts.maximumDate)},
+                            {QStringLiteral("minimum"), number(texts.minimum)},
+                            {QStringLiteral("minimumDate"), date(texts.minimumDate)},
+                            {QStringLiteral("mean"), number(texts.mean)},
+                            {QStringLiteral("variance"), number(texts.variance)},
+                            {QStringLiteral("standardDeviation"), number(texts.standardDeviation)}};
+        members += lifeMembers(run);
+        out << utf8(object(members))
+            << "\n";
+        return 0;
+    }
+    auto withDate = [](const QString &value, const QString &date) {
+        return date.isEmpty() ? value : value + QStringLiteral(" on ") + date;
+    };
+    out << "points: " << s.pointCount << "\n"
+        << "value title: " << utf8(title.title) << "\n"
+        << "maximum: " << utf8(withDate(texts.maximum, texts.maximumDate)) << "\n"
+        << "minimum: " << utf8(withDate(texts.minimum, texts.minimumDate)) << "\n"
+        << "mean: " << utf8(texts.mean) << "\n"
+        << "variance: " << utf8(texts.variance) << "\n"
+        << "standard deviation: " << utf8(texts.standardDeviation) << "\n";
+    return 0;
+}
+
+int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
+{
+    const QString command = QStringLiteral("rate");
+    if (args.positional.size() != 4)
+        return usageError(err, command, QStringLiteral("a data file, a probe ID and two chart positions are needed"));
+    bool ok1 = false;
+    bool ok2 = false;
+    const int p1 = args.positional[2].toInt(&ok1);
+    const int p2 = args.positional[3].toInt(&ok2);
+    if (!ok1 || !ok2)
+        return usageError(err, command, QStringLiteral("the chart positions are whole numbers"));
+    ChartRun run;
+    int code = 0;
+    if (!openChart(args, run, err, code))
+        return code;
+    ChartDocument &chart = run.document;
+    chart.drawChart(ChartDocument::LineChart, 1, run.state.probeData->includedRows());
+    if (run.messages.messages().size() > 0)
+        return printMessages(run.messages, err);
+    if (!chart.rateEnabled())
+        return failWith(err, QStringLiteral("Calculate Corrosion Rate is only available for metal loss data."));
+    for (int position : {p1, p2}) {
+        if (position < 1 || position > chart.pass().count())
+            return failWith(err, QStringLiteral("There is no data point %1.").arg(position));
+    }
+    chart.rateCommand();
+    chart.pointSelected(p1);
+    chart.pointSelected(p2);
+    const std::optional<ChartDocument::RateResult> &rate = chart.lastRate();
+    if (!rate)
+        return printMessages(run.messages, err);
+    if (args.has(QStringLiteral("json"))) {
+        using namespace CliJson;
+        // The class the result message gives below the rate.
+        const std::optional<CorrosionSeverity> severity = severityOfRate(rate->rate, false);
+        // The rate as the result message writes it.
+        out << utf8(object({{QStringLiteral("corrosionRate"), number(singleText(rate->rate))},
+                            {QStringLiteral("unit"), string(QStringLiteral("mpy"))},
+                            {QStringLiteral("from"), string(isoDate(rate->from))},
+                            {QStringLiteral("to"), string(isoDate(rate->to))},
+                            {QStringLiteral("severity"), severity ? string(severityText(*severity)) : Null}}))
+            << "\n";
+        return 0;
+    }
+    // The result message's two lines: the rate, and the dates it runs from and to.
+    out << utf8(run.messages.messages().last().section(u'\n', 0, 1)) << "\n";
+    return 0;
+}
+
+int lifeCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
+{
+    const QString command = QStringLiteral("life");
+    if (args.positional.size() != 2)
+        return usageError(err, command, QStringLiteral("a data file and a probe ID are needed"));
+    ChartRun run;
+    int code = 0;
+    if (!drawProbeChart(args, command, run, err, code, false))
+        return code;
+    if (!run.document.pass().valueTitle.rateEnabled)
+        return failWith(err, QStringLiteral("The remaining life is only worked out for metal loss data."));
+    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.state.currentProbeLife);
+    if (!life)
+        return failWith(err, QStringLiteral("The data file gives no probe life for this probe."));
+    if (args.has(QStringLiteral("json"))) {
+        out << utf8(CliJson::object(lifeMembers(run))) << "\n";
+        return 0;
+    }
+    for (const QString &line : probeLifeLines(*life, &isoDate))
+        out << utf8(line) << "\n";
+    return 0;
+}
+
+int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
+{
+    Q_UNUSED(out);
+    const QString command = QStringLiteral("chart");
+    if (args.positional.size() != 2)
+        return usageError(err, command, QStringLiteral("a data file and a probe ID are needed"));
+    if (const QString problem = repeatedOption(args, {QStringLiteral("out"), QStringLiteral("size")}); !problem.isEmpty())
+        return usageError(err, command, problem);
+    const QString path = args.value(QStringLiteral("out"));
+    if (path.isEmpty())
+        return usageError(err, command, QStringLiteral("--out names the picture file to write"));
+    const std::optional<PictureFormat> format = pictureFormatOf(path);
+    if (!format)
+        return usageError(err, command, QStringLiteral("--out names a .png, .svg or .pdf file"));
+    // A PNG is twice the size of the chart on the window's first opening, as Save Chart As offers.
+    QSize size = *format == PictureFormat::Png ? DefaultChartLayout * 2 : DefaultChartLayout;
+    if (args.has(QStringLiteral("size"))) {
+        const std::optional<QSize> asked = parsePictureSize(args.value(QStringLiteral("size")));
+        if (!asked)
+            return usageError(err, command,
+                              QStringLiteral("--size takes WIDTHxHEIGHT in pixels, from 16 to %1 each way")
+                                  .arg(LargestPictureSide));
+        size = *asked;
+    }
+    ChartRun run;
+    int code = 0;
+    if (!drawProbeChart(args, command, run, err, code))
+        return code;
+    if (!pictureDrawer)
+        return failWith(err, noPictureDrawer);
+    // Checked before the drawing, which may take a while for a large picture.
+    if (checkFileWritable(path))
+        return failWith(err, fileWriteErrorMessage(path));
+    QByteArray bytes;
+    pictureDrawer(run.document, *format, size, DefaultChartLayout.width(), bytes);
+    if (bytes.isEmpty() || writeFileBytes(path, bytes))
+        return failWith(err, fileWriteErrorMessage(path));
+    return 0;
+}
+
+void setChartPictureDrawer(ChartPictureDrawer drawer, const QString &whyNone)
+{
+    pictureDrawer = drawer;
+    if (!whyNone.isEmpty())
+        noPictureDrawer = whyNone;
+}
+
+QList<CliOptionHelp> statsHelp()
+{
+    return exclusionHelp()
+        + QList<CliOptionHelp>{
+            RowsHelp, {QStringLiteral("--json"), QStringLiteral("prints one JSON object instead of the lines (with the "
+                                                                "remaining life of a metal-loss probe)")}};
+}
+
+QList<CliOptionHelp> rateHelp()
+{
+    return exclusionHelp() + QList<CliOptionHelp>{JsonHelp};
+}
+
+QList<CliOptionHelp> lifeHelp()
+{
+    return exclusionHelp() + QList<CliOptionHelp>{RowsHelp, JsonHelp};
+}
+
+QList<CliOptionHelp> chartHelp()
+{
+    return exclusionHelp()
+        + QList<CliOptionHelp>{
+            RowsHelp,
+            {QStringLiteral("--out FILE"), QStringLiteral("the picture written: .png, .svg or .pdf (one landscape page)")},
+            {QStringLiteral("--size WxH"), QStringLiteral("its size in pixels (default 1600x1000 for a PNG, 800x500 for "
+                                                          "SVG and PDF)")}};
+}
+
+} // namespace zerith

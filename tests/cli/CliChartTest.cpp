@@ -1,0 +1,138 @@
+// zerith-cli life and chart: a probe's remaining life, and its chart saved as a picture by the
+// real program (which loads its drawing for that command alone).
+
+#include "cli/CliRun.h"
+#include "support/PictureFiles.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace zerith;
+using namespace zerith::test;
+
+namespace {
+
+const QString Cli = QStringLiteral(ZERITH_CLI);
+const QString ErProbe = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
+const QString TwoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt");
+
+struct Finished
+{
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Finished runProgram(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(Cli, arguments);
+    Finished finished;
+    if (!process.waitForFinished(60000))
+        return finished;
+    finished.code = process.exitCode();
+    finished.out = process.readAllStandardOutput();
+    finished.err = process.readAllStandardError();
+    return finished;
+}
+
+// A PNG's width and height, from its header.
+QSize pngSize(const QByteArray &png)
+{
+    if (!png.startsWith("\x89PNG\r\n\x1a\n") || png.size() < 24)
+        return {};
+    return QSize(qFromBigEndian<qint32>(png.constData() + 16), qFromBigEndian<qint32>(png.constData() + 20));
+}
+
+TEST(CliLife, TellsTheLifeUsedAndItsEnd)
+{
+    const CliRun life = runCli({QStringLiteral("life"), ErProbe, QStringLiteral("TANK-01")});
+    ASSERT_EQ(life.code, 0) << life.err;
+    EXPECT_EQ(life.out, "Life used: 2.9 %\n"
+                        "At the trend's rate the element is used up around 2003-04-14 (in 1092 days)\n");
+    // --rows takes the chart's range: the first five readings end at 0.119 mils.
+    const CliRun early = runCli({QStringLiteral("life"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--rows"),
+                                 QStringLiteral("1-5")});
+    ASSERT_EQ(early.code, 0) << early.err;
+    EXPECT_EQ(early.out.substr(0, 18), "Life used: 1.2 %\nA");
+
+    const CliRun galvanic = runCli({QStringLiteral("life"), TwoProbes, QStringLiteral("GAL-7")});
+    EXPECT_EQ(galvanic.code, 1);
+    EXPECT_EQ(galvanic.err, "The remaining life is only worked out for metal loss data.\n");
+    EXPECT_TRUE(galvanic.out.empty());
+}
+
+#ifdef ZERITH_WITH_WIDGETS
+TEST(CliChart, WritesThePictureSaveChartAsWrites)
+{
+    QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("tank.svg"));
+    const Finished drawing = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"),
+                                         QStringLiteral("--out"), svg});
+    ASSERT_EQ(drawing.code, 0) << drawing.err.toStdString();
+    EXPECT_TRUE(drawing.out.isEmpty());
+    EXPECT_TRUE(drawing.err.isEmpty()) << "nothing but the command's own messages: " << drawing.err.toStdString();
+    bool wellFormed = false;
+    const QString words = svgText(svg, &wellFormed);
+    EXPECT_TRUE(wellFormed);
+    for (const char *shown : {"Probe ID: TANK-01 Probe Type: Metal Loss Probe Life: 10 mils", "METAL LOSS (mils)",
+                              "2000-03-25"})
+        EXPECT_TRUE(words.contains(QLatin1String(shown))) << shown << "\n" << words.toStdString();
+
+    const QString png = dir.filePath(QStringLiteral("tank.png"));
+    const Finished picture = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"),
+                                         png, QStringLiteral("--size"), QStringLiteral("1200x700"),
+                                         QStringLiteral("--rows"), QStringLiteral("5-20")});
+    ASSERT_EQ(picture.code, 0) << picture.err.toStdString();
+    EXPECT_EQ(pngSize(readAll(png)), QSize(1200, 700));
+    const Finished twice = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"), png});
+    ASSERT_EQ(twice.code, 0) << twice.err.toStdString();
+    EXPECT_EQ(pngSize(readAll(png)), QSize(1600, 1000)) << "twice the chart's first size, replaced";
+
+    const QString pdf = dir.filePath(QStringLiteral("tank.pdf"));
+    const Finished page = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"), pdf,
+                                      QStringLiteral("--exclude"), QStringLiteral("24")});
+    ASSERT_EQ(page.code, 0) << page.err.toStdString();
+    EXPECT_EQ(pdfPageCount(pdf), 1);
+    EXPECT_GT(pdfPageSize(pdf).width(), pdfPageSize(pdf).height());
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Probe ID: TANK-01"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("2000-04-17"))) << "reading 24 (17 April) excluded";
+
+    // What cannot be written is said, and nothing is left behind.
+    const QString nowhere = dir.filePath(QStringLiteral("missing/tank.svg"));
+    const Finished refused = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"),
+                                         nowhere});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(nowhere.toUtf8())) << refused.err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+#endif
+
+TEST(CliChart, RefusesACommandLineItCannotDraw)
+{
+    const struct { const char *line; const char *problem; } cases[] = {
+        {"chart F P", "--out names the picture file to write"},
+        {"chart F P --out chart.gif", "--out names a .png, .svg or .pdf file"},
+        {"chart F P --out chart.png --size 12x7000000", "--size takes WIDTHxHEIGHT in pixels, from 16 to 10000 each way"},
+        {"chart F P --out chart.png --size big", "--size takes WIDTHxHEIGHT in pixels, from 16 to 10000 each way"},
+        {"chart F --out chart.svg", "a data file and a probe ID are needed"},
+    };
+    for (const auto &c : cases) {
+        const CliRun refused = runCli(c.line);
+        EXPECT_EQ(refused.code, 2) << c.line;
+        EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), std::string("zerith-cli chart: ") + c.problem) << c.line;
+    }
+    // The file and the probe are looked at before any drawing.
+    const CliRun missing = runCli({QStringLiteral("chart"), ErProbe, QStringLiteral("NOPE"), QStringLiteral("--out"),
+                                   QStringLiteral("x.svg")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "Probe ID not found: NOPE\n");
+}
+
+} // namespace
