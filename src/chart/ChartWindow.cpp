@@ -316,7 +316,10 @@ void ChartWindow::refresh()
     standardDeviationField->setText(texts.standardDeviation);
     const std::optional<ProbeLifeEstimate> life = estimateProbeLife(d.pass(), state.currentProbeLife);
     lifeLabel->setText(life ? probeLifeLines(*life, &systemShortDate).join(u'\n') : QString());
-    lifeLabel->setVisible(life.has_value());
+    if (lifeLabel->isVisibleTo(this) != life.has_value()) {
+        lifeLabel->setVisible(life.has_value());
+        fitStatisticsPanel();
+    }
     probeLabel->setText(QStringLiteral("Probe Type: ") + state.currentProbeType + QStringLiteral("   Probe ID: ")
                          + state.currentProbeId);
 }
@@ -425,12 +428,30 @@ bool ChartWindow::printWindowPicture(bool chart)
         printer.setCopies(chosen.copies);
         printer.setDocumentName(
             printJobName((chart ? QStringLiteral("Chart ") : QStringLiteral("Statistics ")) + m_context.state.currentProbeId));
+        // The statistics print as the panel has them: the remaining life below it stays on screen.
+        const bool lifeShown = lifeLabel->isVisible();
+        if (lifeShown) {
+            lifeLabel->hide();
+            fitStatisticsPanel();
+        }
         printer.printPicture(centralWidget()->grab(tabs->geometry().united(copyrightLabel->geometry())).toImage());
+        if (lifeShown) {
+            lifeLabel->show();
+            fitStatisticsPanel();
+        }
         printed = printer.endDoc();
     }
     if (!printed)
         showPrintError(*m_context.services.messageBox);
     return printed;
+}
+
+void ChartWindow::fitStatisticsPanel()
+{
+    // Laid out at once: the page would otherwise keep the panel's old height (with the
+    // remaining life's wrapped lines) and spread its rows over it.
+    m_statisticsPanel->layout()->activate();
+    m_statisticsPanel->parentWidget()->layout()->activate();
 }
 
 void ChartWindow::printChart()

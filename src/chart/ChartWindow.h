@@ -96,6 +96,8 @@ private:
     void copyChart();
     // Save Chart As: the chart as a PNG, SVG or PDF file.
     void saveChartAs();
+    // Lays the statistics panel out for the lines it shows now.
+    void fitStatisticsPanel();
     void printChart();
     void printStatistics();
     void chooseColour();

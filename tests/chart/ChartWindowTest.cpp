@@ -515,7 +515,20 @@ TEST_F(ChartWindowTest, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     EXPECT_EQ(kit.fakes.printer.documents[1].copies, 3);
     EXPECT_EQ(kit.fakes.printer.documents[1].orientation, PageOrientation::Landscape);
     EXPECT_EQ(kit.fakes.printer.documents[1].name, QStringLiteral("Zerith \u2013 Statistics TANK-01"));
-    EXPECT_EQ(kit.fakes.printer.documents[1].pictures.size(), 1);
+    ASSERT_EQ(kit.fakes.printer.documents[1].pictures.size(), 1);
+    // The remaining life shown under the panel is not printed: the printout is the one a file
+    // without a probe life gives.
+    EXPECT_TRUE(chart->lifeLabel->isVisible()) << "still on screen after printing";
+    kit.state.currentProbeLife.clear();
+    chart->tabs->setCurrentIndex(0);
+    chart->tabs->setCurrentIndex(1);
+    QCoreApplication::sendPostedEvents(); // the layout done as the event loop does it
+    ASSERT_FALSE(chart->lifeLabel->isVisible());
+    kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(3, PageOrientation::Landscape));
+    chart->printStatisticsAction->trigger();
+    ASSERT_EQ(kit.fakes.printer.documents.size(), 3);
+    EXPECT_EQ(kit.fakes.printer.documents[2].pictures.value(0), kit.fakes.printer.documents[1].pictures[0]);
+    kit.fakes.printer.documents.removeLast();
 
     // Cancel prints nothing and says nothing.
     chart->printStatisticsAction->trigger();
