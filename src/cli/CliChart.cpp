@@ -65,12 +65,16 @@ int printMessages(const CliMessageBox &messages, std::ostream &err)
 }
 
 
-// Reads --rows A-B (default: every included row), opens the chart and runs its drawing pass
+// Reads FILE PROBE and --rows A-B (default: every included row), opens the chart and runs its drawing pass
 // over those rows, as the data table's Chart Data and a zoom would; false with the usage error
 // or the program's messages on `err` and `code` set.
 bool drawProbeChart(const CliArguments &args, const QString &command, ChartRun &run, std::ostream &err, int &code,
                     bool pointTexts = true)
 {
+    if (args.positional.size() != 2) {
+        code = usageError(err, command, QStringLiteral("a data file and a probe ID are needed"));
+        return false;
+    }
     if (const QString problem = repeatedOption(args, {QStringLiteral("rows")}); !problem.isEmpty()) {
         code = usageError(err, command, problem);
         return false;
@@ -134,8 +138,6 @@ const CliOptionHelp RowsHelp{QStringLiteral("--rows A-B"),
 int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     const QString command = QStringLiteral("stats");
-    if (args.positional.size() != 2)
-        return usageError(err, command, QStringLiteral("a data file and a probe ID are needed"));
     ChartRun run;
     int code = 0;
     // The panel shows no point of its own: the points' texts are not made.
@@ -227,8 +229,6 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 int lifeCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     const QString command = QStringLiteral("life");
-    if (args.positional.size() != 2)
-        return usageError(err, command, QStringLiteral("a data file and a probe ID are needed"));
     ChartRun run;
     int code = 0;
     if (!drawProbeChart(args, command, run, err, code, false))
@@ -251,8 +251,6 @@ int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     Q_UNUSED(out);
     const QString command = QStringLiteral("chart");
-    if (args.positional.size() != 2)
-        return usageError(err, command, QStringLiteral("a data file and a probe ID are needed"));
     if (const QString problem = repeatedOption(args, {QStringLiteral("out"), QStringLiteral("size")}); !problem.isEmpty())
         return usageError(err, command, problem);
     const QString path = args.value(QStringLiteral("out"));

@@ -10,16 +10,8 @@ set -uo pipefail
 completion=$(realpath "$1") cli=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-# expect DESCRIPTION EXPECTED ACTUAL
-expect() {
-    [ "$2" = "$3" ] || fail "$1: expected [$2], got [$3]"
-}
+# shellcheck source=../support/checks.sh
+. "$(dirname "$0")/../support/checks.sh"
 # offers WORD...: what completing the last word offers, sorted, on one line.
 offers() {
     bash --norc --noprofile -c '
