@@ -37,10 +37,17 @@ void holdClosedStandardStreams()
 // other commands start without them). The module makes the application (one that can draw,
 // without a display) and hands in the drawing; without it, a plain application is made and the
 // chart command says why it cannot draw.
+//
+// Only the commands that wait for a serial port (capture, ports) need an application and its
+// event loop; the others run without one, which spares a short command the event
+// dispatcher's set-up (about a tenth of its time).
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "chart") != 0)
+    const auto command = [&](const char *name) { return argc >= 2 && std::strcmp(argv[1], name) == 0; };
+    if (command("capture") || command("ports"))
         return std::make_unique<QCoreApplication>(argc, argv);
+    if (!command("chart"))
+        return nullptr;
 #ifdef ZERITH_CHART_MODULE
     const QString path = QDir::cleanPath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/'
                                          + QStringLiteral(ZERITH_CHART_MODULE));
@@ -66,8 +73,10 @@ int main(int argc, char *argv[])
 {
     holdClosedStandardStreams();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // The arguments as the application reads them: in the locale's encoding.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     try {
         return zerith::runCli(arguments, std::cout, std::cerr);
     } catch (const std::bad_alloc &) {

@@ -17,9 +17,12 @@ bool isFile(const QString &path)
 
 QStringList sharedDataFolders()
 {
-    if (!QCoreApplication::instance())
+    // The program's folder, also for a command-line program that runs without an application.
+    const QString programFolder = QCoreApplication::instance()
+        ? QCoreApplication::applicationDirPath()
+        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    if (programFolder.isEmpty())
         return {};
-    const QString programFolder = QCoreApplication::applicationDirPath();
     QStringList folders {QDir::cleanPath(programFolder + u'/' + QStringLiteral(ZERITH_DATA_FROM_PROGRAM))};
     // Only a program that still lies where the build put it uses the project's resources; an
     // installed one never reaches back into the tree it was built from.
