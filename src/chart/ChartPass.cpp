@@ -29,15 +29,15 @@ ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statist
     const ShortDateWriter shortDate;
     pass.points.reserve(qMax(0, qMin(input.lastRow, table.dataRows()) - input.firstRow + 1));
     for (int row = qMax(1, input.firstRow); row <= qMin(input.lastRow, table.dataRows()); ++row) {
-        if (!table.cell(row, ProbeDataSet::Status).isEmpty())
+        if (!table.dataCell(row, ProbeDataSet::Status).isEmpty())
             continue;
         // A value beyond the 32-bit range is no more a number to the chart than a word is.
-        const std::optional<float> value = singleValue(table.cell(row, ProbeDataSet::Value));
+        const std::optional<float> value = singleValue(table.dataCell(row, ProbeDataSet::Value));
         if (!value)
             continue;
         ChartPoint point;
         point.row = row;
-        point.date = convertDate(table.cell(row, ProbeDataSet::Date), messages);
+        point.date = convertDate(table.dataCell(row, ProbeDataSet::Date), messages);
         point.value = *value;
         if (input.pointTexts) {
             point.label = shortDate(point.date);

@@ -38,7 +38,7 @@ struct ChartRun
 bool openChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &code)
 {
     auto table = std::make_shared<ProbeDataSet>();
-    DataFileLoader loader;
+    DataFileLoader &loader = keptUntilExit(std::make_unique<DataFileLoader>());
     if (!openProbeTable(args.positional[0], args.positional[1], args.excluded(), *table, err, code, &loader))
         return false;
     const DataFileContents &contents = loader.contents();
@@ -138,7 +138,7 @@ const CliOptionHelp RowsHelp{QStringLiteral("--rows A-B"),
 int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     const QString command = QStringLiteral("stats");
-    ChartRun run;
+    ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
     int code = 0;
     // The panel shows no point of its own: the points' texts are not made.
     if (!drawProbeChart(args, command, run, err, code, false))
@@ -188,7 +188,7 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     const int p2 = args.positional[3].toInt(&ok2);
     if (!ok1 || !ok2)
         return usageError(err, command, QStringLiteral("the chart positions are whole numbers"));
-    ChartRun run;
+    ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
     int code = 0;
     if (!openChart(args, run, err, code))
         return code;
@@ -229,7 +229,7 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 int lifeCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     const QString command = QStringLiteral("life");
-    ChartRun run;
+    ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
     int code = 0;
     if (!drawProbeChart(args, command, run, err, code, false))
         return code;
@@ -269,7 +269,7 @@ int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
                                   .arg(LargestPictureSide));
         size = *asked;
     }
-    ChartRun run;
+    ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
     int code = 0;
     if (!drawProbeChart(args, command, run, err, code))
         return code;

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace zerith {
 
@@ -34,6 +35,13 @@ namespace {
 const QString FileHandlingError = QStringLiteral("Error in File Handling!");
 
 } // namespace
+
+void keepUntilExit(std::shared_ptr<void> object)
+{
+    // Never destroyed, and so neither is anything in it.
+    static auto *kept = new std::vector<std::shared_ptr<void>>;
+    kept->push_back(std::move(object));
+}
 
 QString repeatedOption(const CliArguments &args, const QStringList &names)
 {
@@ -46,8 +54,7 @@ QString repeatedOption(const CliArguments &args, const QStringList &names)
 bool openProbeTable(const QString &file, const QString &probe, const QStringList &excluded, ProbeDataSet &table,
                     std::ostream &err, int &code, DataFileLoader *usedLoader)
 {
-    DataFileLoader ownLoader;
-    DataFileLoader &loader = usedLoader ? *usedLoader : ownLoader;
+    DataFileLoader &loader = usedLoader ? *usedLoader : keptUntilExit(std::make_unique<DataFileLoader>());
     // The tables of a data file (read, the probe's table, the chart's points) take some twenty
     // times the file's size, at most what 10,000 readings take.
     prepareHeap(std::size_t(qBound(qint64(0), QFileInfo(file).size() * 40, qint64(16 * 1024 * 1024))));
@@ -101,7 +108,7 @@ int exportCommand(const CliArguments &args, std::ostream &out, std::ostream &err
 {
     if (args.positional.size() != 2)
         return usageError(err, QStringLiteral("export"), QStringLiteral("a data file and a probe ID are needed"));
-    ProbeDataSet table;
+    ProbeDataSet &table = keptUntilExit(std::make_unique<ProbeDataSet>());
     int code = 0;
     if (!openProbeTable(args.positional[0], args.positional[1], args.excluded(), table, err, code))
         return code;

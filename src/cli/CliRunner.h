@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace zerith {
@@ -37,6 +38,18 @@ bool openProbeTable(const QString &file, const QString &probe, const QStringList
 // The --help lines shared by several commands.
 QList<CliOptionHelp> exclusionHelp();
 extern const CliOptionHelp JsonHelp;
+
+// Keeps an object until the process ends, never destroying it: zerith-cli ends with _Exit once
+// its output is written, and the system takes the memory back at once, where freeing a data
+// file's tables one string at a time costs about as much as sorting them.
+void keepUntilExit(std::shared_ptr<void> object);
+template<typename T>
+T &keptUntilExit(std::unique_ptr<T> object)
+{
+    T &kept = *object;
+    keepUntilExit(std::shared_ptr<void>(std::move(object)));
+    return kept;
+}
 
 // The UTF-8 bytes of a text, as everything is printed.
 inline std::string utf8(const QString &text)

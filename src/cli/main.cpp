@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -77,11 +78,14 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    int code = 1;
     try {
-        return zerith::runCli(arguments, std::cout, std::cerr);
+        code = zerith::runCli(arguments, std::cout, std::cerr);
     } catch (const std::bad_alloc &) {
         // The command is given up with a word, never with an abort.
         std::cerr << "There is not enough memory to finish the command.\n";
-        return 1;
     }
+    // The output is written (runCli flushes it and says when it could not be); what the
+    // command built is left for the system to take back with the process.
+    std::_Exit(code);
 }

@@ -39,6 +39,9 @@ public:
     int dataRows() const { return int(m_rows.size()); }
     // The text of a cell by grid row (0 = headings) and column; empty outside the grid.
     QString cell(int row, int column) const;
+    // The text of a data cell without a copy, for passes over every row: `row` from 1 to
+    // dataRows().
+    const QString &dataCell(int row, Column column) const { return m_rows[row - 1][size_t(column)]; }
     QStringList headings() const;
 
     // Flips the STATUS of every data row from `fromRow` to `toRow` (either order; the heading
