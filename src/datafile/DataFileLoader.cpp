@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <cstring>
+
 namespace zerith {
 
 namespace {
@@ -38,9 +40,12 @@ public:
         for (;;) {
             const char *begin = m_buffer.constData() + m_pos;
             const char *end = m_buffer.constData() + m_buffer.size();
-            const char *stop = begin;
-            while (stop < end && *stop != '\r' && *stop != '\n')
-                ++stop;
+            // The line ends at the first CR or LF; no further than one byte past the longest
+            // line is looked at, so a file without line ends costs no more than one with them.
+            const char *window = end - begin > DataFileLoader::MaxLineLength ? begin + DataFileLoader::MaxLineLength + 1 : end;
+            const char *stop = static_cast<const char *>(std::memchr(begin, '\r', size_t(window - begin)));
+            const char *lf = static_cast<const char *>(std::memchr(begin, '\n', size_t((stop ? stop : window) - begin)));
+            stop = lf ? lf : stop ? stop : window;
             if (stop - begin > DataFileLoader::MaxLineLength) {
                 m_problem = Problem::LineTooLong;
                 return false;
@@ -62,15 +67,6 @@ public:
             if (!fill() && m_problem != Problem::None)
                 return false;
         }
-    }
-
-    bool readLine(QString &line)
-    {
-        QByteArrayView bytes;
-        if (!readLine(bytes))
-            return false;
-        fromWindows1252(bytes, line);
-        return true;
     }
 
 private:
@@ -124,9 +120,9 @@ QString problemText(LineReader::Problem problem)
     return {};
 }
 
-bool startsWithDigit(const QString &line)
+bool startsWithDigit(QByteArrayView line)
 {
-    return !line.isEmpty() && line.at(0) >= QLatin1Char('0') && line.at(0) <= QLatin1Char('9');
+    return !line.isEmpty() && line.front() >= '0' && line.front() <= '9';
 }
 
 size_t keyHash(QStringView readNum, QStringView date, QStringView probeId)
@@ -340,7 +336,7 @@ bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
     bool extraField = false;
     qint64 progress = 0;
     DataFileContents &c = m_contents;
-    const QStringView blockStart = QStringView(CompanyMarker).left(2);
+    const QByteArray blockStart = CompanyMarker.left(2).toLatin1();
 
     // A reading line takes at least a dozen bytes: room for the readings up front saves
     // growing the table and its index again and again.
@@ -350,8 +346,10 @@ bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
     if (observer.started)
         observer.started(size);
     LineReader reader(device);
-    QString line;
-    auto readCounted = [&](QString &into) {
+    // A reading line is taken apart as it was read (a byte a character, a comma a comma), and
+    // only its fields become text; other lines become text where they are read as such.
+    QByteArrayView line;
+    auto readCounted = [&](QByteArrayView &into) {
         if (!reader.readLine(into))
             return false;
         progress += into.size();
@@ -359,14 +357,21 @@ bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
             observer.progress(progress);
         return true;
     };
+    QString header;
+    auto readCountedText = [&](QString &into) {
+        if (!readCounted(line))
+            return false;
+        fromWindows1252(line, into);
+        return true;
+    };
 
     // A "label: value" header line: its value, or a failure when the line is missing or has
     // no ":".
     const QString cutShort = QStringLiteral("the file ends inside a block header");
-    auto readLabelLine = [&](QString &into, QString &value, const QString &what) {
-        if (!readCounted(into))
+    auto readLabelLine = [&](QString &value, const QString &what) {
+        if (!readCountedText(header))
             return fail(cutShort);
-        const std::optional<QString> found = labelValue(into);
+        const std::optional<QString> found = labelValue(header);
         if (!found)
             return fail(QStringLiteral("the %1 line has no \":\"").arg(what));
         value = *found;
@@ -382,27 +387,26 @@ bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
             reader.readLine(line);
         }
 
-        if (QStringView(line).left(2) == blockStart) {
+        if (line.startsWith(blockStart)) {
             if (reader.atEnd())
                 break;
-            QString header;
-            if (!readCounted(header))
+            if (!readCountedText(header))
                 return fail(cutShort);
             const qsizetype blank = header.indexOf(QLatin1Char(' '));
             if (blank < 0)
                 return fail(QStringLiteral("the instrument line has no blank"));
             c.instrumentType = header.left(blank);
-            if (!readCounted(header))
+            if (!readCounted(line))
                 return fail(cutShort);
-            if (!readLabelLine(header, c.probeType, QStringLiteral("probe type")))
+            if (!readLabelLine(c.probeType, QStringLiteral("probe type")))
                 return false;
             c.probeLife.clear();
             if (isEModel(c.instrumentType)) {
                 extraField = true;
-                if (!readLabelLine(header, c.probeLife, QStringLiteral("probe life")))
+                if (!readLabelLine(c.probeLife, QStringLiteral("probe life")))
                     return false;
             }
-            if (!readLabelLine(line, c.probeId, QStringLiteral("probe ID")))
+            if (!readLabelLine(c.probeId, QStringLiteral("probe ID")))
                 return false;
             probeListed = false;
             if (observer.header)
@@ -419,7 +423,7 @@ bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
         }
         // Blank lines at the very end (a saved capture adds one to the instrument's own)
         // end the file like its end does.
-        if (reader.atEnd() && line.trimmed().isEmpty())
+        if (reader.atEnd() && fromWindows1252(line).trimmed().isEmpty())
             break;
 
         // The reading line: number, [ignored field,] value, date, and a comma after the date.
@@ -428,16 +432,17 @@ bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
         const qsizetype needed = fieldsBeforeValue + 2;
         qsizetype from = 0;
         for (qsizetype i = 0; i < needed; ++i) {
-            commas[i] = line.indexOf(QLatin1Char(','), from);
-            if (commas[i] < 0)
+            const void *comma = std::memchr(line.data() + from, ',', size_t(line.size() - from));
+            if (!comma)
                 return fail(QStringLiteral("a reading line has too few fields"));
+            commas[i] = static_cast<const char *>(comma) - line.data();
             from = commas[i] + 1;
         }
-        QString readNum = line.left(commas[0]);
+        QString readNum = fromWindows1252(line.first(commas[0]));
         const qsizetype valueStart = commas[fieldsBeforeValue - 1] + 1;
-        QString value = line.mid(valueStart, commas[fieldsBeforeValue] - valueStart);
+        QString value = fromWindows1252(line.sliced(valueStart, commas[fieldsBeforeValue] - valueStart));
         const qsizetype dateStart = commas[fieldsBeforeValue] + 1;
-        QString date = line.mid(dateStart, commas[fieldsBeforeValue + 1] - dateStart);
+        QString date = fromWindows1252(line.sliced(dateStart, commas[fieldsBeforeValue + 1] - dateStart));
         readingsStarted = true;
 
         // findData, with the key's hash worked out once for the search and the index. The

@@ -5,6 +5,7 @@
 #include "shell/PrintZones.h"
 #include "shell/ProductInfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zerith {
@@ -21,7 +22,7 @@ std::variant<QStringList, FileError> tableExportLines(const ProbeDataSet &table)
     lines.reserve(lines.size() + table.dataRows());
     for (int row = 1; row <= table.dataRows(); ++row) {
         // The date's first three "/" fields, the month put first.
-        const QString date = table.cell(row, ProbeDataSet::Date);
+        const QString &date = table.dataCell(row, ProbeDataSet::Date);
         const qsizetype slash1 = date.indexOf(QLatin1Char('/'));
         const qsizetype slash2 = slash1 < 0 ? -1 : date.indexOf(QLatin1Char('/'), slash1 + 1);
         if (slash2 < 0)
@@ -30,14 +31,17 @@ std::variant<QStringList, FileError> tableExportLines(const ProbeDataSet &table)
         const QStringView day = QStringView(date).left(slash1);
         const QStringView month = QStringView(date).sliced(slash1 + 1, slash2 - slash1 - 1);
         const QStringView year = QStringView(date).sliced(slash2 + 1).left(slash3 < 0 ? -1 : slash3 - slash2 - 1);
-        const QString number = table.cell(row, ProbeDataSet::ReadingNumber);
-        const QString value = table.cell(row, ProbeDataSet::Value);
-        const QString status = table.cell(row, ProbeDataSet::Status);
-        QString line;
-        line.reserve(number.size() + value.size() + date.size() + status.size() + 3);
-        line.append(number).append(u',').append(value).append(u',');
-        line.append(month).append(u'/').append(day).append(u'/').append(year);
-        line.append(u',').append(status);
+        const QStringView parts[] = {table.dataCell(row, ProbeDataSet::ReadingNumber), u",",
+                                     table.dataCell(row, ProbeDataSet::Value), u",", month, u"/", day, u"/", year, u",",
+                                     table.dataCell(row, ProbeDataSet::Status)};
+        // The line written in place, its length known: some ten thousand of them are made.
+        qsizetype length = 0;
+        for (const QStringView part : parts)
+            length += part.size();
+        QString line(length, Qt::Uninitialized);
+        QChar *out = line.data();
+        for (const QStringView part : parts)
+            out = std::copy(part.begin(), part.end(), out);
         lines << line;
     }
     return lines;

@@ -41,31 +41,59 @@ bool appendWindows1252(QStringView text, QByteArray &bytes)
     const qsizetype start = bytes.size();
     bytes.resize(start + text.size());
     char *out = bytes.data() + start;
-    for (const QChar c : text) {
-        const int byte = byteOf(c.unicode());
+    // Every character below 0x80 as its byte (which the compiler does many at a time); only
+    // where another comes is each looked up.
+    char16_t others = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        out[i] = char(c);
+        others |= c;
+    }
+    if (others < 0x80)
+        return true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int byte = byteOf(text[i].unicode());
         if (byte < 0) {
             bytes.truncate(start);
             return false;
         }
-        *out++ = char(byte);
+        out[i] = char(byte);
     }
     return true;
 }
 
+namespace {
+
+// The characters of `count` bytes written to `out`.
+void widenWindows1252(const char *bytes, qsizetype count, char16_t *out)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes);
+    // Every byte as the character of its number (which the compiler does many at a time),
+    // then, only where a byte had its high bit, the 0x80 to 0x9F ones put right.
+    unsigned char highBits = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        out[i] = in[i];
+        highBits |= in[i];
+    }
+    if (highBits & 0x80) {
+        for (qsizetype i = 0; i < count; ++i)
+            if (in[i] >= 0x80 && in[i] < 0xA0)
+                out[i] = HighControls[in[i] - 0x80];
+    }
+}
+
+} // namespace
+
 void fromWindows1252(QByteArrayView bytes, QString &text)
 {
     text.resize(bytes.size());
-    QChar *out = text.data();
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        *out++ = c >= 0x80 && c < 0xA0 ? QChar(HighControls[c - 0x80]) : QChar(c);
-    }
+    widenWindows1252(bytes.data(), bytes.size(), reinterpret_cast<char16_t *>(text.data()));
 }
 
 QString fromWindows1252(QByteArrayView bytes)
 {
-    QString text;
-    fromWindows1252(bytes, text);
+    QString text(bytes.size(), Qt::Uninitialized);
+    widenWindows1252(bytes.data(), bytes.size(), reinterpret_cast<char16_t *>(text.data()));
     return text;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <locale.h>
 #include <cstdlib>
 #include <string>
@@ -21,43 +23,33 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// Scans a number starting at `pos`; returns the index just past it, or `pos` when there is
-// none. The number text (ASCII) is appended to `out`.
-qsizetype scanNumber(QStringView text, qsizetype pos, std::string &out)
+// Scans a number starting at `pos`: a sign, digits with at most one decimal point, and an
+// exponent. Returns the index just past it, or `pos` when there is none.
+qsizetype scanNumber(QStringView text, qsizetype pos)
 {
     qsizetype i = pos;
-    std::string number;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        number += char(text[i++].unicode());
-    qsizetype digits = 0;
-    while (i < text.size() && isDigit(text[i])) {
-        number += char(text[i++].unicode());
-        ++digits;
-    }
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        number += '.';
         ++i;
-        while (i < text.size() && isDigit(text[i])) {
-            number += char(text[i++].unicode());
+    qsizetype digits = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        ++digits;
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        for (++i; i < text.size() && isDigit(text[i]); ++i)
             ++digits;
-        }
     }
     if (digits == 0)
         return pos;
     // An exponent counts only when at least one digit follows the "e" and its sign.
     if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         qsizetype j = i + 1;
-        std::string exponent = "e";
         if (j < text.size() && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
-            exponent += char(text[j++].unicode());
+            ++j;
         if (j < text.size() && isDigit(text[j])) {
             while (j < text.size() && isDigit(text[j]))
-                exponent += char(text[j++].unicode());
-            number += exponent;
+                ++j;
             i = j;
         }
     }
-    out = number;
     return i;
 }
 
@@ -77,6 +69,47 @@ double toDouble(const std::string &number)
     // Out of range: strtod's infinity or zero (with its sign), read as in the C locale.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return strtod_l(number.c_str(), nullptr, cLocale);
+}
+
+// The same for the text itself. A number of at most 15 or so digits without an exponent
+// (every reading and field of this program) is its digits as a whole number, held exactly,
+// over a power of ten that is exact too: one division, which rounds to the nearest double
+// as reading the text does. Any other number is read as text.
+double numberValue(QStringView number)
+{
+    static constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t ExactWhole = std::uint64_t(1) << 53;
+    qsizetype i = 0;
+    const bool negative = !number.isEmpty() && number[0] == QLatin1Char('-');
+    if (!number.isEmpty() && (number[0] == QLatin1Char('-') || number[0] == QLatin1Char('+')))
+        ++i;
+    std::uint64_t whole = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < number.size() && digits <= 16; ++i) {
+        const char16_t c = number[i].unicode();
+        if (c == u'.') {
+            point = true;
+        } else if (c >= u'0' && c <= u'9') {
+            whole = whole * 10 + (c - u'0');
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else {
+            break; // an exponent
+        }
+    }
+    if (i == number.size() && whole <= ExactWhole && decimals < int(std::size(ExactPowersOfTen))) {
+        const double value = double(whole) / ExactPowersOfTen[decimals];
+        return negative ? -value : value;
+    }
+    std::string text;
+    text.reserve(size_t(number.size()));
+    for (const QChar c : number)
+        text += char(c.unicode());
+    return toDouble(text);
 }
 
 // The double nearest to the decimal text `value` written to `precision` digits in `format`,
@@ -234,10 +267,10 @@ double leadingNumber(QStringView text)
     qsizetype i = 0;
     while (i < text.size() && isBlank(text[i]))
         ++i;
-    std::string number;
-    if (scanNumber(text, i, number) == i)
+    const qsizetype end = scanNumber(text, i);
+    if (end == i)
         return 0.0;
-    return toDouble(number);
+    return numberValue(text.sliced(i, end - i));
 }
 
 std::optional<double> numericValue(QStringView text)
@@ -245,15 +278,15 @@ std::optional<double> numericValue(QStringView text)
     qsizetype i = 0;
     while (i < text.size() && isBlank(text[i]))
         ++i;
-    std::string number;
-    qsizetype end = scanNumber(text, i, number);
+    qsizetype end = scanNumber(text, i);
     if (end == i)
         return std::nullopt;
+    const QStringView number = text.sliced(i, end - i);
     while (end < text.size() && isBlank(text[end]))
         ++end;
     if (end != text.size())
         return std::nullopt;
-    const double value = toDouble(number);
+    const double value = numberValue(number);
     if (!std::isfinite(value))
         return std::nullopt;
     return value;

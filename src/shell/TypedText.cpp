@@ -61,15 +61,36 @@ bool checkTime(const QString &s)
 
 namespace {
 
+// The text without the white space around it (as QStringView::trimmed leaves it), worked
+// out in line: dates are read for every reading of a chart.
+QStringView withoutSpaceAround(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from].isSpace())
+        ++from;
+    while (to > from && text[to - 1].isSpace())
+        --to;
+    return text.sliced(from, to - from);
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 // A date field: digits only, blanks around them allowed.
 std::optional<int> dateField(QStringView text, qsizetype maxDigits)
 {
-    const QStringView field = text.trimmed();
+    // Most fields are digits alone.
+    const QStringView field = !text.isEmpty() && isDigit(text.front()) && isDigit(text.back())
+        ? text
+        : withoutSpaceAround(text);
     if (field.isEmpty() || field.size() > maxDigits)
         return std::nullopt;
     int value = 0;
     for (QChar c : field) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        if (!isDigit(c))
             return std::nullopt;
         value = value * 10 + (c.unicode() - '0');
     }
@@ -80,16 +101,20 @@ std::optional<int> dateField(QStringView text, qsizetype maxDigits)
 
 std::optional<QDate> tryConvertDate(const QString &s)
 {
-    const qsizetype p1 = s.indexOf(QLatin1Char('/'));
-    if (p1 < 0)
-        return std::nullopt;
-    const qsizetype p2 = s.indexOf(QLatin1Char('/'), p1 + 1);
-    if (p2 < 0)
-        return std::nullopt;
     const QStringView text(s);
-    const std::optional<int> day = dateField(text.left(p1), 2);
-    const std::optional<int> month = dateField(text.mid(p1 + 1, p2 - p1 - 1), 2);
-    const QStringView yearText = text.mid(p2 + 1).trimmed();
+    qsizetype p1 = 0;
+    while (p1 < text.size() && text[p1] != QLatin1Char('/'))
+        ++p1;
+    qsizetype p2 = p1 + 1;
+    while (p2 < text.size() && text[p2] != QLatin1Char('/'))
+        ++p2;
+    if (p2 >= text.size())
+        return std::nullopt;
+    const std::optional<int> day = dateField(text.first(p1), 2);
+    const std::optional<int> month = dateField(text.sliced(p1 + 1, p2 - p1 - 1), 2);
+    QStringView yearText = text.sliced(p2 + 1);
+    if (!yearText.isEmpty() && !(isDigit(yearText.front()) && isDigit(yearText.back())))
+        yearText = withoutSpaceAround(yearText);
     std::optional<int> year = dateField(yearText, 4);
     if (!day || !month || !year)
         return std::nullopt;
