@@ -205,7 +205,7 @@ void ChartDocument::pointSelected(int position)
         break;
     case ToolMode::Normal: {
         const ChartPoint &point = m_pass.points[position - 1];
-        m_toolTip = point.valueText + QStringLiteral(" on ") + dateText(m_state.pointDates.value(position - 1));
+        m_toolTip = point.valueText() + QStringLiteral(" on ") + dateText(m_state.pointDates.value(position - 1));
         break;
     }
     }
@@ -255,8 +255,8 @@ void ChartDocument::calcRatePoint(int position)
     const QDate from = m_state.pointDates.value(m_rateFirstPoint - 1);
     const QDate to = m_state.pointDates.value(m_rateSecondPoint - 1);
     const qint64 days = from.daysTo(to);
-    const double v1 = leadingNumber(commaToPoint(m_pass.points[m_rateFirstPoint - 1].valueText));
-    const double v2 = leadingNumber(commaToPoint(m_pass.points[m_rateSecondPoint - 1].valueText));
+    const double v1 = leadingNumber(commaToPoint(m_pass.points[m_rateFirstPoint - 1].valueText()));
+    const double v2 = leadingNumber(commaToPoint(m_pass.points[m_rateSecondPoint - 1].valueText()));
     if (v2 < v1) {
         m_messages.show(QStringLiteral("Can not calculate!  The second value is less than the first value!"),
                         QStringLiteral("Error"), MessageIcon::Exclamation);

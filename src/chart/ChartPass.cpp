@@ -21,6 +21,11 @@ ValueTitle chartValueTitle(const QString &probeType, const QString &instrumentTy
     return {QStringLiteral("METAL LOSS (mils)"), true, QStringLiteral("mils")};
 }
 
+QString ChartPoint::valueText() const
+{
+    return singleText(value);
+}
+
 ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statistics, MessageBoxService &messages)
 {
     ChartPass pass;
@@ -39,10 +44,8 @@ ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statist
         point.row = row;
         point.date = convertDate(table.dataCell(row, ProbeDataSet::Date), messages);
         point.value = *value;
-        if (input.pointTexts) {
+        if (input.pointTexts)
             point.label = shortDate(point.date);
-            point.valueText = singleText(point.value);
-        }
         pass.points.append(std::move(point));
     }
     pass.labelStep = pass.count() / 10 + 1;

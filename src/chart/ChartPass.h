@@ -16,9 +16,12 @@ struct ChartPoint
 {
     int row = 0;        // the data-table row it came from
     float value = 0;    // the reading value, 32-bit
-    QString valueText;  // the value as the chart holds it: its shortest text
     QDate date;         // the reading date (the zero date when it was not a date)
     QString label;      // the date in the system's short date form
+
+    // The value as the chart holds it: its shortest text. Made when asked for (a tip or a
+    // rate needs one or two of them), not for every point of every pass.
+    QString valueText() const;
 };
 
 // The least-squares line through the plotted values against their positions 1..n.

@@ -45,8 +45,9 @@ void ProbeDataSet::fill(const QVector<ReadingRow> &table, int totalRows, const Q
     m_headings[Value] = heading;
     m_rows.clear();
     const int rows = qMin(totalRows, int(table.size()));
-    m_rows.reserve(std::count_if(table.cbegin(), table.cbegin() + qMax(0, rows),
-                                 [&probeId](const ReadingRow &reading) { return reading[3] == probeId; }));
+    // Room for every row of the file (a few hundred kilobytes at most) rather than a pass to
+    // count the probe's own first.
+    m_rows.reserve(qMax(0, rows));
     for (int i = 0; i < rows; ++i) {
         const ReadingRow &reading = table[i];
         if (reading[3] == probeId)

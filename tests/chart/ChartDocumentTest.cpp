@@ -344,7 +344,7 @@ TEST(AutomaticRange, HoldsEveryValueWithTidyEnds)
     auto range = [](QList<float> values) {
         QVector<ChartPoint> points;
         for (float v : values)
-            points.append(ChartPoint{1, v, {}, {}, {}});
+            points.append(ChartPoint{1, v, {}, {}});
         return automaticRange(points);
     };
     EXPECT_EQ(range({0.106f, 0.292f}), std::make_pair(0.1, 0.3));

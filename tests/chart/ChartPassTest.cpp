@@ -49,7 +49,7 @@ TEST(ChartPass, PlotsIncludedNumericRowsWithoutGaps)
     EXPECT_EQ(pass.points[0].row, 1);
     EXPECT_EQ(pass.points[1].row, 3);
     EXPECT_EQ(pass.points[1].value, 2.5f);
-    EXPECT_EQ(pass.points[1].valueText, QStringLiteral("2.5"));
+    EXPECT_EQ(pass.points[1].valueText(), QStringLiteral("2.5"));
     EXPECT_EQ(pass.points[1].date, QDate(2000, 3, 3));
     EXPECT_EQ(pass.points[1].label, QStringLiteral("3/3/2000"));
     EXPECT_EQ(pass.points[2].date, QDate(2000, 3, 5));

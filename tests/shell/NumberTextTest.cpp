@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <locale.h>
+#include <stdlib.h>
 #include <cmath>
 #include <string>
 
@@ -30,6 +33,44 @@ TEST(Numeric, AcceptsOnlyATextThatIsOneNumberAsAWhole)
     for (const auto &c : cases)
         EXPECT_EQ(isNumeric(QString::fromLatin1(c.text)), c.numeric) << c.text;
     EXPECT_EQ(numericValue(u" -12.25 "), -12.25);
+}
+
+// Every number is read as the double nearest to its text, as strtod reads it in the C
+// locale: short numbers by their digits over a power of ten, long ones and exponents as text,
+// the bits of the two the same at the border between them.
+TEST(NumericValue, ReadsEveryNumberAsTheNearestDouble)
+{
+    const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    auto expectNearest = [c](const std::string &text) {
+        const std::optional<double> value = numericValue(QString::fromStdString(text));
+        ASSERT_TRUE(value) << text;
+        const double nearest = strtod_l(text.c_str(), nullptr, c);
+        EXPECT_EQ(std::signbit(*value), std::signbit(nearest)) << text;
+        EXPECT_EQ(*value, nearest) << text;
+    };
+    for (const char *text : {"0.1", "-0", "+0.0", "0.3", "9007199254740992", "9007199254740993",
+                             "900719925474099.3", "0.9007199254740993", "1234567890123456789",
+                             "0.0000000000000000000001", "0.00000000000000000000001", "5e-324",
+                             "1.7976931348623157e308", "123.456e-2", "00000000000000000000001.5"})
+        expectNearest(text);
+    // Random texts of 1 to 18 digits, the point anywhere among them.
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 33;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + int(next() % 18);
+        std::string text = next() % 2 ? "-" : "";
+        const int point = int(next() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += char('0' + next() % 10);
+        }
+        expectNearest(text);
+    }
+    freelocale(c);
 }
 
 TEST(SingleValue, RefusesNumbersBeyondThirtyTwoBits)
