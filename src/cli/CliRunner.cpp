@@ -67,8 +67,9 @@ bool openProbeTable(const QString &file, const QString &probe, const QStringList
         code = failWith(err, QStringLiteral("Probe ID not found: ") + probe);
         return false;
     }
-    table.fill(contents.rows, int(contents.rows.size()), probe,
-               ProbeDataSet::valueHeading(contents.probeType, contents.instrumentType));
+    // The loader's rows are read no more: their texts move to the probe's table.
+    const int rows = int(contents.rows.size());
+    table.fill(loader.takeRows(), rows, probe, ProbeDataSet::valueHeading(contents.probeType, contents.instrumentType));
     table.sortIncludedFirst();
     table.excludeReadings(excluded);
     return true;

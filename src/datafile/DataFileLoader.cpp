@@ -239,6 +239,16 @@ void DataFileLoader::indexRows(int rows) const
     m_indexedRows = rows;
 }
 
+QVector<ReadingRow> DataFileLoader::takeRows()
+{
+    QVector<ReadingRow> rows = std::move(m_contents.rows);
+    m_contents.rows = {};
+    m_firstRowOf.clear();
+    m_indexed = 0;
+    m_indexedRows = 0;
+    return rows;
+}
+
 void DataFileLoader::reset()
 {
     m_contents = {};

@@ -60,6 +60,9 @@ public:
     bool loadDevice(QIODevice &device, const Observer &observer = {});
 
     const DataFileContents &contents() const { return m_contents; }
+    // The stored readings, taken out of the loader (whose rows are then empty) by a caller
+    // that needs them once.
+    QVector<ReadingRow> takeRows();
     const QString &failureReason() const { return m_failure; }
 
     // True when one of the first RowPos stored rows has this reading number, date and probe

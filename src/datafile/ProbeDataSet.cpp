@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 #include <vector>
 
 namespace zerith {
@@ -38,8 +39,8 @@ QString ProbeDataSet::valueHeading(const QString &probeType, const QString &inst
     return QStringLiteral("CORR RATE (mpy)");
 }
 
-void ProbeDataSet::fill(const QVector<ReadingRow> &table, int totalRows, const QString &probeId,
-                        const QString &heading)
+template<typename Table>
+void ProbeDataSet::fillFrom(Table &table, int totalRows, const QString &probeId, const QString &heading)
 {
     beginResetModel();
     m_headings[Value] = heading;
@@ -49,12 +50,29 @@ void ProbeDataSet::fill(const QVector<ReadingRow> &table, int totalRows, const Q
     // count the probe's own first.
     m_rows.reserve(qMax(0, rows));
     for (int i = 0; i < rows; ++i) {
-        const ReadingRow &reading = table[i];
-        if (reading[3] == probeId)
+        auto &reading = table[i];
+        if (reading[3] != probeId)
+            continue;
+        if constexpr (std::is_const_v<Table>)
             m_rows.append({reading[0], reading[1], reading[2], reading[3], reading[4], QString()});
+        else
+            m_rows.append({std::move(reading[0]), std::move(reading[1]), std::move(reading[2]), reading[3],
+                           reading[4], QString()});
     }
     m_includedRows = 0;
     endResetModel();
+}
+
+void ProbeDataSet::fill(const QVector<ReadingRow> &table, int totalRows, const QString &probeId,
+                        const QString &heading)
+{
+    fillFrom(table, totalRows, probeId, heading);
+}
+
+void ProbeDataSet::fill(QVector<ReadingRow> &&table, int totalRows, const QString &probeId, const QString &heading)
+{
+    QVector<ReadingRow> taken = std::move(table);
+    fillFrom(taken, totalRows, probeId, heading);
 }
 
 QString ProbeDataSet::cell(int row, int column) const

@@ -35,6 +35,8 @@ public:
 
     // Fills the data rows with the readings of `probeId`, in table order, all included.
     void fill(const QVector<ReadingRow> &table, int totalRows, const QString &probeId, const QString &valueHeading);
+    // The same from a table that is not needed afterwards: its texts are moved, not shared.
+    void fill(QVector<ReadingRow> &&table, int totalRows, const QString &probeId, const QString &valueHeading);
 
     int dataRows() const { return int(m_rows.size()); }
     // The text of a cell by grid row (0 = headings) and column; empty outside the grid.
@@ -64,6 +66,8 @@ public:
 
 private:
     using Row = std::array<QString, ColumnCount>;
+    template<typename Table>
+    void fillFrom(Table &table, int totalRows, const QString &probeId, const QString &valueHeading);
     std::array<QString, ColumnCount> m_headings;
     QVector<Row> m_rows;
     int m_includedRows = 0;

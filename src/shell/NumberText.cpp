@@ -23,22 +23,51 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// Scans a number starting at `pos`: a sign, digits with at most one decimal point, and an
-// exponent. Returns the index just past it, or `pos` when there is none.
-qsizetype scanNumber(QStringView text, qsizetype pos)
+// A number scanned from a text: where it ends (where it started when there is none) and its
+// value.
+struct ScannedNumber
 {
+    qsizetype end = 0;
+    double value = 0;
+};
+
+double toDouble(const std::string &number);
+
+// Scans a number starting at `pos`: a sign, digits with at most one decimal point, and an
+// exponent; its value is the double nearest to the text, as strtod reads it in the C locale.
+// A number of up to 16 digits without an exponent (every reading and field of this program)
+// is its digits as a whole number, held exactly, over a power of ten that is exact too: one
+// division, which rounds to the nearest double as reading the text does. Any other number is
+// read as text.
+ScannedNumber scanNumber(QStringView text, qsizetype pos)
+{
+    static constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t ExactWhole = std::uint64_t(1) << 53;
+    constexpr int HeldDigits = 17; // whole numbers of this many digits fit in 64 bits
     qsizetype i = pos;
+    bool negative = false;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    qsizetype digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i)
-        ++digits;
+        negative = text[i++] == QLatin1Char('-');
+    std::uint64_t whole = 0;
+    int digits = 0;
+    int decimals = 0;
+    const auto readDigits = [&](bool fraction) {
+        for (; i < text.size() && isDigit(text[i]); ++i) {
+            if (++digits <= HeldDigits)
+                whole = whole * 10 + (text[i].unicode() - u'0');
+            decimals += fraction ? 1 : 0;
+        }
+    };
+    readDigits(false);
     if (i < text.size() && text[i] == QLatin1Char('.')) {
-        for (++i; i < text.size() && isDigit(text[i]); ++i)
-            ++digits;
+        ++i;
+        readDigits(true);
     }
     if (digits == 0)
-        return pos;
+        return {pos, 0};
+    bool exponent = false;
     // An exponent counts only when at least one digit follows the "e" and its sign.
     if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         qsizetype j = i + 1;
@@ -48,9 +77,18 @@ qsizetype scanNumber(QStringView text, qsizetype pos)
             while (j < text.size() && isDigit(text[j]))
                 ++j;
             i = j;
+            exponent = true;
         }
     }
-    return i;
+    if (!exponent && digits <= HeldDigits && whole <= ExactWhole && decimals < int(std::size(ExactPowersOfTen))) {
+        const double value = double(whole) / ExactPowersOfTen[decimals];
+        return {i, negative ? -value : value};
+    }
+    std::string number;
+    number.reserve(size_t(i - pos));
+    for (const QChar c : text.sliced(pos, i - pos))
+        number += char(c.unicode());
+    return {i, toDouble(number)};
 }
 
 // The value of a number text that scanNumber found, the double nearest to it as strtod
@@ -69,47 +107,6 @@ double toDouble(const std::string &number)
     // Out of range: strtod's infinity or zero (with its sign), read as in the C locale.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return strtod_l(number.c_str(), nullptr, cLocale);
-}
-
-// The same for the text itself. A number of at most 15 or so digits without an exponent
-// (every reading and field of this program) is its digits as a whole number, held exactly,
-// over a power of ten that is exact too: one division, which rounds to the nearest double
-// as reading the text does. Any other number is read as text.
-double numberValue(QStringView number)
-{
-    static constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::uint64_t ExactWhole = std::uint64_t(1) << 53;
-    qsizetype i = 0;
-    const bool negative = !number.isEmpty() && number[0] == QLatin1Char('-');
-    if (!number.isEmpty() && (number[0] == QLatin1Char('-') || number[0] == QLatin1Char('+')))
-        ++i;
-    std::uint64_t whole = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; i < number.size() && digits <= 16; ++i) {
-        const char16_t c = number[i].unicode();
-        if (c == u'.') {
-            point = true;
-        } else if (c >= u'0' && c <= u'9') {
-            whole = whole * 10 + (c - u'0');
-            ++digits;
-            decimals += point ? 1 : 0;
-        } else {
-            break; // an exponent
-        }
-    }
-    if (i == number.size() && whole <= ExactWhole && decimals < int(std::size(ExactPowersOfTen))) {
-        const double value = double(whole) / ExactPowersOfTen[decimals];
-        return negative ? -value : value;
-    }
-    std::string text;
-    text.reserve(size_t(number.size()));
-    for (const QChar c : number)
-        text += char(c.unicode());
-    return toDouble(text);
 }
 
 // The double nearest to the decimal text `value` written to `precision` digits in `format`,
@@ -267,10 +264,7 @@ double leadingNumber(QStringView text)
     qsizetype i = 0;
     while (i < text.size() && isBlank(text[i]))
         ++i;
-    const qsizetype end = scanNumber(text, i);
-    if (end == i)
-        return 0.0;
-    return numberValue(text.sliced(i, end - i));
+    return scanNumber(text, i).value;
 }
 
 std::optional<double> numericValue(QStringView text)
@@ -278,15 +272,15 @@ std::optional<double> numericValue(QStringView text)
     qsizetype i = 0;
     while (i < text.size() && isBlank(text[i]))
         ++i;
-    qsizetype end = scanNumber(text, i);
-    if (end == i)
+    const ScannedNumber number = scanNumber(text, i);
+    if (number.end == i)
         return std::nullopt;
-    const QStringView number = text.sliced(i, end - i);
+    qsizetype end = number.end;
     while (end < text.size() && isBlank(text[end]))
         ++end;
     if (end != text.size())
         return std::nullopt;
-    const double value = numberValue(number);
+    const double value = number.value;
     if (!std::isfinite(value))
         return std::nullopt;
     return value;

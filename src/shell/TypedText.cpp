@@ -102,6 +102,37 @@ std::optional<int> dateField(QStringView text, qsizetype maxDigits)
 std::optional<QDate> tryConvertDate(const QString &s)
 {
     const QStringView text(s);
+    // Most dates are digits and two "/" alone ("25/03/99"): read in one pass. Anything else
+    // (blanks, other characters, another "/") is left to the general reading below.
+    {
+        int fields[3] = {0, 0, 0};
+        int digits[3] = {0, 0, 0};
+        int field = 0;
+        bool plain = true;
+        for (const QChar c : text) {
+            if (isDigit(c)) {
+                fields[field] = fields[field] * 10 + (c.unicode() - u'0');
+                ++digits[field];
+            } else if (c == QLatin1Char('/') && field < 2) {
+                ++field;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && field == 2 && digits[0] > 0 && digits[0] <= 2 && digits[1] > 0 && digits[1] <= 2
+            && digits[2] > 0 && digits[2] <= 4) {
+            int year = fields[2];
+            if (digits[2] <= 2)
+                year += year < 30 ? 2000 : 1900; // the usual two-digit-year window of desktop systems
+            else if (year < 100)
+                return std::nullopt;
+            const QDate date(year, fields[1], fields[0]);
+            if (!date.isValid())
+                return std::nullopt;
+            return date;
+        }
+    }
     qsizetype p1 = 0;
     while (p1 < text.size() && text[p1] != QLatin1Char('/'))
         ++p1;
