@@ -24,6 +24,7 @@ one after the other, which holds when the machine's speed drifts.
 import argparse
 import json
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -75,10 +76,17 @@ def watch(build, mode, cwd, program):
 
 
 def in_turn(runs, commands):
-    """Runs every command once per round, the commands in turn; a list of results for each."""
+    """Runs every command once per round, the commands in turn; a list of results for each.
+
+    Each round takes the commands in another order (the same orders on every run of the
+    script): a process that follows a large one (the Python script, with its 50 MB) starts
+    a millisecond or two slower, and in a fixed order that would always be the same one."""
     results = {name: [] for name in commands}
+    order = list(commands.items())
+    shuffle = random.Random(2024).shuffle
     for _ in range(runs):
-        for name, command in commands.items():
+        shuffle(order)
+        for name, command in order:
             results[name].append(command())
     return results
 

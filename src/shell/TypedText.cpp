@@ -111,8 +111,8 @@ std::optional<QDate> tryConvertDate(const QString &s)
         bool plain = true;
         for (const QChar c : text) {
             if (isDigit(c)) {
-                fields[field] = fields[field] * 10 + (c.unicode() - u'0');
-                ++digits[field];
+                if (++digits[field] <= 4) // a longer field is no date field, and is not summed up
+                    fields[field] = fields[field] * 10 + (c.unicode() - u'0');
             } else if (c == QLatin1Char('/') && field < 2) {
                 ++field;
             } else {
