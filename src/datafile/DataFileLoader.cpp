@@ -360,8 +360,10 @@ bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
     // only its fields become text; other lines become text where they are read as such.
     QByteArrayView line;
     auto readCounted = [&](QByteArrayView &into) {
-        if (!reader.readLine(into))
+        if (!reader.readLine(into)) {
+            into = QByteArrayView(); // the line before may have been read into memory since reused
             return false;
+        }
         progress += into.size();
         if (observer.progress)
             observer.progress(progress);

@@ -298,6 +298,12 @@ TEST(DataFileLoader, RefusesEndlessOrHugeInputWithBoundedMemory)
     const QStringList block = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(1);
     DataFileLoader loader;
     EXPECT_FALSE(loader.loadBytes(dataFile(block + QStringList{QString(DataFileLoader::MaxLineLength + 1, u'9')})));
+    // The same after readings that fill more than the first chunk read (so that the line
+    // before has been read into memory used again): refused, nothing read twice.
+    EXPECT_FALSE(loader.loadBytes(dataFile(header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"))
+                                           + readings(4000) + QStringList{QString(DataFileLoader::MaxLineLength + 1, u'9')})));
+    EXPECT_EQ(loader.failureReason(), QStringLiteral("a line is longer than any line of a data file"));
+    EXPECT_LE(loader.contents().rows.size(), 4000);
     const QString longest = QStringLiteral("2,0.1,2/01/00,") + QString(DataFileLoader::MaxLineLength - 14, u'x');
     EXPECT_EQ(loaded(dataFile(block + QStringList{longest})).contents().rows.size(), 2);
 
