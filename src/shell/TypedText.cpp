@@ -61,19 +61,6 @@ bool checkTime(const QString &s)
 
 namespace {
 
-// The text without the white space around it (as QStringView::trimmed leaves it), worked
-// out in line: dates are read for every reading of a chart.
-QStringView withoutSpaceAround(QStringView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from].isSpace())
-        ++from;
-    while (to > from && text[to - 1].isSpace())
-        --to;
-    return text.sliced(from, to - from);
-}
-
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -82,10 +69,7 @@ bool isDigit(QChar c)
 // A date field: digits only, blanks around them allowed.
 std::optional<int> dateField(QStringView text, qsizetype maxDigits)
 {
-    // Most fields are digits alone.
-    const QStringView field = !text.isEmpty() && isDigit(text.front()) && isDigit(text.back())
-        ? text
-        : withoutSpaceAround(text);
+    const QStringView field = text.trimmed();
     if (field.isEmpty() || field.size() > maxDigits)
         return std::nullopt;
     int value = 0;
@@ -95,6 +79,20 @@ std::optional<int> dateField(QStringView text, qsizetype maxDigits)
         value = value * 10 + (c.unicode() - '0');
     }
     return value;
+}
+
+// The date of a day, a month and a year read from a text: a year of one or two digits in the
+// usual two-digit-year window of desktop systems, a longer one from 100 on.
+std::optional<QDate> dateOf(int day, int month, int year, qsizetype yearDigits)
+{
+    if (yearDigits <= 2)
+        year += year < 30 ? 2000 : 1900;
+    else if (year < 100)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
 }
 
 } // namespace
@@ -121,42 +119,22 @@ std::optional<QDate> tryConvertDate(const QString &s)
             }
         }
         if (plain && field == 2 && digits[0] > 0 && digits[0] <= 2 && digits[1] > 0 && digits[1] <= 2
-            && digits[2] > 0 && digits[2] <= 4) {
-            int year = fields[2];
-            if (digits[2] <= 2)
-                year += year < 30 ? 2000 : 1900; // the usual two-digit-year window of desktop systems
-            else if (year < 100)
-                return std::nullopt;
-            const QDate date(year, fields[1], fields[0]);
-            if (!date.isValid())
-                return std::nullopt;
-            return date;
-        }
+            && digits[2] > 0 && digits[2] <= 4)
+            return dateOf(fields[0], fields[1], fields[2], digits[2]);
     }
-    qsizetype p1 = 0;
-    while (p1 < text.size() && text[p1] != QLatin1Char('/'))
-        ++p1;
-    qsizetype p2 = p1 + 1;
-    while (p2 < text.size() && text[p2] != QLatin1Char('/'))
-        ++p2;
-    if (p2 >= text.size())
+    const qsizetype p1 = text.indexOf(QLatin1Char('/'));
+    if (p1 < 0)
         return std::nullopt;
-    const std::optional<int> day = dateField(text.first(p1), 2);
-    const std::optional<int> month = dateField(text.sliced(p1 + 1, p2 - p1 - 1), 2);
-    QStringView yearText = text.sliced(p2 + 1);
-    if (!yearText.isEmpty() && !(isDigit(yearText.front()) && isDigit(yearText.back())))
-        yearText = withoutSpaceAround(yearText);
-    std::optional<int> year = dateField(yearText, 4);
+    const qsizetype p2 = text.indexOf(QLatin1Char('/'), p1 + 1);
+    if (p2 < 0)
+        return std::nullopt;
+    const std::optional<int> day = dateField(text.left(p1), 2);
+    const std::optional<int> month = dateField(text.mid(p1 + 1, p2 - p1 - 1), 2);
+    const QStringView yearText = text.mid(p2 + 1).trimmed();
+    const std::optional<int> year = dateField(yearText, 4);
     if (!day || !month || !year)
         return std::nullopt;
-    if (yearText.size() <= 2)
-        *year += *year < 30 ? 2000 : 1900; // the usual two-digit-year window of desktop systems
-    else if (*year < 100)
-        return std::nullopt;
-    const QDate date(*year, *month, *day);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    return dateOf(*day, *month, *year, yearText.size());
 }
 
 QDate zeroDate()
