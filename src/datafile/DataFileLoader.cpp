@@ -243,18 +243,21 @@ QVector<ReadingRow> DataFileLoader::takeRows()
 {
     QVector<ReadingRow> rows = std::move(m_contents.rows);
     m_contents.rows = {};
+    forgetIndex();
+    return rows;
+}
+
+void DataFileLoader::forgetIndex()
+{
     m_firstRowOf.clear();
     m_indexed = 0;
     m_indexedRows = 0;
-    return rows;
 }
 
 void DataFileLoader::reset()
 {
     m_contents = {};
-    m_firstRowOf.clear();
-    m_indexed = 0;
-    m_indexedRows = 0;
+    forgetIndex();
     m_failure.clear();
 }
 

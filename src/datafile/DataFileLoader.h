@@ -75,6 +75,8 @@ public:
 private:
     // Forgets the last load: its contents, its index and why it failed.
     void reset();
+    // Forgets the index of the stored rows (when they are gone, or about to be read anew).
+    void forgetIndex();
     bool loadGuarded(QIODevice &device, const Observer &observer);
     bool loadFrom(QIODevice &device, const Observer &observer);
     bool fail(const QString &reason);
