@@ -17,6 +17,8 @@ packages=(
     fonts-dejavu-core fonts-liberation2 qt6-qpa-plugins
     # tests that meet real parts: pseudo-terminals, PDF text, a virtual display
     socat poppler-utils xvfb xauth
+    # shared-folder tests: ACLs set and read as a site's administrator does
+    acl
     # the end-to-end test: the real program driven over the accessibility bus in a private
     # D-Bus session (dbus-run-session; not dbus-x11, whose autolaunched session buses outlive
     # the programs that start them)

@@ -382,10 +382,10 @@ void AlloyWindow::calculate()
     applyFocusRequest();
 }
 
-void AlloyWindow::fileError(const QString &path)
+void AlloyWindow::fileError(const QString &path, const FileError &error)
 {
-    m_context.services.messageBox->show(fileWriteErrorMessage(path), QStringLiteral("File Error!"),
-                                        MessageIcon::Exclamation);
+    m_context.services.messageBox->showFailure(fileWriteErrorMessage(path), QStringLiteral("File Error!"),
+                                               MessageIcon::Exclamation, fileErrorCause(error));
 }
 
 void AlloyWindow::addToDataFile()
@@ -402,8 +402,10 @@ void AlloyWindow::addToDataFile()
     if (!checkWritable(lines, *m_context.services.messageBox))
         return;
     // The header opens a new (or empty) database, decided as the record is added.
-    if (!chosen.accepted() || appendTextFile(chosen.path, lines, alloyDatabaseHeader())) {
-        fileError(chosen.path);
+    const std::optional<FileError> failed
+        = chosen.accepted() ? appendTextFile(chosen.path, lines, alloyDatabaseHeader()) : FileError{};
+    if (failed) {
+        fileError(chosen.path, *failed);
         return;
     }
     m_context.services.messageBox->show(QStringLiteral("Successfully updated the file: ") + chosen.path,
@@ -423,8 +425,8 @@ void AlloyWindow::saveToTextFile()
     const QStringList lines = alloyTextReportLines(m_alloy);
     if (!checkWritable(lines, *m_context.services.messageBox))
         return;
-    if (!chosen.accepted() || writeTextFile(chosen.path, lines))
-        fileError(chosen.path);
+    if (const std::optional<FileError> failed = chosen.accepted() ? writeTextFile(chosen.path, lines) : FileError{})
+        fileError(chosen.path, *failed);
 }
 
 void AlloyWindow::print()

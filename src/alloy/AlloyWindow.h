@@ -10,6 +10,7 @@
 #include "platform/WindowUpdatedFirst.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/AppContext.h"
+#include "shell/TextFile.h"
 
 #include <QMainWindow>
 
@@ -73,7 +74,7 @@ private:
     void buildMenus();
     void refresh();
     void applyFocusRequest();
-    void fileError(const QString &path);
+    void fileError(const QString &path, const FileError &error);
 
     AppContext &m_context;
     // The composition's messages and valence prompts: each asked with the window up to date.

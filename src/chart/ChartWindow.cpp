@@ -407,8 +407,12 @@ void ChartWindow::saveChartAs()
                           QStringLiteral("Invalid Entry!"), MessageIcon::Exclamation);
         }
     }
-    if (!chosen.accepted() || writeFileBytes(path, chartPictureBytes(m_document, *format, size, onScreenWidth)))
-        messages.show(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation);
+    const std::optional<FileError> failed = chosen.accepted()
+        ? writeFileBytes(path, chartPictureBytes(m_document, *format, size, onScreenWidth))
+        : FileError{};
+    if (failed)
+        messages.showFailure(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation,
+                             fileErrorCause(*failed));
 }
 
 bool ChartWindow::printWindowPicture(bool chart)

@@ -8,6 +8,7 @@
 #include "download/DownloadCenter.h"
 #include "platform/SerialPortNames.h"
 #include "platform/serial/QtSerialPortService.h"
+#include "shell/DurableFile.h"
 #include "shell/TextFile.h"
 
 #include <QDir>
@@ -141,8 +142,9 @@ int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostre
     const QString saveError = QStringLiteral("An error occurred while saving the file!");
     // A file that cannot be written is found before the instrument is waited for, not after
     // its whole dump has arrived.
-    if (!request.outFile.isEmpty() && checkFileWritable(request.outFile))
-        return failWith(err, saveError);
+    if (const std::optional<FileError> failed
+        = request.outFile.isEmpty() ? std::nullopt : checkFileWritable(request.outFile))
+        return failWith(err, withCause(saveError, failed->cause));
     QtSerialPortService ports;
     const std::unique_ptr<SerialPort> port = ports.createPort();
     const SerialOpenError error = port->open(SerialPortNames::devicePath(request.port), request.baudRate);
@@ -176,13 +178,15 @@ int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostre
         out.write(bytes.constData(), bytes.size());
         return 0;
     }
-    if (writeFileBytes(request.outFile, bytes)) {
+    if (const std::optional<FileError> failed = writeFileBytes(request.outFile, bytes)) {
         // What was received is not lost with the file: it is kept where the download center
         // keeps its copy of a capture, and the message says where.
+        const QString message = withCause(saveError, failed->cause);
         const QString kept = QDir::current().absoluteFilePath(CaptureJournal::DefaultFileName);
-        if (writeFileBytes(kept, bytes))
-            return failWith(err, saveError);
-        return failWith(err, saveError + QStringLiteral("\r\nWhat was received is kept in ") + kept);
+        if (const std::optional<FileError> notKept = writeFileBytes(kept, bytes))
+            return failWith(err, message + QStringLiteral("\nNor could it be kept in ") + kept + QStringLiteral(": ")
+                                     + durable::causeText(notKept->cause) + u'.');
+        return failWith(err, message + QStringLiteral("\r\nWhat was received is kept in ") + kept);
     }
     return 0;
 }

@@ -119,15 +119,17 @@ CliJson::Members lifeMembers(const ChartRun &run)
     const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.state.currentProbeLife);
     if (!life)
         return {};
-    const auto decimal = [](double value) { return number(QString::number(value, 'g', 8)); };
+    const auto decimal = [](const QString &name, double value) { return number(name, QString::number(value, 'g', 8)); };
     const bool ends = life->daysLeft && *life->daysLeft <= LongestLifeDays;
-    return {{QStringLiteral("probeLife"), decimal(life->span)},
-            {QStringLiteral("lastReading"), decimal(life->lastReading)},
-            {QStringLiteral("lifeUsed"), number(formatPattern(life->usedPercent, u"##0.0"))},
-            {QStringLiteral("lossPerDay"), life->lossPerDay ? decimal(*life->lossPerDay) : Null},
-            {QStringLiteral("lastDate"), life->lastDate.isValid() ? string(isoDate(life->lastDate)) : Null},
-            {QStringLiteral("endOfLife"), ends ? string(isoDate(life->endDate)) : Null},
-            {QStringLiteral("daysLeft"), ends ? integer(*life->daysLeft) : Null}};
+    Members members = decimal(QStringLiteral("probeLife"), life->span);
+    members += decimal(QStringLiteral("lastReading"), life->lastReading);
+    members += number(QStringLiteral("lifeUsed"), formatPattern(life->usedPercent, u"##0.0"));
+    members += life->lossPerDay ? decimal(QStringLiteral("lossPerDay"), *life->lossPerDay)
+                                : Members{{QStringLiteral("lossPerDay"), Null}};
+    members += Members{{QStringLiteral("lastDate"), life->lastDate.isValid() ? string(isoDate(life->lastDate)) : Null},
+                       {QStringLiteral("endOfLife"), ends ? string(isoDate(life->endDate)) : Null},
+                       {QStringLiteral("daysLeft"), ends ? integer(*life->daysLeft) : Null}};
+    return members;
 }
 
 const CliOptionHelp RowsHelp{QStringLiteral("--rows A-B"),
@@ -150,15 +152,15 @@ int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         using namespace CliJson;
         const auto date = [](const QString &text) { return text.isEmpty() ? Null : string(text); };
         Members members{{QStringLiteral("points"), integer(s.pointCount)},
-                            {QStringLiteral("valueTitle"), string(title.title)},
-                            {QStringLiteral("unit"), string(title.unit)},
-                            {QStringLiteral("maximum"), number(texts.maximum)},
-                            {QStringLiteral("maximumDate"), date(texts.maximumDate)},
-                            {QStringLiteral("minimum"), number(texts.minimum)},
-                            {QStringLiteral("minimumDate"), date(texts.minimumDate)},
-                            {QStringLiteral("mean"), number(texts.mean)},
-                            {QStringLiteral("variance"), number(texts.variance)},
-                            {QStringLiteral("standardDeviation"), number(texts.standardDeviation)}};
+                        {QStringLiteral("valueTitle"), string(title.title)},
+                        {QStringLiteral("unit"), string(title.unit)}};
+        members += number(QStringLiteral("maximum"), texts.maximum);
+        members += {QStringLiteral("maximumDate"), date(texts.maximumDate)};
+        members += number(QStringLiteral("minimum"), texts.minimum);
+        members += {QStringLiteral("minimumDate"), date(texts.minimumDate)};
+        members += number(QStringLiteral("mean"), texts.mean);
+        members += number(QStringLiteral("variance"), texts.variance);
+        members += number(QStringLiteral("standardDeviation"), texts.standardDeviation);
         members += lifeMembers(run);
         out << utf8(object(members))
             << "\n";
@@ -213,12 +215,12 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         // The class the result message gives below the rate.
         const std::optional<CorrosionSeverity> severity = severityOfRate(rate->rate, false);
         // The rate as the result message writes it.
-        out << utf8(object({{QStringLiteral("corrosionRate"), number(singleText(rate->rate))},
-                            {QStringLiteral("unit"), string(QStringLiteral("mpy"))},
-                            {QStringLiteral("from"), string(isoDate(rate->from))},
-                            {QStringLiteral("to"), string(isoDate(rate->to))},
-                            {QStringLiteral("severity"), severity ? string(severityText(*severity)) : Null}}))
-            << "\n";
+        Members members = number(QStringLiteral("corrosionRate"), singleText(rate->rate));
+        members += Members{{QStringLiteral("unit"), string(QStringLiteral("mpy"))},
+                           {QStringLiteral("from"), string(isoDate(rate->from))},
+                           {QStringLiteral("to"), string(isoDate(rate->to))},
+                           {QStringLiteral("severity"), severity ? string(severityText(*severity)) : Null}};
+        out << utf8(object(members)) << "\n";
         return 0;
     }
     // The result message's two lines: the rate, and the dates it runs from and to.
@@ -276,12 +278,14 @@ int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     if (!pictureDrawer)
         return failWith(err, noPictureDrawer);
     // Checked before the drawing, which may take a while for a large picture.
-    if (checkFileWritable(path))
-        return failWith(err, fileWriteErrorMessage(path));
+    if (const std::optional<FileError> failed = checkFileWritable(path))
+        return failWith(err, withCause(fileWriteErrorMessage(path), failed->cause));
     QByteArray bytes;
     pictureDrawer(run.document, *format, size, DefaultChartLayout.width(), bytes);
-    if (bytes.isEmpty() || writeFileBytes(path, bytes))
+    if (bytes.isEmpty())
         return failWith(err, fileWriteErrorMessage(path));
+    if (const std::optional<FileError> failed = writeFileBytes(path, bytes))
+        return failWith(err, withCause(fileWriteErrorMessage(path), failed->cause));
     return 0;
 }
 

@@ -51,11 +51,18 @@ QString string(const QString &text)
     return json + u'"';
 }
 
-QString number(const QString &shown)
+bool isNumber(const QString &shown)
 {
     static const QRegularExpression jsonNumber(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
-    const QString trimmed = shown.trimmed();
-    return jsonNumber.match(trimmed).hasMatch() ? trimmed : string(shown);
+    return jsonNumber.match(shown.trimmed()).hasMatch();
+}
+
+Members number(const QString &name, const QString &shown)
+{
+    if (isNumber(shown))
+        return {{name, shown.trimmed()}};
+    const QString reason = shown.trimmed();
+    return {{name, Null}, {name + QStringLiteral("Reason"), string(reason.isEmpty() ? QStringLiteral("empty") : reason)}};
 }
 
 QString integer(qint64 value)

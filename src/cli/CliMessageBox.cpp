@@ -10,4 +10,9 @@ MessageAnswer CliMessageBox::show(const QString &text, const QString &, MessageI
     return buttons == MessageButtons::Ok ? MessageAnswer::Ok : answer;
 }
 
+void CliMessageBox::showFailure(const QString &text, const QString &title, MessageIcon icon, const QString &cause)
+{
+    show(cause.isEmpty() ? text : text + QStringLiteral("\n") + cause, title, icon, MessageButtons::Ok);
+}
+
 } // namespace zerith

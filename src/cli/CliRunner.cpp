@@ -17,6 +17,7 @@
 #include "platform/HeapPages.h"
 #include "platform/SerialPortNames.h"
 #include "platform/TextEncoding.h"
+#include "shell/DurableFile.h"
 #include "shell/NumberText.h"
 
 #include <QFileInfo>
@@ -51,6 +52,18 @@ QString repeatedOption(const CliArguments &args, const QStringList &names)
     return {};
 }
 
+QString withCause(const QString &message, const std::error_code &cause)
+{
+    if (!cause)
+        return message;
+    return message + QStringLiteral("\nCause: ") + durable::causeText(cause) + u'.';
+}
+
+QString loadFailureMessage(const DataFileLoader &loader)
+{
+    return withCause(FileHandlingError, loader.failureCause());
+}
+
 bool openProbeTable(const QString &file, const QString &probe, const QStringList &excluded, ProbeDataSet &table,
                     std::ostream &err, int &code, DataFileLoader *usedLoader)
 {
@@ -58,8 +71,9 @@ bool openProbeTable(const QString &file, const QString &probe, const QStringList
     // The tables of a data file (read, the probe's table, the chart's points) take some twenty
     // times the file's size, at most what 10,000 readings take.
     prepareHeap(std::size_t(qBound(qint64(0), QFileInfo(file).size() * 40, qint64(16 * 1024 * 1024))));
+    loader.setReadsStreams(true);
     if (!loader.load(file)) {
-        code = failWith(err, FileHandlingError);
+        code = failWith(err, loadFailureMessage(loader));
         return false;
     }
     const DataFileContents &contents = loader.contents();
@@ -90,8 +104,9 @@ int probesCommand(const CliArguments &args, std::ostream &out, std::ostream &err
     if (args.positional.size() != 1)
         return usageError(err, QStringLiteral("probes"), QStringLiteral("one data file is needed"));
     DataFileLoader loader;
+    loader.setReadsStreams(true);
     if (!loader.load(args.positional[0]))
-        return failWith(err, FileHandlingError);
+        return failWith(err, loadFailureMessage(loader));
     const QStringList &probes = loader.contents().probeIds;
     if (args.has(QStringLiteral("json"))) {
         QStringList items;

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace zerith {
 
@@ -26,6 +27,12 @@ int failWith(std::ostream &err, const QString &message);
 // A command line that `command` cannot run: what is wrong, the command's usage and where its
 // options are listed, on `err`; returns the exit code 2.
 int usageError(std::ostream &err, const QString &command, const QString &problem);
+
+// The program's message with the system's cause of the failure on a line under it, as the
+// command line reports it ("Cause: no such file or folder.").
+QString withCause(const QString &message, const std::error_code &cause);
+// The message for a data file that could not be loaded.
+QString loadFailureMessage(const DataFileLoader &loader);
 
 // A command line's options that may be given once only: the problem when one is repeated.
 QString repeatedOption(const CliArguments &args, const QStringList &names);

@@ -272,7 +272,7 @@ int couponCommand(const CliArguments &args, std::ostream &out, std::ostream &err
     if (args.has(QStringLiteral("json"))) {
         CliJson::Members members;
         for (const CouponResult &result : CouponResults) {
-            members.append({QLatin1String(result.key), CliJson::number(sheet.text(result.field))});
+            members += CliJson::number(QLatin1String(result.key), sheet.text(result.field));
             members.append({QLatin1String(result.key) + QStringLiteral("Unit"), CliJson::string(unit(result))});
         }
         // The class the window shows beside the rate (none for a weight gain).
@@ -391,14 +391,15 @@ int alloyCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     const QString weightUnit = QStringLiteral("g");
     if (args.has(QStringLiteral("json"))) {
         using namespace CliJson;
-        out << utf8(object({{QStringLiteral("density"), number(alloy.density)},
-                            {QStringLiteral("densityUnit"), string(densityUnit)},
-                            {QStringLiteral("equivalentWeight"), number(alloy.equivalentWeight)},
-                            {QStringLiteral("equivalentWeightUnit"), string(weightUnit)},
-                            {QStringLiteral("alloyMultiplier"), number(alloy.multiplier)},
-                            {QStringLiteral("astmEquivalentWeight"),
-                             alloy.astmEquivalentWeight.isEmpty() ? Null : number(alloy.astmEquivalentWeight)}}))
-            << "\n";
+        Members members = number(QStringLiteral("density"), alloy.density);
+        members += {QStringLiteral("densityUnit"), string(densityUnit)};
+        members += number(QStringLiteral("equivalentWeight"), alloy.equivalentWeight);
+        members += {QStringLiteral("equivalentWeightUnit"), string(weightUnit)};
+        members += number(QStringLiteral("alloyMultiplier"), alloy.multiplier);
+        members += alloy.astmEquivalentWeight.isEmpty() ? Members{{QStringLiteral("astmEquivalentWeight"), Null}}
+                                                        : number(QStringLiteral("astmEquivalentWeight"),
+                                                                 alloy.astmEquivalentWeight);
+        out << utf8(object(members)) << "\n";
         return 0;
     }
     out << "Density: " << utf8(alloy.density) << " " << utf8(densityUnit) << "\n"

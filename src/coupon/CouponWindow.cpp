@@ -420,8 +420,10 @@ void CouponWindow::saveToTextFile()
     const QStringList lines = couponTextFileLines(m_sheet, systemShortDate(m_context.services.clock->today()));
     if (!checkWritable(lines, messages))
         return;
-    if (!chosen.accepted() || writeTextFile(chosen.path, lines)) {
-        messages.show(fileWriteErrorMessage(chosen.path), QStringLiteral("File Error!"), MessageIcon::Exclamation);
+    const std::optional<FileError> failed = chosen.accepted() ? writeTextFile(chosen.path, lines) : FileError{};
+    if (failed) {
+        messages.showFailure(fileWriteErrorMessage(chosen.path), QStringLiteral("File Error!"),
+                             MessageIcon::Exclamation, fileErrorCause(*failed));
         return;
     }
     messages.show(QStringLiteral("The current coupon worksheet has been saved to the file:\r\n\r\n") + chosen.path,

@@ -420,11 +420,12 @@ bool CouponWorksheet::loadSettings(const QString &path)
 
 bool CouponWorksheet::saveSettings(const QString &path)
 {
-    if (!writeTextFile(path, settingsLines()))
+    const std::optional<FileError> failed = writeTextFile(path, settingsLines());
+    if (!failed)
         return true;
-    m_messages.show(QStringLiteral("File access denied!\r\nThe file may be read-only, or may\r\n"
-                                   "be in use by another application."),
-                    QStringLiteral("Error Writing To File!"), MessageIcon::Exclamation);
+    m_messages.showFailure(QStringLiteral("File access denied!\r\nThe file may be read-only, or may\r\n"
+                                          "be in use by another application."),
+                           QStringLiteral("Error Writing To File!"), MessageIcon::Exclamation, fileErrorCause(*failed));
     return false;
 }
 
@@ -662,8 +663,10 @@ bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
     lines << recordLine();
     if (!checkWritable(lines, m_messages))
         return false;
-    if (path.isEmpty() || appendTextFile(path, lines, titleLines)) {
-        m_messages.show(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation);
+    const std::optional<FileError> failed = path.isEmpty() ? FileError{} : appendTextFile(path, lines, titleLines);
+    if (failed) {
+        m_messages.showFailure(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation,
+                               fileErrorCause(*failed));
         return false;
     }
     lastShapeCode = shapeCode;

@@ -1,6 +1,7 @@
 #include "datafile/DataFileLoader.h"
 
 #include "platform/TextEncoding.h"
+#include "shell/DurableFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -158,9 +159,10 @@ bool DataFileLoader::isEModel(const QString &instrumentType)
         || instrumentType == QLatin1String("KT4410E");
 }
 
-bool DataFileLoader::fail(const QString &reason)
+bool DataFileLoader::fail(const QString &reason, std::error_code cause)
 {
     m_failure = reason;
+    m_failureCause = cause;
     return false;
 }
 
@@ -259,6 +261,7 @@ void DataFileLoader::reset()
     m_contents = {};
     forgetIndex();
     m_failure.clear();
+    m_failureCause.clear();
 }
 
 bool DataFileLoader::load(const QString &path, const Observer &observer)
@@ -266,14 +269,15 @@ bool DataFileLoader::load(const QString &path, const Observer &observer)
     reset();
     if (path.isEmpty())
         return fail(QStringLiteral("no file name"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    if (!file.isSequential())
+    const durable::OpenedFile opened = durable::openForReading(path, m_readsStreams);
+    if (opened.error)
+        return fail(durable::causeText(opened.error), opened.error);
+    QFile file;
+    file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (!opened.stream)
         return loadGuarded(file, observer);
-    // A device that cannot seek (a pipe, a character device) gives its bytes once, and the
-    // load reads them twice: they are kept, as far as a data file can reach, and read from
-    // memory.
+    // A fifo or a pipe gives its bytes once, and the load reads them twice: they are kept, as
+    // far as a data file can reach, and read from memory.
     QByteArray bytes;
     try {
         constexpr qint64 ChunkSize = 64 * 1024;
@@ -282,10 +286,12 @@ bool DataFileLoader::load(const QString &path, const Observer &observer)
                 return fail(problemText(LineReader::Problem::TooLarge));
             const qsizetype kept = bytes.size();
             bytes.resize(kept + ChunkSize);
-            const qint64 read = file.read(bytes.data() + kept, ChunkSize);
+            std::error_code error;
+            const qint64 read = durable::readStream(opened.fd, bytes.data() + kept, ChunkSize, kept == 0,
+                                                    durable::StreamFirstByteWait, error);
             bytes.resize(kept + qMax<qint64>(read, 0));
             if (read < 0)
-                return fail(problemText(LineReader::Problem::ReadFailed));
+                return fail(durable::causeText(error), error);
             if (read == 0)
                 break;
         }

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <system_error>
 #include <vector>
 
 class QIODevice;
@@ -64,6 +65,13 @@ public:
     // that needs them once.
     QVector<ReadingRow> takeRows();
     const QString &failureReason() const { return m_failure; }
+    // What the system said when the file could not be opened or read; empty for a file that
+    // was read but is no valid data file.
+    std::error_code failureCause() const { return m_failureCause; }
+
+    // Whether a fifo or a pipe is read as a data file (by the command line, which may be given
+    // one); otherwise only regular files are. The first byte is waited for a few seconds.
+    void setReadsStreams(bool reads) { m_readsStreams = reads; }
 
     // True when one of the first RowPos stored rows has this reading number, date and probe
     // ID (exact comparison). Backed by an index, so each test costs the same whatever the
@@ -79,7 +87,7 @@ private:
     void forgetIndex();
     bool loadGuarded(QIODevice &device, const Observer &observer);
     bool loadFrom(QIODevice &device, const Observer &observer);
-    bool fail(const QString &reason);
+    bool fail(const QString &reason, std::error_code cause = {});
     // The first stored row with these fields, or -1; the second form with the hash of the
     // three worked out already.
     int firstRowOf(QStringView readNum, QStringView date, QStringView probeId) const;
@@ -93,6 +101,8 @@ private:
 
     DataFileContents m_contents;
     QString m_failure;
+    std::error_code m_failureCause;
+    bool m_readsStreams = false;
     // First stored row of each (reading number, date, probe ID): slots by the hash of the
     // three (the next free slot on from there when it is taken), with the hash's high bits
     // so that most other keys are passed over without reading their row; never more than

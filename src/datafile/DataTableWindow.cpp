@@ -194,8 +194,8 @@ void DataTableWindow::exportTable()
             error = writeTextFile(chosen.path, std::get<QStringList>(lines));
     }
     if (error)
-        m_context.services.messageBox->show(exportErrorMessage(*error), QStringLiteral("File Error!"),
-                                            MessageIcon::Exclamation);
+        m_context.services.messageBox->showFailure(exportErrorMessage(*error), QStringLiteral("File Error!"),
+                                                   MessageIcon::Exclamation, fileErrorCause(*error));
 }
 
 void DataTableWindow::print()

@@ -45,7 +45,7 @@ void CaptureJournal::append(const QByteArray &bytes)
     if (!m_file.isOpen()) {
         // Opened where the working folder is now, unbuffered: each write reaches the system.
         // (A fifo in its place that nobody reads is a failed copy, not a window that hangs.)
-        const int fd = durable::openForWriting(m_fileName, m_startNew);
+        const int fd = durable::openForWriting(m_fileName, m_startNew).fd;
         if (fd < 0 || !m_file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
             if (fd >= 0)
                 ::close(fd);

@@ -165,9 +165,12 @@ QString DownloadCenter::saveCapture()
     const FileDialogResult chosen = m_services.fileDialogs->saveFile(dataFileSaveOptions());
     if (chosen.cancelled())
         return {};
-    if (!chosen.accepted() || writeFileBytes(chosen.path, m_capture.fileBytes())) {
-        m_services.messageBox->show(QStringLiteral("An error occurred while saving the file!"),
-                                    QStringLiteral("File Error!"), MessageIcon::Exclamation);
+    const std::optional<FileError> failed
+        = chosen.accepted() ? writeFileBytes(chosen.path, m_capture.fileBytes()) : FileError{};
+    if (failed) {
+        m_services.messageBox->showFailure(QStringLiteral("An error occurred while saving the file!"),
+                                           QStringLiteral("File Error!"), MessageIcon::Exclamation,
+                                           fileErrorCause(*failed));
         return {};
     }
     dataSaved = true;
@@ -212,9 +215,9 @@ void DownloadCenter::chartData()
             return;
         m_state.dataFileName = saved;
     } else {
-        if (writeFileBytes(TempFileName, m_capture.fileBytes())) {
-            m_services.messageBox->show(QStringLiteral("Invalid Data Format"), QStringLiteral("File Error"),
-                                        MessageIcon::Critical);
+        if (const std::optional<FileError> failed = writeFileBytes(TempFileName, m_capture.fileBytes())) {
+            m_services.messageBox->showFailure(QStringLiteral("Invalid Data Format"), QStringLiteral("File Error"),
+                                               MessageIcon::Critical, fileErrorCause(*failed));
             return;
         }
         m_state.dataFileName = TempFileName;

@@ -1,5 +1,7 @@
 #include "help/HelpDocument.h"
 
+#include "shell/DurableFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -76,8 +78,10 @@ QString toQString(const std::u16string &text)
 HelpFile readHelpFile(const QString &path)
 {
     HelpFile help;
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    // Never a fifo or a device, never through a link planted in a shared folder.
+    const durable::OpenedFile opened = durable::openForReading(path);
+    QFile file;
+    if (opened.error || !file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         help.status = HelpFile::Status::Unreadable;
         return help;
     }

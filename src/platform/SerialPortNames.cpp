@@ -1,5 +1,7 @@
 #include "platform/SerialPortNames.h"
 
+#include "platform/TrustedPath.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -88,16 +90,26 @@ std::optional<QString> assign(int portNumber, const QString &device, const QDir 
         return QStringLiteral("%1 in %2 is a file, not a link to a device: it was left as it is. Move it away to assign "
                               "a device to the port.")
             .arg(name, QDir::toNativeSeparators(workingFolder.absolutePath()));
-    // Made beside it and renamed over it: the port leads to the old device or the new one,
-    // never to nothing.
-    const QByteArray made = QFile::encodeName(workingFolder.absoluteFilePath(QStringLiteral(".") + name + QStringLiteral(".new")));
-    ::unlink(made.constData());
-    if (::symlink(QFile::encodeName(target).constData(), made.constData()) != 0 || ::rename(made.constData(), link.constData()) != 0) {
-        const int error = errno;
-        ::unlink(made.constData());
+    // Made beside it under a name nobody can guess and renamed over it: the port leads to the
+    // old device or the new one, never to nothing, and a neighbour's file cannot stand in the
+    // way.
+    int error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string made = files::temporaryNameBeside(link.toStdString());
+        if (::symlink(QFile::encodeName(target).constData(), made.c_str()) != 0) {
+            error = errno;
+            if (error == EEXIST)
+                continue;
+            break;
+        }
+        error = ::rename(made.c_str(), link.constData()) == 0 ? 0 : errno;
+        if (error != 0)
+            ::unlink(made.c_str());
+        break;
+    }
+    if (error != 0)
         return QStringLiteral("%1 cannot be assigned to %2: the folder %3 cannot be written (%4).")
             .arg(target, name, QDir::toNativeSeparators(workingFolder.absolutePath()), systemError(error));
-    }
     return std::nullopt;
 }
 

@@ -1,62 +1,78 @@
 #include "shell/DurableFile.h"
 
+#include "platform/TrustedPath.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-// How an append stays whole
-// -------------------------
-// A database holds years of records, so an append must never cut, drop or double one, even
-// when the process is killed, the disk fills up or a second program (another window, a
-// script running zerith-cli) appends at the same moment. A single write() to a regular file
-// is not all-or-nothing when the process dies in it, and taking back a failed write with a
-// truncate can remove what another program appended in between. So every append:
+// How a file is written whole
+// ---------------------------
+// A database holds years of records and a worksheet a day's work, so a write must never cut,
+// drop or double anything, even when the process is killed, the disk fills up or a second
+// program (another window, a script running zerith-cli, a colleague) writes at the same
+// moment; and it must not change who may read the file. Two ways are used:
 //
-//  1. takes an exclusive lock (flock) on the database file and holds it to the end; every
-//     append of this program takes it, in any process;
-//  2. checks, once locked, that the name still leads to the file it locked: the previous
-//     holder may have renamed a new file over it, and a lock on the old file guards nothing
-//     (when it changed, it starts again on the file now named);
-//  3. decides under the lock whether the file is empty (title lines) and whether it ends in
-//     a line break;
-//  4. writes a copy of the file with the record added beside it, syncs it, and renames it
-//     over the database. The rename is atomic: whatever happens, the name leads either to
-//     the old file or to the whole new one. A failure removes the copy; the database was
-//     never touched, so there is nothing to take back.
+//  - The copy: a copy with the change made is written beside the file under a name nobody can
+//    guess, synced, given the file's owner, group, mode, ACL and extended attributes, and
+//    renamed over the file. The rename is atomic: whatever happens, the name leads either to
+//    the old file or to the whole new one, and readers never see a part.
+//  - In place: the bytes are written into the file itself under its lock, with the room for
+//    them reserved first (so that a full disk is met before a byte is written) and taken back
+//    on failure (an append truncates to the size seen under the lock; a whole write puts the
+//    old content back).
 //
-// A database is small (10,000 coupon records are about 2 MB), so the copy costs little next
-// to the syncs. When no copy can be made beside the file (a folder the user may not write,
-// a disk without room for a second copy) the record is written in place instead, still
-// under the lock, and a failure is taken back by truncating to the size seen under the lock:
-// no other append can have come in between. Only a kill in the middle of such an in-place
-// write can leave part of a record; the next append then starts on a new line.
+// The copy is used only when the result cannot be told from the old file: one name leads to
+// it (a hard link would be broken) and this user can give the copy the old file's owner, group
+// and extended attributes (root, or the owner in the file's group). Otherwise the way is in
+// place, and so it is when the copy cannot be made in a folder the user may not write or cannot
+// be renamed over the file (a sticky folder where the file is another user's). An append also
+// goes in place for a database too large to copy cheaply, a sparse one, and a disk without room
+// for a second copy; a whole write does not (a kill in its middle would leave neither content),
+// it fails and leaves the file as it was. New files are always made by the copy.
 //
-// The copy is written under a fixed hidden name beside the database (".NAME.appending"),
-// only ever by the holder of the lock, so a copy left by a killed process is simply written
-// over by the next append.
+// An append holds an exclusive lock (flock) on the database for its whole course, and once
+// locked checks that the name still leads to the file it locked (the previous holder may have
+// renamed a new file over it). Only a kill in the very middle of an in-place write can leave
+// part of a record; the next append then starts on a new line. A reader that reads while an
+// in-place write is under way may see the record in the making for that instant.
+//
+// Every link the program follows itself is checked as the kernel checks links in shared
+// folders (TrustedPath.h), and the files are then opened without following links.
 
 namespace zerith::durable {
 
 namespace {
 
 using namespace std::chrono_literals;
+using files::FileProblem;
 
-// How long an append waits for another program's append to end before it reports the file
-// as in use. Appends hold the lock for milliseconds.
+// How long a write waits for another program's append to end before it reports the file as
+// in use. Appends hold the lock for milliseconds.
 constexpr auto LockWait = 10s;
 constexpr auto LockPoll = 2ms;
 // How often an append starts again on a file renamed over the one it locked.
 constexpr int MaxAttempts = 1000;
+// Larger databases are appended to in place: copying them would cost time and disk.
+constexpr off_t CopyLimit = 16 * 1024 * 1024;
+// The largest file written whole in place (its old content is kept to put back on failure).
+constexpr off_t InPlaceLimit = 256 * 1024 * 1024;
 
 class Descriptor
 {
@@ -86,42 +102,19 @@ private:
     int m_fd;
 };
 
+std::error_code systemError(int error)
+{
+    return {error, std::generic_category()};
+}
+
+std::error_code lastError()
+{
+    return systemError(errno);
+}
+
 std::string localPath(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
-}
-
-std::string folderOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a path finally names, following links (a link to a link included), so that the
-// file is written and the links are kept. A dangling link gives the path it points to.
-std::string finalTarget(std::string path)
-{
-    for (int depth = 0; depth < 40; ++depth) {
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-        if (length < 0 || std::size_t(length) >= sizeof target)
-            return path;
-        std::string next(target, std::size_t(length));
-        if (next.empty())
-            return path;
-        if (next.front() != '/')
-            next = folderOf(path) + '/' + next;
-        path = std::move(next);
-    }
-    return path;
 }
 
 bool writeAll(int fd, const char *data, std::size_t size)
@@ -155,6 +148,26 @@ bool writeAllAt(int fd, const char *data, std::size_t size, off_t offset)
         data += written;
         size -= std::size_t(written);
         offset += written;
+    }
+    return true;
+}
+
+bool readAllAt(int fd, char *data, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, data, size, offset);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += got;
+        size -= std::size_t(got);
+        offset += got;
     }
     return true;
 }
@@ -221,111 +234,287 @@ void syncFolder(const std::string &folder)
         ::fsync(dir.get());
 }
 
+// Room for `length` bytes from `offset` set aside without changing what readers see, so that
+// a full disk is met before anything is written. A file system that cannot set room aside is
+// written without it.
+bool reserve(int fd, off_t offset, off_t length)
+{
+    if (length <= 0)
+        return true;
+    for (;;) {
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, offset, length) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        return errno == EOPNOTSUPP || errno == ENOSYS;
+    }
+}
+
 // Why no copy could be made beside the file, as opposed to the write itself failing: then
-// the record is written in place.
+// the file is written in place.
 bool noRoomForCopy(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT
-        || error == ENAMETOOLONG || error == EEXIST || error == ELOOP || error == EISDIR;
+        || error == ENAMETOOLONG || error == EEXIST || error == EMLINK;
 }
 
-struct CopyResult
+bool inGroup(gid_t group)
 {
-    int error = 0;
-    bool copyFailed = false; // the copy could not be made (as opposed to the rename)
+    if (::getegid() == group)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// Whether a copy renamed over the file can be made that nobody could tell from it: one name
+// leads to the file, and this user can give the copy its owner and group.
+bool copyCanMatch(const struct stat &state)
+{
+    if (state.st_nlink != 1)
+        return false;
+    const uid_t user = ::geteuid();
+    return user == 0 || (state.st_uid == user && inGroup(state.st_gid));
+}
+
+// The names of a file's extended attributes (its ACL among them, as system.posix_acl_access);
+// false when they cannot be listed.
+bool attributeNames(int fd, std::set<std::string> &names)
+{
+    names.clear();
+    ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    std::string list(std::size_t(size), '\0');
+    size = ::flistxattr(fd, list.data(), list.size());
+    if (size < 0)
+        return false;
+    for (std::size_t start = 0; start < std::size_t(size);) {
+        const std::size_t end = list.find('\0', start);
+        names.insert(list.substr(start, end - start));
+        start = end == std::string::npos ? std::size_t(size) : end + 1;
+    }
+    return true;
+}
+
+// Gives the copy the file's owner, group, mode, ACL and extended attributes; false when one of
+// them cannot be given (the copy would then be another file to its readers).
+bool matchAttributes(int copy, int original, const struct stat &state)
+{
+    struct stat made;
+    if (::fstat(copy, &made) != 0)
+        return false;
+    if ((made.st_uid != state.st_uid || made.st_gid != state.st_gid) && ::fchown(copy, state.st_uid, state.st_gid) != 0)
+        return false;
+    std::set<std::string> wanted;
+    std::set<std::string> present;
+    if (!attributeNames(original, wanted) || !attributeNames(copy, present))
+        return false;
+    // What the folder's default ACL gave the copy and the file does not have goes.
+    for (const std::string &name : present)
+        if (!wanted.count(name) && ::fremovexattr(copy, name.c_str()) != 0)
+            return false;
+    for (const std::string &name : wanted) {
+        const ssize_t size = ::fgetxattr(original, name.c_str(), nullptr, 0);
+        if (size < 0)
+            return false;
+        std::string value(std::size_t(size), '\0');
+        const ssize_t got = ::fgetxattr(original, name.c_str(), value.data(), value.size());
+        if (got < 0 || ::fsetxattr(copy, name.c_str(), value.data(), std::size_t(got), 0) != 0)
+            return false;
+    }
+    // The mode last: setting an ACL sets the group bits from its mask, which the file's mode
+    // already holds.
+    if (::fchmod(copy, state.st_mode & 07777) != 0 || ::fstat(copy, &made) != 0)
+        return false;
+    return made.st_uid == state.st_uid && made.st_gid == state.st_gid && (made.st_mode & 07777) == (state.st_mode & 07777);
+}
+
+struct CopyOutcome
+{
+    std::error_code error;
+    // The copy could not be made or put in place, and nothing was changed: the file may be
+    // written in place instead.
+    bool tryInPlace = false;
 };
 
-// Step 4: a synced copy with the bytes added, renamed over the file.
-CopyResult replaceWithAppended(int file, const struct stat &state, const std::string &target,
-                               const std::string &added)
+// Whether a copy that could not be made for `error` leaves the in-place way open. An append
+// may go in place on a full disk (the room for its record is set aside first); a whole write
+// may not, since a kill in the middle would leave neither the old content nor the new.
+using InPlaceAfter = bool (*)(int error);
+
+bool appendInPlaceAfter(int error)
 {
-    const std::string folder = folderOf(target);
-    const std::string copyPath = folder + "/." + nameOf(target) + ".appending";
-    ::unlink(copyPath.c_str());
-    Descriptor copy(::open(copyPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    return noRoomForCopy(error);
+}
+
+bool writeInPlaceAfter(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+// The copy: a temporary file beside `target`, filled by `fill`, given the attributes of the
+// file it replaces (`original` and its `state`; none for a new file), synced and renamed over
+// the target.
+CopyOutcome replaceByCopy(const std::string &target, int original, const struct stat *state,
+                          const std::function<bool(int)> &fill, InPlaceAfter inPlaceAfter)
+{
+    files::removeLeftovers(target);
+    std::string copyPath;
+    // A copy of an existing file is readable by its maker alone until it has the file's
+    // attributes; a new file is made as the system makes new files.
+    Descriptor copy(files::makeTemporaryBeside(target, state ? 0600 : 0666, copyPath));
     if (!copy.valid())
-        return {errno, true};
-    // The copy takes the database's permissions and, where the system lets us, its owner.
-    ::fchmod(copy.get(), state.st_mode & 07777);
-    [[maybe_unused]] const int owned = ::fchown(copy.get(), state.st_uid, state.st_gid);
-    if (!copyContent(file, copy.get(), state.st_size) || !writeAll(copy.get(), added.data(), added.size())
-        || ::fsync(copy.get()) != 0 || ::close(copy.release()) != 0) {
-        const int error = errno;
+        return {lastError(), state && inPlaceAfter(errno)};
+    const auto discard = [&](std::error_code error, bool tryInPlace) {
         ::unlink(copyPath.c_str());
-        return {error, true};
+        return CopyOutcome{error, tryInPlace};
+    };
+    if (state && !matchAttributes(copy.get(), original, *state))
+        return discard(systemError(EPERM), true);
+    if (!fill(copy.get()) || ::fsync(copy.get()) != 0) {
+        const int error = errno;
+        return discard(systemError(error), state && inPlaceAfter(error));
     }
     if (::rename(copyPath.c_str(), target.c_str()) != 0) {
+        // A sticky folder refuses the rename over another user's file (EPERM).
         const int error = errno;
-        ::unlink(copyPath.c_str());
-        return {error, false};
+        return discard(systemError(error), state && (error == EPERM || error == EACCES));
     }
-    syncFolder(folder);
+    syncFolder(files::folderOf(target));
     return {};
 }
 
-// The fallback: the bytes written at the end under the lock, taken back on failure.
-int appendInPlace(int file, off_t size, const std::string &added)
+// The in-place way of an append: the bytes written at the end under the lock, taken back on
+// failure.
+std::error_code appendInPlace(int file, off_t size, const std::string &added)
 {
+    if (!reserve(file, size, off_t(added.size())))
+        return lastError();
     if (!writeAllAt(file, added.data(), added.size(), size) || ::fdatasync(file) != 0) {
         const int error = errno;
         [[maybe_unused]] const int truncated = ::ftruncate(file, size);
-        return error;
+        return systemError(error);
     }
-    return 0;
+    return {};
+}
+
+// The in-place way of a whole write: the new content over the old one, the old one put back
+// on failure.
+std::error_code writeInPlace(const std::string &target, int openFlags, const QByteArray &bytes)
+{
+    const Descriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | openFlags));
+    if (!file.valid())
+        return lastError();
+    struct stat state;
+    if (::fstat(file.get(), &state) != 0)
+        return lastError();
+    if (!S_ISREG(state.st_mode))
+        return FileProblem::NotARegularFile;
+    if (!clearNonBlocking(file.get()) || !lockWithin(file.get()) || ::fstat(file.get(), &state) != 0)
+        return lastError();
+    if (state.st_size > InPlaceLimit)
+        return systemError(EFBIG);
+    std::string old(std::size_t(state.st_size), '\0');
+    if (!readAllAt(file.get(), old.data(), old.size(), 0))
+        return lastError();
+    const off_t size = off_t(bytes.size());
+    if (!reserve(file.get(), 0, size))
+        return lastError();
+    if (!writeAllAt(file.get(), bytes.constData(), std::size_t(bytes.size()), 0) || ::ftruncate(file.get(), size) != 0
+        || ::fdatasync(file.get()) != 0) {
+        const int error = errno;
+        if (writeAllAt(file.get(), old.data(), old.size(), 0) && ::ftruncate(file.get(), state.st_size) == 0)
+            ::fdatasync(file.get());
+        return systemError(error);
+    }
+    return {};
+}
+
+// Writes into a device or a fifo as a shell's redirection would, never waiting on a fifo
+// that nobody reads (ENXIO).
+std::error_code writeSpecial(const std::string &target, int openFlags, const char *data, std::size_t size)
+{
+    const Descriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | openFlags));
+    if (!file.valid() || !clearNonBlocking(file.get()))
+        return lastError();
+    return writeAll(file.get(), data, size) ? std::error_code() : lastError();
+}
+
+// Opening flags for a resolved path: never through a link, but for the system's own links.
+int noFollow(const files::ResolvedPath &resolved)
+{
+    return resolved.kernelFollows ? 0 : O_NOFOLLOW;
+}
+
+int statResolved(const files::ResolvedPath &resolved, struct stat &state)
+{
+    return resolved.kernelFollows ? ::stat(resolved.path.c_str(), &state) : ::lstat(resolved.path.c_str(), &state);
 }
 
 } // namespace
 
-bool isSpecialFile(const QString &path)
+std::error_code writeWhole(const QString &path, const QByteArray &bytes)
 {
+    files::ResolvedPath resolved;
+    if (const std::error_code error = files::resolveTrusted(localPath(path), resolved))
+        return error;
+    const std::string &target = resolved.path;
+    const auto fill = [&](int copy) { return writeAll(copy, bytes.constData(), std::size_t(bytes.size())); };
     struct stat state;
-    return ::stat(localPath(path).c_str(), &state) == 0 && !S_ISREG(state.st_mode) && !S_ISDIR(state.st_mode);
-}
-
-int writeSpecialFile(const QString &path, const QByteArray &bytes)
-{
-    const Descriptor file(openForWriting(path, false));
-    if (!file.valid())
-        return errno;
-    return writeAll(file.get(), bytes.constData(), std::size_t(bytes.size())) ? 0 : errno;
-}
-
-int openForWriting(const QString &path, bool truncate)
-{
-    Descriptor file(::open(localPath(path).c_str(),
-                           O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (truncate ? O_TRUNC : O_APPEND), 0666));
-    if (!file.valid() || !clearNonBlocking(file.get()))
-        return -1;
-    return file.release();
-}
-
-int appendWhole(const QString &path, const QByteArray &titleIfEmpty, const QByteArray &bytes)
-{
-    const std::string target = finalTarget(localPath(path));
-    if (isSpecialFile(path)) {
-        const Descriptor file(::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
-        if (!file.valid() || !clearNonBlocking(file.get()))
-            return errno;
-        return writeAll(file.get(), bytes.constData(), std::size_t(bytes.size())) ? 0 : errno;
+    if (statResolved(resolved, state) != 0) {
+        if (errno != ENOENT)
+            return lastError();
+        return replaceByCopy(target, -1, nullptr, fill, writeInPlaceAfter).error;
     }
+    if (S_ISDIR(state.st_mode))
+        return systemError(EISDIR);
+    // A device or a fifo gets the bytes as it is; putting a regular file in its place would
+    // take it away from whatever reads it (and, for root, from the whole system).
+    if (!S_ISREG(state.st_mode))
+        return writeSpecial(target, noFollow(resolved), bytes.constData(), std::size_t(bytes.size()));
+    if (!resolved.kernelFollows && copyCanMatch(state)) {
+        const Descriptor original(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (original.valid() && ::fstat(original.get(), &state) == 0 && S_ISREG(state.st_mode)) {
+            const CopyOutcome copied = replaceByCopy(target, original.get(), &state, fill, writeInPlaceAfter);
+            if (!copied.tryInPlace)
+                return copied.error;
+        }
+    }
+    return writeInPlace(target, noFollow(resolved), bytes);
+}
+
+std::error_code appendWhole(const QString &path, const QByteArray &titleIfEmpty, const QByteArray &bytes)
+{
+    files::ResolvedPath resolved;
+    if (const std::error_code error = files::resolveTrusted(localPath(path), resolved))
+        return error;
+    const std::string &target = resolved.path;
+    struct stat state;
+    if (statResolved(resolved, state) == 0 && !S_ISREG(state.st_mode) && !S_ISDIR(state.st_mode))
+        return writeSpecial(target, noFollow(resolved) | O_APPEND, bytes.constData(), std::size_t(bytes.size()));
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
-        const Descriptor file(::open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666));
+        const Descriptor file(
+            ::open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow(resolved), 0666));
         if (!file.valid())
-            return errno;
+            return lastError();
         struct stat locked;
         if (::fstat(file.get(), &locked) != 0)
-            return errno;
+            return lastError();
         if (S_ISDIR(locked.st_mode))
-            return EISDIR;
+            return systemError(EISDIR);
         if (!S_ISREG(locked.st_mode))
-            return EINVAL;
+            return FileProblem::NotARegularFile;
         if (!lockWithin(file.get()))
-            return errno;
+            return lastError();
         struct stat named;
         if (::stat(target.c_str(), &named) != 0 || !sameFile(named, locked))
             continue;
         if (::fstat(file.get(), &locked) != 0)
-            return errno;
+            return lastError();
 
         std::string added;
         if (locked.st_size == 0)
@@ -334,66 +523,139 @@ int appendWhole(const QString &path, const QByteArray &titleIfEmpty, const QByte
             added = "\r\n";
         added.append(bytes.constData(), std::size_t(bytes.size()));
 
-        const CopyResult copied = replaceWithAppended(file.get(), locked, target, added);
-        if (copied.error == 0)
-            return 0;
-        if (copied.copyFailed && noRoomForCopy(copied.error))
-            return appendInPlace(file.get(), locked.st_size, added);
-        return copied.error;
+        const bool sparse = off_t(locked.st_blocks) * 512 < locked.st_size;
+        if (!resolved.kernelFollows && locked.st_size <= CopyLimit && !sparse && copyCanMatch(locked)) {
+            const CopyOutcome copied = replaceByCopy(target, file.get(), &locked, [&](int copy) {
+                return copyContent(file.get(), copy, locked.st_size) && writeAll(copy, added.data(), added.size());
+            }, appendInPlaceAfter);
+            if (!copied.tryInPlace)
+                return copied.error;
+        }
+        return appendInPlace(file.get(), locked.st_size, added);
     }
-    return EAGAIN;
+    return systemError(EAGAIN);
 }
 
-int checkCanWrite(const QString &path)
+std::error_code checkCanWrite(const QString &path)
 {
-    const std::string target = finalTarget(localPath(path));
+    files::ResolvedPath resolved;
+    if (const std::error_code error = files::resolveTrusted(localPath(path), resolved))
+        return error;
+    const std::string &target = resolved.path;
     struct stat state;
-    if (::stat(target.c_str(), &state) == 0) {
-        if (S_ISDIR(state.st_mode))
-            return EISDIR;
-        if (!S_ISREG(state.st_mode))
-            return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
+    const bool exists = statResolved(resolved, state) == 0;
+    if (exists && S_ISDIR(state.st_mode))
+        return systemError(EISDIR);
+    if (exists && !S_ISREG(state.st_mode))
+        return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? std::error_code() : lastError();
+    std::string probe;
+    const Descriptor made(files::makeTemporaryBeside(target, 0600, probe));
+    if (made.valid()) {
+        ::unlink(probe.c_str());
+        return {};
     }
-    std::string probe = folderOf(target) + "/." + nameOf(target) + ".XXXXXX";
-    const Descriptor made(::mkostemp(probe.data(), O_CLOEXEC));
-    if (!made.valid())
-        return errno;
-    ::unlink(probe.c_str());
-    return 0;
+    const int error = errno;
+    // No copy can be made, but an existing file can still be written in place.
+    if (exists && writeInPlaceAfter(error) && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0)
+        return {};
+    return systemError(error);
 }
 
-int readSmallFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+OpenedFile openForWriting(const QString &path, bool truncate)
 {
-    bytes.clear();
-    const std::string local = localPath(path);
-    struct stat state;
+    files::ResolvedPath resolved;
+    if (const std::error_code error = files::resolveTrusted(localPath(path), resolved))
+        return {-1, error};
+    Descriptor file(::open(resolved.path.c_str(),
+                           O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow(resolved) | (truncate ? O_TRUNC : O_APPEND),
+                           0666));
+    if (!file.valid() || !clearNonBlocking(file.get()))
+        return {-1, lastError()};
+    return {file.release(), {}};
+}
+
+OpenedFile openForReading(const QString &path, bool streams)
+{
+    files::ResolvedPath resolved;
+    if (const std::error_code error = files::resolveTrusted(localPath(path), resolved))
+        return {-1, error};
     // Looked at before opening, so that opening a device has no effect on it, and again once
     // open, in case the name was given to another file in between.
-    if (::stat(local.c_str(), &state) != 0)
-        return errno;
-    if (!S_ISREG(state.st_mode))
-        return S_ISDIR(state.st_mode) ? EISDIR : EINVAL;
-    const Descriptor file(::open(local.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file.valid())
-        return errno;
+    struct stat state;
+    if (::stat(resolved.path.c_str(), &state) != 0)
+        return {-1, lastError()};
+    const auto acceptable = [streams](const struct stat &seen) -> std::error_code {
+        if (S_ISREG(seen.st_mode) || (streams && S_ISFIFO(seen.st_mode)))
+            return {};
+        return S_ISDIR(seen.st_mode) ? systemError(EISDIR) : make_error_code(FileProblem::NotARegularFile);
+    };
+    if (const std::error_code refused = acceptable(state))
+        return {-1, refused};
+    Descriptor file(::open(resolved.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noFollow(resolved)));
+    if (!file.valid() || ::fstat(file.get(), &state) != 0)
+        return {-1, lastError()};
+    if (const std::error_code refused = acceptable(state))
+        return {-1, refused};
+    const bool stream = S_ISFIFO(state.st_mode);
+    if (!stream && !clearNonBlocking(file.get()))
+        return {-1, lastError()};
+    return {file.release(), {}, stream};
+}
+
+qint64 readStream(int fd, char *buffer, qint64 size, bool first, std::chrono::milliseconds firstByteWait,
+                  std::error_code &error)
+{
+    error.clear();
+    for (;;) {
+        // A fifo that no program has opened for writing shows nothing, not even its end, so
+        // the first byte is waited for only so long; after it, a writer holds the other end
+        // and its end is seen.
+        pollfd watched{fd, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, first ? int(firstByteWait.count()) : -1);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            error = lastError();
+            return -1;
+        }
+        if (ready == 0) {
+            error = FileProblem::NothingArrived;
+            return -1;
+        }
+        const ssize_t got = ::read(fd, buffer, std::size_t(size));
+        if (got >= 0)
+            return got;
+        if (errno != EAGAIN && errno != EINTR) {
+            error = lastError();
+            return -1;
+        }
+    }
+}
+
+std::error_code readSmallFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+{
+    bytes.clear();
+    const OpenedFile opened = openForReading(path);
+    if (opened.error)
+        return opened.error;
+    const Descriptor file(opened.fd);
+    struct stat state;
     if (::fstat(file.get(), &state) != 0)
-        return errno;
-    if (!S_ISREG(state.st_mode))
-        return EINVAL;
+        return lastError();
     if (state.st_size > maxBytes)
-        return EFBIG;
+        return systemError(EFBIG);
     // One byte past the bound is asked for, so that a file that grew since is told apart.
     try {
         bytes.resize(qsizetype(state.st_size) + 1);
     } catch (const std::bad_alloc &) {
-        return ENOMEM;
+        return systemError(ENOMEM);
     }
     qsizetype have = 0;
     for (;;) {
         if (have == bytes.size()) {
             if (have > maxBytes) {
                 bytes.clear();
-                return EFBIG;
+                return systemError(EFBIG);
             }
             bytes.resize(qMin<qint64>(maxBytes + 1, qint64(have) * 2 + 4096));
         }
@@ -401,7 +663,7 @@ int readSmallFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
+            const std::error_code error = lastError();
             bytes.clear();
             return error;
         }
@@ -410,7 +672,30 @@ int readSmallFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
         have += got;
     }
     bytes.resize(have);
-    return 0;
+    return {};
+}
+
+QString causeText(const std::error_code &error)
+{
+    if (error.category() == files::fileProblemCategory())
+        return QString::fromStdString(error.message());
+    switch (error.value()) {
+    case ENOENT: return QStringLiteral("no such file or folder");
+    case ENOTDIR: return QStringLiteral("a part of the path is a file, not a folder");
+    case EISDIR: return QStringLiteral("it is a folder");
+    case EACCES:
+    case EPERM: return QStringLiteral("permission denied");
+    case EROFS: return QStringLiteral("the file system is read-only");
+    case ENOSPC: return QStringLiteral("the disk is full");
+    case EDQUOT: return QStringLiteral("the disk quota is used up");
+    case EFBIG: return QStringLiteral("the file is too large");
+    case ENAMETOOLONG: return QStringLiteral("the name is too long");
+    case ELOOP: return QStringLiteral("too many links");
+    case ENXIO: return QStringLiteral("no program reads from it");
+    case EWOULDBLOCK: return QStringLiteral("another program holds it");
+    case EIO: return QStringLiteral("an input/output error");
+    default: return QString::fromLocal8Bit(std::strerror(error.value())).toLower();
+    }
 }
 
 } // namespace zerith::durable

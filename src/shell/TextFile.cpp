@@ -3,11 +3,11 @@
 #include "platform/MessageBoxService.h"
 #include "platform/TextEncoding.h"
 #include "shell/DurableFile.h"
+#include "platform/TrustedPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -35,25 +35,24 @@ FileError folderError()
     return {75, QStringLiteral("Path/File access error")};
 }
 
-// The file error for what the system said (errno) when a file could not be written.
-FileError systemError(const QString &path, int error)
+// The file error for what the system said when a file could not be written.
+FileError systemError(const QString &path, const std::error_code &error)
 {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EIO:
-    case EFBIG:
-        return writeError();
-    case EISDIR:
-        return folderError();
-    default:
-        return openError(path);
-    }
+    FileError found;
+    if (error == files::FileProblem::NotARegularFile || error == std::errc::is_a_directory)
+        found = folderError();
+    else if (error.category() == std::generic_category()
+             && (error.value() == ENOSPC || error.value() == EDQUOT || error.value() == EIO || error.value() == EFBIG))
+        found = writeError();
+    else
+        found = openError(path);
+    found.cause = error;
+    return found;
 }
 
-std::optional<FileError> failure(const QString &path, int error)
+std::optional<FileError> failure(const QString &path, const std::error_code &error)
 {
-    if (error == 0)
+    if (!error)
         return std::nullopt;
     return systemError(path, error);
 }
@@ -98,26 +97,9 @@ bool checkWritable(const QStringList &lines, MessageBoxService &messages)
 
 std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &bytes)
 {
-    if (QFileInfo(path).isDir())
-        return folderError();
-    // A device or a fifo gets the bytes as it is; putting a regular file in its place would
-    // take it away from whatever reads it (and, for root, from the whole system).
-    if (durable::isSpecialFile(path))
-        return failure(path, durable::writeSpecialFile(path, bytes));
-    // (QSaveFile writes through a link to the file it names and keeps the link.)
-    QSaveFile file(path);
-    // Unbuffered, each write reaches the disk at once and a full disk is seen there: a
-    // buffered write would only fail inside commit(), which does not report it and would put
-    // the short file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (QFileInfo(path).fileName().isEmpty())
         return openError(path);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return writeError();
-    }
-    if (!file.commit())
-        return openError(path);
-    return std::nullopt;
+    return failure(path, durable::writeWhole(path, bytes));
 }
 
 std::optional<FileError> checkFileWritable(const QString &path)
@@ -149,9 +131,16 @@ std::optional<FileError> appendTextFile(const QString &path, const QStringList &
 std::optional<QByteArray> readSmallFile(const QString &path, qint64 maxBytes)
 {
     QByteArray bytes;
-    if (durable::readSmallFile(path, maxBytes, bytes) != 0)
+    if (durable::readSmallFile(path, maxBytes, bytes))
         return std::nullopt;
     return bytes;
+}
+
+QString fileErrorCause(const FileError &error)
+{
+    if (!error.cause)
+        return {};
+    return QStringLiteral("Cause: ") + durable::causeText(error.cause) + u'.';
 }
 
 } // namespace zerith

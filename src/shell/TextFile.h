@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <system_error>
 
 namespace zerith {
 
@@ -15,15 +16,17 @@ struct FileError
 {
     int number = 0;
     QString description;
+    // What the system said, for the command line and the details of a message.
+    std::error_code cause = {};
 };
 
 inline constexpr int PermissionDeniedError = 70;
 inline constexpr int UnwritableCharacterError = 93;
 
-// Writes the lines, each ended by CR LF, as the whole content of the file. An existing file
-// is replaced only once the new content is complete: a failed write leaves it as it was.
-// A link is followed (the file it names is replaced and the link kept); a device or a fifo is
-// written directly, never replaced. Text is written in Windows-1252; lines with a character
+// Writes the lines, each ended by CR LF, as the whole content of the file. A failed write
+// leaves an existing file as it was; its owner, group, mode, ACL and links are kept. A link
+// is followed (the file it names is replaced and the link kept) unless another user planted
+// it in a shared folder; a device or a fifo is written directly, never replaced. Text is written in Windows-1252; lines with a character
 // it cannot hold are refused before anything is written.
 std::optional<FileError> writeTextFile(const QString &path, const QStringList &lines);
 // The same with the bytes given as they are.
@@ -42,6 +45,10 @@ std::optional<FileError> appendTextFile(const QString &path, const QStringList &
 // The content of a small file read whole: nothing when it cannot be read, is larger than
 // `maxBytes`, or is not a regular file (a fifo or a device is never read from).
 std::optional<QByteArray> readSmallFile(const QString &path, qint64 maxBytes);
+
+// The system's cause of a file error as a line for the command line and a message's details
+// ("Cause: the disk is full."); empty when there is none.
+QString fileErrorCause(const FileError &error);
 
 // The message for a file that could not be written: the path, and the advice to check that
 // it is not write protected or in use.

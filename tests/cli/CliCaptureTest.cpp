@@ -285,11 +285,15 @@ TEST(CliCapture, AnOutputThatCannotBeWrittenIsFoundBeforeTheDumpAndADeviceIsNeve
     writeAll(folder.filePath(QStringLiteral("notes.txt")), "a file, not a folder");
 
     // Refused at once, before anything is waited for (nothing is ever played here).
-    for (const QString &out : {QStringLiteral("/proc/x.txt"), QStringLiteral("notes.txt/dump.txt")}) {
+    const std::pair<QString, QByteArray> outputs[] = {
+        {QStringLiteral("/proc/x.txt"), "Cause: no such file or folder.\n"},
+        {QStringLiteral("notes.txt/dump.txt"), "Cause: a part of the path is a file, not a folder.\n"},
+    };
+    for (const auto &[out, cause] : outputs) {
         CliProcess capture(folder.path(), {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--out"), out});
         ASSERT_TRUE(capture.finished(3000)) << out.toStdString() << ": waited for the instrument first";
         EXPECT_EQ(capture.code(), 1);
-        EXPECT_EQ(capture.err(), QByteArray("An error occurred while saving the file!\n"));
+        EXPECT_EQ(capture.err(), "An error occurred while saving the file!\n" + cause);
     }
 
     // A device node (root may make one: the null device) and a fifo with a reader get the
@@ -344,7 +348,7 @@ TEST(CliCapture, ACaptureThatCannotBeSavedIsKeptAndTheMessageSaysWhere)
     ASSERT_TRUE(capture.finished());
     EXPECT_EQ(capture.code(), 1);
     const QString kept = folder.filePath(QStringLiteral("LastCapture.txt"));
-    EXPECT_EQ(capture.err(), "An error occurred while saving the file!\nWhat was received is kept in "
-                                 + QFile::encodeName(kept) + "\n");
+    EXPECT_EQ(capture.err(), "An error occurred while saving the file!\nCause: the disk is full.\n"
+                             "What was received is kept in " + QFile::encodeName(kept) + "\n");
     EXPECT_EQ(readAll(kept), capturedForm(dump) + "\r\n");
 }

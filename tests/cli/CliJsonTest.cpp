@@ -4,10 +4,13 @@
 #include "CliRun.h"
 
 #include "cli/CliJson.h"
+#include "support/TestFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,17 +39,22 @@ bool hasMember(const std::string &out, const std::string &name, const std::strin
 
 } // namespace
 
-TEST(CliJson, NumbersKeepTheDigitsShownAndOtherTextsAreStrings)
+TEST(CliJson, NumbersKeepTheDigitsShownAndOtherTextsAreNullWithTheirReason)
 {
-    const struct { const char *shown; const char *json; } cases[] = {
-        {"744.00", "744.00"}, {"0.1146", "0.1146"}, {"-0.5", "-0.5"}, {"12", "12"}, {"  0.19 ", "0.19"},
-        {"1.5E-05", "1.5E-05"}, {"0", "0"},
-        // Not JSON numbers: written as the strings they are.
-        {"Overflow", "\"Overflow\""}, {"", "\"\""}, {"007", "\"007\""}, {".5", "\".5\""}, {"1.", "\"1.\""},
-        {"+3", "\"+3\""}, {"1,5", "\"1,5\""},
+    const struct { const char *shown; const char *json; const char *reason; } cases[] = {
+        {"744.00", "744.00", nullptr}, {"0.1146", "0.1146", nullptr}, {"-0.5", "-0.5", nullptr}, {"12", "12", nullptr},
+        {"  0.19 ", "0.19", nullptr}, {"1.5E-05", "1.5E-05", nullptr}, {"0", "0", nullptr},
+        // Not JSON numbers: null, with the text shown as the reason.
+        {"Overflow", "null", "\"Overflow\""}, {"Inf", "null", "\"Inf\""}, {"", "null", "\"empty\""},
+        {"007", "null", "\"007\""}, {".5", "null", "\".5\""}, {"1.", "null", "\"1.\""}, {"+3", "null", "\"+3\""},
+        {"1,5", "null", "\"1,5\""},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(CliJson::number(QString::fromLatin1(c.shown)), QString::fromLatin1(c.json)) << c.shown;
+    for (const auto &c : cases) {
+        CliJson::Members expected{{QStringLiteral("x"), QString::fromLatin1(c.json)}};
+        if (c.reason)
+            expected.append({QStringLiteral("xReason"), QString::fromLatin1(c.reason)});
+        EXPECT_EQ(CliJson::number(QStringLiteral("x"), QString::fromLatin1(c.shown)), expected) << c.shown;
+    }
     EXPECT_EQ(CliJson::string(QStringLiteral("a \"b\"\\\n\t\x01\u00e9")), QStringLiteral("\"a \\\"b\\\"\\\\\\n\\t\\u0001\u00e9\""));
     EXPECT_EQ(CliJson::object({}), QStringLiteral("{}"));
     EXPECT_EQ(CliJson::array({}), QStringLiteral("[]"));
@@ -204,4 +212,29 @@ TEST(CliHelp, EveryCommandListsItsOptionsOneALine)
     for (const auto &c : cases)
         EXPECT_NE(overview.out.find(std::string("\n  ") + c.command + ' '), std::string::npos) << c.command;
     EXPECT_NE(overview.out.find("\n  --version "), std::string::npos);
+}
+
+// A number the window cannot show as one ("Inf", "Overflow") is null in JSON, with the text
+// the window shows as its reason.
+TEST(CliJson, NumbersTheWindowCannotShowAreNullWithTheirReason)
+{
+    QTemporaryDir dir;
+    const QByteArray er = readAll(ErProbe);
+    const QString tinyLife = dir.filePath(QStringLiteral("tiny-life.txt"));
+    writeAll(tinyLife, QByteArray(er).replace("Probe Life: 10", "Probe Life: 1e-308"));
+    const CliRun life = runCli({QStringLiteral("life"), tinyLife, QStringLiteral("TANK-01"), QStringLiteral("--json")});
+    ASSERT_EQ(life.code, 0) << life.err;
+    const QJsonObject used = parsed(life).object();
+    EXPECT_TRUE(used.value(QStringLiteral("lifeUsed")).isNull()) << life.out;
+    EXPECT_EQ(used.value(QStringLiteral("lifeUsedReason")).toString(), QStringLiteral("Inf"));
+
+    const QString huge = dir.filePath(QStringLiteral("huge.txt"));
+    writeAll(huge, QString::fromLatin1(er).replace(QRegularExpression(QStringLiteral(",0\\.\\d+,")),
+                                                   QStringLiteral(",3.4e38,")).toLatin1());
+    const CliRun stats = runCli({QStringLiteral("stats"), huge, QStringLiteral("TANK-01"), QStringLiteral("--json")});
+    ASSERT_EQ(stats.code, 0) << stats.err;
+    const QJsonObject panel = parsed(stats).object();
+    EXPECT_TRUE(panel.value(QStringLiteral("mean")).isNull()) << stats.out;
+    EXPECT_EQ(panel.value(QStringLiteral("meanReason")).toString(), QStringLiteral("Overflow"));
+    EXPECT_TRUE(panel.value(QStringLiteral("maximum")).isDouble()) << stats.out;
 }

@@ -77,9 +77,15 @@ TEST(CliOutput, EndlessOrHugeInputEndsWithAMessageUnderAMemoryLimit)
         ASSERT_TRUE(oneLine.open(QIODevice::WriteOnly));
         ASSERT_TRUE(oneLine.resize(qint64(1) << 30));
     }
-    for (const QString &input : {QStringLiteral("/dev/zero"), folder.filePath(QStringLiteral("one-line.txt"))}) {
+    // A device is refused before it is read; a file with a line without end is read until the
+    // line is too long.
+    const std::pair<QString, QByteArray> inputs[] = {
+        {QStringLiteral("/dev/zero"), "Error in File Handling!\nCause: it is not a file (a fifo, a device or a socket).\n"},
+        {folder.filePath(QStringLiteral("one-line.txt")), "Error in File Handling!\n"},
+    };
+    for (const auto &[input, message] : inputs) {
         const ShellRun run = shell(QStringLiteral("ulimit -v 1000000; $CLI probes '") + input + u'\'');
         EXPECT_EQ(run.code, 1) << input.toStdString();
-        EXPECT_EQ(run.err, QByteArray("Error in File Handling!\n")) << input.toStdString();
+        EXPECT_EQ(run.err, message) << input.toStdString();
     }
 }

@@ -46,7 +46,8 @@ TEST(Cli, ProbesListsTheProbeIdsInFileOrder)
 
     const CliRun missing = run({QStringLiteral("probes"), QStringLiteral("/no/such/file.txt")});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, "Error in File Handling!\n");
+    // The message the window gives, and under it what the system said.
+    EXPECT_EQ(missing.err, "Error in File Handling!\nCause: no such file or folder.\n");
     EXPECT_TRUE(missing.out.empty());
 
     EXPECT_EQ(run({QStringLiteral("probes")}).code, 2);

@@ -1,6 +1,7 @@
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
+#include "platform/TrustedPath.h"
 #include "shell/TextFile.h"
 
 #include <QFile>
@@ -317,7 +318,7 @@ TEST(DataFileLoader, RefusesEndlessOrHugeInputWithBoundedMemory)
 // A file that can be read only once, such as a pipe (`zerith-cli probes /dev/stdin`, a
 // shell's <(...)), loads as the same bytes in a file do; one beyond the largest data file is
 // refused.
-TEST(DataFileLoader, ReadsAPipeAsItReadsAFile)
+TEST(DataFileLoader, ReadsAPipeWhenAskedAsItReadsAFile)
 {
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("pipe"));
@@ -338,6 +339,7 @@ TEST(DataFileLoader, ReadsAPipeAsItReadsAFile)
                     return; // the reader has gone
         });
         DataFileLoader loader;
+        loader.setReadsStreams(true);
         const bool loadedOk = loader.load(pipe);
         writer.join();
         return std::make_pair(loadedOk, loader.contents());
@@ -356,13 +358,32 @@ TEST(DataFileLoader, ReadsAPipeAsItReadsAFile)
     std::signal(SIGPIPE, previous);
 }
 
+// A window never waits on a fifo: it is refused before it is opened. The command line, which
+// may be given one, waits a few seconds for a writer and then says that nothing came.
+TEST(DataFileLoader, AFifoWithoutAWriterIsRefusedOrGivenUpOn)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    DataFileLoader windows;
+    EXPECT_FALSE(windows.load(fifo));
+    EXPECT_EQ(windows.failureCause(), files::FileProblem::NotARegularFile);
+
+    DataFileLoader commandLine;
+    commandLine.setReadsStreams(true);
+    EXPECT_FALSE(commandLine.load(fifo));
+    EXPECT_EQ(commandLine.failureCause(), files::FileProblem::NothingArrived);
+}
+
 TEST(DataFileLoader, ReportsFilesThatCannotBeRead)
 {
     QTemporaryDir dir;
     DataFileLoader loader;
     EXPECT_FALSE(loader.load(QString()));
     EXPECT_FALSE(loader.load(dir.filePath(QStringLiteral("missing.txt"))));
+    EXPECT_EQ(loader.failureCause(), std::errc::no_such_file_or_directory);
     EXPECT_FALSE(loader.load(dir.path())); // a folder
+    EXPECT_EQ(loader.failureCause(), std::errc::is_a_directory);
 }
 
 TEST(DataFileLoader, ReportsProgressUpToTheFileLength)

@@ -304,8 +304,8 @@ TEST_F(DownloadCenterTest, PortDescriptionsNameTheDeviceReached)
 {
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("COM3"))));
     const QString link = QDir(folder.path()).absoluteFilePath(QStringLiteral("COM3"));
-    fakes.serialPorts.devices.insert(link, {true, true, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART")});
-    fakes.serialPorts.devices.insert(QStringLiteral("/dev/ttyS0"), {true, true, {}, {}});
+    fakes.serialPorts.devices.insert(link, {true, true, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"), {}, {}, {}, {}});
+    fakes.serialPorts.devices.insert(QStringLiteral("/dev/ttyS0"), {true, true, {}, {}, {}, {}, {}, {}});
     EXPECT_EQ(center.portDescription(3), QStringLiteral("COM3 \u2192 /dev/ttyUSB0 (FT232R USB UART)"));
     EXPECT_EQ(center.portDescription(1), QStringLiteral("/dev/ttyS0"));
     EXPECT_EQ(center.portDescription(12), QStringLiteral("/dev/ttyS11 (not present)"));

@@ -5,7 +5,7 @@ namespace zerith::test {
 MessageAnswer FakeMessageBox::show(const QString &text, const QString &title, MessageIcon icon,
                                    MessageButtons buttons)
 {
-    shown.append({text, title, icon, buttons});
+    shown.append({text, title, icon, buttons, {}});
     if (whileShown)
         whileShown(shown.last());
     if (!answers.isEmpty())
@@ -17,6 +17,15 @@ MessageAnswer FakeMessageBox::show(const QString &text, const QString &title, Me
     case MessageButtons::OkCancel: break;
     }
     return MessageAnswer::Ok;
+}
+
+void FakeMessageBox::showFailure(const QString &text, const QString &title, MessageIcon icon, const QString &cause)
+{
+    shown.append({text, title, icon, MessageButtons::Ok, cause});
+    if (whileShown)
+        whileShown(shown.last());
+    if (!answers.isEmpty())
+        answers.dequeue();
 }
 
 QStringList FakeMessageBox::texts() const

@@ -34,10 +34,12 @@ public:
         QString title;
         MessageIcon icon;
         MessageButtons buttons;
+        QString cause; // the details of a failure's message
     };
 
     MessageAnswer show(const QString &text, const QString &title, MessageIcon icon,
                        MessageButtons buttons) override;
+    void showFailure(const QString &text, const QString &title, MessageIcon icon, const QString &cause) override;
 
     QList<Shown> shown;
     QQueue<MessageAnswer> answers;

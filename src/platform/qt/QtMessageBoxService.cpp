@@ -35,11 +35,25 @@ QMessageBox::StandardButtons toQtButtons(MessageButtons buttons)
 MessageAnswer QtMessageBoxService::show(const QString &text, const QString &title, MessageIcon icon,
                                         MessageButtons buttons)
 {
+    return present(text, title, icon, buttons, QString());
+}
+
+void QtMessageBoxService::showFailure(const QString &text, const QString &title, MessageIcon icon, const QString &cause)
+{
+    present(text, title, icon, MessageButtons::Ok, cause);
+}
+
+MessageAnswer QtMessageBoxService::present(const QString &text, const QString &title, MessageIcon icon,
+                                           MessageButtons buttons, const QString &details)
+{
     // Message texts join their lines with CR LF; the dialog wants plain line feeds.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(toQtIcon(icon), title, shown, toQtButtons(buttons), QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // The message stays as the program words it; what the system said is one click away.
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.setEscapeButton(buttons == MessageButtons::YesNo ? QMessageBox::No
                         : buttons == MessageButtons::Ok  ? QMessageBox::Ok
                                                          : QMessageBox::Cancel);

@@ -1,5 +1,7 @@
 #include "platform/serial/SerialDeviceCheck.h"
 
+#include "platform/TrustedPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,6 +134,13 @@ Problem problem(const QString &device)
     const QFileInfo entry(device);
     struct stat link = {};
     const bool isLink = ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    // A port link another user planted in a shared folder is not followed.
+    files::ResolvedPath resolved;
+    if (files::resolveTrusted(path.toStdString(), resolved) == files::FileProblem::LinkFromAnotherUser)
+        return {SerialOpenError::CannotOpen,
+                QStringLiteral("%1 is a link that another user made in a folder everyone may write; such a link "
+                               "is not followed.")
+                    .arg(device)};
     struct stat status = {};
     if (::stat(path.constData(), &status) != 0) {
         const int error = errno;
