@@ -28,10 +28,39 @@ QStringList CliArguments::excluded() const
 {
     QStringList numbers;
     for (const QString &value : values(QStringLiteral("exclude")))
-        for (const QString &number : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        for (const QString &number : value.split(QLatin1Char(',')))
             numbers << number.trimmed();
     return numbers;
 }
+
+QString notValue(const QString &problem, const QString &value)
+{
+    return problem + QStringLiteral(", not \"") + value + u'"';
+}
+
+namespace {
+
+bool isReadingNumber(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Why the values of --exclude are no list of reading numbers; empty when they are.
+QString exclusionProblem(const CliArguments &parsed)
+{
+    for (const QString &value : parsed.values(QStringLiteral("exclude")))
+        for (const QString &number : value.split(QLatin1Char(',')))
+            if (!isReadingNumber(number.trimmed()))
+                return notValue(QStringLiteral("--exclude takes reading numbers N[,N...]"), value);
+    return {};
+}
+
+} // namespace
 
 CliArguments parseCliArguments(const QStringList &arguments, const QStringList &valueOptions, const QStringList &flags)
 {
@@ -74,6 +103,7 @@ CliArguments parseCliArguments(const QStringList &arguments, const QStringList &
             return parsed;
         }
     }
+    parsed.problem = exclusionProblem(parsed);
     return parsed;
 }
 

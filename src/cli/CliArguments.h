@@ -34,8 +34,11 @@ struct CliOptionHelp
     QString description;
 };
 
+// A usage problem that names the value given: `problem` followed by `, not "VALUE"`.
+QString notValue(const QString &problem, const QString &value);
+
 // Reads `arguments` (those after the subcommand): `valueOptions` take a value, `flags` none;
-// --help is a flag of every command.
+// --help is a flag of every command. Reading numbers given to --exclude must be whole numbers.
 CliArguments parseCliArguments(const QStringList &arguments, const QStringList &valueOptions, const QStringList &flags);
 
 } // namespace zerith

@@ -90,14 +90,23 @@ bool drawProbeChart(const CliArguments &args, const QString &command, ChartRun &
             last = range[1].toInt(&lastOk);
         }
         if (!firstOk || !lastOk || first < 1 || last < first) {
-            code = usageError(err, command, QStringLiteral("--rows takes two row numbers A-B, A from 1 and B from A"));
+            code = usageError(err, command, notValue(QStringLiteral("--rows takes two row numbers A-B, A from 1 and B from A"),
+                                                     args.value(QStringLiteral("rows"))));
             return false;
         }
     }
     if (!openChart(args, run, err, code))
         return false;
+    const int included = run.state.probeData->includedRows();
     if (!args.has(QStringLiteral("rows")))
-        last = run.state.probeData->includedRows();
+        last = included;
+    else if (last > included) {
+        // A range past the probe's readings is not cut to them without a word.
+        code = failWith(err, QStringLiteral("--rows %1: %2 has %3 included readings.")
+                                 .arg(args.value(QStringLiteral("rows")), args.positional[1])
+                                 .arg(included));
+        return false;
+    }
     run.document.pointTexts = pointTexts;
     run.document.drawChart(ChartDocument::LineChart, first, last);
     if (printMessages(run.messages, err) != 0) {
@@ -189,7 +198,8 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     const int p1 = args.positional[2].toInt(&ok1);
     const int p2 = args.positional[3].toInt(&ok2);
     if (!ok1 || !ok2)
-        return usageError(err, command, QStringLiteral("the chart positions are whole numbers"));
+        return usageError(err, command, notValue(QStringLiteral("the chart positions are whole numbers"),
+                                                 args.positional[ok1 ? 3 : 2]));
     ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
     int code = 0;
     if (!openChart(args, run, err, code))
@@ -260,15 +270,16 @@ int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         return usageError(err, command, QStringLiteral("--out names the picture file to write"));
     const std::optional<PictureFormat> format = pictureFormatOf(path);
     if (!format)
-        return usageError(err, command, QStringLiteral("--out names a .png, .svg or .pdf file"));
+        return usageError(err, command, notValue(QStringLiteral("--out names a .png, .svg or .pdf file"), path));
     // A PNG is twice the size of the chart on the window's first opening, as Save Chart As offers.
     QSize size = *format == PictureFormat::Png ? DefaultChartLayout * 2 : DefaultChartLayout;
     if (args.has(QStringLiteral("size"))) {
         const std::optional<QSize> asked = parsePictureSize(args.value(QStringLiteral("size")));
         if (!asked)
             return usageError(err, command,
-                              QStringLiteral("--size takes WIDTHxHEIGHT in pixels, from 16 to %1 each way")
-                                  .arg(LargestPictureSide));
+                              notValue(QStringLiteral("--size takes WIDTHxHEIGHT in pixels, from 16 to %1 each way")
+                                           .arg(LargestPictureSide),
+                                       args.value(QStringLiteral("size"))));
         size = *asked;
     }
     ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());

@@ -21,6 +21,7 @@
 #include "shell/NumberText.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -85,6 +86,17 @@ bool openProbeTable(const QString &file, const QString &probe, const QStringList
     const int rows = int(contents.rows.size());
     table.fill(loader.takeRows(), rows, probe, ProbeDataSet::valueHeading(contents.probeType, contents.instrumentType));
     table.sortIncludedFirst();
+    // A reading the probe does not have is a mistake on the command line, not one to pass over.
+    if (!excluded.isEmpty()) {
+        QSet<QString> readings;
+        for (int row = 1; row <= table.dataRows(); ++row)
+            readings.insert(table.dataCell(row, ProbeDataSet::ReadingNumber));
+        for (const QString &number : excluded)
+            if (!readings.contains(number)) {
+                code = failWith(err, QStringLiteral("--exclude %1: %2 has no reading %1.").arg(number, probe));
+                return false;
+            }
+    }
     table.excludeReadings(excluded);
     return true;
 }
@@ -153,7 +165,8 @@ int portsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     if (!assign.isEmpty() || !unassign.isEmpty()) {
         const std::optional<int> number = SerialPortNames::portNumber(assign.isEmpty() ? unassign[0] : assign[0]);
         if (!number)
-            return usageError(err, command, QStringLiteral("a port is named COM1 to COM30"));
+            return usageError(err, command, notValue(QStringLiteral("a port is named COM1 to COM30"),
+                                                     assign.isEmpty() ? unassign[0] : assign[0]));
         if (args.positional.size() != (assign.isEmpty() ? 0 : 1))
             return usageError(err, command, assign.isEmpty() ? QStringLiteral("--unassign takes the port alone")
                                                              : QStringLiteral("--assign takes a port and a device"));
@@ -183,12 +196,13 @@ int captureCommand(const CliArguments &args, std::ostream &out, std::ostream &er
     else if (model == QLatin1String("KT4400"))
         request.baudRate = DownloadCenter::KT4400;
     else
-        return usageError(err, command, QStringLiteral("--model takes KT2200 or KT4400"));
+        return usageError(err, command, notValue(QStringLiteral("--model takes KT2200 or KT4400"), model));
     if (args.has(QStringLiteral("idle"))) {
         bool ok = false;
         const double seconds = args.value(QStringLiteral("idle")).toDouble(&ok);
         if (!ok || !(seconds >= 0) || seconds > 86400)
-            return usageError(err, command, QStringLiteral("--idle takes seconds, 0 to 86400"));
+            return usageError(err, command, notValue(QStringLiteral("--idle takes seconds, 0 to 86400"),
+                                                     args.value(QStringLiteral("idle"))));
         request.idleMilliseconds = int(seconds * 1000 + 0.5);
     }
     request.outFile = args.value(QStringLiteral("out"));
@@ -217,7 +231,7 @@ int helpCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         bool ok = false;
         topic = args.positional[0].toInt(&ok);
         if (!ok || !HelpTopics::node(topic))
-            return usageError(err, command, QStringLiteral("a topic is a number from 1 to 26"));
+            return usageError(err, command, notValue(QStringLiteral("a topic is a number from 1 to 26"), args.positional[0]));
     }
     const QString file = args.has(QStringLiteral("file")) ? args.value(QStringLiteral("file")) : locateHelpFile();
     const HelpFile help = readHelpFile(file);

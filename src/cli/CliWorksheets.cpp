@@ -128,20 +128,24 @@ Outcome applyCouponOption(CouponWorksheet &sheet, CliMessageBox &messages, const
             continue;
         const int index = value == QLatin1String(unit.metric) ? 0 : value == QLatin1String(unit.english) ? 1 : -1;
         if (index < 0)
-            return usage(QStringLiteral("--%1 takes %2 or %3")
-                             .arg(name, QLatin1String(unit.metric), QLatin1String(unit.english)));
+            return usage(notValue(QStringLiteral("--%1 takes %2 or %3")
+                                      .arg(name, QLatin1String(unit.metric), QLatin1String(unit.english)),
+                                  value));
         if (!checkOnly)
             (sheet.*unit.choose)(index);
         return {};
     }
     if (name == QLatin1String("type")) {
+        if (!CouponCatalogue::couponTypeList().contains(value))
+            return usage(notValue(QStringLiteral("--type takes ") + CouponCatalogue::couponTypeList().join(QLatin1String(", ")),
+                                  value));
         sheet.chooseCouponType(value);
         return {};
     }
     if (name == QLatin1String("shape")) {
         const int code = CouponCatalogue::shapeCode(value);
         if (code == 0)
-            return usage(QStringLiteral("--shape takes ") + shapes().join(QLatin1String(", ")));
+            return usage(notValue(QStringLiteral("--shape takes ") + shapes().join(QLatin1String(", ")), value));
         if (!sheet.geometryEnabled())
             return fixedGeometry(sheet, name);
         sheet.chooseShape(code);
@@ -344,7 +348,10 @@ int alloyCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     for (const QString &given : args.values(QStringLiteral("valence"))) {
         const auto assignment = assignmentOf(given);
         const std::optional<int> index = assignment ? ElementTable::indexOfSymbol(assignment->first) : std::nullopt;
-        if (!index)
+        bool whole = false;
+        if (assignment)
+            assignment->second.toInt(&whole);
+        if (!index || !whole)
             return usageError(err, Alloy, QStringLiteral("--valence takes an element's SYMBOL=N: ") + given);
         valences.insert(*index, assignment->second);
     }

@@ -230,7 +230,9 @@ QWidget *CouponWindow::buildResult()
     severityLabel->setObjectName(QStringLiteral("severityLabel"));
     severityLabel->setAccessibleName(QStringLiteral("Severity class"));
     severityLabel->setToolTip(QStringLiteral("Severity class of the corrosion rate (%1): below 1.0 mpy (0.025 mm/y) "
-                                             "Low, 1.0 to 4.9 mpy Moderate, 5.0 to 10 mpy High, above 10 mpy Severe.")
+                                             "Low, 1.0 to 4.9 mpy Moderate, 5.0 to 10 mpy High, above 10 mpy Severe. "
+                                             "A rate in mm/y is classed by its value in mpy (1 mpy = 0.0254 mm/y), so "
+                                             "a coupon has the same class in both units.")
                                   .arg(SeveritySource));
     // Wide enough for the longest class, so that the unit label beside it does not move.
     QFont bold = severityLabel->font();

@@ -62,7 +62,8 @@ std::optional<QTime> readTime(const QString &text)
 // A date and time of the worksheet, as a moment without time zone.
 std::optional<QDateTime> readMoment(const QString &date, const QString &time)
 {
-    const std::optional<QDate> day = tryConvertDate(date);
+    // The worksheet's own rule for a two-digit year, whether or not the field was left.
+    const std::optional<QDate> day = tryConvertDate(expandDateYear(date));
     const std::optional<QTime> clock = readTime(time);
     if (!day || !clock)
         return std::nullopt;

@@ -8,16 +8,15 @@ std::optional<CorrosionSeverity> severityOfRate(double rate, bool millimetresPer
 {
     if (std::isnan(rate) || rate < 0)
         return std::nullopt;
-    // The upper ends of Low, Moderate and High in the unit shown: a rate between a class's
-    // last value and the next class's first (4.9 and 5.0 mpy) goes with the lower class.
-    const double low = millimetresPerYear ? 0.025 : 1.0;
-    const double moderate = millimetresPerYear ? 0.13 : 5.0;
-    const double high = millimetresPerYear ? 0.25 : 10.0;
-    if (rate < low)
+    constexpr double MmPerMil = 0.0254;
+    const double mpy = millimetresPerYear ? rate / MmPerMil : rate;
+    // The upper ends of Low, Moderate and High: a rate between a class's last value and the
+    // next class's first (4.9 and 5.0 mpy) goes with the lower class.
+    if (mpy < 1.0)
         return CorrosionSeverity::Low;
-    if (rate < moderate)
+    if (mpy < 5.0)
         return CorrosionSeverity::Moderate;
-    if (rate <= high)
+    if (mpy <= 10.0)
         return CorrosionSeverity::High;
     return CorrosionSeverity::Severe;
 }

@@ -82,11 +82,12 @@ std::optional<int> dateField(QStringView text, qsizetype maxDigits)
 }
 
 // The date of a day, a month and a year read from a text: a year of one or two digits in the
-// usual two-digit-year window of desktop systems, a longer one from 100 on.
+// two-digit-year window of today's desktop systems (1950-2049: a logger's readings of the
+// next decades stay after this one's), a longer one from 100 on.
 std::optional<QDate> dateOf(int day, int month, int year, qsizetype yearDigits)
 {
     if (yearDigits <= 2)
-        year += year < 30 ? 2000 : 1900;
+        year += year < 50 ? 2000 : 1900;
     else if (year < 100)
         return std::nullopt;
     const QDate date(year, month, day);

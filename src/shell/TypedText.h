@@ -30,8 +30,9 @@ qint16 dateMonth(const QString &s);
 // whole ("7:05", "23:59", " 9:30"; not "24:00", "9:60", "9:", "9h30", "12:30:15").
 bool checkTime(const QString &s);
 
-// The date of a day/month/year text ("25/12/99" gives 25 December 1999; two-digit years
-// 00-29 are 2000-2029 and 30-99 are 1930-1999). A text that is not such a date shows
+// The date of a day/month/year text as a data file holds it ("25/12/99" gives 25 December
+// 1999; two-digit years 00-49 are 2000-2049 and 50-99 are 1950-1999, the window of today's
+// desktop systems). A text that is not such a date shows
 // "INVALID DATE(s)" and gives the zero date, 30 December 1899.
 QDate convertDate(const QString &s, MessageBoxService &messages);
 

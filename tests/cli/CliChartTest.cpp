@@ -118,9 +118,10 @@ TEST(CliChart, RefusesACommandLineItCannotDraw)
 {
     const struct { const char *line; const char *problem; } cases[] = {
         {"chart F P", "--out names the picture file to write"},
-        {"chart F P --out chart.gif", "--out names a .png, .svg or .pdf file"},
-        {"chart F P --out chart.png --size 12x7000000", "--size takes WIDTHxHEIGHT in pixels, from 16 to 10000 each way"},
-        {"chart F P --out chart.png --size big", "--size takes WIDTHxHEIGHT in pixels, from 16 to 10000 each way"},
+        {"chart F P --out chart.gif", "--out names a .png, .svg or .pdf file, not \"chart.gif\""},
+        {"chart F P --out chart.png --size 12x7000000",
+         "--size takes WIDTHxHEIGHT in pixels, from 16 to 10000 each way, not \"12x7000000\""},
+        {"chart F P --out chart.png --size big", "--size takes WIDTHxHEIGHT in pixels, from 16 to 10000 each way, not \"big\""},
         {"chart F --out chart.svg", "a data file and a probe ID are needed"},
     };
     for (const auto &c : cases) {

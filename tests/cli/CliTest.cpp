@@ -93,13 +93,46 @@ TEST(Cli, StatsPrintsThePanelOfTheDrawingPass)
     QStringList everyReading;
     for (int reading = 1; reading <= 24; ++reading)
         everyReading << QString::number(reading);
-    for (const QStringList &arguments :
-         {QStringList{QStringLiteral("--exclude"), everyReading.join(u',')},
-          QStringList{QStringLiteral("--rows"), QStringLiteral("30-40")}}) {
-        const CliRun empty = run(QStringList{QStringLiteral("stats"), ErProbe, QStringLiteral("TANK-01")} + arguments);
-        EXPECT_EQ(empty.code, 1) << arguments.join(u' ').toStdString();
-        EXPECT_EQ(empty.err, "There is no data to chart!\n");
-        EXPECT_TRUE(empty.out.empty());
+    const CliRun empty = run({QStringLiteral("stats"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--exclude"),
+                              everyReading.join(u',')});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_EQ(empty.err, "There is no data to chart!\n");
+    EXPECT_TRUE(empty.out.empty());
+}
+
+// A value that cannot be used is a usage error naming the option and the value; a reading or
+// a range the probe does not have is an error, never cut or passed over without a word.
+TEST(Cli, OptionValuesThatCannotBeUsedAreNamed)
+{
+    const QString er = ErProbe;
+    const struct { QStringList arguments; int code; std::string said; } cases[] = {
+        {{"stats", er, "TANK-01", "--exclude", "1-5"}, 2, "--exclude takes reading numbers N[,N...], not \"1-5\""},
+        {{"stats", er, "TANK-01", "--exclude", "abc"}, 2, "--exclude takes reading numbers N[,N...], not \"abc\""},
+        {{"stats", er, "TANK-01", "--exclude", "-3"}, 2, "--exclude takes reading numbers N[,N...], not \"-3\""},
+        {{"stats", er, "TANK-01", "--exclude", "1.5"}, 2, "--exclude takes reading numbers N[,N...], not \"1.5\""},
+        {{"export", er, "TANK-01", "--exclude", "3,,7"}, 2, "--exclude takes reading numbers N[,N...], not \"3,,7\""},
+        {{"stats", er, "TANK-01", "--exclude", "0"}, 1, "--exclude 0: TANK-01 has no reading 0."},
+        {{"rate", er, "TANK-01", "1", "2", "--exclude", "99"}, 1, "--exclude 99: TANK-01 has no reading 99."},
+        {{"stats", er, "TANK-01", "--rows", "0-3"}, 2, "--rows takes two row numbers A-B, A from 1 and B from A, not \"0-3\""},
+        {{"life", er, "TANK-01", "--rows", "5"}, 2, "--rows takes two row numbers A-B, A from 1 and B from A, not \"5\""},
+        {{"stats", er, "TANK-01", "--rows", "24-30"}, 1, "--rows 24-30: TANK-01 has 24 included readings."},
+        {{"stats", er, "TANK-01", "--rows", "1-999"}, 1, "--rows 1-999: TANK-01 has 24 included readings."},
+        {{"stats", er, "TANK-01", "--exclude", "3", "--rows", "1-24"}, 1, "--rows 1-24: TANK-01 has 23 included readings."},
+        {{"rate", er, "TANK-01", "1", "x"}, 2, "the chart positions are whole numbers, not \"x\""},
+        {{"capture", "COM3", "--idle", "soon"}, 2, "--idle takes seconds, 0 to 86400, not \"soon\""},
+        {{"capture", "COM3", "--model", "KT9"}, 2, "--model takes KT2200 or KT4400, not \"KT9\""},
+        {{"help", "abc"}, 2, "a topic is a number from 1 to 26, not \"abc\""},
+        {{"ports", "--assign", "COM99", "/dev/null"}, 2, "a port is named COM1 to COM30, not \"COM99\""},
+        {{"alloy", "--valence", "Fe=x", "Fe=100"}, 2, "--valence takes an element's SYMBOL=N: Fe=x"},
+    };
+    for (const auto &c : cases) {
+        const CliRun refused = run(c.arguments);
+        const std::string line = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(refused.code, c.code) << line;
+        const std::string first = refused.err.substr(0, refused.err.find('\n'));
+        const std::string expected = c.code == 2 ? "zerith-cli " + c.arguments[0].toStdString() + ": " + c.said : c.said;
+        EXPECT_EQ(first, expected) << line;
+        EXPECT_TRUE(refused.out.empty()) << line;
     }
 }
 
@@ -213,4 +246,26 @@ TEST(Cli, OutputThatCannotBeWrittenIsAFailure)
                                            QStringLiteral(ZERITH_RESOURCES "/help.rtf")});
     ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitCode(), 1);
+}
+
+// A logger's two-digit years are read in the window of today's desktop systems (1950-2049):
+// readings of 2030 follow those of 2029 instead of going back to 1930.
+TEST(Cli, ReadingsOfTheNextDecadesKeepTheirCentury)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("2030.txt"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("Veldrin Company\r\nKT2200 Corrosion Data Logger  Rev 2.10\r\nMemory Download\r\n"
+              "Probe Type: Metal Loss\r\nProbe ID: P-30\r\nReading#,Value,Date,Time\r\n"
+              "1,0.100,30/12/49,08:00\r\n2,0.110,31/12/29,08:00\r\n3,0.120,01/01/30,08:00\r\n4,0.130,02/01/50,08:00\r\n");
+    out.close();
+    const CliRun stats = run({QStringLiteral("stats"), file, QStringLiteral("P-30"), QStringLiteral("--rows"),
+                              QStringLiteral("2-3")});
+    ASSERT_EQ(stats.code, 0) << stats.err;
+    EXPECT_NE(stats.out.find("maximum: 0.12 on 2030-01-01"), std::string::npos) << stats.out;
+    EXPECT_NE(stats.out.find("minimum: 0.11 on 2029-12-31"), std::string::npos) << stats.out;
+    const CliRun rate = run({QStringLiteral("rate"), file, QStringLiteral("P-30"), QStringLiteral("1"),
+                             QStringLiteral("4")});
+    EXPECT_EQ(rate.code, 1) << "2049 to 1950 runs backwards: " << rate.out;
 }

@@ -615,6 +615,29 @@ TEST(CouponCalculation, MetricThroughout)
     EXPECT_EQ(english.sheet.text(F::MetalLoss), QStringLiteral("0.1146"));
 }
 
+// The two units of one coupon give one class: the rate's value in mpy decides.
+TEST(CouponCalculation, OneCouponHasOneClassInBothUnits)
+{
+    const struct { const char *finalWeight; const char *mm; const char *mils; CorrosionSeverity expected; } cases[] = {
+        {"9.9633", "0.0252", "0.9905", CorrosionSeverity::Low},
+        {"9.8134", "0.1279", "5.0362", CorrosionSeverity::High},
+    };
+    for (const auto &c : cases) {
+        CouponKit kit;
+        fillWorkedExample(kit);
+        kit.type(F::FinalWeight, QString::fromLatin1(c.finalWeight));
+        ASSERT_TRUE(kit.sheet.calculate());
+        EXPECT_EQ(kit.sheet.text(F::CorrosionRate), QString::fromLatin1(c.mm));
+        EXPECT_EQ(kit.sheet.rateSeverity(), c.expected) << c.mm << " mm/y";
+        CouponKit english(0, 0, 1, 0);
+        fillWorkedExample(english);
+        english.type(F::FinalWeight, QString::fromLatin1(c.finalWeight));
+        ASSERT_TRUE(english.sheet.calculate());
+        EXPECT_EQ(english.sheet.text(F::CorrosionRate), QString::fromLatin1(c.mils));
+        EXPECT_EQ(english.sheet.rateSeverity(), c.expected) << c.mils << " mpy";
+    }
+}
+
 TEST(CouponCalculation, TheRateIsClassedInTheUnitShown)
 {
     CouponKit kit(0, 1, 1, 0);

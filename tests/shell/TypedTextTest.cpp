@@ -61,7 +61,9 @@ TEST(convertDate, ReadsDayMonthYearTexts)
         {"25/12/99", QDate(1999, 12, 25)}, {"1/2/2001", QDate(2001, 2, 1)},
         {"07/03/2000", QDate(2000, 3, 7)}, // 7 March, not 3 July
         {"25/03/00", QDate(2000, 3, 25)},  // an instrument's 00 is 2000
-        {"1/1/29", QDate(2029, 1, 1)}, {"1/1/30", QDate(1930, 1, 1)}, {"29/02/2000", QDate(2000, 2, 29)},
+        // The two-digit-year window of today's desktop systems: 1950 to 2049.
+        {"1/1/29", QDate(2029, 1, 1)}, {"1/1/30", QDate(2030, 1, 1)}, {"31/12/49", QDate(2049, 12, 31)},
+        {"1/1/50", QDate(1950, 1, 1)}, {" 1/ 1/ 49", QDate(2049, 1, 1)}, {"29/02/2000", QDate(2000, 2, 29)},
         {" 5/ 6/ 2001", QDate(2001, 6, 5)}, {"1/1/100", QDate(100, 1, 1)},
     };
     for (const auto &c : cases)
