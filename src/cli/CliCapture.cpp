@@ -97,9 +97,11 @@ QList<PortLine> portLines(bool all)
     for (int number = SerialPortNames::FirstPort; number <= SerialPortNames::LastPort; ++number) {
         const QString path = SerialPortNames::devicePath(number);
         const SerialDeviceInfo info = ports.deviceInfo(path);
-        if (!info.reachable)
+        // Every port the user assigned is listed with --all, whatever state its device is in.
+        const QString assigned = SerialPortNames::assignedDevice(number);
+        if (!info.reachable && (!all || assigned.isEmpty()))
             continue;
-        const QString device = info.target.isEmpty() ? path : info.target;
+        const QString device = !info.target.isEmpty() ? info.target : !assigned.isEmpty() ? assigned : path;
         reached << QFileInfo(device).canonicalFilePath();
         lines.append({SerialPortNames::portName(number), device, info.description, ports.unusableCause(path)});
     }

@@ -173,7 +173,13 @@ int portsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         const std::optional<QString> failure = assign.isEmpty()
             ? SerialPortNames::unassign(*number)
             : SerialPortNames::assign(*number, args.positional[0]);
-        return failure ? failWith(err, *failure) : 0;
+        if (failure)
+            return failWith(err, *failure);
+        // Made all the same (the adapter may be plugged in later), with a word on standard error.
+        if (const QString missing = assign.isEmpty() ? QString() : SerialPortNames::missingDeviceWarning(*number, args.positional[0]);
+            !missing.isEmpty())
+            err << "Warning: " << utf8(missing) << "\n";
+        return 0;
     }
     if (!args.positional.isEmpty())
         return usageError(err, command, QStringLiteral("unexpected argument ") + args.positional[0]);

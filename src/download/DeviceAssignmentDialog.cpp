@@ -78,9 +78,12 @@ DeviceAssignmentDialog::DeviceAssignmentDialog(SerialPortService &ports, int por
     layout->addWidget(buttons);
     resize(560, 360);
 
-    connect(deviceList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (item)
-            devicePath->setText(item->data(Qt::UserRole).toString());
+    // Only a device the user picks fills the field: the list's first row becoming current as
+    // the list takes the focus picks nothing, so OK at once never assigns a device unasked.
+    connect(deviceList, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> picked = deviceList->selectedItems();
+        if (!picked.isEmpty())
+            devicePath->setText(picked.first()->data(Qt::UserRole).toString());
     });
     connect(deviceList, &QListWidget::itemDoubleClicked, this, [this] { buttons->button(QDialogButtonBox::Ok)->click(); });
     const auto updateOk = [this] { buttons->button(QDialogButtonBox::Ok)->setEnabled(!device().isEmpty()); };
@@ -97,6 +100,8 @@ DeviceAssignmentDialog::DeviceAssignmentDialog(SerialPortService &ports, int por
     });
 
     refreshDevices();
+    // The field (empty, or the port's device now) is where the choice is made or typed.
+    devicePath->setFocus();
     m_refresh.setInterval(RefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &DeviceAssignmentDialog::refreshDevices);
     m_refresh.start();
@@ -125,7 +130,7 @@ void DeviceAssignmentDialog::refreshDevices()
     for (const SerialDeviceInfo &device : devices) {
         auto *item = new QListWidgetItem(deviceText(device), deviceList);
         item->setData(Qt::UserRole, device.path);
-        if (device.path == picked)
+        if (!picked.isEmpty() && device.path == picked)
             deviceList->setCurrentItem(item);
     }
 }

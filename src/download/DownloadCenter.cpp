@@ -63,21 +63,24 @@ void DownloadCenter::chooseInstrument(qint16 speed)
 
 void DownloadCenter::startCapture()
 {
-    m_capture.clear();
-    if (textCleared)
-        textCleared();
-    dataSaved = true;
-    m_journal.startNew();
-    // An open port cannot be given a new number or speed: it stays open as it is and the
-    // capture goes on into the emptied text.
+    // The port is opened first: a download that cannot start leaves the last capture in the
+    // pane (and unsaved, if it was). An open port cannot be given a new number or speed: it
+    // stays open as it is and the capture goes on into the emptied text.
     if (!m_port->isOpen()) {
         const SerialOpenError error = m_port->open(SerialPortNames::devicePath(portNumber), baudRate);
         if (error != SerialOpenError::None) {
             m_services.messageBox->show(openErrorMessage(error, m_port->failureCause()), QStringLiteral("ERROR"),
                                         MessageIcon::Critical);
             m_port->close();
+            notifyStatus();
+            return;
         }
     }
+    m_capture.clear();
+    if (textCleared)
+        textCleared();
+    dataSaved = true;
+    m_journal.startNew();
     notifyStatus();
 }
 

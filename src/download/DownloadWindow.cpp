@@ -308,6 +308,15 @@ void DownloadWindow::assignDevice()
 
 void DownloadWindow::applyAssignment(int portNumber)
 {
+    if (m_assignment->choice() == DeviceAssignmentDialog::Choice::Assign) {
+        const QString missing = SerialPortNames::missingDeviceWarning(portNumber, m_assignment->device());
+        if (!missing.isEmpty()
+            && m_context.services.messageBox->show(missing + QStringLiteral("\r\n\r\nAssign it anyway?"),
+                                                   QStringLiteral("Assign Device"), MessageIcon::Question,
+                                                   MessageButtons::YesNo)
+                != MessageAnswer::Yes)
+            return;
+    }
     const std::optional<QString> failure = m_assignment->choice() == DeviceAssignmentDialog::Choice::Assign
         ? SerialPortNames::assign(portNumber, m_assignment->device())
         : SerialPortNames::unassign(portNumber);

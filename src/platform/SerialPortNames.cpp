@@ -113,6 +113,15 @@ std::optional<QString> assign(int portNumber, const QString &device, const QDir 
     return std::nullopt;
 }
 
+QString missingDeviceWarning(int portNumber, const QString &device)
+{
+    if (QFileInfo::exists(device.trimmed()))
+        return {};
+    return QStringLiteral("%1 does not exist on this computer now: %2 leads nowhere until it does (an adapter "
+                          "plugged in later, or a mistyped path).")
+        .arg(device.trimmed(), portName(portNumber));
+}
+
 std::optional<QString> unassign(int portNumber, const QDir &workingFolder)
 {
     const QString name = portName(portNumber);

@@ -30,6 +30,10 @@ QString assignedDevice(int portNumber, const QDir &workingFolder = QDir::current
 // link the help describes making by hand. The reason, in plain words, when it cannot be made
 // (a folder that cannot be written, a file named COMn in the way); nothing is changed then.
 std::optional<QString> assign(int portNumber, const QString &device, const QDir &workingFolder = QDir::current());
+// The warning before a port is made to lead to `device` when that does not exist now (an
+// adapter not plugged in, a mistyped path); empty when it exists.
+QString missingDeviceWarning(int portNumber, const QString &device);
+
 // Takes the link COMn away, so that the port is the standard device again; the reason when
 // it cannot (COMn is not a link, the folder cannot be written).
 std::optional<QString> unassign(int portNumber, const QDir &workingFolder = QDir::current());

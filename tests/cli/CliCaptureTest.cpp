@@ -239,7 +239,14 @@ TEST(CliCapture, PortsListsTheComLinksThatReachADeviceWithWhetherTheyCanBeUsed)
         EXPECT_EQ(byPort.value(QStringLiteral("COM10")).value(QStringLiteral("cause")).toString(),
                   QStringLiteral("/dev/null is not a serial device."));
         EXPECT_FALSE(byPort.value(QStringLiteral("COM10")).value(QStringLiteral("usable")).toBool());
-        EXPECT_FALSE(byPort.contains(QStringLiteral("COM8")));
+        // --all lists every port the user assigned, also one whose device is not there.
+        const bool all = arguments.contains(QStringLiteral("--all"));
+        EXPECT_EQ(byPort.contains(QStringLiteral("COM8")), all);
+        if (all) {
+            EXPECT_EQ(byPort.value(QStringLiteral("COM8")).value(QStringLiteral("device")).toString(),
+                      folder.filePath(QStringLiteral("unplugged")));
+            EXPECT_FALSE(byPort.value(QStringLiteral("COM8")).value(QStringLiteral("usable")).toBool());
+        }
     }
 }
 
@@ -251,7 +258,11 @@ TEST(CliCapture, PortsAssignAndUnassignMakeAndTakeAwayThePortsLink)
         process.finished();
         return std::make_pair(process.code(), process.err());
     };
-    EXPECT_EQ(run({QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")}).first, 0);
+    // A device that is not there now (an adapter to be plugged in) is assigned, with a warning.
+    const auto missing = run({QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")});
+    EXPECT_EQ(missing.first, 0);
+    EXPECT_EQ(missing.second, "Warning: /dev/ttyUSB0 does not exist on this computer now: COM3 leads nowhere until it "
+                              "does (an adapter plugged in later, or a mistyped path).\n");
     EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM3"))).symLinkTarget(), QStringLiteral("/dev/ttyUSB0"));
     // Again, to another device: the link is replaced.
     EXPECT_EQ(run({QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("com3"), QStringLiteral("/dev/ttyUSB1")}).first, 0);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -281,6 +282,46 @@ TEST_F(DownloadWindowTest, ADumpThroughARealPortIsSavedByteForByteAndCharted)
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
 
+// A download that cannot start (the port another program holds) leaves the last capture in the
+// pane: it is emptied only once the port is open.
+TEST_F(DownloadWindowTest, ADownloadThatCannotStartKeepsTheLastCaptureInThePane)
+{
+    PtyPair cable(folder.path());
+    ASSERT_TRUE(cable.ready()) << "socat could not make a pseudo-terminal pair";
+    ASSERT_TRUE(QFile::link(cable.portEnd(), folder.filePath(QStringLiteral("COM3"))));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("held")));
+    PtyPair heldCable(folder.filePath(QStringLiteral("held")));
+    ASSERT_TRUE(heldCable.ready());
+    ASSERT_TRUE(QFile::link(heldCable.portEnd(), folder.filePath(QStringLiteral("COM6"))));
+    QSerialPort holder(QFileInfo(heldCable.portEnd()).canonicalFilePath());
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    QtSerialPortService serialPorts;
+    kit.fakes.services.serialPorts = &serialPorts;
+
+    DownloadWindow *window = open();
+    ASSERT_NE(window, nullptr);
+    pickPort(window, 2);
+    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
+    ASSERT_TRUE(cable.play("1,0.125,25/03/00\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->center().capture().text().size() >= 18; }, 5000));
+    cable.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->center().isPortOpen(); }, 5000));
+
+    pickPort(window, 5);
+    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.startsWith(QStringLiteral("8002:  INVALID COM PORT")));
+    window->flushCapturePane();
+    EXPECT_EQ(window->capturePane->toPlainText(), QStringLiteral("1,0.125,25/03/00\n"));
+    EXPECT_EQ(window->center().capture().text(), QByteArray("1,0.125,25/03/00\r\n"));
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("LastCapture.txt"))), QByteArray("1,0.125,25/03/00\r\n"));
+    // Its Save still asks to be done: the capture has not been saved.
+    kit.fakes.messageBox.shown.clear();
+    QTest::mouseClick(window->chartButton, Qt::LeftButton);
+    ASSERT_FALSE(kit.fakes.messageBox.shown.isEmpty());
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Save Data?"));
+}
+
 TEST_F(DownloadWindowTest, BinaryNoiseThroughARealPortIsKeptByteForByte)
 {
     PtyPair cable(folder.path());
@@ -330,8 +371,9 @@ TEST_F(DownloadWindowTest, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUs
                 + QStringLiteral(", which is not there: the adapter may be unplugged, or the link may point to the wrong "
                                  "device.")},
         {4, QStringLiteral("8002:  INVALID COM PORT\r\n\r\n") + here + QStringLiteral("/notes.txt is not a serial device.")},
-        {5, QStringLiteral("8002:  INVALID COM PORT\r\n\r\n") + QFileInfo(cable.portEnd()).canonicalFilePath()
-                + QStringLiteral(" could not be opened: ")},
+        // The path the port was assigned, and the device it leads to.
+        {5, QStringLiteral("8002:  INVALID COM PORT\r\n\r\n") + cable.portEnd() + QStringLiteral(" (")
+                + QFileInfo(cable.portEnd()).canonicalFilePath() + QStringLiteral(") could not be opened: ")},
     };
     for (const auto &c : cases) {
         kit.fakes.messageBox.shown.clear();
@@ -404,13 +446,18 @@ TEST_F(DownloadWindowTest, AssignDeviceListsTheAdaptersAsTheyComeAndGoAndMakesTh
     ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->deviceList->count() == 1; }, 3000));
     EXPECT_EQ(dialog->devicePath->text(), adapter);
 
-    // OK: the link the help describes, the list's tool tip, and the port chosen anew (closed).
+    // OK: the adapter's path is not on this machine, so the user is asked first (Yes); then the
+    // link the help describes, the list's tool tip, and the port chosen anew (closed).
     QTest::mouseClick(dialog->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
+              adapter + QStringLiteral(" does not exist on this computer now: COM3 leads nowhere until it does (an "
+                                       "adapter plugged in later, or a mistyped path).\r\n\r\nAssign it anyway?"));
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM3"))).symLinkTarget(), adapter);
     EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  Off"));
     EXPECT_EQ(window->portPanel->text(), QStringLiteral("Com Port:  3"));
     EXPECT_TRUE(window->portList->itemData(2, Qt::ToolTipRole).toString().contains(QLatin1String("FT232R USB UART")));
-    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 
     // Remove assignment: COM3 is the standard device again.
     processEvents();
@@ -424,6 +471,33 @@ TEST_F(DownloadWindowTest, AssignDeviceListsTheAdaptersAsTheyComeAndGoAndMakesTh
     EXPECT_EQ(SerialPortNames::devicePath(3), QStringLiteral("/dev/ttyS2"));
 }
 
+// The device field starts with the port's device (empty when it has none): OK at once
+// assigns nothing unasked, even once the list has taken the focus; a path that does not exist
+// is assigned only when the user says so.
+TEST_F(DownloadWindowTest, AssignDeviceStartsEmptyAndAsksBeforeAPathThatDoesNotExist)
+{
+    kit.fakes.serialPorts.available = {listedDevice(QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS0"), {})};
+    DownloadWindow *window = open();
+    ASSERT_NE(window, nullptr);
+    pickPort(window, 2);
+    window->assignAction->trigger();
+    DeviceAssignmentDialog *dialog = window->assignmentDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    dialog->deviceList->setFocus(Qt::TabFocusReason);
+    processEvents();
+    EXPECT_EQ(dialog->devicePath->text(), QString());
+    EXPECT_FALSE(dialog->buttons->button(QDialogButtonBox::Ok)->isEnabled());
+
+    const QString mistyped = folder.filePath(QStringLiteral("ttyUSB9"));
+    dialog->devicePath->setText(mistyped);
+    kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
+    QTest::mouseClick(dialog->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Assign Device"));
+    EXPECT_FALSE(QFileInfo(folder.filePath(QStringLiteral("COM3"))).isSymLink());
+}
+
 TEST_F(DownloadWindowTest, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
 {
     // A file named COM3 in the way, then a folder nobody can write to.
@@ -435,7 +509,7 @@ TEST_F(DownloadWindowTest, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
     const QString status = window->statusPanel->text();
     kit.fakes.messageBox.shown.clear();
     window->assignAction->trigger();
-    window->assignmentDialog()->devicePath->setText(QStringLiteral("/dev/ttyUSB0"));
+    window->assignmentDialog()->devicePath->setText(QStringLiteral("/dev/null"));
     QTest::mouseClick(window->assignmentDialog()->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
@@ -452,12 +526,12 @@ TEST_F(DownloadWindowTest, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
     QDir::setCurrent(locked);
     kit.fakes.messageBox.shown.clear();
     window->assignAction->trigger();
-    window->assignmentDialog()->devicePath->setText(QStringLiteral("/dev/ttyUSB0"));
+    window->assignmentDialog()->devicePath->setText(QStringLiteral("/dev/null"));
     QTest::mouseClick(window->assignmentDialog()->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QDir::setCurrent(folder.path());
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.startsWith(
-        QStringLiteral("/dev/ttyUSB0 cannot be assigned to COM3: the folder %1 cannot be written (").arg(locked)))
+        QStringLiteral("/dev/null cannot be assigned to COM3: the folder %1 cannot be written (").arg(locked)))
         << kit.fakes.messageBox.shown[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral("/COM3")));
 }

@@ -128,6 +128,22 @@ QList<Holder> holders(const QString &device)
     return found;
 }
 
+namespace {
+
+// How a message names a device: the path the port was given (for a COM port's link, the path
+// the user assigned) and, where that leads elsewhere, the device it leads to.
+QString namedDevice(const QString &device)
+{
+    const QFileInfo entry(device);
+    if (!entry.isSymLink())
+        return device;
+    const QString assigned = entry.symLinkTarget();
+    const QString real = entry.canonicalFilePath();
+    return real.isEmpty() || real == assigned ? assigned : QStringLiteral("%1 (%2)").arg(assigned, real);
+}
+
+} // namespace
+
 Problem problem(const QString &device)
 {
     const QByteArray path = QFile::encodeName(device);
@@ -161,8 +177,9 @@ Problem problem(const QString &device)
                 QStringLiteral("%1 cannot be reached: %2.").arg(device, QString::fromLocal8Bit(std::strerror(error)))};
     }
     const QString real = isLink ? entry.canonicalFilePath() : device;
+    const QString named = namedDevice(device);
     if (!S_ISCHR(status.st_mode) || !isTerminal(status.st_rdev))
-        return {SerialOpenError::CannotOpen, QStringLiteral("%1 is not a serial device.").arg(real)};
+        return {SerialOpenError::CannotOpen, QStringLiteral("%1 is not a serial device.").arg(named)};
     if (::access(QFile::encodeName(real).constData(), R_OK) != 0 && errno == EACCES) {
         const group *owner = ::getgrgid(status.st_gid);
         const passwd *user = ::getpwuid(::geteuid());
@@ -171,22 +188,20 @@ Problem problem(const QString &device)
         return {SerialOpenError::CannotOpen,
                 QStringLiteral("You may not use %1: it belongs to the group \"%2\". Add your user to that group "
                                "(for example: sudo usermod -aG %2 %3) and log in again.")
-                    .arg(real, groupName, userName)};
+                    .arg(named, groupName, userName)};
     }
     const QList<Holder> found = holders(real);
     if (!found.isEmpty())
         return {SerialOpenError::CannotOpen,
-                QStringLiteral("%1 is in use by %2. Close that program and try again.").arg(real, joinHolders(found))};
+                QStringLiteral("%1 is in use by %2. Close that program and try again.").arg(named, joinHolders(found))};
     return {};
 }
 
 QString otherCause(const QString &device, const QString &systemText)
 {
-    const QFileInfo entry(device);
-    const QString real = entry.isSymLink() ? entry.canonicalFilePath() : device;
     if (systemText.isEmpty())
         return {};
-    return QStringLiteral("%1 could not be opened: %2.").arg(real, systemText);
+    return QStringLiteral("%1 could not be opened: %2.").arg(namedDevice(device), systemText);
 }
 
 } // namespace zerith::SerialDeviceCheck
