@@ -1,6 +1,7 @@
 #include "chart/ChartWindow.h"
 #include "chart/ChartPicture.h"
 #include "chart/ProbeLife.h"
+#include "datafile/ProbeDataSet.h"
 
 #include "chart/ChartView.h"
 #include "chart/ChartSetupDialog.h"
@@ -315,7 +316,12 @@ void ChartWindow::refresh()
     varianceField->setText(texts.variance);
     standardDeviationField->setText(texts.standardDeviation);
     const std::optional<ProbeLifeEstimate> life = estimateProbeLife(d.pass(), state.currentProbeLife);
-    lifeLabel->setText(life ? probeLifeLines(*life, &systemShortDate).join(u'\n') : QString());
+    QStringList lifeLines = life ? probeLifeLines(*life, &systemShortDate) : QStringList();
+    // A zoom's estimate says which readings it stands on.
+    const int included = state.probeData ? state.probeData->includedRows() : 0;
+    if (life && (state.zoomStart > 1 || state.zoomEnd < included))
+        lifeLines.prepend(chartedRangeLine(d.pass(), included, &systemShortDate));
+    lifeLabel->setText(lifeLines.join(u'\n'));
     if (lifeLabel->isVisibleTo(this) != life.has_value()) {
         lifeLabel->setVisible(life.has_value());
         fitStatisticsPanel();

@@ -80,4 +80,16 @@ QStringList probeLifeLines(const ProbeLifeEstimate &estimate, const std::functio
     return lines;
 }
 
+QString chartedRangeLine(const ChartPass &pass, int includedReadings, const std::function<QString(const QDate &)> &dateText)
+{
+    const qsizetype charted = pass.points.size();
+    const QString readings = charted == 1 ? QStringLiteral("the reading charted") : QStringLiteral("the %1 readings charted").arg(charted);
+    if (charted == 0)
+        return {};
+    const QDate first = pass.points.first().date;
+    const QDate last = pass.points.last().date;
+    const QString dates = first == last ? dateText(first) : dateText(first) + QStringLiteral(" to ") + dateText(last);
+    return QStringLiteral("Over %1, %2, of %3:").arg(readings, dates).arg(includedReadings);
+}
+
 } // namespace zerith

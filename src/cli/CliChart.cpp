@@ -109,6 +109,8 @@ bool drawProbeChart(const CliArguments &args, const QString &command, ChartRun &
     }
     run.document.pointTexts = pointTexts;
     run.document.drawChart(ChartDocument::LineChart, first, last);
+    run.state.zoomStart = qint16(first);
+    run.state.zoomEnd = qint16(last);
     if (printMessages(run.messages, err) != 0) {
         code = 1;
         return false;
@@ -254,6 +256,10 @@ int lifeCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         out << utf8(CliJson::object(lifeMembers(run))) << "\n";
         return 0;
     }
+    // A range of the readings: the lines say which readings they stand on, as the window does.
+    const int included = run.state.probeData->includedRows();
+    if (run.state.zoomStart > 1 || run.state.zoomEnd < included)
+        out << utf8(chartedRangeLine(run.document.pass(), included, &isoDate)) << "\n";
     for (const QString &line : probeLifeLines(*life, &isoDate))
         out << utf8(line) << "\n";
     return 0;

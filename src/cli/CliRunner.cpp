@@ -21,6 +21,7 @@
 #include "shell/NumberText.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -196,6 +197,11 @@ int captureCommand(const CliArguments &args, std::ostream &out, std::ostream &er
         return usageError(err, command, problem);
     CaptureRequest request;
     request.port = args.positional[0];
+    // "COM99" is a port name out of range, not a file of that name in the working folder.
+    static const QRegularExpression portLike(QStringLiteral("^COM[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
+    if (portLike.match(request.port).hasMatch() && !SerialPortNames::portNumber(request.port))
+        return usageError(err, command, notValue(QStringLiteral("a port is named COM1 to COM30 or is a device path"),
+                                                 request.port));
     const QString model = args.value(QStringLiteral("model"), QStringLiteral("KT2200"));
     if (model == QLatin1String("KT2200"))
         request.baudRate = DownloadCenter::KT2200;

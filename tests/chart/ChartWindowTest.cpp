@@ -374,6 +374,20 @@ TEST_F(ChartWindowTest, TheStatisticsTabShowsTheElementsRemainingLife)
     EXPECT_EQ(chart->lifeLabel->text(), QStringLiteral("Life used: 2.9 %\n"
                                                        "At the trend's rate the element is used up around 4/14/2003 "
                                                        "(in 1092 days)"));
+    // A zoom to readings 1 to 5: the lines say which readings they stand on; zoomed out again,
+    // they cover all of them and say nothing more.
+    chart->tabs->setCurrentIndex(0);
+    chart->zoomInAction->trigger();
+    chart->pointSelected(1);
+    chart->pointSelected(5);
+    chart->tabs->setCurrentIndex(1);
+    EXPECT_TRUE(chart->lifeLabel->text().startsWith(QStringLiteral("Over the 5 readings charted, 3/25/2000 to 3/29/2000, "
+                                                                   "of 24:\nLife used: 1.2 %\n")))
+        << chart->lifeLabel->text().toStdString();
+    chart->tabs->setCurrentIndex(0);
+    chart->zoomOutAction->trigger();
+    chart->tabs->setCurrentIndex(1);
+    EXPECT_TRUE(chart->lifeLabel->text().startsWith(QStringLiteral("Life used: 2.9 %"))) << chart->lifeLabel->text().toStdString();
     // Galvanic data has no life to show.
     chart->close();
     chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));

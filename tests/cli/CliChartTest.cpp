@@ -59,7 +59,12 @@ TEST(CliLife, TellsTheLifeUsedAndItsEnd)
     const CliRun early = runCli({QStringLiteral("life"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--rows"),
                                  QStringLiteral("1-5")});
     ASSERT_EQ(early.code, 0) << early.err;
-    EXPECT_EQ(early.out.substr(0, 18), "Life used: 1.2 %\nA");
+    // ... and the lines say which readings they stand on.
+    EXPECT_EQ(early.out.rfind("Over the 5 readings charted, 2000-03-25 to 2000-03-29, of 24:\nLife used: 1.2 %\nAt the "
+                              "trend",
+                              0),
+              0u)
+        << early.out;
 
     const CliRun galvanic = runCli({QStringLiteral("life"), TwoProbes, QStringLiteral("GAL-7")});
     EXPECT_EQ(galvanic.code, 1);

@@ -119,6 +119,7 @@ TEST(Cli, OptionValuesThatCannotBeUsedAreNamed)
         {{"stats", er, "TANK-01", "--rows", "1-999"}, 1, "--rows 1-999: TANK-01 has 24 included readings."},
         {{"stats", er, "TANK-01", "--exclude", "3", "--rows", "1-24"}, 1, "--rows 1-24: TANK-01 has 23 included readings."},
         {{"rate", er, "TANK-01", "1", "x"}, 2, "the chart positions are whole numbers, not \"x\""},
+        {{"capture", "COM99"}, 2, "a port is named COM1 to COM30 or is a device path, not \"COM99\""},
         {{"capture", "COM3", "--idle", "soon"}, 2, "--idle takes seconds, 0 to 86400, not \"soon\""},
         {{"capture", "COM3", "--model", "KT9"}, 2, "--model takes KT2200 or KT4400, not \"KT9\""},
         {{"help", "abc"}, 2, "a topic is a number from 1 to 26, not \"abc\""},
