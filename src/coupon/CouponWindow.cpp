@@ -433,8 +433,9 @@ void CouponWindow::saveToTextFile()
 void CouponWindow::print()
 {
     const QString number = m_sheet.text(F::SequenceNumber).trimmed();
+    // One page in either orientation, as the report is meant to be read.
     printLines(m_context.services, printJobName(QStringLiteral("Coupon ") + number).trimmed(),
-               couponPrintLines(m_sheet), QStringLiteral("Courier"), 12);
+               couponPrintLines(m_sheet), QStringLiteral("Courier"), 12, LinePages::One);
 }
 
 void CouponWindow::programEnding()

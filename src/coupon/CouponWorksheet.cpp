@@ -367,12 +367,13 @@ bool CouponWorksheet::loadSettings(const QString &path)
     constexpr qint64 MaxSettingsBytes = 1024 * 1024;
     const std::optional<QByteArray> content = readSmallFile(path, MaxSettingsBytes);
     if (!content) {
-        m_messages.show(QStringLiteral("The settings file could not be found.  Default values will be loaded."),
-                        QStringLiteral("Warning!"), MessageIcon::Information);
+        // The default units first, so that the message is read over the worksheet as it will be.
         chooseDensityUnit(0);
         chooseDimensionUnit(0);
         chooseMetalLossUnit(0);
         chooseWeightUnit(0);
+        m_messages.show(QStringLiteral("The settings file could not be found.  Default values will be loaded."),
+                        QStringLiteral("Warning!"), MessageIcon::Information);
         return false;
     }
 

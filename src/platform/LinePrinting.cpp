@@ -18,7 +18,7 @@ void showPrintError(MessageBoxService &messages)
 }
 
 PrintOutcome printLines(const Services &services, const QString &jobName, const QList<PrintedLine> &lines,
-                        const QString &fontFamily, double pointSize)
+                        const QString &fontFamily, double pointSize, LinePages pages)
 {
     PrintDialogOptions options;
     options.flags = PrintDialogFlags::HidePrintToFile | PrintDialogFlags::NoSelection;
@@ -33,6 +33,8 @@ PrintOutcome printLines(const Services &services, const QString &jobName, const 
         printer.setDocumentName(jobName);
         if (!fontFamily.isEmpty() || pointSize > 0)
             printer.setFont(fontFamily, pointSize);
+        if (pages == LinePages::One)
+            printer.keepLinesOnOnePage();
         for (const PrintedLine &line : lines) {
             if (line.pointSize > 0)
                 printer.setFont(QString(), line.pointSize);
@@ -47,12 +49,12 @@ PrintOutcome printLines(const Services &services, const QString &jobName, const 
 }
 
 PrintOutcome printLines(const Services &services, const QString &jobName, const QStringList &lines,
-                        const QString &fontFamily, double pointSize)
+                        const QString &fontFamily, double pointSize, LinePages pages)
 {
     QList<PrintedLine> printed;
     for (const QString &line : lines)
         printed.append({line, 0});
-    return printLines(services, jobName, printed, fontFamily, pointSize);
+    return printLines(services, jobName, printed, fontFamily, pointSize, pages);
 }
 
 } // namespace zerith

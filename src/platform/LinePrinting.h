@@ -26,10 +26,12 @@ QString printJobName(const QString &what);
 // (no print-to-file, no selection), then the lines with the copies, orientation and paper
 // chosen there, in `fontFamily` at `pointSize` (an empty family keeps the printer's own
 // font). A failure is reported; a cancel is silent.
+enum class LinePages { AsManyAsNeeded, One };
 PrintOutcome printLines(const Services &services, const QString &jobName, const QList<PrintedLine> &lines,
-                        const QString &fontFamily = {}, double pointSize = 0);
+                        const QString &fontFamily = {}, double pointSize = 0,
+                        LinePages pages = LinePages::AsManyAsNeeded);
 PrintOutcome printLines(const Services &services, const QString &jobName, const QStringList &lines,
-                        const QString &fontFamily, double pointSize);
+                        const QString &fontFamily, double pointSize, LinePages pages = LinePages::AsManyAsNeeded);
 
 // "An error occurred while printing the document!"
 void showPrintError(MessageBoxService &messages);

@@ -58,6 +58,9 @@ public:
     // An empty family keeps the current one.
     virtual void setFont(const QString &family, double pointSize) = 0;
     virtual void printLine(const QString &line) = 0;
+    // The lines of this document are printed on one page: when they would run onto a second
+    // page (a long report in landscape), they all print smaller by one factor.
+    virtual void keepLinesOnOnePage() = 0;
     virtual void printPicture(const QImage &picture) = 0;
     // A formatted text document, laid out to the width of the page; it begins on a page
     // of its own.

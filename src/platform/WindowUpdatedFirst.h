@@ -28,6 +28,12 @@ public:
         return m_messages.show(text, title, icon, buttons);
     }
 
+    void showFailure(const QString &text, const QString &title, MessageIcon icon, const QString &cause) override
+    {
+        m_update();
+        m_messages.showFailure(text, title, icon, cause);
+    }
+
 private:
     MessageBoxService &m_messages;
     std::function<void()> m_update;

@@ -93,7 +93,17 @@ private:
 
 TEST_F(CouponWindowTest, OpensWithMetricDefaultsWhenThereAreNoSettings)
 {
+    // The warning is read over the worksheet as it will be: in metric units already.
+    QStringList unitsBehindTheWarning;
+    kit.fakes.messageBox.whileShown = [&](const FakeMessageBox::Shown &) {
+        if (auto *sheet = kit.windows.find<CouponWindow>(WindowNames::CouponWorksheet))
+            unitsBehindTheWarning = {sheet->densityUnitLabel->text(), sheet->lengthUnitLabel->text(),
+                                     sheet->initialWeightUnitLabel->text(), sheet->rateUnitLabel->text()};
+    };
     CouponWindow *sheet = open();
+    EXPECT_EQ(unitsBehindTheWarning, (QStringList{QStringLiteral("g/cm^3"), QStringLiteral("cm"), QStringLiteral("g"),
+                                                  QStringLiteral("mm per year (mm/yr)")}));
+    kit.fakes.messageBox.whileShown = nullptr;
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Corrosion Coupon Worksheet"));
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
@@ -438,6 +448,9 @@ TEST_F(CouponWindowTest, ThePrintoutReadsBackFromAPdf)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Corrosion Rate \\(mpy\\):\\s+1\\.350"))));
     const QSizeF page = pdf.pageSize(QStringLiteral("coupon.pdf"));
     EXPECT_GT(page.width(), page.height()) << "the orientation chosen in the dialog";
+    // The whole report on one page in landscape too (pdftotext ends each page with a form feed).
+    EXPECT_EQ(text.count(u'\f'), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Exposure Data"))) << text.toStdString();
 
     // On A4 portrait the 80-character rule does not fit across at 12 points: every line
     // prints smaller, inside the margins, in its columns.
@@ -662,3 +675,52 @@ TEST_F(CouponWindowTest, EnterPressesTheFocusedButton)
 }
 
 } // namespace
+
+// With the keyboard focus really in a field (as the window gives it on opening, or as a click
+// or Tab gives it), Ctrl+C without a selection calculates from every field alike.
+TEST_F(CouponWindowTest, CtrlCWithoutASelectionCalculatesFromEveryField)
+{
+    CouponWindow *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    processEvents();
+    QStringList missed;
+    QWidget *first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    kit.fakes.messageBox.shown.clear();
+    // The field the window opens with, as it is, then each field the Tab key reaches.
+    for (int step = 0; step < 21; ++step) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (auto *edit = qobject_cast<QLineEdit *>(focused))
+            edit->deselect();
+        if (auto *list = qobject_cast<QComboBox *>(focused); list && list->lineEdit())
+            list->lineEdit()->deselect();
+        QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+        processEvents();
+        const bool calculated = !kit.fakes.messageBox.shown.isEmpty()
+            && kit.fakes.messageBox.shown.last().text == QStringLiteral("Invalid Alloy Density value!");
+        if (!calculated && !qobject_cast<QPushButton *>(focused))
+            missed << focused->objectName() + u'/' + focused->parentWidget()->objectName();
+        kit.fakes.messageBox.shown.clear();
+        // The density message gives the focus to the density field: go on from the field
+        // this step began in.
+        focused->setFocus(Qt::TabFocusReason);
+        processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        processEvents();
+        kit.fakes.messageBox.shown.clear();
+    }
+    EXPECT_TRUE(missed.isEmpty()) << missed.join(u' ').toStdString();
+
+    // A field made after the window was set up (as a list makes its own text field anew) is
+    // covered as well.
+    auto *later = new QLineEdit(sheet->centralWidget());
+    later->show();
+    later->setFocus(Qt::TabFocusReason);
+    processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_FALSE(kit.fakes.messageBox.shown.isEmpty());
+    EXPECT_EQ(kit.fakes.messageBox.shown.last().text, QStringLiteral("Invalid Alloy Density value!"));
+}

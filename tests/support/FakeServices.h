@@ -116,6 +116,7 @@ public:
         QList<Line> lines;
         QList<QImage> pictures;
         QList<std::shared_ptr<QTextDocument>> formatted;
+        bool onePage = false;
         QStringList texts() const;
     };
 
@@ -125,6 +126,7 @@ public:
     void setFont(const QString &family, double pointSize) override;
     void printLine(const QString &line) override { current.lines.append({line, m_family, m_pointSize}); }
     void printPicture(const QImage &picture) override { current.pictures.append(picture); }
+    void keepLinesOnOnePage() override { current.onePage = true; }
     void printDocument(const QTextDocument &document) override
     {
         current.formatted.append(std::shared_ptr<QTextDocument>(document.clone()));

@@ -210,6 +210,7 @@ void QtPrinterService::keepPrintableMargins(QPrinter &printer)
 void QtPrinterService::killDoc()
 {
     m_items.clear();
+    m_onePage = false;
     m_font = defaultFont();
     m_documentName.clear();
     resetToKnownState(m_printer());
@@ -218,6 +219,7 @@ void QtPrinterService::killDoc()
 bool QtPrinterService::endDoc(QString *error)
 {
     const QList<Item> items = std::exchange(m_items, {});
+    const bool onePage = std::exchange(m_onePage, false);
     m_font = defaultFont();
     QPrinter &printer = m_printer();
     printer.setDocName(std::exchange(m_documentName, {}));
@@ -247,7 +249,16 @@ bool QtPrinterService::endDoc(QString *error)
     for (const Item &item : items)
         if (item.picture.isNull() && !item.document)
             widest = qMax(widest, QFontMetricsF(item.font, &printer).horizontalAdvance(item.line));
-    const qreal lineScale = widest > page.width() ? page.width() / widest : 1.0;
+    qreal lineScale = widest > page.width() ? page.width() / widest : 1.0;
+    // A report meant for one page: lines that would run onto a second one print smaller.
+    if (onePage) {
+        qreal tall = 0;
+        for (const Item &item : items)
+            if (item.picture.isNull() && !item.document)
+                tall += QFontMetricsF(item.font, &printer).lineSpacing();
+        if (tall * lineScale > page.height())
+            lineScale = page.height() / tall;
+    }
 
     qreal y = 0;
     for (const Item &item : items) {
@@ -271,7 +282,8 @@ bool QtPrinterService::endDoc(QString *error)
         }
         const QFontMetricsF metrics(item.font, &printer);
         const qreal height = metrics.lineSpacing() * lineScale;
-        if (y > 0 && y + height > page.height()) {
+        // (The lines of a one-page report fit by their scale; rounding never breaks the page.)
+        if (!onePage && y > 0 && y + height > page.height()) {
             printer.newPage();
             y = 0;
         }

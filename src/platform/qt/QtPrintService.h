@@ -57,6 +57,7 @@ public:
     void printLine(const QString &line) override;
     void printPicture(const QImage &picture) override;
     void printDocument(const QTextDocument &document) override;
+    void keepLinesOnOnePage() override { m_onePage = true; }
     bool endDoc(QString *error) override;
     void killDoc() override;
 
@@ -86,6 +87,7 @@ private:
     std::function<QPrinter &()> m_printer;
     QFont m_font;
     QString m_documentName;
+    bool m_onePage = false;
     QList<Item> m_items;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -85,6 +86,10 @@ public:
     {
         if (event->type() != QEvent::ShortcutOverride)
             return false;
+        // Every key of the program passes here: only this window's controls are looked at.
+        auto *control = qobject_cast<QWidget *>(watched);
+        if (!control || control->window() != m_window)
+            return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         // Editing wins where it is meant: the field handles the keys as every desktop field
         // does (and Ctrl+X with a selection never closes the window with the user's entries).
@@ -135,9 +140,9 @@ void ignoreWheelWhileClosed(QComboBox *list)
 
 void giveMenuShortcutsPriority(QWidget *window)
 {
-    auto *filter = new MenuShortcutsFirst(window);
-    for (QWidget *control : window->findChildren<QWidget *>())
-        control->installEventFilter(filter);
+    // Watched for the whole program rather than control by control, so that a control made
+    // or replaced later (a list's own text field, a field added to the window) is covered too.
+    QCoreApplication::instance()->installEventFilter(new MenuShortcutsFirst(window));
 }
 
 void pressButtonsWithEnter(QWidget *window)

@@ -16,8 +16,8 @@ void ignoreWheelWhileClosed(QComboBox *list);
 // field is plainly meant to take: in a field that can be edited, Ctrl+X and Ctrl+C with a
 // selection cut and copy, Ctrl+V pastes, Ctrl+Z undoes and Ctrl+A selects the field's text
 // (Ctrl+C with a selection copies from a read-only field too). Without a selection, or with
-// the focus elsewhere, the menu's Ctrl+X, Ctrl+C, Ctrl+A ... run. Covers the controls the
-// window has now.
+// the focus elsewhere, the menu's Ctrl+X, Ctrl+C, Ctrl+A ... run. Covers every control of the
+// window, also one made after this call.
 void giveMenuShortcutsPriority(QWidget *window);
 
 // Enter (or Return) on a push button or a picture button that has the focus presses it.
