@@ -9,6 +9,7 @@
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/TextFileFields.h"
 #include "platform/qt/Twips.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/HelpMenu.h"
@@ -258,8 +259,7 @@ void AlloyWindow::refresh()
         {multiplierField, m_alloy.multiplier},
     };
     for (const auto &b : boxes)
-        if (b.box->text() != b.text)
-            b.box->setText(b.text);
+        showFilledText(b.box, b.text);
     const QString astmWeight = m_alloy.astmEquivalentWeight.isEmpty()
         ? QString()
         : QStringLiteral("Equivalent Weight (ASTM G102): %1 g").arg(m_alloy.astmEquivalentWeight);

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/TextFileFields.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/WindowKeys.h"
 #include "shell/AppState.h"
 #include "shell/HelpMenu.h"
@@ -56,12 +57,6 @@ bool isCheckedField(F field)
     default:
         return false;
     }
-}
-
-void setIfDifferent(QLineEdit *edit, const QString &text)
-{
-    if (edit->text() != text)
-        edit->setText(text);
 }
 
 FileDialogOptions databaseDialog()
@@ -206,7 +201,7 @@ void CouponWindow::refresh()
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
         const QString &text = m_sheet.text(it.key());
         if (auto *edit = qobject_cast<QLineEdit *>(it.value()))
-            setIfDifferent(edit, text);
+            showFilledText(edit, text);
         else if (auto *notes = qobject_cast<QPlainTextEdit *>(it.value())) {
             // The edit field holds line breaks as LF; the worksheet as CR LF.
             const QString shown = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

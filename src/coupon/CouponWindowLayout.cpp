@@ -221,8 +221,13 @@ QWidget *CouponWindow::buildResult()
     exposureField = lineField(F::TotalExposure, QStringLiteral("Total Exposure"));
     metalLossField = lineField(F::MetalLoss, QStringLiteral("Metal Loss"));
     rateField = lineField(F::CorrosionRate, QStringLiteral("Corrosion Rate"));
-    for (QLineEdit *result : {areaField, exposureField, metalLossField, rateField})
+    // Results are read-only and wide enough for the longest text a unit change writes into
+    // them (a general number of 15 digits, "-0.00123456789012345").
+    const int longest = QFontMetrics(font()).horizontalAdvance(QStringLiteral("-0.00123456789012345")) + 12;
+    for (QLineEdit *result : {areaField, exposureField, metalLossField, rateField}) {
         result->setReadOnly(true);
+        result->setMinimumWidth(longest);
+    }
     areaUnitLabel = unitLabel("areaUnitLabel");
     metalLossUnitLabel = unitLabel("metalLossUnitLabel");
     rateUnitLabel = unitLabel("rateUnitLabel");

@@ -724,3 +724,33 @@ TEST_F(CouponWindowTest, CtrlCWithoutASelectionCalculatesFromEveryField)
     ASSERT_FALSE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_EQ(kit.fakes.messageBox.shown.last().text, QStringLiteral("Invalid Alloy Density value!"));
 }
+
+// A result converted to the other unit is a long general number: it is read from its first
+// digit, whole, at the usual text size and at 150 %.
+TEST_F(CouponWindowTest, ConvertedResultsAreReadableWhole)
+{
+    const QFont usual = QApplication::font();
+    for (const double scale : {1.0, 1.5}) {
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() * scale);
+        QApplication::setFont(font);
+        CouponWindow *sheet = open();
+        ASSERT_NE(sheet, nullptr);
+        fillWorkedExample(sheet);
+        // Worked out in mm, then shown in mils: 0.0343 mm/y is 1.35039370078740 mpy.
+        sheet->metalLossUnitActions[0]->trigger();
+        sheet->calculate();
+        sheet->metalLossUnitActions[1]->trigger();
+        processEvents();
+        for (QLineEdit *result : {sheet->metalLossField, sheet->rateField}) {
+            const QString text = result->text();
+            EXPECT_GT(text.size(), 12) << "a general number: " << text.toStdString();
+            EXPECT_EQ(result->cursorPosition(), 0) << scale << " " << text.toStdString();
+            const bool fits = result->fontMetrics().horizontalAdvance(text) <= result->contentsRect().width() - 8;
+            EXPECT_TRUE(fits || result->toolTip() == text) << scale << " " << text.toStdString();
+        }
+        sheet->close();
+        kit.fakes.messageBox.shown.clear();
+    }
+    QApplication::setFont(usual);
+}
