@@ -321,7 +321,12 @@ void ChartWindow::refresh()
     const int included = state.probeData ? state.probeData->includedRows() : 0;
     if (life && (state.zoomStart > 1 || state.zoomEnd < included))
         lifeLines.prepend(chartedRangeLine(d.pass(), included, &systemShortDate));
-    lifeLabel->setText(lifeLines.join(u'\n'));
+    const QString lifeText = lifeLines.join(u'\n');
+    if (lifeLabel->text() != lifeText) {
+        lifeLabel->setText(lifeText);
+        // A screen reader hears the lines themselves, not only the label's name.
+        lifeLabel->setAccessibleDescription(lifeText);
+    }
     if (lifeLabel->isVisibleTo(this) != life.has_value()) {
         lifeLabel->setVisible(life.has_value());
         fitStatisticsPanel();

@@ -255,8 +255,11 @@ void CouponWindow::refresh()
     }
     const std::optional<CorrosionSeverity> severity = m_sheet.rateSeverity();
     const QString severityShown = severity ? severityText(*severity) : QString();
-    if (severityLabel->text() != severityShown)
+    if (severityLabel->text() != severityShown) {
         severityLabel->setText(severityShown);
+        // A screen reader hears the class itself, not only the label's name.
+        severityLabel->setAccessibleDescription(severityShown);
+    }
     autoIncrementAction->setChecked(m_sheet.autoIncrement == 1);
     confirmEachAction->setChecked(m_sheet.confirmEach == 1);
     batchAction->setText(m_sheet.batchCaption());

@@ -84,7 +84,7 @@ MainMenuWindow::MainMenuWindow(AppContext &context, QWidget *parent)
     couponCover->setObjectName(QStringLiteral("couponCover"));
 
     // Leaving: the EXIT label and the Exit button.
-    exitLabel = new QLabel(QStringLiteral("EXIT"), this);
+    exitLabel = new ClickableLabel(QStringLiteral("EXIT"), this);
     exitLabel->setObjectName(QStringLiteral("exitLabel"));
     exitLabel->setAccessibleName(QStringLiteral("EXIT"));
     exitLabel->setAlignment(Qt::AlignCenter);
@@ -96,6 +96,8 @@ MainMenuWindow::MainMenuWindow(AppContext &context, QWidget *parent)
     exitButton->setObjectName(QStringLiteral("exitButton"));
     exitButton->setAccessibleName(QStringLiteral("Exit"));
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    // Tab, Enter, Space and a screen reader's press reach EXIT as they reach a button.
+    connect(exitLabel, &ClickableLabel::pressed, this, &QWidget::close);
     m_itemOf.insert(exitLabel, ExitItem);
     m_clickItemOf.insert(exitLabel, ExitItem);
     auto *bottom = new QHBoxLayout;

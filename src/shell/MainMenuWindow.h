@@ -7,6 +7,7 @@
 // Data flows out only: Data Analysis puts the chosen file in AppState::dataFileName and
 // loads the loader window, which reads it.
 
+#include "platform/qt/ClickableLabel.h"
 #include "platform/qt/WindowRegistry.h"
 #include "shell/AppContext.h"
 #include "shell/MenuHighlight.h"
@@ -78,7 +79,7 @@ public:
     QLabel *downloadCover = nullptr;  // over the Download Center picture
     QLabel *alloyCover = nullptr; // over the LPR worksheet picture
     QLabel *couponCover = nullptr; // over the coupon worksheet picture
-    QLabel *exitLabel = nullptr;  // "EXIT"
+    ClickableLabel *exitLabel = nullptr;  // "EXIT"
     QPushButton *exitButton = nullptr;
     QAction *helpAction = nullptr;  // help at the program's own topic
     QAction *aboutAction = nullptr;

@@ -12,6 +12,7 @@
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBarSeries>
 #include <QBarSet>
@@ -374,6 +375,10 @@ TEST_F(ChartWindowTest, TheStatisticsTabShowsTheElementsRemainingLife)
     EXPECT_EQ(chart->lifeLabel->text(), QStringLiteral("Life used: 2.9 %\n"
                                                        "At the trend's rate the element is used up around 4/14/2003 "
                                                        "(in 1092 days)"));
+    // Assistive technology hears the lines, not only the label's name.
+    QAccessibleInterface *life = QAccessible::queryAccessibleInterface(chart->lifeLabel);
+    ASSERT_NE(life, nullptr);
+    EXPECT_EQ(life->text(QAccessible::Description), chart->lifeLabel->text());
     // A zoom to readings 1 to 5: the lines say which readings they stand on; zoomed out again,
     // they cover all of them and say nothing more.
     chart->tabs->setCurrentIndex(0);

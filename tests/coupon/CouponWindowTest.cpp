@@ -7,6 +7,7 @@
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -318,6 +319,10 @@ TEST_F(CouponWindowTest, TheSeverityClassStandsBesideTheRate)
     EXPECT_EQ(sheet->rateField->text(), QStringLiteral("1.3495"));
     EXPECT_EQ(sheet->severityLabel->text(), QStringLiteral("Moderate"));
     EXPECT_EQ(sheet->severityLabel->accessibleName(), QStringLiteral("Severity class"));
+    // Assistive technology hears the class, not only the label's name.
+    QAccessibleInterface *severity = QAccessible::queryAccessibleInterface(sheet->severityLabel);
+    ASSERT_NE(severity, nullptr);
+    EXPECT_EQ(severity->text(QAccessible::Description), QStringLiteral("Moderate"));
     EXPECT_TRUE(sheet->severityLabel->toolTip().contains(QStringLiteral("NACE SP0775")));
     sheet->clearAction->trigger();
     EXPECT_TRUE(sheet->severityLabel->text().isEmpty());

@@ -272,6 +272,32 @@ TEST_F(ShellWindows, EnterPressesTheFocusedChoiceOrExit)
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Are You Sure You Want To Exit?")});
 }
 
+// EXIT is a label that acts as a button: Tab reaches it, Enter and Space press it, and
+// assistive technology sees a push button with a press action.
+TEST_F(ShellWindows, TheExitLabelIsAButtonToTheKeyboardAndToAssistiveTechnology)
+{
+    MainMenuWindow *menu = openMenu();
+    activate(menu);
+    menu->couponPicture->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), menu->exitLabel);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
+        QTest::keyClick(menu->exitLabel, key);
+        EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Are You Sure You Want To Exit?")}) << key;
+        kit.fakes.messageBox.shown.clear();
+    }
+    QAccessibleInterface *exit = QAccessible::queryAccessibleInterface(menu->exitLabel);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->role(), QAccessible::Button);
+    EXPECT_EQ(exit->text(QAccessible::Name), QStringLiteral("EXIT"));
+    ASSERT_NE(exit->actionInterface(), nullptr);
+    EXPECT_TRUE(exit->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
+    exit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Are You Sure You Want To Exit?")});
+}
+
 TEST_F(ShellWindows, EveryWindowCarriesTheProgramsIcon)
 {
     const QImage icon = Artwork::programIcon().pixmap(32).toImage();
