@@ -1,5 +1,6 @@
 #include "datafile/DataFileLoader.h"
 
+#include "corrosion/ProbeMeasure.h"
 #include "platform/TextEncoding.h"
 #include "shell/DurableFile.h"
 
@@ -155,8 +156,7 @@ std::optional<QString> labelValue(const QString &line)
 
 bool DataFileLoader::isEModel(const QString &instrumentType)
 {
-    return instrumentType == QLatin1String("KT2200E") || instrumentType == QLatin1String("KT4400E")
-        || instrumentType == QLatin1String("KT4410E");
+    return isEModelInstrument(instrumentType);
 }
 
 bool DataFileLoader::fail(const QString &reason, std::error_code cause)
@@ -430,6 +430,8 @@ bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
             if (!readLabelLine(c.probeId, QStringLiteral("probe ID")))
                 return false;
             probeListed = false;
+            if (m_keepsRecordDetails)
+                c.probeHeaders.insert(c.probeId, {c.instrumentType, c.probeLife});
             if (observer.header)
                 observer.header(c.instrumentType, c.probeType);
         }
@@ -486,6 +488,13 @@ bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
         if (n >= Capacity)
             return fail(QStringLiteral("more than 10,000 readings"));
         c.rows.append({std::move(readNum), std::move(value), std::move(date), c.probeId, c.probeType});
+        if (m_keepsRecordDetails) {
+            // The time of day: the field after the date, up to the next comma or the line's end.
+            const qsizetype timeStart = commas[fieldsBeforeValue + 1] + 1;
+            const void *comma = std::memchr(line.data() + timeStart, ',', size_t(line.size() - timeStart));
+            const qsizetype timeEnd = comma ? static_cast<const char *>(comma) - line.data() : line.size();
+            c.readingTimes << fromWindows1252(line.sliced(timeStart, timeEnd - timeStart)).trimmed();
+        }
         if (!firstBlock)
             indexRow(hash, n);
     }

@@ -25,6 +25,18 @@ struct DataFileContents
     QString probeType;
     QString probeLife;          // empty for instruments without a probe life line
     QString probeId;
+
+    // Kept only when the loader is asked to (setKeepsRecordDetails): each stored reading's
+    // time of day as the file gives it after the date ("08:00"; empty when there is none),
+    // in the order of `rows`, and each probe's instrument and probe life as its last block
+    // header gave them.
+    QStringList readingTimes;
+    struct ProbeHeader
+    {
+        QString instrument;
+        QString probeLife;
+    };
+    QHash<QString, ProbeHeader> probeHeaders;
 };
 
 // Reads a corrosion data file: a company marker line somewhere, then blocks of a header
@@ -72,6 +84,9 @@ public:
     // Whether a fifo or a pipe is read as a data file (by the command line, which may be given
     // one); otherwise only regular files are. The first byte is waited for a few seconds.
     void setReadsStreams(bool reads) { m_readsStreams = reads; }
+    // Whether the times of the readings and each probe's header are kept (for a register,
+    // which knows a reading by its date and time); the windows do without them.
+    void setKeepsRecordDetails(bool keeps) { m_keepsRecordDetails = keeps; }
 
     // True when one of the first RowPos stored rows has this reading number, date and probe
     // ID (exact comparison). Backed by an index, so each test costs the same whatever the
@@ -103,6 +118,7 @@ private:
     QString m_failure;
     std::error_code m_failureCause;
     bool m_readsStreams = false;
+    bool m_keepsRecordDetails = false;
     // First stored row of each (reading number, date, probe ID): slots by the hash of the
     // three (the next free slot on from there when it is taken), with the hash's high bits
     // so that most other keys are passed over without reading their row; never more than

@@ -1,5 +1,6 @@
 #include "shell/DurableFile.h"
 
+#include "base/Result.h"
 #include "platform/TrustedPath.h"
 
 #include <QFile>
@@ -677,25 +678,7 @@ std::error_code readSmallFile(const QString &path, qint64 maxBytes, QByteArray &
 
 QString causeText(const std::error_code &error)
 {
-    if (error.category() == files::fileProblemCategory())
-        return QString::fromStdString(error.message());
-    switch (error.value()) {
-    case ENOENT: return QStringLiteral("no such file or folder");
-    case ENOTDIR: return QStringLiteral("a part of the path is a file, not a folder");
-    case EISDIR: return QStringLiteral("it is a folder");
-    case EACCES:
-    case EPERM: return QStringLiteral("permission denied");
-    case EROFS: return QStringLiteral("the file system is read-only");
-    case ENOSPC: return QStringLiteral("the disk is full");
-    case EDQUOT: return QStringLiteral("the disk quota is used up");
-    case EFBIG: return QStringLiteral("the file is too large");
-    case ENAMETOOLONG: return QStringLiteral("the name is too long");
-    case ELOOP: return QStringLiteral("too many links");
-    case ENXIO: return QStringLiteral("no program reads from it");
-    case EWOULDBLOCK: return QStringLiteral("another program holds it");
-    case EIO: return QStringLiteral("an input/output error");
-    default: return QString::fromLocal8Bit(std::strerror(error.value())).toLower();
-    }
+    return describeCause(error);
 }
 
 } // namespace zerith::durable
