@@ -24,8 +24,11 @@ extern "C" Q_DECL_EXPORT QCoreApplication *zerithChartApplication(int *argc, cha
     return application;
 }
 
-extern "C" Q_DECL_EXPORT void zerithChartPicture(const zerith::ChartDocument &document, zerith::PictureFormat format,
-                                                 QSize size, int layoutWidth, QByteArray &bytes)
+// The drawing of a chart picture; `illegible` tells that a PDF of those proportions is
+// refused (nothing drawn).
+extern "C" Q_DECL_EXPORT void zerithChartPictureDrawing(const zerith::ChartDocument &document,
+                                                        zerith::PictureFormat format, QSize size, int layoutWidth,
+                                                        QByteArray &bytes, bool &illegible)
 {
-    bytes = zerith::chartPictureBytes(document, format, size, layoutWidth);
+    bytes = zerith::chartPictureBytes(document, format, size, layoutWidth, &illegible);
 }

@@ -41,6 +41,14 @@ std::optional<QSize> parsePictureSize(const QString &text)
     return size;
 }
 
+QString illegiblePdfText(QSize size)
+{
+    return QStringLiteral("A page cannot hold the chart legibly in the proportions %1 x %2: its title or the "
+                          "texts along its axes would be cut short.")
+        .arg(size.width())
+        .arg(size.height());
+}
+
 QString chartFileName(const QString &probeId)
 {
     QString name = probeId.trimmed();

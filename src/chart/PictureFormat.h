@@ -22,6 +22,15 @@ inline constexpr int LargestPictureSide = 10000;
 // on the chart window's first opening); a PNG is twice as large.
 inline constexpr QSize DefaultChartLayout{800, 500};
 
+// A chart saved as a PDF takes only the proportions of the size asked for and fills the page
+// with them; its lettering may be made smaller down to this part of its size on screen so
+// that its texts fit whole, and a PDF whose texts would not fit whole even so is refused.
+inline constexpr double SmallestPdfLettering = 0.7;
+
+// Why a PDF of the proportions of `size` is refused: "A page cannot hold the chart legibly
+// in the proportions W x H: ...".
+QString illegiblePdfText(QSize size);
+
 // Reads "1600x1000" (or "1600 x 1000", "1600X1000"): a size of 16 to LargestPictureSide
 // pixels each way, or nothing.
 std::optional<QSize> parsePictureSize(const QString &text);

@@ -281,7 +281,13 @@ int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     if (const std::optional<FileError> failed = checkFileWritable(path))
         return failWith(err, withCause(fileWriteErrorMessage(path), failed->cause));
     QByteArray bytes;
-    pictureDrawer(run.document, *format, size, DefaultChartLayout.width(), bytes);
+    bool illegible = false;
+    pictureDrawer(run.document, *format, size, DefaultChartLayout.width(), bytes, illegible);
+    if (illegible)
+        return failWith(err, illegiblePdfText(size)
+                                 + QStringLiteral(" Give --size in proportions nearer %1x%2, the default.")
+                                       .arg(DefaultChartLayout.width())
+                                       .arg(DefaultChartLayout.height()));
     if (bytes.isEmpty())
         return failWith(err, fileWriteErrorMessage(path));
     if (const std::optional<FileError> failed = writeFileBytes(path, bytes))
@@ -321,7 +327,7 @@ QList<CliOptionHelp> chartHelp()
             RowsHelp,
             {QStringLiteral("--out FILE"), QStringLiteral("the picture written: .png, .svg or .pdf (one landscape page)")},
             {QStringLiteral("--size WxH"), QStringLiteral("its size in pixels (default 1600x1000 for a PNG, 800x500 for "
-                                                          "SVG and PDF)")}};
+                                                          "SVG and PDF; a PDF takes only its proportions)")}};
 }
 
 } // namespace zerith
