@@ -58,30 +58,37 @@ public:
     bool textsWhole(const ChartDocument &document) const
     {
         const QRectF plot = m_chart->plotArea();
-        if (plot.width() < 1 || plot.height() < 1)
+        if (plot.width() < 1 || plot.height() < 1 || !titleWhole(document))
             return false;
-        const QString title = document.titleWithoutPadding();
         const QString valueTitle = document.pass().valueTitle.title;
-        QStringList wanted{QStringLiteral("Date")};
-        if (!valueTitle.isEmpty())
-            wanted << valueTitle;
-        if (document.titleVisible() && !title.trimmed().isEmpty())
-            wanted << title;
-        QStringList shown;
-        for (const QGraphicsItem *item : m_scene.items())
-            if (auto *text = dynamic_cast<const QGraphicsTextItem *>(item); text && text->isVisible())
-                shown << text->toPlainText().replace(QChar::Nbsp, QLatin1Char(' '));
-        for (const QString &text : std::as_const(wanted))
-            if (!shown.contains(text))
-                return false;
-        for (const QString &text : std::as_const(shown))
-            if ((text.endsWith(QLatin1String("...")) || text.endsWith(QChar(0x2026))) && text != title
-                && text != valueTitle && text != document.footnote())
+        const QStringList shown = shownTexts();
+        if (!shown.contains(QStringLiteral("Date")) || (!valueTitle.isEmpty() && !shown.contains(valueTitle)))
+            return false;
+        for (const QString &text : shown)
+            if ((text.endsWith(QLatin1String("...")) || text.endsWith(QChar(0x2026)))
+                && text != document.titleWithoutPadding() && text != valueTitle && text != document.footnote())
                 return false;
         return true;
     }
 
+    bool titleWhole(const ChartDocument &document) const
+    {
+        const QString title = document.titleWithoutPadding();
+        return !document.titleVisible() || title.trimmed().isEmpty() || shownTexts().contains(title);
+    }
+
 private:
+    // The texts the chart shows, as a person reads them (blanks that rich text keeps are
+    // non-breaking ones).
+    QStringList shownTexts() const
+    {
+        QStringList shown;
+        for (const QGraphicsItem *item : m_scene.items())
+            if (auto *text = dynamic_cast<const QGraphicsTextItem *>(item); text && text->isVisible())
+                shown << text->toPlainText().replace(QChar::Nbsp, QLatin1Char(' '));
+        return shown;
+    }
+
     QGraphicsScene m_scene;
     QChart *m_chart; // owned by the scene
     ChartRenderer m_renderer;
@@ -100,10 +107,10 @@ void setUpPage(QPdfWriter &pdf, const QString &title)
 } // namespace
 
 QByteArray chartPictureBytes(const ChartDocument &document, PictureFormat format, QSize size, int layoutWidth,
-                             bool *illegible)
+                             PdfRefusal *refusal)
 {
-    if (illegible)
-        *illegible = false;
+    if (refusal)
+        *refusal = PdfRefusal::None;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -126,8 +133,11 @@ QByteArray chartPictureBytes(const ChartDocument &document, PictureFormat format
             drawn.reset();
         }
         if (!drawn) {
-            if (illegible)
-                *illegible = true;
+            // Where even a chart as wide as the page cannot hold the title, no proportions will.
+            if (refusal)
+                *refusal = DrawnChart(document, page * layoutPerUnit / SmallestPdfLettering).titleWhole(document)
+                    ? PdfRefusal::Proportions
+                    : PdfRefusal::Title;
             return {};
         }
         QPainter painter(&pdf);

@@ -19,9 +19,9 @@ class ChartDocument;
 // proportions of `size`, and scaled up to the picture. A PDF is one landscape page that
 // takes only the proportions of `size`: the chart fills the page as far as they allow, in
 // its middle, with its lettering at the size it has on screen, or down to
-// SmallestPdfLettering of it where a text would not fit whole otherwise; where no text can be
-// whole even so, nothing is drawn and `illegible` is set.
+// SmallestPdfLettering of it where a text would not fit whole otherwise; where a text would be
+// cut short even so, nothing is drawn and `refusal` says why.
 QByteArray chartPictureBytes(const ChartDocument &document, PictureFormat format, QSize size, int layoutWidth,
-                             bool *illegible = nullptr);
+                             PdfRefusal *refusal = nullptr);
 
 } // namespace zerith

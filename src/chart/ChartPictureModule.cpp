@@ -24,11 +24,10 @@ extern "C" Q_DECL_EXPORT QCoreApplication *zerithChartApplication(int *argc, cha
     return application;
 }
 
-// The drawing of a chart picture; `illegible` tells that a PDF of those proportions is
-// refused (nothing drawn).
+// The drawing of a chart picture; `refusal` says why a PDF is refused (nothing drawn).
 extern "C" Q_DECL_EXPORT void zerithChartPictureDrawing(const zerith::ChartDocument &document,
                                                         zerith::PictureFormat format, QSize size, int layoutWidth,
-                                                        QByteArray &bytes, bool &illegible)
+                                                        QByteArray &bytes, zerith::PdfRefusal &refusal)
 {
-    bytes = zerith::chartPictureBytes(document, format, size, layoutWidth, &illegible);
+    bytes = zerith::chartPictureBytes(document, format, size, layoutWidth, &refusal);
 }

@@ -410,17 +410,18 @@ void ChartWindow::saveChartAs()
                           QStringLiteral("Invalid Entry!"), MessageIcon::Exclamation);
         }
     }
-    bool illegible = false;
-    const QByteArray bytes = chosen.accepted() ? chartPictureBytes(m_document, *format, size, onScreenWidth, &illegible)
+    PdfRefusal refusal = PdfRefusal::None;
+    const QByteArray bytes = chosen.accepted() ? chartPictureBytes(m_document, *format, size, onScreenWidth, &refusal)
                                                : QByteArray();
-    if (illegible) {
+    if (refusal != PdfRefusal::None) {
         // A PDF takes the proportions of the chart on screen.
-        messages.show(illegiblePdfText(size)
-                          + QStringLiteral(" Make the chart window %1, or save the chart as a PNG or SVG.")
-                                .arg(size.width() * DefaultChartLayout.height() > size.height() * DefaultChartLayout.width()
-                                         ? QStringLiteral("narrower or taller")
-                                         : QStringLiteral("wider or less tall")),
-                      QStringLiteral("Save Chart As"), MessageIcon::Exclamation);
+        const QString remedy = refusal == PdfRefusal::Title
+            ? QStringLiteral(" Shorten it in Title/Footnote Setup, or save the chart as a PNG or SVG.")
+            : QStringLiteral(" Make the chart window %1, or save the chart as a PNG or SVG.")
+                  .arg(size.width() * DefaultChartLayout.height() > size.height() * DefaultChartLayout.width()
+                           ? QStringLiteral("narrower or taller")
+                           : QStringLiteral("wider or less tall"));
+        messages.show(pdfRefusalText(refusal, size) + remedy, QStringLiteral("Save Chart As"), MessageIcon::Exclamation);
         return;
     }
     const std::optional<FileError> failed = chosen.accepted() ? writeFileBytes(path, bytes) : FileError{};

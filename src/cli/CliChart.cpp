@@ -281,13 +281,15 @@ int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     if (const std::optional<FileError> failed = checkFileWritable(path))
         return failWith(err, withCause(fileWriteErrorMessage(path), failed->cause));
     QByteArray bytes;
-    bool illegible = false;
-    pictureDrawer(run.document, *format, size, DefaultChartLayout.width(), bytes, illegible);
-    if (illegible)
-        return failWith(err, illegiblePdfText(size)
+    PdfRefusal refusal = PdfRefusal::None;
+    pictureDrawer(run.document, *format, size, DefaultChartLayout.width(), bytes, refusal);
+    if (refusal == PdfRefusal::Proportions)
+        return failWith(err, pdfRefusalText(refusal, size)
                                  + QStringLiteral(" Give --size in proportions nearer %1x%2, the default.")
                                        .arg(DefaultChartLayout.width())
                                        .arg(DefaultChartLayout.height()));
+    if (refusal != PdfRefusal::None)
+        return failWith(err, pdfRefusalText(refusal, size));
     if (bytes.isEmpty())
         return failWith(err, fileWriteErrorMessage(path));
     if (const std::optional<FileError> failed = writeFileBytes(path, bytes))

@@ -823,6 +823,31 @@ TEST_F(ChartWindowTest, SavedChartsStaySharpAtAnySize)
     EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Exclamation);
     // A PNG and an SVG of it are still written.
     EXPECT_TRUE(QFile::exists(save(QStringLiteral("wide.svg"))));
+
+    // A long title is printed in smaller letters, whole; one too long for a page is refused
+    // whatever the window's shape.
+    chart->resize(twips(chart, 12000), twips(chart, 8400));
+    processEvents();
+    auto setTitle = [&](const QString &title) {
+        chart->titleAction->trigger();
+        setupDialog()->titleField->setText(title);
+        QTest::mouseClick(setupDialog()->okButton, Qt::LeftButton);
+        processEvents();
+    };
+    QStringList words;
+    for (int i = 1; i <= 20; ++i)
+        words << QStringLiteral("Tank%1").arg(i);
+    const QString longTitle = words.join(QLatin1Char(' '));
+    setTitle(longTitle);
+    const QString longer = save(QStringLiteral("long-title.pdf"));
+    EXPECT_TRUE(pdfText(longer).simplified().contains(longTitle)) << pdfText(longer).toStdString();
+    setTitle(longTitle + QLatin1Char(' ') + longTitle);
+    kit.fakes.messageBox.shown.clear();
+    EXPECT_FALSE(QFile::exists(save(QStringLiteral("too-long-title.pdf"))));
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
+              QStringLiteral("A page cannot hold the chart's title whole, even in smaller letters. Shorten it in "
+                             "Title/Footnote Setup, or save the chart as a PNG or SVG."));
 }
 
 TEST_F(ChartWindowTest, CopyPutsTheChartOnTheClipboard)
