@@ -37,7 +37,7 @@ public:
     // Follows the plot area and the axes' ranges.
     void placeOnPlotArea();
 
-    int count() const { return m_values.size(); }
+    int count() const { return int(m_values.size()); }
     // The marker's diameter, in the chart's units.
     static constexpr int Size = 9;
 
@@ -81,8 +81,6 @@ public:
     QCategoryAxis *categoryAxis() const { return m_categories; }
     // Whether the data points carry their markers.
     bool markersShown() const;
-    // The item that draws the markers (over the plot area, above the series).
-    const ChartMarkers *markers() const { return m_markers; }
     QValueAxis *valueAxis() const { return m_values; }
 
     // Places the footnote along the bottom of the chart and keeps room for it.
