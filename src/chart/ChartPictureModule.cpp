@@ -24,8 +24,10 @@ extern "C" Q_DECL_EXPORT QCoreApplication *zerithChartApplication(int *argc, cha
     return application;
 }
 
-extern "C" Q_DECL_EXPORT void zerithChartPicture(const zerith::ChartDocument &document, zerith::PictureFormat format,
-                                                 QSize size, int layoutWidth, QByteArray &bytes)
+// The drawing of a chart picture; `refusal` says why a PDF is refused (nothing drawn).
+extern "C" Q_DECL_EXPORT void zerithChartPictureDrawing(const zerith::ChartDocument &document,
+                                                        zerith::PictureFormat format, QSize size, int layoutWidth,
+                                                        QByteArray &bytes, zerith::PdfRefusal &refusal)
 {
-    bytes = zerith::chartPictureBytes(document, format, size, layoutWidth);
+    bytes = zerith::chartPictureBytes(document, format, size, layoutWidth, &refusal);
 }

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsTextItem>
 #include <QLineSeries>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QTextDocument>
@@ -30,12 +31,10 @@ double xOf(int position)
     return position - 1;
 }
 
-// A data marker: a filled dot, drawn as a picture so that thousands of them stay cheap.
-constexpr int MarkerSize = 9;
-
+// A data marker on screen: a filled dot, drawn as a picture so that thousands of them stay cheap.
 QImage markerImage(const QColor &colour)
 {
-    constexpr int Size = MarkerSize;
+    constexpr int Size = ChartMarkers::Size;
     QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -61,21 +60,102 @@ bool labelledAt(int k, int step)
     return (k - 1) % step == 0;
 }
 
+// Lines are as wide in the chart's units as they are on screen: a saved chart or a printout
+// drawn larger draws them wider in proportion.
 QLineSeries *statisticLine(QChart *chart, const QColor &colour, Qt::PenStyle style)
 {
     auto *line = new QLineSeries;
-    QPen pen(colour, 2, style);
-    pen.setCosmetic(true);
-    line->setPen(pen);
+    line->setPen(QPen(colour, 2, style));
     chart->addSeries(line);
     return line;
 }
 
+// Above the series (and the statistic lines), below the legend and the footnote.
+constexpr qreal MarkersZ = 4.5;
+
 } // namespace
+
+ChartMarkers::ChartMarkers(QChart *chart)
+    : QGraphicsItem(chart)
+    , m_chart(chart)
+{
+    setZValue(MarkersZ);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void ChartMarkers::setPoints(const QList<float> &values, const QColor &colour, const QValueAxis *across,
+                             const QValueAxis *up)
+{
+    m_values = values;
+    if (colour != m_colour || m_stamp.isNull()) {
+        m_colour = colour;
+        m_stamp = markerImage(colour);
+    }
+    m_across = across;
+    m_up = up;
+    placeOnPlotArea();
+}
+
+void ChartMarkers::placeOnPlotArea()
+{
+    const qreal reach = Size;
+    const QRectF bounds = m_chart->plotArea().adjusted(-reach, -reach, reach, reach);
+    if (bounds != m_bounds) {
+        prepareGeometryChange();
+        m_bounds = bounds;
+    }
+    update();
+}
+
+QRectF ChartMarkers::boundingRect() const
+{
+    return m_bounds;
+}
+
+void ChartMarkers::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (m_values.isEmpty() || !m_across || !m_up)
+        return;
+    const QRectF plot = m_chart->plotArea();
+    const qreal spanX = m_across->max() - m_across->min();
+    const qreal spanY = m_up->max() - m_up->min();
+    if (plot.isEmpty() || spanX <= 0 || spanY <= 0)
+        return;
+    // Where the series puts its points: the axes' ranges stretched over the plot area.
+    const qreal scaleX = plot.width() / spanX;
+    const qreal scaleY = plot.height() / spanY;
+    const qreal left = plot.left() - m_across->min() * scaleX;
+    const qreal bottom = plot.bottom() + m_up->min() * scaleY;
+    const QRectF shown = plot.adjusted(-Size, -Size, Size, Size);
+
+    const QPaintEngine *engine = painter->paintEngine();
+    const bool pixelForPixel = engine && engine->type() == QPaintEngine::Raster
+                            && painter->deviceTransform().type() <= QTransform::TxTranslate;
+    painter->save();
+    // Clipped to the plot area as the series are, half a pixel out so that points on its edge keep their half.
+    painter->setClipRect(plot.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
+    if (!pixelForPixel) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(m_colour.darker(140), 1));
+        painter->setBrush(m_colour);
+    }
+    constexpr qreal Radius = (Size - 1) / 2.0;
+    for (qsizetype i = 0; i < m_values.size(); ++i) {
+        const QPointF at(left + qreal(i) * scaleX, bottom - qreal(m_values[i]) * scaleY);
+        if (!shown.contains(at))
+            continue;
+        if (pixelForPixel)
+            painter->drawImage(QPointF(at.x() - Size / 2, at.y() - Size / 2), m_stamp);
+        else
+            painter->drawEllipse(at, Radius, Radius);
+    }
+    painter->restore();
+}
 
 ChartRenderer::ChartRenderer(QChart *chart)
     : m_chart(chart)
     , m_footnote(new QGraphicsTextItem(chart))
+    , m_markers(new ChartMarkers(chart))
 {
     m_chart->legend()->hide();
     m_chart->setPlotAreaBackgroundBrush(Qt::white);
@@ -87,7 +167,10 @@ ChartRenderer::ChartRenderer(QChart *chart)
     m_chart->setTitleFont(titleFont);
     m_footnote->setZValue(10);
     // The labels that fit depend on the width of the plot area.
-    QObject::connect(m_chart, &QChart::plotAreaChanged, m_chart, [this] { layoutLabels(); });
+    QObject::connect(m_chart, &QChart::plotAreaChanged, m_chart, [this] {
+        layoutLabels();
+        m_markers->placeOnPlotArea();
+    });
 }
 
 void ChartRenderer::render(const ChartDocument &document)
@@ -101,8 +184,8 @@ void ChartRenderer::render(const ChartDocument &document)
     m_chart->setTitle(document.titleVisible() ? richTitle(document.titleWithoutPadding()) : QString());
     m_values->setTitleText(document.pass().valueTitle.title);
     m_values->setRange(document.axisMinimum(), document.axisMaximum());
-    if (QXYSeries *points = markedSeries())
-        points->setLightMarker(document.markersVisible() ? m_marker : QImage());
+    m_markers->setVisible(document.markersVisible() && m_type != ChartDocument::BarChart && m_points > 0);
+    m_markers->placeOnPlotArea();
     m_mean->setVisible(document.meanLineVisible() && m_points > 0);
     m_trend->setVisible(document.trendLineVisible() && m_points > 0);
 
@@ -145,7 +228,6 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_chart->addAxis(m_values, Qt::AlignLeft);
 
     const QColor colour = fromColourValue(m_colour);
-    m_marker = markerImage(colour);
     QList<QPointF> points;
     points.reserve(m_points);
     for (int k = 1; k <= m_points; ++k)
@@ -169,7 +251,6 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     } else if (m_type == ChartDocument::AreaChart) {
         auto *upper = new QLineSeries;
         pointsLast = upper;
-        upper->setMarkerSize(MarkerSize);
         auto *area = new QAreaSeries(upper);
         area->setBrush(colour);
         area->setPen(QPen(colour.darker(130), 1));
@@ -178,11 +259,8 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
         // Line types: the colour goes to the line.
         auto *line = new QLineSeries;
         pointsLast = line;
-        QPen pen(colour, 2);
-        pen.setCosmetic(true);
-        line->setPen(pen);
+        line->setPen(QPen(colour, 2));
         line->setColor(colour);
-        line->setMarkerSize(MarkerSize);
         m_data = line;
     }
     m_chart->addSeries(m_data);
@@ -207,6 +285,8 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_pointValues.clear();
     for (const ChartPoint &point : pass.points)
         m_pointValues.append(point.value);
+    m_markers->setPoints(m_type == ChartDocument::BarChart ? QList<float>() : m_pointValues, colour, m_categories,
+                         m_values);
     layoutLabels();
 }
 
@@ -277,17 +357,9 @@ qreal ChartRenderer::widestLabel()
     return widest;
 }
 
-QXYSeries *ChartRenderer::markedSeries() const
-{
-    if (auto *area = qobject_cast<QAreaSeries *>(m_data))
-        return area->upperSeries();
-    return qobject_cast<QXYSeries *>(m_data);
-}
-
 bool ChartRenderer::markersShown() const
 {
-    const QXYSeries *points = markedSeries();
-    return points && !points->lightMarker().isNull();
+    return m_markers->isVisible() && m_markers->count() > 0;
 }
 
 QPointF ChartRenderer::pointPosition(int position) const

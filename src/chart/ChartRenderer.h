@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QGraphicsItem>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -15,11 +17,42 @@ class QChart;
 class QGraphicsTextItem;
 class QLineSeries;
 class QValueAxis;
-class QXYSeries;
 
 namespace zerith {
 
 class ChartDocument;
+
+// The data markers: a filled dot with a darker rim on every point of a line or area chart,
+// over the plot area and above the lines. Drawn as shapes wherever the drawing is scaled or
+// is not made of pixels (a saved chart, a printout), so that they stay round and sharp at
+// any size; on screen, one pixel for one pixel, as one small picture stamped on every point,
+// so that thousands of them stay cheap.
+class ChartMarkers final : public QGraphicsItem
+{
+public:
+    explicit ChartMarkers(QChart *chart);
+
+    // The points marked, at x = 0, 1, 2, ... on the axes' scale, in `colour`.
+    void setPoints(const QList<float> &values, const QColor &colour, const QValueAxis *across, const QValueAxis *up);
+    // Follows the plot area and the axes' ranges.
+    void placeOnPlotArea();
+
+    int count() const { return int(m_values.size()); }
+    // The marker's diameter, in the chart's units.
+    static constexpr int Size = 9;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+private:
+    QChart *m_chart;
+    QList<float> m_values;
+    QColor m_colour;
+    QImage m_stamp;
+    const QValueAxis *m_across = nullptr;
+    const QValueAxis *m_up = nullptr;
+    QRectF m_bounds;
+};
 
 // Draws a chart document into a QChart: one series of the chart's type (line, bar or area)
 // with the value of each point at its category position, date labels on every
@@ -58,12 +91,12 @@ public:
 
 private:
     void rebuildSeries(const ChartDocument &document);
-    QXYSeries *markedSeries() const;
     // The width of the widest date label in the axis's font.
     qreal widestLabel();
 
     QChart *m_chart;
     QGraphicsTextItem *m_footnote;
+    ChartMarkers *m_markers; // a child of the chart
     QAbstractSeries *m_data = nullptr;
     QLineSeries *m_mean = nullptr;
     QLineSeries *m_trend = nullptr;
@@ -82,7 +115,6 @@ private:
     QHash<QString, qreal> m_labelWidths;
     QStringList m_measuredLabels; // the labels last measured, and the widest of them
     qreal m_measuredWidest = 0;
-    QImage m_marker;
 };
 
 } // namespace zerith

@@ -26,10 +26,13 @@
 #include <QAction>
 #include <QChart>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPicture>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -418,9 +421,21 @@ void ChartWindow::saveChartAs()
                           QStringLiteral("Invalid Entry!"), MessageIcon::Exclamation);
         }
     }
-    const std::optional<FileError> failed = chosen.accepted()
-        ? writeFileBytes(path, chartPictureBytes(m_document, *format, size, onScreenWidth))
-        : FileError{};
+    PdfRefusal refusal = PdfRefusal::None;
+    const QByteArray bytes = chosen.accepted() ? chartPictureBytes(m_document, *format, size, onScreenWidth, &refusal)
+                                               : QByteArray();
+    if (refusal != PdfRefusal::None) {
+        // A PDF takes the proportions of the chart on screen.
+        const QString remedy = refusal == PdfRefusal::Title
+            ? QStringLiteral(" Shorten it in Title/Footnote Setup, or save the chart as a PNG or SVG.")
+            : QStringLiteral(" Make the chart window %1, or save the chart as a PNG or SVG.")
+                  .arg(size.width() * DefaultChartLayout.height() > size.height() * DefaultChartLayout.width()
+                           ? QStringLiteral("narrower or taller")
+                           : QStringLiteral("wider or less tall"));
+        messages.show(pdfRefusalText(refusal, size) + remedy, QStringLiteral("Save Chart As"), MessageIcon::Exclamation);
+        return;
+    }
+    const std::optional<FileError> failed = chosen.accepted() ? writeFileBytes(path, bytes) : FileError{};
     if (failed)
         messages.showFailure(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation,
                              fileErrorCause(*failed));
@@ -449,7 +464,7 @@ bool ChartWindow::printWindowPicture(bool chart)
             lifeLabel->hide();
             fitStatisticsPanel();
         }
-        printer.printPicture(centralWidget()->grab(tabs->geometry().united(copyrightLabel->geometry())).toImage());
+        printer.printDrawing(windowDrawing());
         if (lifeShown) {
             lifeLabel->show();
             fitStatisticsPanel();
@@ -459,6 +474,47 @@ bool ChartWindow::printWindowPicture(bool chart)
     if (!printed)
         showPrintError(*m_context.services.messageBox);
     return printed;
+}
+
+namespace {
+
+// Records `widget` at `at` (in the drawing's units), then its children over it, each clipped
+// to its own area within its parents' as on screen. (A drawing does not keep the clipping
+// that painting a widget with its children relies on: without it a style may paint past a
+// widget's edge, as a selected tab's foot does.)
+void recordWidget(QPainter &painter, QWidget *widget, QPoint at, const QRect &visible, QWidget::RenderFlags flags)
+{
+    const QRect area = visible.intersected(QRect(at, widget->size()));
+    if (area.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(area);
+    widget->render(&painter, at, QRegion(), flags);
+    painter.restore();
+    for (QObject *object : widget->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (child && !child->isWindow() && !child->isHidden())
+            recordWidget(painter, child, at + child->pos(), area, {});
+    }
+}
+
+} // namespace
+
+QPicture ChartWindow::windowDrawing()
+{
+    // Laid out first, as the screen shows it: the chart lays out its axes and plot area (and
+    // widgets their contents) on posted requests that a command run at once would overtake.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The tabs and the copyright line as they are on screen, recorded as the painting that
+    // draws them rather than as pixels: the printer draws them again at its own resolution.
+    const QRect shown = tabs->geometry().united(copyrightLabel->geometry());
+    QPicture drawing;
+    QPainter painter(&drawing);
+    recordWidget(painter, centralWidget(), -shown.topLeft(), QRect(QPoint(), shown.size()),
+                 QWidget::DrawWindowBackground);
+    painter.end();
+    drawing.setBoundingRect(QRect(QPoint(), shown.size()));
+    return drawing;
 }
 
 void ChartWindow::fitStatisticsPanel()

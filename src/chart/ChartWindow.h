@@ -11,6 +11,7 @@
 #include "shell/AppContext.h"
 
 #include <QMainWindow>
+#include <QPicture>
 
 class QAction;
 class QLabel;
@@ -104,6 +105,9 @@ private:
     // Prints what the tab in front shows: the chart (the dialog preset to landscape) or the
     // statistics, with the copies, orientation and paper chosen in the dialog.
     bool printWindowPicture(bool chart);
+    // What the window shows below its menu (the tab in front and the copyright line), as a
+    // drawing for the printer.
+    QPicture windowDrawing();
     void layoutControls();
 
     AppContext &m_context;

@@ -41,6 +41,20 @@ std::optional<QSize> parsePictureSize(const QString &text)
     return size;
 }
 
+QString pdfRefusalText(PdfRefusal refusal, QSize size)
+{
+    switch (refusal) {
+    case PdfRefusal::None: break;
+    case PdfRefusal::Proportions:
+        return QStringLiteral("A page cannot hold the chart legibly in the proportions %1 x %2: its title or the "
+                              "texts along its axes would be cut short.")
+            .arg(size.width())
+            .arg(size.height());
+    case PdfRefusal::Title: return QStringLiteral("A page cannot hold the chart's title whole, even in smaller letters.");
+    }
+    return {};
+}
+
 QString chartFileName(const QString &probeId)
 {
     QString name = probeId.trimmed();

@@ -22,6 +22,19 @@ inline constexpr int LargestPictureSide = 10000;
 // on the chart window's first opening); a PNG is twice as large.
 inline constexpr QSize DefaultChartLayout{800, 500};
 
+// A chart saved as a PDF takes only the proportions of the size asked for and fills the page
+// with them; its lettering may be made smaller down to this part of its size on screen so
+// that its texts fit whole, and a PDF whose texts would not fit whole even so is refused.
+inline constexpr double SmallestPdfLettering = 0.7;
+
+// Why a chart is not saved as a PDF: none of its texts may be cut short, and they would be in
+// the proportions asked for, or the title would be in any proportions.
+enum class PdfRefusal { None, Proportions, Title };
+
+// The message for a refusal: "A page cannot hold the chart legibly in the proportions W x H: ..."
+// or "A page cannot hold the chart's title whole, even in smaller letters."
+QString pdfRefusalText(PdfRefusal refusal, QSize size);
+
 // Reads "1600x1000" (or "1600 x 1000", "1600X1000"): a size of 16 to LargestPictureSide
 // pixels each way, or nothing.
 std::optional<QSize> parsePictureSize(const QString &text);

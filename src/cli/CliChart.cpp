@@ -298,7 +298,15 @@ int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     if (const std::optional<FileError> failed = checkFileWritable(path))
         return failWith(err, withCause(fileWriteErrorMessage(path), failed->cause));
     QByteArray bytes;
-    pictureDrawer(run.document, *format, size, DefaultChartLayout.width(), bytes);
+    PdfRefusal refusal = PdfRefusal::None;
+    pictureDrawer(run.document, *format, size, DefaultChartLayout.width(), bytes, refusal);
+    if (refusal == PdfRefusal::Proportions)
+        return failWith(err, pdfRefusalText(refusal, size)
+                                 + QStringLiteral(" Give --size in proportions nearer %1x%2, the default.")
+                                       .arg(DefaultChartLayout.width())
+                                       .arg(DefaultChartLayout.height()));
+    if (refusal != PdfRefusal::None)
+        return failWith(err, pdfRefusalText(refusal, size));
     if (bytes.isEmpty())
         return failWith(err, fileWriteErrorMessage(path));
     if (const std::optional<FileError> failed = writeFileBytes(path, bytes))
@@ -338,7 +346,7 @@ QList<CliOptionHelp> chartHelp()
             RowsHelp,
             {QStringLiteral("--out FILE"), QStringLiteral("the picture written: .png, .svg or .pdf (one landscape page)")},
             {QStringLiteral("--size WxH"), QStringLiteral("its size in pixels (default 1600x1000 for a PNG, 800x500 for "
-                                                          "SVG and PDF)")}};
+                                                          "SVG and PDF; a PDF takes only its proportions)")}};
 }
 
 } // namespace zerith

@@ -25,9 +25,10 @@ QList<CliOptionHelp> lifeHelp();
 QList<CliOptionHelp> chartHelp();
 
 // Drawing a chart picture takes the windows' libraries, which zerith-cli loads (as a module)
-// only for the chart command: its main hands in the drawing, or why there is none.
+// only for the chart command: its main hands in the drawing, or why there is none. The
+// drawing says in `refusal` why it refuses a PDF.
 using ChartPictureDrawer = void (*)(const ChartDocument &document, PictureFormat format, QSize size, int layoutWidth,
-                                    QByteArray &bytes);
+                                    QByteArray &bytes, PdfRefusal &refusal);
 void setChartPictureDrawer(ChartPictureDrawer drawer, const QString &whyNone = QString());
 
 } // namespace zerith

@@ -55,7 +55,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
     QLibrary module(path); // never unloaded: the application lives in it
     using MakeApplication = QCoreApplication *(*)(int *, char **);
     const auto make = reinterpret_cast<MakeApplication>(module.resolve("zerithChartApplication"));
-    const auto draw = reinterpret_cast<zerith::ChartPictureDrawer>(module.resolve("zerithChartPicture"));
+    const auto draw = reinterpret_cast<zerith::ChartPictureDrawer>(module.resolve("zerithChartPictureDrawing"));
     if (make && draw) {
         zerith::setChartPictureDrawer(draw);
         return std::unique_ptr<QCoreApplication>(make(&argc, argv));

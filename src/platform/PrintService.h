@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include <QPicture>
 #include <QString>
 
 class QTextDocument;
@@ -44,8 +44,8 @@ public:
 };
 
 // The printer, used as a line printer: settings first, then lines (each in the font set
-// when it was printed), pictures and formatted documents, then the end of the document
-// sends it all. Pages keep margins a printer can print; a picture is scaled to the page;
+// when it was printed), drawings and formatted documents, then the end of the document
+// sends it all. Pages keep margins a printer can print; a drawing is scaled to the page;
 // lines wider than the page are printed smaller, keeping their columns.
 class PrinterService
 {
@@ -61,7 +61,12 @@ public:
     // The lines of this document are printed on one page: when they would run onto a second
     // page (a long report in landscape), they all print smaller by one factor.
     virtual void keepLinesOnOnePage() = 0;
-    virtual void printPicture(const QImage &picture) = 0;
+    // A window's drawing: the painting commands that drew it (text, lines, shapes, any
+    // pictures), recorded in its own units, with its bounding rectangle as the part printed.
+    // It is painted at the printer's own resolution, so that its text and lines are as
+    // sharp as the printer makes them, as large as the page allows keeping its shape, in the
+    // middle of a page of its own.
+    virtual void printDrawing(const QPicture &drawing) = 0;
     // A formatted text document, laid out to the width of the page; it begins on a page
     // of its own.
     virtual void printDocument(const QTextDocument &document) = 0;

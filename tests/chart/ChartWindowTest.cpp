@@ -27,8 +27,11 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QSvgRenderer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTabWidget>
@@ -520,8 +523,11 @@ TEST_F(ChartWindowTest, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     ASSERT_EQ(kit.fakes.printer.documents.size(), 1);
     EXPECT_EQ(kit.fakes.printer.documents[0].copies, 2);
     EXPECT_EQ(kit.fakes.printer.documents[0].orientation, PageOrientation::Portrait);
-    ASSERT_EQ(kit.fakes.printer.documents[0].pictures.size(), 1);
-    EXPECT_FALSE(kit.fakes.printer.documents[0].pictures[0].isNull());
+    ASSERT_EQ(kit.fakes.printer.documents[0].drawings.size(), 1);
+    EXPECT_FALSE(kit.fakes.printer.documents[0].drawn(0).isNull());
+    // The drawing is the tab in front and the copyright line below it.
+    EXPECT_EQ(kit.fakes.printer.documents[0].drawings[0].boundingRect().size(),
+              chart->tabs->geometry().united(chart->copyrightLabel->geometry()).size());
 
     EXPECT_EQ(kit.fakes.printer.documents[0].name, QStringLiteral("Zerith \u2013 Chart TANK-01"));
 
@@ -534,7 +540,7 @@ TEST_F(ChartWindowTest, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     EXPECT_EQ(kit.fakes.printer.documents[1].copies, 3);
     EXPECT_EQ(kit.fakes.printer.documents[1].orientation, PageOrientation::Landscape);
     EXPECT_EQ(kit.fakes.printer.documents[1].name, QStringLiteral("Zerith \u2013 Statistics TANK-01"));
-    ASSERT_EQ(kit.fakes.printer.documents[1].pictures.size(), 1);
+    ASSERT_EQ(kit.fakes.printer.documents[1].drawings.size(), 1);
     // The remaining life shown under the panel is not printed: the printout is the one a file
     // without a probe life gives.
     EXPECT_TRUE(chart->lifeLabel->isVisible()) << "still on screen after printing";
@@ -546,7 +552,7 @@ TEST_F(ChartWindowTest, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(3, PageOrientation::Landscape));
     chart->printStatisticsAction->trigger();
     ASSERT_EQ(kit.fakes.printer.documents.size(), 3);
-    EXPECT_EQ(kit.fakes.printer.documents[2].pictures.value(0), kit.fakes.printer.documents[1].pictures[0]);
+    EXPECT_EQ(kit.fakes.printer.documents[2].drawn(0), kit.fakes.printer.documents[1].drawn(0));
     kit.fakes.printer.documents.removeLast();
 
     // Cancel prints nothing and says nothing.
@@ -595,6 +601,50 @@ TEST_F(ChartWindowTest, PrintsThroughTheRealDialogToPdfFiles)
     page = pdf.pageSize(QStringLiteral("table.pdf"));
     EXPECT_LT(page.width(), page.height());
     EXPECT_TRUE(pdf.text(QStringLiteral("table.pdf")).contains(QLatin1String("CORROSION DATA FILE")));
+}
+
+// The printouts are the window painted onto the printer at its own resolution, not a picture
+// of the screen's pixels: the page carries the window's words as text (a picture of pixels
+// has none) and its markers as shapes, filling the page inside its margins as before.
+TEST_F(ChartWindowTest, PrintoutsCarryTheWindowsWordsAsText)
+{
+    PdfPrinting pdf;
+    pdf.use(kit.fakes.services);
+    ChartWindow *chart = openChart();
+    ASSERT_NE(chart, nullptr);
+    pdf.printToFile(QStringLiteral("chart.pdf"), 1, {}, QPageSize::Letter);
+    chart->printChartAction->trigger();
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    const QString chartText = pdf.text(QStringLiteral("chart.pdf")).simplified();
+    const QStringList chartWords{chart->document().titleWithoutPadding().simplified(), QStringLiteral("METAL LOSS (mils)"),
+                                 QStringLiteral("Date"),
+                                 chart->chartView()->renderer().categoryAxis()->categoriesLabels().first(),
+                                 chart->copyrightLabel->text().simplified()};
+    for (const QString &word : chartWords)
+        EXPECT_TRUE(chartText.contains(word)) << word.toStdString() << " in: " << chartText.toStdString();
+    EXPECT_EQ(pdfImageCount(pdf.path(QStringLiteral("chart.pdf"))), 0) << "markers and lines are shapes";
+    // Letter landscape: the window's drawing as large as the page inside 15 mm margins lets
+    // it be, keeping its shape, in the middle.
+    const QSizeF page = pdf.pageSize(QStringLiteral("chart.pdf"));
+    EXPECT_EQ(page, QSizeF(792, 612));
+    const QRectF printable(42.5, 42.5, page.width() - 85, page.height() - 85);
+    const QRectF ink = pdf.inkBox(QStringLiteral("chart.pdf"));
+    EXPECT_TRUE(printable.adjusted(-2, -2, 2, 2).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width()
+                                                                << "x" << ink.height();
+    EXPECT_TRUE(ink.width() >= printable.width() - 6 || ink.height() >= printable.height() - 6)
+        << ink.width() << "x" << ink.height();
+    EXPECT_NEAR(ink.left() - printable.left(), printable.right() - ink.right(), 6);
+    EXPECT_NEAR(ink.top() - printable.top(), printable.bottom() - ink.bottom(), 6);
+
+    chart->tabs->setCurrentIndex(1);
+    pdf.printToFile(QStringLiteral("statistics.pdf"));
+    chart->printStatisticsAction->trigger();
+    const QString statisticsText = pdf.text(QStringLiteral("statistics.pdf")).simplified();
+    for (const QString &word : {QStringLiteral("STATISTICAL DATA"), chart->probeLabel->text().simplified(),
+                                QStringLiteral("Standard Deviation"), chart->maximumField->text(),
+                                chart->minimumDateField->text(), chart->copyrightLabel->text().simplified()})
+        EXPECT_TRUE(statisticsText.contains(word)) << word.toStdString() << " in: " << statisticsText.toStdString();
+    EXPECT_FALSE(statisticsText.contains(QLatin1String("Life used"))) << "the remaining life stays on screen";
 }
 
 TEST_F(ChartWindowTest, SaveChartAsWritesAPictureADrawingOrAPage)
@@ -659,6 +709,164 @@ TEST_F(ChartWindowTest, SaveChartAsWritesAPictureADrawingOrAPage)
     // On the statistics tab there is no chart to save.
     chart->tabs->setCurrentIndex(1);
     EXPECT_FALSE(chart->saveAsAction->isEnabled());
+}
+
+// The columns a picture has ink in (anything darker than light grey) between rows `top` and
+// `bottom`: its first and last.
+QPair<int, int> inkColumns(const QImage &picture, int top, int bottom)
+{
+    int first = picture.width(), last = -1;
+    for (int y = qMax(0, top); y < qMin(bottom, picture.height()); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 160) {
+                first = qMin(first, x);
+                last = qMax(last, x);
+            }
+    return {first, last};
+}
+
+// Whether a pixel is in the series' blue (its marker's darker rim included), not the grey or
+// black of the axes and texts.
+bool seriesBlue(QRgb pixel)
+{
+    return qBlue(pixel) - qRed(pixel) > 100 && qBlue(pixel) - qGreen(pixel) > 100;
+}
+
+int seriesBluePixels(const QImage &picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += seriesBlue(picture.pixel(x, y));
+    return count;
+}
+
+// Saved charts stay sharp at any size: their markers are shapes, their lines and lettering
+// grow with the picture, an SVG's lettering has the screen's size with the title in the
+// middle, and a PDF's page holds every text whole or is refused with a message.
+TEST_F(ChartWindowTest, SavedChartsStaySharpAtAnySize)
+{
+    ChartWindow *chart = openChart();
+    ASSERT_NE(chart, nullptr);
+    processEvents();
+    QTemporaryDir dir;
+    QChart *shown = chart->chartView()->chart();
+    const QSize onScreen = shown->size().toSize();
+    auto save = [&](const QString &name, const QString &size = QString()) {
+        kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(dir.filePath(name)));
+        if (!size.isEmpty())
+            kit.fakes.inputBox.answers << size;
+        chart->saveAsAction->trigger();
+        return dir.filePath(name);
+    };
+
+    // The SVG: no pictures of pixels in it; drawn as a viewer draws it, its title is where
+    // the screen has it, as wide as there.
+    const QString svg = save(QStringLiteral("tank.svg"));
+    EXPECT_EQ(svgElementCount(svg, QStringLiteral("image")), 0);
+    QImage screen(onScreen, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        painter.setRenderHint(QPainter::Antialiasing);
+        chart->chartView()->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(onScreen)), shown->geometry());
+    }
+    QSvgRenderer svgRenderer(svg);
+    ASSERT_TRUE(svgRenderer.isValid());
+    QImage drawing(onScreen, QImage::Format_RGB32);
+    drawing.fill(Qt::white);
+    {
+        QPainter painter(&drawing);
+        svgRenderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(onScreen)));
+    }
+    // The title's band: above the plot area, clear of the top value label.
+    const int titleBottom = qRound(shown->plotArea().top()) - 10;
+    const QPair<int, int> onScreenTitle = inkColumns(screen, 0, titleBottom);
+    const QPair<int, int> drawnTitle = inkColumns(drawing, 0, titleBottom);
+    ASSERT_GT(onScreenTitle.second, onScreenTitle.first);
+    const double screenWidth = onScreenTitle.second - onScreenTitle.first;
+    EXPECT_NEAR(drawnTitle.second - drawnTitle.first, screenWidth, screenWidth * 0.05);
+    EXPECT_NEAR((drawnTitle.first + drawnTitle.second) / 2.0, (onScreenTitle.first + onScreenTitle.second) / 2.0,
+                onScreen.width() * 0.01);
+
+    // PNGs twice and four times the screen's size: the series line is twice as wide in the
+    // larger one as it is long, not a hairline of the same width.
+    chart->markersAction->trigger();
+    ASSERT_FALSE(chart->chartView()->renderer().markersShown());
+    const QImage twice(save(QStringLiteral("twice.png"), QStringLiteral("%1x%2").arg(onScreen.width() * 2).arg(onScreen.height() * 2)));
+    const QImage fourTimes(save(QStringLiteral("four.png"), QStringLiteral("%1x%2").arg(onScreen.width() * 4).arg(onScreen.height() * 4)));
+    ASSERT_EQ(fourTimes.size(), onScreen * 4);
+    const double growth = double(seriesBluePixels(fourTimes)) / seriesBluePixels(twice);
+    EXPECT_NEAR(growth, 4, 0.5) << "the blue of the line grows with its length and its width";
+
+    // A marker five times the screen's size is round, not a small square picture's blocks:
+    // the left edge of the first point's marker (where no line runs) moves on nearly every row.
+    chart->markersAction->trigger();
+    const int scale = 5;
+    const QImage large(save(QStringLiteral("large.png"), QStringLiteral("%1x%2").arg(onScreen.width() * scale).arg(onScreen.height() * scale)));
+    ASSERT_EQ(large.size(), onScreen * scale);
+    const QPointF first = chart->chartView()->renderer().pointPosition(1) * scale;
+    const int radius = 4 * scale;
+    QSet<int> edges;
+    for (int y = qRound(first.y()) - radius + 2; y <= qRound(first.y()); ++y) {
+        for (int x = qRound(first.x()) - 2 * radius; x <= qRound(first.x()); ++x) {
+            if (seriesBlue(large.pixel(x, y))) {
+                edges.insert(x);
+                break;
+            }
+        }
+    }
+    EXPECT_GE(edges.size(), 8) << "a marker " << 2 * radius << " pixels wide has a smooth edge";
+
+    // The PDF: shapes and text only, the whole title on the page.
+    const QString pdf = save(QStringLiteral("tank.pdf"));
+    EXPECT_EQ(pdfImageCount(pdf), 0);
+    const QString title = chart->document().titleWithoutPadding().simplified();
+    EXPECT_TRUE(pdfText(pdf).simplified().contains(title)) << pdfText(pdf).toStdString();
+
+    // A window so wide that a page cannot hold the chart legibly in its proportions: no
+    // PDF, and the reason.
+    chart->resize(twips(chart, 60000), chart->minimumHeight());
+    processEvents();
+    const QSize wide = shown->size().toSize();
+    ASSERT_GT(wide.width(), wide.height() * 8);
+    kit.fakes.messageBox.shown.clear();
+    EXPECT_FALSE(QFile::exists(save(QStringLiteral("wide.pdf"))));
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
+              QStringLiteral("A page cannot hold the chart legibly in the proportions %1 x %2: its title or the texts "
+                             "along its axes would be cut short. Make the chart window narrower or taller, or save the "
+                             "chart as a PNG or SVG.")
+                  .arg(wide.width())
+                  .arg(wide.height()));
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Exclamation);
+    // A PNG and an SVG of it are still written.
+    EXPECT_TRUE(QFile::exists(save(QStringLiteral("wide.svg"))));
+
+    // A long title is printed in smaller letters, whole; one too long for a page is refused
+    // whatever the window's shape.
+    chart->resize(twips(chart, 12000), twips(chart, 8400));
+    processEvents();
+    auto setTitle = [&](const QString &title) {
+        chart->titleAction->trigger();
+        setupDialog()->titleField->setText(title);
+        QTest::mouseClick(setupDialog()->okButton, Qt::LeftButton);
+        processEvents();
+    };
+    QStringList words;
+    for (int i = 1; i <= 20; ++i)
+        words << QStringLiteral("Tank%1").arg(i);
+    const QString longTitle = words.join(QLatin1Char(' '));
+    setTitle(longTitle);
+    const QString longer = save(QStringLiteral("long-title.pdf"));
+    EXPECT_TRUE(pdfText(longer).simplified().contains(longTitle)) << pdfText(longer).toStdString();
+    setTitle(longTitle + QLatin1Char(' ') + longTitle);
+    kit.fakes.messageBox.shown.clear();
+    EXPECT_FALSE(QFile::exists(save(QStringLiteral("too-long-title.pdf"))));
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
+              QStringLiteral("A page cannot hold the chart's title whole, even in smaller letters. Shorten it in "
+                             "Title/Footnote Setup, or save the chart as a PNG or SVG."));
 }
 
 TEST_F(ChartWindowTest, CopyPutsTheChartOnTheClipboard)

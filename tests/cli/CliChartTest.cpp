@@ -117,6 +117,46 @@ TEST(CliChart, WritesThePictureSaveChartAsWrites)
     EXPECT_TRUE(refused.err.contains(nowhere.toUtf8())) << refused.err.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
+
+// Saved charts stay sharp: an SVG of shapes and text, not pictures of pixels; a PDF takes only
+// the proportions of --size and holds the whole title at every size it accepts, refusing
+// with the reason the proportions a page cannot hold the chart legibly in.
+TEST(CliChart, PicturesAreShapesAndAPdfHoldsItsWholeTitle)
+{
+    QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("tank.svg"));
+    const Finished drawing = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"),
+                                         QStringLiteral("--out"), svg, QStringLiteral("--size"), QStringLiteral("1600x1000")});
+    ASSERT_EQ(drawing.code, 0) << drawing.err.toStdString();
+    EXPECT_EQ(svgElementCount(svg, QStringLiteral("image")), 0);
+    EXPECT_EQ(svgElementCount(svg, QStringLiteral("circle")), 24) << "a marker on each of the 24 readings";
+
+    const QString title = QStringLiteral("Probe ID: TANK-01 Probe Type: Metal Loss Probe Life: 10 mils");
+    for (const char *size : {"800x500", "400x250", "16x16", "10000x10000", "1000x1600", "5000x1000", "10000x6250"}) {
+        const QString pdf = dir.filePath(QStringLiteral("tank-%1.pdf").arg(QLatin1String(size)));
+        const Finished page = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"),
+                                          pdf, QStringLiteral("--size"), QLatin1String(size)});
+        ASSERT_EQ(page.code, 0) << size << ": " << page.err.toStdString();
+        EXPECT_EQ(pdfPageCount(pdf), 1) << size;
+        EXPECT_GT(pdfPageSize(pdf).width(), pdfPageSize(pdf).height()) << size;
+        const QString text = pdfText(pdf).simplified();
+        for (const QString &word : {title, QStringLiteral("METAL LOSS (mils)"), QStringLiteral("Date")})
+            EXPECT_TRUE(text.contains(word)) << size << ": " << word.toStdString() << " in: " << text.toStdString();
+        EXPECT_EQ(pdfImageCount(pdf), 0) << size;
+    }
+    for (const char *size : {"10000x16", "16x10000", "5000x500", "1000x2000"}) {
+        const QString pdf = dir.filePath(QStringLiteral("refused-%1.pdf").arg(QLatin1String(size)));
+        const Finished refused = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"),
+                                             pdf, QStringLiteral("--size"), QLatin1String(size)});
+        EXPECT_EQ(refused.code, 1) << size;
+        const QStringList sides = QString::fromLatin1(size).split(u'x');
+        EXPECT_EQ(QString::fromUtf8(refused.err),
+                  QStringLiteral("A page cannot hold the chart legibly in the proportions %1 x %2: its title or the texts along "
+                                 "its axes would be cut short. Give --size in proportions nearer 800x500, the default.\n")
+                      .arg(sides[0], sides[1]));
+        EXPECT_FALSE(QFile::exists(pdf)) << size;
+    }
+}
 #endif
 
 TEST(CliChart, RefusesACommandLineItCannotDraw)

@@ -1,5 +1,7 @@
 #include "support/FakeServices.h"
 
+#include <QPainter>
+
 namespace zerith::test {
 
 MessageAnswer FakeMessageBox::show(const QString &text, const QString &title, MessageIcon icon,
@@ -103,6 +105,22 @@ QStringList FakePrinter::Document::texts() const
     for (const Line &line : lines)
         result << line.text;
     return result;
+}
+
+QImage FakePrinter::Document::drawn(qsizetype index) const
+{
+    if (index < 0 || index >= drawings.size() || drawings[index].boundingRect().isEmpty())
+        return {};
+    const QRect bounds = drawings[index].boundingRect();
+    QImage image(bounds.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-bounds.topLeft());
+    // Played at the size it was recorded at, whatever resolution the picture claims.
+    painter.scale(qreal(drawings[index].logicalDpiX()) / image.logicalDpiX(),
+                  qreal(drawings[index].logicalDpiY()) / image.logicalDpiY());
+    painter.drawPicture(QPointF(0, 0), drawings[index]);
+    return image;
 }
 
 void FakePrinter::setFont(const QString &family, double pointSize)

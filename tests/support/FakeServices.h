@@ -98,7 +98,7 @@ public:
 };
 
 // A printer that keeps every finished document: its settings, lines with their fonts,
-// pictures and formatted documents. `failNextEndDoc` makes the next end of document fail.
+// drawings and formatted documents. `failNextEndDoc` makes the next end of document fail.
 class FakePrinter final : public PrinterService
 {
 public:
@@ -114,10 +114,13 @@ public:
         PageOrientation orientation = PageOrientation::Portrait;
         QString name;
         QList<Line> lines;
-        QList<QImage> pictures;
+        QList<QPicture> drawings;
         QList<std::shared_ptr<QTextDocument>> formatted;
         bool onePage = false;
         QStringList texts() const;
+        // Drawing `index` played onto a white picture of its own size (a null picture when
+        // there is no such drawing).
+        QImage drawn(qsizetype index) const;
     };
 
     void setCopies(int copies) override { current.copies = copies; }
@@ -125,7 +128,7 @@ public:
     void setDocumentName(const QString &name) override { current.name = name; }
     void setFont(const QString &family, double pointSize) override;
     void printLine(const QString &line) override { current.lines.append({line, m_family, m_pointSize}); }
-    void printPicture(const QImage &picture) override { current.pictures.append(picture); }
+    void printDrawing(const QPicture &drawing) override { current.drawings.append(drawing); }
     void keepLinesOnOnePage() override { current.onePage = true; }
     void printDocument(const QTextDocument &document) override
     {

@@ -51,6 +51,14 @@ QString pdfTitle(const QString &path)
     return pdfInfo(path, QStringLiteral("Title"));
 }
 
+int pdfImageCount(const QString &path)
+{
+    // A heading of two lines, then a line for each picture.
+    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    return lines.size() < 2 ? -1 : int(lines.size()) - 2;
+}
+
 QRectF pdfInkBox(const QString &path, const QString &scratch)
 {
     // The page as a grey picture at 36 dots an inch: a dot is two points.
@@ -98,6 +106,19 @@ QString svgText(const QString &path, bool *wellFormed)
         return {};
     *wellFormed = true;
     return words.join(u' ');
+}
+
+int svgElementCount(const QString &path, const QString &name)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QXmlStreamReader xml(&file);
+    int count = 0;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == name)
+            ++count;
+    return xml.hasError() ? -1 : count;
 }
 
 } // namespace zerith::test

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -156,9 +157,9 @@ void QtPrinterService::printLine(const QString &line)
     m_items.append({line, m_font, {}, {}});
 }
 
-void QtPrinterService::printPicture(const QImage &picture)
+void QtPrinterService::printDrawing(const QPicture &drawing)
 {
-    m_items.append({{}, m_font, picture, {}});
+    m_items.append({{}, m_font, std::make_shared<QPicture>(drawing), {}});
 }
 
 void QtPrinterService::printDocument(const QTextDocument &document)
@@ -247,14 +248,14 @@ bool QtPrinterService::endDoc(QString *error)
     // document print smaller by the same factor.
     qreal widest = 0;
     for (const Item &item : items)
-        if (item.picture.isNull() && !item.document)
+        if (!item.drawing && !item.document)
             widest = qMax(widest, QFontMetricsF(item.font, &printer).horizontalAdvance(item.line));
     qreal lineScale = widest > page.width() ? page.width() / widest : 1.0;
     // A report meant for one page: lines that would run onto a second one print smaller.
     if (onePage) {
         qreal tall = 0;
         for (const Item &item : items)
-            if (item.picture.isNull() && !item.document)
+            if (!item.drawing && !item.document)
                 tall += QFontMetricsF(item.font, &printer).lineSpacing();
         if (tall * lineScale > page.height())
             lineScale = page.height() / tall;
@@ -270,13 +271,27 @@ bool QtPrinterService::endDoc(QString *error)
             y = page.height();
             continue;
         }
-        if (!item.picture.isNull()) {
-            // A window's picture fills the page as far as its shape allows, in the middle.
+        if (item.drawing) {
+            // A window's drawing fills the page as far as its shape allows, in the middle,
+            // painted afresh at the printer's resolution.
             if (y > 0)
                 printer.newPage();
-            const QSizeF size = QSizeF(item.picture.size()).scaled(page.size(), Qt::KeepAspectRatio);
-            const QPointF corner((page.width() - size.width()) / 2, (page.height() - size.height()) / 2);
-            painter.drawImage(QRectF(corner, size), item.picture);
+            const QRectF drawn = item.drawing->boundingRect();
+            if (!drawn.isEmpty()) {
+                const QSizeF size = drawn.size().scaled(page.size(), Qt::KeepAspectRatio);
+                const QPointF corner((page.width() - size.width()) / 2, (page.height() - size.height()) / 2);
+                painter.save();
+                painter.setClipRect(QRectF(corner, size));
+                painter.translate(corner);
+                painter.scale(size.width() / drawn.width(), size.height() / drawn.height());
+                painter.translate(-drawn.topLeft());
+                // A drawing played on a device scales itself from the resolution it was
+                // recorded at to the device's; here it is scaled to the page already.
+                painter.scale(qreal(item.drawing->logicalDpiX()) / printer.logicalDpiX(),
+                              qreal(item.drawing->logicalDpiY()) / printer.logicalDpiY());
+                painter.drawPicture(QPointF(0, 0), *item.drawing);
+                painter.restore();
+            }
             y = page.height();
             continue;
         }

@@ -36,11 +36,11 @@ private:
     std::function<QPrinter &()> m_printer;
 };
 
-// Collects the lines and pictures of a document and paints them onto the QPrinter at the
+// Collects the lines and drawings of a document and paints them onto the QPrinter at the
 // end of the document, inside margins of at least 15 mm: lines one under the other, a new
 // page whenever the next does not fit (all smaller by one factor when the widest would not
-// fit across); a picture scaled to the page, keeping its shape, in its middle, on a page of
-// its own. Every document starts from one copy, portrait, in the default font, without a
+// fit across); a drawing played at the printer's resolution, scaled to the page keeping its
+// shape, in its middle, on a page of its own. Every document starts from one copy, portrait, in the default font, without a
 // name; a document that cannot be printed leaves the printer ready for the next one. The
 // paper size chosen in the dialog stays chosen.
 class QtPrinterService final : public PrinterService
@@ -55,7 +55,7 @@ public:
     void setDocumentName(const QString &name) override;
     void setFont(const QString &family, double pointSize) override;
     void printLine(const QString &line) override;
-    void printPicture(const QImage &picture) override;
+    void printDrawing(const QPicture &drawing) override;
     void printDocument(const QTextDocument &document) override;
     void keepLinesOnOnePage() override { m_onePage = true; }
     bool endDoc(QString *error) override;
@@ -77,7 +77,7 @@ private:
     {
         QString line;
         QFont font;
-        QImage picture; // a picture item when not null
+        std::shared_ptr<QPicture> drawing; // a drawing when set
         std::shared_ptr<QTextDocument> document; // a formatted document when set
     };
 
