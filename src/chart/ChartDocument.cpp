@@ -92,7 +92,7 @@ void ChartDocument::load()
 void ChartDocument::unload()
 {
     m_state.zoomStart = 1;
-    m_state.zoomEnd = qint16(fullRange());
+    m_state.zoomEnd = fullRange();
 }
 
 int ChartDocument::fullRange() const
@@ -174,7 +174,7 @@ void ChartDocument::zoomOutCommand()
 {
     const int rows = fullRange();
     m_state.zoomStart = 1;
-    m_state.zoomEnd = qint16(rows);
+    m_state.zoomEnd = rows;
     // The drawing takes the automatic scale from autoScale and ends in normal mode.
     m_state.autoScale = true;
     drawRange(1, rows);
@@ -198,7 +198,7 @@ void ChartDocument::pointSelected(int position)
         return;
     switch (m_mode) {
     case ToolMode::ZoomPick:
-        calcPoint(qint16(position));
+        calcPoint(position);
         break;
     case ToolMode::RatePick:
         calcRatePoint(position);
@@ -211,7 +211,7 @@ void ChartDocument::pointSelected(int position)
     }
 }
 
-void ChartDocument::calcPoint(qint16 position)
+void ChartDocument::calcPoint(int position)
 {
     if (position < 1 || position > m_pass.count())
         return;
@@ -228,7 +228,7 @@ void ChartDocument::calcPoint(qint16 position)
         return;
     }
     m_state.zoomStart = qMin(row, m_zoomFirstRow);
-    m_state.zoomEnd = qint16(qMax(row, m_zoomFirstRow));
+    m_state.zoomEnd = qMax(row, m_zoomFirstRow);
     drawRange(m_state.zoomStart, m_state.zoomEnd);
 }
 

@@ -54,7 +54,7 @@ public:
     void rateCommand();
     // A click on point `position` (1-based), dispatched by mode.
     void pointSelected(int position);
-    void calcPoint(qint16 position);
+    void calcPoint(int position);
     void calcRatePoint(int position);
 
     // Menu toggles, each deciding from the current state.

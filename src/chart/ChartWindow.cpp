@@ -276,7 +276,7 @@ void ChartWindow::pointSelected(int position)
         plot->showPointValue(position, m_document.toolTip());
 }
 
-void ChartWindow::calcPoint(qint16 DataPoint)
+void ChartWindow::calcPoint(int DataPoint)
 {
     m_document.calcPoint(DataPoint);
     refresh();

@@ -40,7 +40,7 @@ public:
     void redrawChart();
     // A data point clicked on the chart (1-based position).
     void pointSelected(int position);
-    void calcPoint(qint16 DataPoint);
+    void calcPoint(int DataPoint);
 
     // Chart Setup on its first (0) or second (1) tab.
     void openSetup(int tab);

@@ -4,9 +4,11 @@
 #include "chart/ProbeLife.h"
 #include "cli/CliJson.h"
 #include "cli/CliMessageBox.h"
+#include "cli/CliRegister.h"
 #include "cli/CliRunner.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
+#include "register/RegisterChartData.h"
 #include "shell/CorrosionSeverity.h"
 #include "shell/NumberText.h"
 #include "shell/TextFile.h"
@@ -35,8 +37,53 @@ struct ChartRun
     ChartDocument document{state, messages};
 };
 
+// A probe of a register: its whole history as a data table, the readings excluded in the
+// register marked so.
+bool openRegisterChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &code)
+{
+    const QString probeId = args.positional[0];
+    const Result<std::unique_ptr<ProbeRegister>> opened = openCliRegister(args, err, ProbeRegister::Opening::ExistingOnly);
+    if (!opened) {
+        code = failWithFailure(err, QStringLiteral("The register could not be opened."), opened.failure());
+        return false;
+    }
+    ProbeRegister &reg = **opened;
+    const Result<ProbeSummary> probe = reg.probe(probeId);
+    const Result<QList<HistoryReading>> history = probe ? reg.history(probeId) : Result<QList<HistoryReading>>(probe.failure());
+    const Result<int> downloads = history ? reg.downloads(probeId) : Result<int>(history.failure());
+    if (!downloads) {
+        code = failWithFailure(err, QStringLiteral("Probe ID not found: ") + probeId, downloads.failure());
+        return false;
+    }
+    const RegisterChartData data = registerChartData(*probe, *history, *downloads, &isoDate);
+    auto table = std::make_shared<ProbeDataSet>();
+    table->fill(data.rows, int(data.rows.size()), probeId, data.valueHeading);
+    table->sortIncludedFirst();
+    for (const QString &number : args.excluded())
+        if (number.toInt() < 1 || number.toInt() > table->dataRows()) {
+            code = failWith(err, QStringLiteral("--exclude %1: %2 has no reading %1.").arg(number, probeId));
+            return false;
+        }
+    table->excludeReadings(data.excluded + args.excluded());
+    AppState &state = run.state;
+    state.probeData = table;
+    state.totalRows = table->dataRows();
+    state.zoomStart = 1;
+    state.zoomEnd = table->dataRows();
+    state.instrumentType = data.instrument;
+    state.currentProbeLife = data.probeLife;
+    state.currentProbeId = probeId;
+    state.currentProbeType = data.probeType;
+    state.chartTitleText = data.title;
+    run.document.dateText = &isoDate;
+    run.document.load();
+    return true;
+}
+
 bool openChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &code)
 {
+    if (args.has(QStringLiteral("register")))
+        return openRegisterChart(args, run, err, code);
     auto table = std::make_shared<ProbeDataSet>();
     DataFileLoader &loader = keptUntilExit(std::make_unique<DataFileLoader>());
     if (!openProbeTable(args.positional[0], args.positional[1], args.excluded(), *table, err, code, &loader))
@@ -46,7 +93,7 @@ bool openChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &
     state.probeData = table;
     state.totalRows = table->dataRows();
     state.zoomStart = 1;
-    state.zoomEnd = qint16(table->dataRows());
+    state.zoomEnd = table->dataRows();
     state.instrumentType = contents.instrumentType;
     state.currentProbeLife = contents.probeLife;
     state.currentProbeId = table->cell(1, ProbeDataSet::ProbeId);
@@ -55,6 +102,13 @@ bool openChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &
     run.document.dateText = &isoDate;
     run.document.load();
     return true;
+}
+
+// How many arguments name the probe: a data file and a probe ID, or with --register the probe
+// ID alone.
+qsizetype sourceArguments(const CliArguments &args)
+{
+    return args.has(QStringLiteral("register")) ? 1 : 2;
 }
 
 int printMessages(const CliMessageBox &messages, std::ostream &err)
@@ -71,8 +125,10 @@ int printMessages(const CliMessageBox &messages, std::ostream &err)
 bool drawProbeChart(const CliArguments &args, const QString &command, ChartRun &run, std::ostream &err, int &code,
                     bool pointTexts = true)
 {
-    if (args.positional.size() != 2) {
-        code = usageError(err, command, QStringLiteral("a data file and a probe ID are needed"));
+    if (args.positional.size() != sourceArguments(args)) {
+        code = usageError(err, command, args.has(QStringLiteral("register"))
+                                            ? QStringLiteral("a probe ID is needed with --register")
+                                            : QStringLiteral("a data file and a probe ID are needed"));
         return false;
     }
     if (const QString problem = repeatedOption(args, {QStringLiteral("rows")}); !problem.isEmpty()) {
@@ -103,14 +159,14 @@ bool drawProbeChart(const CliArguments &args, const QString &command, ChartRun &
     else if (last > included) {
         // A range past the probe's readings is not cut to them without a word.
         code = failWith(err, QStringLiteral("--rows %1: %2 has %3 included readings.")
-                                 .arg(args.value(QStringLiteral("rows")), args.positional[1])
+                                 .arg(args.value(QStringLiteral("rows")), run.state.currentProbeId)
                                  .arg(included));
         return false;
     }
     run.document.pointTexts = pointTexts;
     run.document.drawChart(ChartDocument::LineChart, first, last);
-    run.state.zoomStart = qint16(first);
-    run.state.zoomEnd = qint16(last);
+    run.state.zoomStart = first;
+    run.state.zoomEnd = last;
     if (printMessages(run.messages, err) != 0) {
         code = 1;
         return false;
@@ -193,15 +249,18 @@ int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     const QString command = QStringLiteral("rate");
-    if (args.positional.size() != 4)
-        return usageError(err, command, QStringLiteral("a data file, a probe ID and two chart positions are needed"));
+    const qsizetype source = sourceArguments(args);
+    if (args.positional.size() != source + 2)
+        return usageError(err, command, args.has(QStringLiteral("register"))
+                                            ? QStringLiteral("a probe ID and two chart positions are needed with --register")
+                                            : QStringLiteral("a data file, a probe ID and two chart positions are needed"));
     bool ok1 = false;
     bool ok2 = false;
-    const int p1 = args.positional[2].toInt(&ok1);
-    const int p2 = args.positional[3].toInt(&ok2);
+    const int p1 = args.positional[source].toInt(&ok1);
+    const int p2 = args.positional[source + 1].toInt(&ok2);
     if (!ok1 || !ok2)
         return usageError(err, command, notValue(QStringLiteral("the chart positions are whole numbers"),
-                                                 args.positional[ok1 ? 3 : 2]));
+                                                 args.positional[source + (ok1 ? 1 : 0)]));
     ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
     int code = 0;
     if (!openChart(args, run, err, code))

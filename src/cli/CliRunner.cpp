@@ -7,6 +7,7 @@
 #include "cli/CliJson.h"
 #include "cli/CliMessageBox.h"
 #include "cli/CliChart.h"
+#include "cli/CliRegister.h"
 #include "cli/CliWorksheets.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
@@ -334,24 +335,25 @@ struct Command
 const QList<Command> &commands()
 {
     const QString Json = QStringLiteral("json");
+    const QString Reg = QStringLiteral("register");
     static const QList<Command> list{
     {"probes", "probes [--json] FILE", "probes FILE", "the probe IDs of a data file, in file order", {}, {Json},
      &probesHelp, &probesCommand},
     {"export", "export FILE PROBE [--exclude N,...]", "export FILE PROBE",
      "the bytes the data table's Export writes, on standard output", {QStringLiteral("exclude")}, {}, &exclusionHelp,
      &exportCommand},
-    {"stats", "stats FILE PROBE [--exclude N,...] [--rows A-B] [--json]", "stats FILE PROBE",
-     "the chart's statistics panel", {QStringLiteral("exclude"), QStringLiteral("rows")}, {Json}, &statsHelp,
+    {"stats", "stats FILE PROBE | --register PATH PROBE [--exclude N,...] [--rows A-B] [--json]", "stats FILE PROBE",
+     "the chart's statistics panel", {QStringLiteral("exclude"), QStringLiteral("rows"), Reg}, {Json}, &statsHelp,
      &statsCommand},
-    {"rate", "rate FILE PROBE P1 P2 [--exclude N,...] [--json]", "rate FILE PROBE P1 P2",
-     "the corrosion rate between two chart points", {QStringLiteral("exclude")}, {Json}, &rateHelp, &rateCommand},
-    {"life", "life FILE PROBE [--exclude N,...] [--rows A-B] [--json]", "life FILE PROBE",
-     "a metal-loss element's life used and its end by the readings' trend", {QStringLiteral("exclude"), QStringLiteral("rows")},
-     {Json}, &lifeHelp, &lifeCommand},
-    {"chart", "chart FILE PROBE --out FILE.png|svg|pdf [--exclude N,...] [--rows A-B] [--size WxH]", "chart FILE PROBE",
-     "the chart of a probe's readings saved as a picture, as Save Chart As saves it",
-     {QStringLiteral("exclude"), QStringLiteral("rows"), QStringLiteral("out"), QStringLiteral("size")}, {}, &chartHelp,
-     &chartCommand},
+    {"rate", "rate FILE PROBE P1 P2 | --register PATH PROBE P1 P2 [--exclude N,...] [--json]", "rate FILE PROBE P1 P2",
+     "the corrosion rate between two chart points", {QStringLiteral("exclude"), Reg}, {Json}, &rateHelp, &rateCommand},
+    {"life", "life FILE PROBE | --register PATH PROBE [--exclude N,...] [--rows A-B] [--json]", "life FILE PROBE",
+     "a metal-loss element's life used and its end by the readings' trend",
+     {QStringLiteral("exclude"), QStringLiteral("rows"), Reg}, {Json}, &lifeHelp, &lifeCommand},
+    {"chart", "chart FILE PROBE | --register PATH PROBE --out FILE.png|svg|pdf [--exclude N,...] [--rows A-B] [--size WxH]",
+     "chart FILE PROBE", "the chart of a probe's readings saved as a picture, as Save Chart As saves it",
+     {QStringLiteral("exclude"), QStringLiteral("rows"), QStringLiteral("out"), QStringLiteral("size"), Reg}, {},
+     &chartHelp, &chartCommand},
     {"coupon", "coupon [--append DB.csv] [--json] OPTION VALUE ...", "coupon OPTION VALUE ...",
      "a coupon worksheet filled in option by option and calculated", couponValueOptions(), couponFlags(),
      &couponOptionHelp, &couponCommand},
@@ -364,6 +366,9 @@ const QList<Command> &commands()
     {"capture", "capture PORT [--model KT2200|KT4400] [--idle SECONDS] [--out FILE]", "capture PORT",
      "an instrument dump received on a port, written as the download center saves it",
      {QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")}, {}, &captureHelp, &captureCommand},
+    {"register", "register SUBCOMMAND [--register PATH] [--json] ...", "register SUBCOMMAND ...",
+     "the probe register: every download's readings as one history per probe", registerValueOptions(),
+     registerFlags(), &registerHelp, &registerCommand},
     {"help", "help [--file HELP.rtf] [--json | TOPIC | --text]", "help [TOPIC]",
      "the help document's 26 topics, or one topic's text", {QStringLiteral("file")}, {QStringLiteral("text"), Json},
      &helpHelp, &helpCommand},

@@ -45,7 +45,11 @@ void holdClosedStandardStreams()
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
     const auto command = [&](const char *name) { return argc >= 2 && std::strcmp(argv[1], name) == 0; };
-    if (command("capture") || command("ports"))
+    // A register's database driver is a plugin, which only an application loads.
+    bool usesRegister = command("register");
+    for (int i = 2; i < argc && !usesRegister; ++i)
+        usesRegister = std::strcmp(argv[i], "--register") == 0 || std::strncmp(argv[i], "--register=", 11) == 0;
+    if (command("capture") || command("ports") || (usesRegister && !command("chart")))
         return std::make_unique<QCoreApplication>(argc, argv);
     if (!command("chart"))
         return nullptr;

@@ -98,7 +98,7 @@ void DataTableWindow::runLoadStep()
                  ProbeDataSet::valueHeading(state.currentProbeType, state.instrumentType));
     state.totalRows = m_data->dataRows();
     state.zoomStart = 1;
-    state.zoomEnd = qint16(m_data->dataRows());
+    state.zoomEnd = m_data->dataRows();
     // Columns are 1500 twips wide, or as wide as their heading where that is wider.
     const QFontMetrics headingMetrics(table->horizontalHeader()->font());
     for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)

@@ -20,7 +20,7 @@ using ReadingRow = std::array<QString, 5>;
 // starting bounds.
 struct ChartStatistics
 {
-    qint16 pointCount = 0;
+    int pointCount = 0;
     float sumY = 0;
     float sumY2 = 0;
     float statMax = 0;
@@ -51,7 +51,7 @@ struct AppState
     // Chart settings. The splash sets autoScale and the blue series colour at start-up.
     qint16 chartType = 3;
     int zoomStart = 1;
-    qint16 zoomEnd = 0;
+    int zoomEnd = 0;
     bool autoScale = true;
     int seriesRed = 0;
     int seriesGreen = 0;

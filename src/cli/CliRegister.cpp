@@ -1,0 +1,399 @@
+#include "cli/CliRegister.h"
+
+#include "cli/CliJson.h"
+#include "cli/CliRunner.h"
+#include "register/RegisterLocation.h"
+#include "shell/NumberText.h"
+
+#include <QDate>
+
+#include <ostream>
+
+namespace zerith {
+
+namespace {
+
+const QString Register = QStringLiteral("register");
+
+QString numberText(const std::optional<double> &value, const char16_t *pattern)
+{
+    return value ? formatPattern(*value, pattern) : QString();
+}
+
+QString dateText(const QDateTime &moment)
+{
+    return moment.isValid() ? moment.date().toString(Qt::ISODate) : QString();
+}
+
+QString jsonNumberOrNull(const std::optional<double> &value, const char16_t *pattern)
+{
+    return value ? formatPattern(*value, pattern).trimmed() : CliJson::Null;
+}
+
+// What a register subcommand is handed: the register opened, the arguments after the
+// subcommand's name.
+struct RegisterRun
+{
+    ProbeRegister &reg;
+    QStringList arguments;
+    const CliArguments &args;
+    std::ostream &out;
+    std::ostream &err;
+    bool json;
+};
+
+int usage(std::ostream &err, const QString &problem)
+{
+    return usageError(err, Register, problem);
+}
+
+std::optional<QDateTime> momentOption(const CliArguments &args, const QString &name)
+{
+    if (!args.has(name))
+        return std::nullopt;
+    return parseRegisterTime(args.value(name));
+}
+
+int importFiles(RegisterRun &run)
+{
+    if (run.arguments.isEmpty())
+        return usage(run.err, QStringLiteral("register import takes one data file or more"));
+    bool everyFileIn = true;
+    QStringList items;
+    for (const QString &file : run.arguments) {
+        const Result<ImportReport> report = run.reg.importFile(file);
+        if (!report) {
+            everyFileIn = false;
+            run.err << utf8(file) << ": " << utf8(report.failure().causeText()) << "\n";
+            if (run.json)
+                items << CliJson::object({{QStringLiteral("file"), CliJson::string(file)},
+                                          {QStringLiteral("imported"), CliJson::boolean(false)},
+                                          {QStringLiteral("error"), CliJson::string(report.failure().causeText())}});
+            continue;
+        }
+        for (const QString &refused : report->refusedProbes)
+            run.err << utf8(refused) << "\n";
+        if (run.json) {
+            QStringList refused;
+            for (const QString &line : report->refusedProbes)
+                refused << CliJson::string(line);
+            items << CliJson::object({{QStringLiteral("file"), CliJson::string(file)},
+                                      {QStringLiteral("imported"), CliJson::boolean(true)},
+                                      {QStringLiteral("alreadyImported"), CliJson::boolean(report->alreadyImported)},
+                                      {QStringLiteral("added"), CliJson::integer(report->added)},
+                                      {QStringLiteral("alreadyThere"), CliJson::integer(report->alreadyThere)},
+                                      {QStringLiteral("conflicts"), CliJson::integer(report->conflicts)},
+                                      {QStringLiteral("undated"), CliJson::integer(report->undated)},
+                                      {QStringLiteral("refusedProbes"), CliJson::array(refused)}});
+        } else {
+            run.out << utf8(report->summary()) << "\n";
+        }
+    }
+    if (run.json)
+        run.out << utf8(CliJson::array(items)) << "\n";
+    return everyFileIn ? 0 : 1;
+}
+
+int listProbes(RegisterRun &run)
+{
+    if (!run.arguments.isEmpty())
+        return usage(run.err, QStringLiteral("register list takes no argument"));
+    const Result<QList<ProbeSummary>> probes = run.reg.probes(QDate::currentDate());
+    if (!probes)
+        return failWithFailure(run.err, QStringLiteral("The register could not be read."), probes.failure());
+    QStringList items;
+    for (const ProbeSummary &p : *probes) {
+        if (run.json) {
+            items << CliJson::object(
+                {{QStringLiteral("probe"), CliJson::string(p.probeId)},
+                 {QStringLiteral("type"), CliJson::string(p.probeType)},
+                 {QStringLiteral("instrument"), CliJson::string(p.instrument)},
+                 {QStringLiteral("location"), CliJson::string(p.location)},
+                 {QStringLiteral("alloy"), CliJson::string(p.alloy)},
+                 {QStringLiteral("readings"), CliJson::integer(p.readings)},
+                 {QStringLiteral("firstReading"), p.firstReading.isValid() ? CliJson::string(dateText(p.firstReading)) : CliJson::Null},
+                 {QStringLiteral("lastReading"), p.lastReading.isValid() ? CliJson::string(dateText(p.lastReading)) : CliJson::Null},
+                 {QStringLiteral("daysSinceLast"), p.daysSinceLast ? CliJson::integer(*p.daysSinceLast) : CliJson::Null},
+                 {QStringLiteral("rateMpy"), jsonNumberOrNull(p.rateMpy, u"##0.0000")},
+                 {QStringLiteral("rateMmPerYear"), jsonNumberOrNull(p.rateMmPerYear, u"##0.0000")},
+                 {QStringLiteral("lifeUsed"), jsonNumberOrNull(p.lifeUsedPercent, u"##0.0")},
+                 {QStringLiteral("severity"), p.severity.isEmpty() ? CliJson::Null : CliJson::string(p.severity)}});
+            continue;
+        }
+        const QStringList columns{p.probeId,
+                                  p.probeType,
+                                  p.location,
+                                  QString::number(p.readings),
+                                  dateText(p.firstReading),
+                                  dateText(p.lastReading),
+                                  p.daysSinceLast ? QString::number(*p.daysSinceLast) : QString(),
+                                  numberText(p.rateMpy, u"##0.0000"),
+                                  numberText(p.rateMmPerYear, u"##0.0000"),
+                                  numberText(p.lifeUsedPercent, u"##0.0"),
+                                  p.severity};
+        run.out << utf8(columns.join(u'\t')) << "\n";
+    }
+    if (run.json)
+        run.out << utf8(CliJson::array(items)) << "\n";
+    return 0;
+}
+
+int showHistory(RegisterRun &run)
+{
+    if (run.arguments.size() != 1)
+        return usage(run.err, QStringLiteral("register history takes one probe ID"));
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+    for (const auto &[name, moment] : {std::pair{QStringLiteral("from"), &from}, std::pair{QStringLiteral("to"), &to}}) {
+        if (!run.args.has(name))
+            continue;
+        *moment = momentOption(run.args, name);
+        if (!*moment)
+            return usage(run.err, notValue(QStringLiteral("--%1 takes a date, yyyy-mm-dd").arg(name), run.args.value(name)));
+    }
+    const Result<QList<HistoryReading>> history = run.reg.history(run.arguments[0], from, to);
+    if (!history)
+        return failWithFailure(run.err, QStringLiteral("The history could not be read."), history.failure());
+    QStringList items;
+    for (const HistoryReading &r : *history) {
+        const QString moment = registerTimeText(r.takenAt, r.timeKnown);
+        if (run.json) {
+            CliJson::Members members{{QStringLiteral("takenAt"), CliJson::string(moment)}};
+            members += CliJson::number(QStringLiteral("value"), r.valueText);
+            members += CliJson::Members{{QStringLiteral("source"), CliJson::string(r.sourceFile)},
+                                        {QStringLiteral("excluded"), CliJson::boolean(r.excluded)},
+                                        {QStringLiteral("reason"), r.excluded ? CliJson::string(r.reason) : CliJson::Null}};
+            items << CliJson::object(members);
+            continue;
+        }
+        QStringList columns{moment, r.valueText.trimmed(), r.sourceFile};
+        if (r.excluded)
+            columns << QStringLiteral("excluded") << r.reason;
+        run.out << utf8(columns.join(u'\t')) << "\n";
+    }
+    if (run.json)
+        run.out << utf8(CliJson::array(items)) << "\n";
+    return 0;
+}
+
+int changeExclusion(RegisterRun &run, bool exclude)
+{
+    const QString name = exclude ? QStringLiteral("exclude") : QStringLiteral("include");
+    if (run.arguments.size() != 1)
+        return usage(run.err, QStringLiteral("register %1 takes one probe ID").arg(name));
+    const std::optional<QDateTime> at = momentOption(run.args, QStringLiteral("at"));
+    if (!at)
+        return usage(run.err, run.args.has(QStringLiteral("at"))
+                                  ? notValue(QStringLiteral("--at takes the reading's date and time, \"yyyy-mm-dd hh:mm\""),
+                                             run.args.value(QStringLiteral("at")))
+                                  : QStringLiteral("register %1 needs --at DATETIME").arg(name));
+    const QString reason = run.args.value(QStringLiteral("reason")).trimmed();
+    if (reason.isEmpty())
+        return usage(run.err, QStringLiteral("register %1 needs --reason TEXT").arg(name));
+    const Result<void> done = exclude ? run.reg.exclude(run.arguments[0], *at, reason)
+                                      : run.reg.include(run.arguments[0], *at, reason);
+    if (!done)
+        return failWithFailure(run.err, QStringLiteral("The reading was not changed."), done.failure());
+    return 0;
+}
+
+int addEvent(RegisterRun &run)
+{
+    if (run.arguments.size() != 1)
+        return usage(run.err, QStringLiteral("register event takes one probe ID"));
+    const QDate date = QDate::fromString(run.args.value(QStringLiteral("date")).trimmed(), Qt::ISODate);
+    if (!date.isValid())
+        return usage(run.err, run.args.has(QStringLiteral("date"))
+                                  ? notValue(QStringLiteral("--date takes a date, yyyy-mm-dd"), run.args.value(QStringLiteral("date")))
+                                  : QStringLiteral("register event needs --date DATE"));
+    const QString text = run.args.value(QStringLiteral("text")).trimmed();
+    if (text.isEmpty())
+        return usage(run.err, QStringLiteral("register event needs --text TEXT"));
+    if (const Result<void> done = run.reg.addEvent(run.arguments[0], date, text); !done)
+        return failWithFailure(run.err, QStringLiteral("The event was not added."), done.failure());
+    return 0;
+}
+
+int listEvents(RegisterRun &run)
+{
+    if (run.arguments.size() != 1)
+        return usage(run.err, QStringLiteral("register events takes one probe ID"));
+    const Result<QList<RegisterEvent>> events = run.reg.events(run.arguments[0]);
+    if (!events)
+        return failWithFailure(run.err, QStringLiteral("The events could not be read."), events.failure());
+    QStringList items;
+    for (const RegisterEvent &e : *events) {
+        if (run.json)
+            items << CliJson::object({{QStringLiteral("date"), CliJson::string(e.date.toString(Qt::ISODate))},
+                                      {QStringLiteral("text"), CliJson::string(e.text)},
+                                      {QStringLiteral("enteredBy"), CliJson::string(e.enteredBy)}});
+        else
+            run.out << utf8(QStringList{e.date.toString(Qt::ISODate), e.text, e.enteredBy}.join(u'\t')) << "\n";
+    }
+    if (run.json)
+        run.out << utf8(CliJson::array(items)) << "\n";
+    return 0;
+}
+
+int listAudit(RegisterRun &run)
+{
+    if (run.arguments.size() > 1)
+        return usage(run.err, QStringLiteral("register audit takes at most one probe ID"));
+    const Result<QList<AuditEntry>> entries = run.reg.audit(run.arguments.value(0));
+    if (!entries)
+        return failWithFailure(run.err, QStringLiteral("The audit log could not be read."), entries.failure());
+    QStringList items;
+    for (const AuditEntry &a : *entries) {
+        const QString at = a.at.toString(Qt::ISODate);
+        if (run.json)
+            items << CliJson::object({{QStringLiteral("at"), CliJson::string(at)},
+                                      {QStringLiteral("user"), CliJson::string(a.user)},
+                                      {QStringLiteral("what"), CliJson::string(a.what)},
+                                      {QStringLiteral("probe"), CliJson::string(a.probeId)},
+                                      {QStringLiteral("old"), CliJson::string(a.oldValue)},
+                                      {QStringLiteral("new"), CliJson::string(a.newValue)},
+                                      {QStringLiteral("reason"), CliJson::string(a.reason)}});
+        else
+            run.out << utf8(QStringList{at, a.user, a.what, a.probeId, a.oldValue + QStringLiteral(" -> ") + a.newValue,
+                                        a.reason}
+                                .join(u'\t'))
+                    << "\n";
+    }
+    if (run.json)
+        run.out << utf8(CliJson::array(items)) << "\n";
+    return 0;
+}
+
+int listConflicts(RegisterRun &run)
+{
+    if (run.arguments.size() > 1)
+        return usage(run.err, QStringLiteral("register conflicts takes at most one probe ID"));
+    const Result<QList<ConflictEntry>> entries = run.reg.conflicts(run.arguments.value(0));
+    if (!entries)
+        return failWithFailure(run.err, QStringLiteral("The conflicts could not be read."), entries.failure());
+    QStringList items;
+    for (const ConflictEntry &c : *entries) {
+        const QString at = registerTimeText(c.takenAt);
+        if (run.json)
+            items << CliJson::object({{QStringLiteral("probe"), CliJson::string(c.probeId)},
+                                      {QStringLiteral("takenAt"), CliJson::string(at)},
+                                      {QStringLiteral("keptValue"), CliJson::string(c.keptValue)},
+                                      {QStringLiteral("keptSource"), CliJson::string(c.keptSource)},
+                                      {QStringLiteral("offeredValue"), CliJson::string(c.offeredValue)},
+                                      {QStringLiteral("offeredSource"), CliJson::string(c.offeredSource)}});
+        else
+            run.out << utf8(QStringList{c.probeId, at, c.keptValue.trimmed(), c.keptSource, c.offeredValue.trimmed(),
+                                        c.offeredSource}
+                                .join(u'\t'))
+                    << "\n";
+    }
+    if (run.json)
+        run.out << utf8(CliJson::array(items)) << "\n";
+    return 0;
+}
+
+int backup(RegisterRun &run)
+{
+    if (run.arguments.size() != 1)
+        return usage(run.err, QStringLiteral("register backup takes the file to write"));
+    if (const Result<void> done = run.reg.backup(run.arguments[0]); !done)
+        return failWithFailure(run.err, QStringLiteral("The backup could not be made."), done.failure());
+    return 0;
+}
+
+struct Subcommand
+{
+    const char *name;
+    bool changes; // needs a register that may be written (and is made when missing)
+    int (*run)(RegisterRun &);
+};
+
+const Subcommand Subcommands[] = {
+    {"import", true, &importFiles},
+    {"list", false, &listProbes},
+    {"history", false, &showHistory},
+    {"exclude", true, [](RegisterRun &run) { return changeExclusion(run, true); }},
+    {"include", true, [](RegisterRun &run) { return changeExclusion(run, false); }},
+    {"event", true, &addEvent},
+    {"events", false, &listEvents},
+    {"audit", false, &listAudit},
+    {"conflicts", false, &listConflicts},
+    {"backup", false, &backup},
+};
+
+} // namespace
+
+QStringList registerValueOptions()
+{
+    return {QStringLiteral("register"), QStringLiteral("from"),   QStringLiteral("to"),  QStringLiteral("at"),
+            QStringLiteral("reason"),   QStringLiteral("date"),   QStringLiteral("text")};
+}
+
+QStringList registerFlags()
+{
+    return {QStringLiteral("json")};
+}
+
+QList<CliOptionHelp> registerHelp()
+{
+    return {
+        {QStringLiteral("import FILE..."), QStringLiteral("adds the readings of data files (a line for each file)")},
+        {QStringLiteral("list"), QStringLiteral("a line for each probe: type, location, readings, first and last, days "
+                                                "since, rate (mpy, mm/y), life used, class")},
+        {QStringLiteral("history PROBE"), QStringLiteral("the probe's readings: date and time, value, file, exclusion")},
+        {QStringLiteral("exclude PROBE"), QStringLiteral("marks the reading --at DATETIME excluded, --reason TEXT")},
+        {QStringLiteral("include PROBE"), QStringLiteral("takes an exclusion back, --at DATETIME --reason TEXT")},
+        {QStringLiteral("event PROBE"), QStringLiteral("notes an event --date DATE --text TEXT")},
+        {QStringLiteral("events PROBE"), QStringLiteral("the probe's events")},
+        {QStringLiteral("audit [PROBE]"), QStringLiteral("every change: when, who, what, old -> new, why")},
+        {QStringLiteral("conflicts [PROBE]"), QStringLiteral("readings offered again with another value")},
+        {QStringLiteral("backup OUT.sqlite"), QStringLiteral("a consistent copy of the register")},
+        {QStringLiteral("--register PATH"), QStringLiteral("the register (default: ") + defaultRegisterPath()
+                                                + QStringLiteral(")")},
+        {QStringLiteral("--from DATE, --to DATE"), QStringLiteral("history: the first and last day shown (yyyy-mm-dd)")},
+        {QStringLiteral("--json"), QStringLiteral("prints JSON instead of lines")},
+    };
+}
+
+Result<std::unique_ptr<ProbeRegister>> openCliRegister(const CliArguments &args, std::ostream &err,
+                                                       ProbeRegister::Opening opening)
+{
+    const QString named = args.has(QStringLiteral("register")) ? args.value(QStringLiteral("register")) : defaultRegisterPath();
+    const Result<RegisterLocation> location = parseRegisterLocation(named);
+    if (!location)
+        return location.failure();
+    Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*location, opening);
+    if (opened && !(*opened)->warning().isEmpty())
+        err << "Warning: " << utf8((*opened)->warning()) << "\n";
+    return opened;
+}
+
+int failWithFailure(std::ostream &err, const QString &message, const Failure &failure)
+{
+    const QString subject = failure.subject.isEmpty() ? QString() : failure.subject + QStringLiteral(": ");
+    return failWith(err, message + QStringLiteral("\n") + subject + failure.causeText() + u'.');
+}
+
+int registerCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
+{
+    if (args.positional.isEmpty())
+        return usage(err, QStringLiteral("a subcommand is needed: import, list, history, exclude, include, event, "
+                                         "events, audit, conflicts or backup"));
+    const QString name = args.positional[0];
+    const Subcommand *found = nullptr;
+    for (const Subcommand &subcommand : Subcommands)
+        if (name == QLatin1String(subcommand.name))
+            found = &subcommand;
+    if (!found)
+        return usage(err, QStringLiteral("there is no subcommand ") + name);
+    if (const QString problem = repeatedOption(args, registerValueOptions()); !problem.isEmpty())
+        return usage(err, problem);
+    const Result<std::unique_ptr<ProbeRegister>> opened = openCliRegister(
+        args, err, found->changes ? ProbeRegister::Opening::CreateWhenMissing : ProbeRegister::Opening::ExistingOnly);
+    if (!opened)
+        return failWithFailure(err, QStringLiteral("The register could not be opened."), opened.failure());
+    RegisterRun run{**opened, args.positional.mid(1), args, out, err, args.has(QStringLiteral("json"))};
+    return found->run(run);
+}
+
+} // namespace zerith

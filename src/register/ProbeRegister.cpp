@@ -1,0 +1,74 @@
+#include "register/ProbeRegister.h"
+
+#include "register/RegisterProblem.h"
+#include "register/SqliteRegister.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace zerith {
+
+namespace {
+
+class RegisterProblemCategory final : public std::error_category
+{
+public:
+    const char *name() const noexcept override { return "zerith-register"; }
+    std::string message(int value) const override
+    {
+        switch (RegisterProblem(value)) {
+        case RegisterProblem::BadLocation: return "this names no register";
+        case RegisterProblem::NoSuchRegister: return "there is no such register";
+        case RegisterProblem::NotARegister: return "this database is no probe register";
+        case RegisterProblem::NotADatabase: return "the file is no database, or it is damaged";
+        case RegisterProblem::NewerSchema: return "the register is newer than this program";
+        case RegisterProblem::NoDriver: return "the database driver is not installed";
+        case RegisterProblem::CannotConnect: return "the database server could not be reached";
+        case RegisterProblem::ConnectionLost: return "the connection to the database server was lost";
+        case RegisterProblem::ReadOnly: return "the register may only be read";
+        case RegisterProblem::Busy: return "another program is writing the register";
+        case RegisterProblem::DiskFull: return "the disk is full";
+        case RegisterProblem::DatabaseError: return "the database refused the task";
+        case RegisterProblem::NoSuchProbe: return "no such probe";
+        case RegisterProblem::NoSuchReading: return "no such reading";
+        case RegisterProblem::AlreadyExcluded: return "the reading is excluded already";
+        case RegisterProblem::NotExcluded: return "the reading is not excluded";
+        case RegisterProblem::NotADataFile: return "the file is not a corrosion data file";
+        case RegisterProblem::MissingReason: return "a reason is needed";
+        }
+        return "unknown register problem";
+    }
+};
+
+} // namespace
+
+const std::error_category &registerProblemCategory()
+{
+    static const RegisterProblemCategory category;
+    return category;
+}
+
+std::error_code make_error_code(RegisterProblem problem)
+{
+    return {int(problem), registerProblemCategory()};
+}
+
+QString registerUserName()
+{
+    if (const passwd *user = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(user->pw_name);
+    const QString fromEnvironment = qEnvironmentVariable("USER");
+    return fromEnvironment.isEmpty() ? QStringLiteral("uid %1").arg(::geteuid()) : fromEnvironment;
+}
+
+Result<std::unique_ptr<ProbeRegister>> ProbeRegister::open(const RegisterLocation &location, Opening opening)
+{
+    switch (location.kind) {
+    case RegisterLocation::Kind::SqliteFile: return SqliteRegister::open(location, opening);
+    case RegisterLocation::Kind::Postgres: break;
+    }
+    return failureOf(RegisterProblem::NoDriver, location.displayName(),
+                     QStringLiteral("registers on a PostgreSQL server are not supported by this program"));
+}
+
+} // namespace zerith

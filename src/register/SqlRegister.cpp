@@ -1,0 +1,751 @@
+#include "register/SqlRegister.h"
+
+#include "corrosion/ProbeMeasure.h"
+#include "datafile/DataFileLoader.h"
+#include "register/RegisterProblem.h"
+#include "shell/CorrosionSeverity.h"
+#include "shell/DurableFile.h"
+#include "shell/NumberText.h"
+#include "shell/TypedText.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <cmath>
+
+namespace zerith {
+
+namespace {
+
+// Data files hold at most 10,000 readings; nothing near this size is one.
+constexpr qint64 MaxImportBytes = 64 * 1024 * 1024;
+// The latest rate is worked out over the readings of this many days up to the last one.
+constexpr int RateWindowDays = 90;
+constexpr double MmPerMil = 0.0254;
+
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+// The values of one reading differ: as numbers where both are numbers, as texts otherwise.
+const QString ValuesDiffer = QStringLiteral(
+    "((r.value IS NULL OR s.value IS NULL) AND r.value_text <> s.value_text)"
+    " OR (r.value IS NOT NULL AND s.value IS NOT NULL AND r.value <> s.value)");
+
+
+QDateTime utcMoment(const QString &text)
+{
+    QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
+    moment.setTimeSpec(Qt::UTC);
+    return moment;
+}
+
+} // namespace
+
+QString ImportReport::summary() const
+{
+    const QString name = QFileInfo(file).fileName();
+    if (alreadyImported)
+        return QStringLiteral("%1: already imported %2; nothing added").arg(name, importedBefore);
+    const auto count = [](int n, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    return QStringLiteral("%1: %2, %3 already there, %4, %5 undated")
+        .arg(name, count(added, "new reading", "new readings"), QString::number(alreadyThere),
+             count(conflicts, "conflict", "conflicts"), QString::number(undated));
+}
+
+QString registerTimeText(const QDateTime &moment, bool timeKnown)
+{
+    return moment.toString(timeKnown ? QStringLiteral("yyyy-MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd"));
+}
+
+std::optional<QDateTime> parseRegisterTime(const QString &text, bool *timeKnown)
+{
+    const QString trimmed = text.trimmed();
+    for (const auto &[format, withTime] : {std::pair{QStringLiteral("yyyy-MM-dd HH:mm"), true},
+                                           std::pair{QStringLiteral("yyyy-MM-ddTHH:mm"), true},
+                                           std::pair{QStringLiteral("yyyy-MM-dd"), false}}) {
+        QDateTime moment = QDateTime::fromString(trimmed, format);
+        if (moment.isValid()) {
+            moment.setTimeSpec(Qt::UTC);
+            if (timeKnown)
+                *timeKnown = withTime;
+            return moment;
+        }
+    }
+    return std::nullopt;
+}
+
+SqlRegister::SqlRegister(RegisterLocation location, const QString &driver)
+    : ProbeRegister(std::move(location))
+    , m_connection(QStringLiteral("zerith-register-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    QSqlDatabase::addDatabase(driver, m_connection);
+}
+
+SqlRegister::~SqlRegister()
+{
+    {
+        QSqlDatabase db = database();
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+Failure SqlRegister::databaseFailure(const QSqlError &error) const
+{
+    return failureOf(RegisterProblem::DatabaseError, m_location.displayName(),
+                             error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
+Result<void> SqlRegister::run(const QString &sql, const QVariantList &values,
+                              const std::function<void(const QSqlQuery &)> &rows)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return databaseFailure(query.lastError());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        return databaseFailure(query.lastError());
+    if (rows)
+        while (query.next())
+            rows(query);
+    return {};
+}
+
+Result<void> SqlRegister::commit()
+{
+    QSqlDatabase db = database();
+    if (!db.commit())
+        return databaseFailure(db.lastError());
+    return {};
+}
+
+void SqlRegister::rollback()
+{
+    database().rollback();
+}
+
+Result<void> SqlRegister::prepareSchema(bool mayCreate)
+{
+    // The version a register was made with; none in a database without the program's tables.
+    std::optional<int> version;
+    bool hasTables = false;
+    if (Result<void> asked = run(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema_version'"), {},
+                                 [&](const QSqlQuery &row) { version = row.value(0).toInt(); });
+        !asked) {
+        // No such table: an empty database is made a register; anything else is not one.
+        const QStringList tables = database().tables();
+        hasTables = !tables.isEmpty();
+        if (hasTables)
+            return failureOf(RegisterProblem::NotARegister, m_location.displayName(),
+                                     QStringLiteral("it holds tables of another program"));
+    } else if (!version) {
+        return failureOf(RegisterProblem::NotARegister, m_location.displayName(),
+                                 QStringLiteral("it gives no schema version"));
+    }
+    if (version && *version > SchemaVersion)
+        return failureOf(RegisterProblem::NewerSchema, m_location.displayName(),
+                                 QStringLiteral("it was made by a newer version of Zerith (schema %1; this one knows schema "
+                                                "%2). It is left as it is: open it with that version.")
+                                     .arg(*version)
+                                     .arg(SchemaVersion));
+    if (version && *version == SchemaVersion)
+        return {};
+    if (!mayCreate || readOnly())
+        return failureOf(RegisterProblem::ReadOnly, m_location.displayName(),
+                                 version ? QStringLiteral("it needs its schema brought up to date, which a read-only "
+                                                          "register cannot have")
+                                         : QStringLiteral("it is empty and cannot be made a register here"));
+    // Made (or brought up to date) in one transaction: a failure leaves it as it was.
+    if (Result<void> begun = beginWriting(); !begun)
+        return begun;
+    const auto work = [&]() -> Result<void> {
+        if (!version) {
+            for (const QString &statement : schemaStatements())
+                if (Result<void> made = run(statement); !made)
+                    return made;
+            if (Result<void> noted = run(QStringLiteral("INSERT INTO register_info (name, value) VALUES (?, ?)"),
+                                         {QStringLiteral("schema_version"), QString::number(SchemaVersion)});
+                !noted)
+                return noted;
+            return audited(QStringLiteral("register made"), {}, {}, QStringLiteral("schema %1").arg(SchemaVersion), {});
+        }
+        // Older schemas are brought up one version at a time here, as newer versions come.
+        return {};
+    };
+    if (Result<void> done = work(); !done) {
+        rollback();
+        return done;
+    }
+    return commit();
+}
+
+Result<void> SqlRegister::audited(const QString &what, const QString &probeId, const QString &oldValue,
+                                  const QString &newValue, const QString &reason)
+{
+    return run(QStringLiteral("INSERT INTO audit (at, by_user, what, probe_id, old_value, new_value, reason) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {nowText(), registerUserName(), what, probeId, oldValue, newValue, reason});
+}
+
+Result<void> SqlRegister::refuseWhenReadOnly() const
+{
+    if (readOnly())
+        return failureOf(RegisterProblem::ReadOnly, m_location.displayName(), m_readOnlyReason);
+    return {};
+}
+
+Result<void> SqlRegister::change(const std::function<Result<void>()> &work)
+{
+    if (Result<void> allowed = refuseWhenReadOnly(); !allowed)
+        return allowed;
+    if (Result<void> begun = beginWriting(); !begun)
+        return begun;
+    if (Result<void> done = work(); !done) {
+        rollback();
+        return done;
+    }
+    return commit();
+}
+
+Result<qint64> SqlRegister::probeRow(const QString &probeId)
+{
+    std::optional<qint64> row;
+    if (Result<void> asked = run(QStringLiteral("SELECT id FROM probes WHERE probe_id = ?"), {probeId},
+                                 [&](const QSqlQuery &q) { row = q.value(0).toLongLong(); });
+        !asked)
+        return asked.failure();
+    if (!row)
+        return failureOf(RegisterProblem::NoSuchProbe, m_location.displayName(),
+                                 QStringLiteral("the register holds no probe %1").arg(probeId));
+    return *row;
+}
+
+Result<ImportReport> SqlRegister::importFile(const QString &path)
+{
+    ImportReport report;
+    report.file = path;
+    if (Result<void> allowed = refuseWhenReadOnly(); !allowed)
+        return allowed.failure();
+    QByteArray bytes;
+    if (const std::error_code error = durable::readSmallFile(path, MaxImportBytes, bytes))
+        return failureOf(error, path);
+    DataFileLoader loader;
+    loader.setKeepsRecordDetails(true);
+    if (!loader.loadBytes(bytes))
+        return failureOf(RegisterProblem::NotADataFile, path, loader.failureReason());
+    const DataFileContents &contents = loader.contents();
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+
+    if (Result<void> begun = beginWriting(); !begun)
+        return begun.failure();
+    const auto work = [&]() -> Result<void> {
+        // The same file again adds nothing.
+        if (Result<void> asked = run(QStringLiteral("SELECT imported_at, imported_by FROM sources WHERE content_hash = ?"),
+                                     {hash},
+                                     [&](const QSqlQuery &q) {
+                                         report.alreadyImported = true;
+                                         report.importedBefore = QStringLiteral("on %1 by %2")
+                                                                     .arg(utcMoment(q.value(0).toString())
+                                                                              .toLocalTime()
+                                                                              .toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                                                          q.value(1).toString());
+                                     });
+            !asked)
+            return asked;
+        if (report.alreadyImported)
+            return {};
+
+        // The file's probes: new ones are added; one the register holds with another probe
+        // type is refused, with its readings.
+        QHash<QString, qint64> rowOf;
+        QHash<QString, QString> typeOf;
+        for (const ReadingRow &row : contents.rows)
+            typeOf.insert(row[3], row[4]);
+        for (const QString &probeId : contents.probeIds) {
+            const QString type = typeOf.value(probeId);
+            const DataFileContents::ProbeHeader header = contents.probeHeaders.value(probeId);
+            std::optional<std::pair<qint64, QString>> known;
+            if (Result<void> asked = run(QStringLiteral("SELECT id, probe_type FROM probes WHERE probe_id = ?"), {probeId},
+                                         [&](const QSqlQuery &q) {
+                                             known = std::pair{q.value(0).toLongLong(), q.value(1).toString()};
+                                         });
+                !asked)
+                return asked;
+            if (known && known->second != type) {
+                report.refusedProbes << QStringLiteral("Probe %1 is a %2 probe in the register, but a %3 probe in this "
+                                                       "file: its readings were not added.")
+                                            .arg(probeId, known->second, type);
+                continue;
+            }
+            if (!known) {
+                if (Result<void> added = run(QStringLiteral("INSERT INTO probes (probe_id, probe_type, instrument, span) "
+                                                            "VALUES (?, ?, ?, ?) RETURNING id"),
+                                             {probeId, type, header.instrument, header.probeLife},
+                                             [&](const QSqlQuery &q) { known = std::pair{q.value(0).toLongLong(), type}; });
+                    !added)
+                    return added;
+                if (Result<void> noted = audited(QStringLiteral("probe added"), probeId, {}, type, QFileInfo(path).fileName());
+                    !noted)
+                    return noted;
+            }
+            if (known)
+                rowOf.insert(probeId, known->first);
+        }
+
+        qint64 source = 0;
+        if (Result<void> added = run(QStringLiteral("INSERT INTO sources (file_name, file_path, content_hash, imported_at, "
+                                                    "imported_by) VALUES (?, ?, ?, ?, ?) RETURNING id"),
+                                     {QFileInfo(path).fileName(), QFileInfo(path).absoluteFilePath(), hash, nowText(),
+                                      registerUserName()},
+                                     [&](const QSqlQuery &q) { source = q.value(0).toLongLong(); });
+            !added)
+            return added;
+
+        // The readings, known by their probe and their date and time; those without a date
+        // are counted and left out.
+        QList<StagedReading> staged;
+        staged.reserve(contents.rows.size());
+        for (qsizetype i = 0; i < contents.rows.size(); ++i) {
+            const ReadingRow &row = contents.rows[i];
+            const auto probe = rowOf.constFind(row[3]);
+            if (probe == rowOf.cend())
+                continue;
+            const std::optional<QDate> date = tryConvertDate(row[2]);
+            if (!date) {
+                ++report.undated;
+                continue;
+            }
+            const QString time = i < contents.readingTimes.size() ? contents.readingTimes[i] : QString();
+            const bool timeKnown = checkTime(time);
+            const QTime clock = timeKnown ? QTime::fromString(time.trimmed().rightJustified(5, u'0'), QStringLiteral("HH:mm"))
+                                          : QTime(0, 0);
+            const QString takenAt = registerTimeText(QDateTime(*date, clock, Qt::UTC), timeKnown && clock.isValid());
+            staged.append({*probe, takenAt, row[0], numericValue(commaToPoint(row[1].trimmed())), row[1]});
+        }
+        if (Result<void> loaded = stageReadings(staged); !loaded)
+            return loaded;
+
+        // Kept where the register has no reading of that probe at that moment yet: the first
+        // of a file's own repeats wins.
+        QSqlQuery added(database());
+        if (!added.prepare(QStringLiteral("INSERT INTO readings (probe, taken_at, reading_number, value, value_text, "
+                                          "source) SELECT probe, taken_at, reading_number, value, value_text, ? FROM "
+                                          "staging WHERE true ORDER BY seq ON CONFLICT (probe, taken_at) DO NOTHING")))
+            return databaseFailure(added.lastError());
+        added.addBindValue(source);
+        if (!added.exec())
+            return databaseFailure(added.lastError());
+        report.added = added.numRowsAffected();
+
+        // A reading the register holds with another value is a conflict: kept aside with both
+        // values and both files, once.
+        if (Result<void> counted = run(QStringLiteral("SELECT COUNT(*) FROM staging s JOIN readings r ON r.probe = s.probe "
+                                                      "AND r.taken_at = s.taken_at WHERE ")
+                                           + ValuesDiffer,
+                                       {}, [&](const QSqlQuery &q) { report.conflicts = q.value(0).toInt(); });
+            !counted)
+            return counted;
+        if (report.conflicts > 0) {
+            if (Result<void> kept = run(QStringLiteral("INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, "
+                                                       "offered_value, offered_source) SELECT s.probe, s.taken_at, "
+                                                       "r.value_text, r.source, s.value_text, ? FROM staging s JOIN readings r "
+                                                       "ON r.probe = s.probe AND r.taken_at = s.taken_at WHERE ")
+                                            + ValuesDiffer + QStringLiteral(" ON CONFLICT DO NOTHING"),
+                                        {source});
+                !kept)
+                return kept;
+        }
+        report.alreadyThere = int(staged.size()) - report.added - report.conflicts;
+        return audited(QStringLiteral("import"), {}, {}, report.summary(), QFileInfo(path).absoluteFilePath());
+    };
+    if (Result<void> done = work(); !done) {
+        rollback();
+        return done.failure();
+    }
+    if (report.alreadyImported) {
+        rollback();
+        return report;
+    }
+    if (Result<void> committed = commit(); !committed)
+        return committed.failure();
+    return report;
+}
+
+namespace {
+
+struct RatePoint
+{
+    double day;
+    double value;
+};
+
+// The least-squares slope of the values against the days; none without two different days.
+std::optional<double> slope(const QList<RatePoint> &points)
+{
+    double n = 0, sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
+    for (const RatePoint &p : points) {
+        n += 1;
+        sumX += p.day;
+        sumY += p.value;
+        sumXY += p.day * p.value;
+        sumXX += p.day * p.day;
+    }
+    const double denominator = n * sumXX - sumX * sumX;
+    if (n < 2 || denominator <= 0)
+        return std::nullopt;
+    const double s = (n * sumXY - sumX * sumY) / denominator;
+    return std::isfinite(s) ? std::optional<double>(s) : std::nullopt;
+}
+
+} // namespace
+
+Result<QList<ProbeSummary>> SqlRegister::probes(const QDate &today)
+{
+    QList<ProbeSummary> list;
+    QHash<qint64, qsizetype> indexOf;
+    if (Result<void> asked = run(
+            QStringLiteral("SELECT p.id, p.probe_id, p.probe_type, p.instrument, p.span, p.location, p.alloy, p.notes, "
+                           "COUNT(r.taken_at), MIN(r.taken_at), MAX(r.taken_at) FROM probes p LEFT JOIN readings r ON "
+                           "r.probe = p.id GROUP BY p.id, p.probe_id, p.probe_type, p.instrument, p.span, p.location, "
+                           "p.alloy, p.notes ORDER BY p.probe_id"),
+            {},
+            [&](const QSqlQuery &q) {
+                ProbeSummary probe;
+                probe.probeId = q.value(1).toString();
+                probe.probeType = q.value(2).toString();
+                probe.instrument = q.value(3).toString();
+                probe.span = q.value(4).toString();
+                probe.location = q.value(5).toString();
+                probe.alloy = q.value(6).toString();
+                probe.notes = q.value(7).toString();
+                probe.readings = q.value(8).toInt();
+                if (const auto first = parseRegisterTime(q.value(9).toString()))
+                    probe.firstReading = *first;
+                if (const auto last = parseRegisterTime(q.value(10).toString())) {
+                    probe.lastReading = *last;
+                    probe.daysSinceLast = last->date().daysTo(today);
+                }
+                indexOf.insert(q.value(0).toLongLong(), list.size());
+                list.append(probe);
+            });
+        !asked)
+        return asked.failure();
+
+    // The included readings of each probe's last 90 days: its latest rate and life used.
+    QHash<qint64, QList<RatePoint>> recent;
+    QHash<qint64, double> lastValue;
+    for (auto it = indexOf.cbegin(); it != indexOf.cend(); ++it) {
+        const ProbeSummary &probe = list[it.value()];
+        if (!probe.lastReading.isValid())
+            continue;
+        const QDate from = probe.lastReading.date().addDays(-RateWindowDays);
+        const QDate origin = from;
+        if (Result<void> asked = run(QStringLiteral("SELECT r.taken_at, r.value FROM readings r WHERE r.probe = ? AND "
+                                                    "r.taken_at >= ? AND r.value IS NOT NULL AND NOT EXISTS (SELECT 1 "
+                                                    "FROM exclusions e WHERE e.probe = r.probe AND e.taken_at = "
+                                                    "r.taken_at) ORDER BY r.taken_at"),
+                                     {it.key(), from.toString(Qt::ISODate)},
+                                     [&](const QSqlQuery &q) {
+                                         const auto moment = parseRegisterTime(q.value(0).toString());
+                                         if (!moment)
+                                             return;
+                                         const double day = double(QDateTime(origin, QTime(0, 0), Qt::UTC).secsTo(*moment))
+                                             / 86400.0;
+                                         recent[it.key()].append({day, q.value(1).toDouble()});
+                                         lastValue[it.key()] = q.value(1).toDouble();
+                                     });
+            !asked)
+            return asked.failure();
+    }
+    for (auto it = indexOf.cbegin(); it != indexOf.cend(); ++it) {
+        ProbeSummary &probe = list[it.value()];
+        const QList<RatePoint> points = recent.value(it.key());
+        if (points.isEmpty())
+            continue;
+        switch (probeMeasure(probe.probeType, probe.instrument)) {
+        case ProbeMeasure::MetalLoss:
+            if (const std::optional<double> perDay = slope(points))
+                probe.rateMpy = *perDay * 365;
+            if (const std::optional<double> span = numericValue(commaToPoint(probe.span.trimmed()));
+                span && *span > 0 && lastValue.contains(it.key()))
+                probe.lifeUsedPercent = lastValue.value(it.key()) / *span * 100;
+            break;
+        case ProbeMeasure::CorrosionRate: {
+            double sum = 0;
+            for (const RatePoint &p : points)
+                sum += p.value;
+            probe.rateMpy = sum / double(points.size());
+            break;
+        }
+        case ProbeMeasure::Current:
+        case ProbeMeasure::Potential: break;
+        }
+        if (probe.rateMpy) {
+            probe.rateMmPerYear = *probe.rateMpy * MmPerMil;
+            if (const std::optional<CorrosionSeverity> severity = severityOfRate(*probe.rateMpy, false))
+                probe.severity = severityText(*severity);
+        }
+    }
+    return list;
+}
+
+Result<ProbeSummary> SqlRegister::probe(const QString &probeId)
+{
+    const Result<QList<ProbeSummary>> all = probes(QDate::currentDate());
+    if (!all)
+        return all.failure();
+    for (const ProbeSummary &probe : *all)
+        if (probe.probeId == probeId)
+            return probe;
+    return failureOf(RegisterProblem::NoSuchProbe, m_location.displayName(),
+                             QStringLiteral("the register holds no probe %1").arg(probeId));
+}
+
+Result<QList<HistoryReading>> SqlRegister::history(const QString &probeId, const std::optional<QDateTime> &from,
+                                                   const std::optional<QDateTime> &to)
+{
+    const Result<qint64> row = probeRow(probeId);
+    if (!row)
+        return row.failure();
+    QString sql = QStringLiteral("SELECT r.taken_at, r.reading_number, r.value_text, r.value, s.file_name, e.reason FROM "
+                                 "readings r JOIN sources s ON s.id = r.source LEFT JOIN exclusions e ON e.probe = r.probe "
+                                 "AND e.taken_at = r.taken_at WHERE r.probe = ?");
+    QVariantList values{*row};
+    // A day alone takes in the whole day: "2026-03-25" sorts before "2026-03-25 08:00".
+    if (from) {
+        sql += QStringLiteral(" AND r.taken_at >= ?");
+        values << (from->time() == QTime(0, 0) ? from->date().toString(Qt::ISODate) : registerTimeText(*from));
+    }
+    if (to) {
+        sql += QStringLiteral(" AND r.taken_at <= ?");
+        values << (to->time() == QTime(0, 0) ? to->date().toString(Qt::ISODate) + QStringLiteral(" 23:59")
+                                             : registerTimeText(*to));
+    }
+    sql += QStringLiteral(" ORDER BY r.taken_at");
+    QList<HistoryReading> readings;
+    if (Result<void> asked = run(sql, values,
+                                 [&](const QSqlQuery &q) {
+                                     HistoryReading reading;
+                                     bool timeKnown = true;
+                                     if (const auto moment = parseRegisterTime(q.value(0).toString(), &timeKnown))
+                                         reading.takenAt = *moment;
+                                     reading.timeKnown = timeKnown;
+                                     reading.readingNumber = q.value(1).toString();
+                                     reading.valueText = q.value(2).toString();
+                                     if (!q.value(3).isNull())
+                                         reading.value = q.value(3).toDouble();
+                                     reading.sourceFile = q.value(4).toString();
+                                     reading.excluded = !q.value(5).isNull();
+                                     reading.reason = q.value(5).toString();
+                                     readings.append(std::move(reading));
+                                 });
+        !asked)
+        return asked.failure();
+    return readings;
+}
+
+Result<int> SqlRegister::downloads(const QString &probeId)
+{
+    const Result<qint64> row = probeRow(probeId);
+    if (!row)
+        return row.failure();
+    int count = 0;
+    if (Result<void> asked = run(QStringLiteral("SELECT COUNT(DISTINCT source) FROM readings WHERE probe = ?"), {*row},
+                                 [&](const QSqlQuery &q) { count = q.value(0).toInt(); });
+        !asked)
+        return asked.failure();
+    return count;
+}
+
+namespace {
+
+// The reading's key as the register keeps it, whether or not its file gave the time.
+QVariantList readingKeys(qint64 probe, const QDateTime &takenAt)
+{
+    return {probe, registerTimeText(takenAt, true), registerTimeText(takenAt, false)};
+}
+
+} // namespace
+
+Result<void> SqlRegister::exclude(const QString &probeId, const QDateTime &takenAt, const QString &reason)
+{
+    if (reason.trimmed().isEmpty())
+        return failureOf(RegisterProblem::MissingReason, m_location.displayName(),
+                                 QStringLiteral("an exclusion says why"));
+    return change([&]() -> Result<void> {
+        const Result<qint64> row = probeRow(probeId);
+        if (!row)
+            return row.failure();
+        std::optional<QString> key;
+        bool excluded = false;
+        if (Result<void> asked = run(QStringLiteral("SELECT r.taken_at, e.reason FROM readings r LEFT JOIN exclusions e ON "
+                                                    "e.probe = r.probe AND e.taken_at = r.taken_at WHERE r.probe = ? AND "
+                                                    "(r.taken_at = ? OR r.taken_at = ?)"),
+                                     readingKeys(*row, takenAt),
+                                     [&](const QSqlQuery &q) {
+                                         key = q.value(0).toString();
+                                         excluded = !q.value(1).isNull();
+                                     });
+            !asked)
+            return asked;
+        if (!key)
+            return failureOf(RegisterProblem::NoSuchReading, m_location.displayName(),
+                                     QStringLiteral("%1 has no reading at %2").arg(probeId, registerTimeText(takenAt)));
+        if (excluded)
+            return failureOf(RegisterProblem::AlreadyExcluded, m_location.displayName(),
+                                     QStringLiteral("the reading of %1 at %2 is excluded already").arg(probeId, *key));
+        if (Result<void> done = run(QStringLiteral("INSERT INTO exclusions (probe, taken_at, reason, excluded_by, "
+                                                   "excluded_at) VALUES (?, ?, ?, ?, ?)"),
+                                    {*row, *key, reason, registerUserName(), nowText()});
+            !done)
+            return done;
+        return audited(QStringLiteral("exclude"), probeId, QStringLiteral("included"), QStringLiteral("excluded ") + *key,
+                       reason);
+    });
+}
+
+Result<void> SqlRegister::include(const QString &probeId, const QDateTime &takenAt, const QString &reason)
+{
+    if (reason.trimmed().isEmpty())
+        return failureOf(RegisterProblem::MissingReason, m_location.displayName(),
+                                 QStringLiteral("including a reading again says why"));
+    return change([&]() -> Result<void> {
+        const Result<qint64> row = probeRow(probeId);
+        if (!row)
+            return row.failure();
+        std::optional<std::pair<QString, QString>> excluded;
+        if (Result<void> asked = run(QStringLiteral("SELECT taken_at, reason FROM exclusions WHERE probe = ? AND (taken_at "
+                                                    "= ? OR taken_at = ?)"),
+                                     readingKeys(*row, takenAt),
+                                     [&](const QSqlQuery &q) {
+                                         excluded = std::pair{q.value(0).toString(), q.value(1).toString()};
+                                     });
+            !asked)
+            return asked;
+        if (!excluded)
+            return failureOf(RegisterProblem::NotExcluded, m_location.displayName(),
+                                     QStringLiteral("%1 has no excluded reading at %2").arg(probeId, registerTimeText(takenAt)));
+        if (Result<void> done = run(QStringLiteral("DELETE FROM exclusions WHERE probe = ? AND taken_at = ?"),
+                                    {*row, excluded->first});
+            !done)
+            return done;
+        return audited(QStringLiteral("include"), probeId, QStringLiteral("excluded: ") + excluded->second,
+                       QStringLiteral("included ") + excluded->first, reason);
+    });
+}
+
+Result<void> SqlRegister::addEvent(const QString &probeId, const QDate &date, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return failureOf(RegisterProblem::MissingReason, m_location.displayName(),
+                                 QStringLiteral("an event needs its text"));
+    return change([&]() -> Result<void> {
+        const Result<qint64> row = probeRow(probeId);
+        if (!row)
+            return row.failure();
+        if (Result<void> done = run(QStringLiteral("INSERT INTO events (probe, event_date, text, entered_by, entered_at) "
+                                                   "VALUES (?, ?, ?, ?, ?)"),
+                                    {*row, date.toString(Qt::ISODate), text, registerUserName(), nowText()});
+            !done)
+            return done;
+        return audited(QStringLiteral("event"), probeId, {}, date.toString(Qt::ISODate) + QStringLiteral(": ") + text, {});
+    });
+}
+
+Result<QList<RegisterEvent>> SqlRegister::events(const QString &probeId)
+{
+    const Result<qint64> row = probeRow(probeId);
+    if (!row)
+        return row.failure();
+    QList<RegisterEvent> list;
+    if (Result<void> asked = run(QStringLiteral("SELECT event_date, text, entered_by, entered_at FROM events WHERE probe = ? "
+                                                "ORDER BY event_date, id"),
+                                 {*row},
+                                 [&](const QSqlQuery &q) {
+                                     list.append({QDate::fromString(q.value(0).toString(), Qt::ISODate),
+                                                  q.value(1).toString(), q.value(2).toString(),
+                                                  utcMoment(q.value(3).toString())});
+                                 });
+        !asked)
+        return asked.failure();
+    return list;
+}
+
+Result<void> SqlRegister::setDetail(const QString &probeId, ProbeDetail detail, const QString &value,
+                                    const QString &reason)
+{
+    const QString column = detail == ProbeDetail::Location ? QStringLiteral("location")
+        : detail == ProbeDetail::Alloy                     ? QStringLiteral("alloy")
+                                                           : QStringLiteral("notes");
+    return change([&]() -> Result<void> {
+        const Result<qint64> row = probeRow(probeId);
+        if (!row)
+            return row.failure();
+        QString old;
+        // (The column is one of three names of the program's own; the values are bound.)
+        if (Result<void> asked = run(QStringLiteral("SELECT %1 FROM probes WHERE id = ?").arg(column), {*row},
+                                     [&](const QSqlQuery &q) { old = q.value(0).toString(); });
+            !asked)
+            return asked;
+        if (old == value)
+            return {};
+        if (Result<void> done = run(QStringLiteral("UPDATE probes SET %1 = ? WHERE id = ?").arg(column), {value, *row});
+            !done)
+            return done;
+        return audited(column, probeId, old, value, reason);
+    });
+}
+
+Result<QList<AuditEntry>> SqlRegister::audit(const QString &probeId)
+{
+    QList<AuditEntry> list;
+    const QString sql = QStringLiteral("SELECT at, by_user, what, probe_id, old_value, new_value, reason FROM audit")
+        + (probeId.isEmpty() ? QString() : QStringLiteral(" WHERE probe_id = ?")) + QStringLiteral(" ORDER BY id");
+    if (Result<void> asked = run(sql, probeId.isEmpty() ? QVariantList() : QVariantList{probeId},
+                                 [&](const QSqlQuery &q) {
+                                     list.append({utcMoment(q.value(0).toString()), q.value(1).toString(),
+                                                  q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
+                                                  q.value(5).toString(), q.value(6).toString()});
+                                 });
+        !asked)
+        return asked.failure();
+    return list;
+}
+
+Result<QList<ConflictEntry>> SqlRegister::conflicts(const QString &probeId)
+{
+    QList<ConflictEntry> list;
+    const QString sql = QStringLiteral("SELECT p.probe_id, c.taken_at, c.kept_value, k.file_name, c.offered_value, "
+                                       "o.file_name FROM conflicts c JOIN probes p ON p.id = c.probe JOIN sources k ON "
+                                       "k.id = c.kept_source JOIN sources o ON o.id = c.offered_source")
+        + (probeId.isEmpty() ? QString() : QStringLiteral(" WHERE p.probe_id = ?"))
+        + QStringLiteral(" ORDER BY p.probe_id, c.taken_at, o.id");
+    if (Result<void> asked = run(sql, probeId.isEmpty() ? QVariantList() : QVariantList{probeId},
+                                 [&](const QSqlQuery &q) {
+                                     ConflictEntry entry;
+                                     entry.probeId = q.value(0).toString();
+                                     if (const auto moment = parseRegisterTime(q.value(1).toString()))
+                                         entry.takenAt = *moment;
+                                     entry.keptValue = q.value(2).toString();
+                                     entry.keptSource = q.value(3).toString();
+                                     entry.offeredValue = q.value(4).toString();
+                                     entry.offeredSource = q.value(5).toString();
+                                     list.append(entry);
+                                 });
+        !asked)
+        return asked.failure();
+    return list;
+}
+
+} // namespace zerith

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "register/ProbeRegister.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QVariant>
+
+#include <functional>
+
+class QSqlQuery;
+
+// The register over Qt SQL: one schema and one set of queries for both databases, every value
+// bound as a parameter. What differs between SQLite and PostgreSQL (the schema's column types,
+// how a writing transaction begins, how a file's rows reach the server fastest) is left to the
+// two kinds of register.
+namespace zerith {
+
+// A row of a data file on its way into the register.
+struct StagedReading
+{
+    qint64 probe = 0; // the probe's row in the register
+    QString takenAt;
+    QString readingNumber;
+    std::optional<double> value;
+    QString valueText;
+};
+
+class SqlRegister : public ProbeRegister
+{
+public:
+    ~SqlRegister() override;
+
+    bool readOnly() const override { return !m_readOnlyReason.isEmpty(); }
+    QString readOnlyReason() const override { return m_readOnlyReason; }
+    QString warning() const override { return m_warning; }
+
+    Result<ImportReport> importFile(const QString &path) override;
+    Result<QList<ProbeSummary>> probes(const QDate &today) override;
+    Result<QList<HistoryReading>> history(const QString &probeId, const std::optional<QDateTime> &from,
+                                          const std::optional<QDateTime> &to) override;
+    Result<int> downloads(const QString &probeId) override;
+    Result<ProbeSummary> probe(const QString &probeId) override;
+    Result<void> exclude(const QString &probeId, const QDateTime &takenAt, const QString &reason) override;
+    Result<void> include(const QString &probeId, const QDateTime &takenAt, const QString &reason) override;
+    Result<void> addEvent(const QString &probeId, const QDate &date, const QString &text) override;
+    Result<QList<RegisterEvent>> events(const QString &probeId) override;
+    Result<void> setDetail(const QString &probeId, ProbeDetail detail, const QString &value,
+                           const QString &reason) override;
+    Result<QList<AuditEntry>> audit(const QString &probeId) override;
+    Result<QList<ConflictEntry>> conflicts(const QString &probeId) override;
+
+protected:
+    SqlRegister(RegisterLocation location, const QString &driver);
+
+    QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
+    const QString &connectionName() const { return m_connection; }
+
+    // The schema: made in a new register, checked (and migrated) in an existing one.
+    Result<void> prepareSchema(bool mayCreate);
+    // The statements that make the schema of this database.
+    virtual QStringList schemaStatements() const = 0;
+    // Starts a transaction that will write (taking the write lock at once where the database
+    // has one).
+    virtual Result<void> beginWriting() = 0;
+    // Puts a file's rows into the temporary table `staging` of this connection, made empty.
+    virtual Result<void> stageReadings(const QList<StagedReading> &rows) = 0;
+    // The failure for a database error, in this database's terms.
+    virtual Failure databaseFailure(const QSqlError &error) const;
+
+    // Runs one statement with its values bound in order; `rows` (when given) is called for
+    // each row it returns.
+    Result<void> run(const QString &sql, const QVariantList &values = {},
+                     const std::function<void(const QSqlQuery &)> &rows = {});
+    Result<void> commit();
+    void rollback();
+
+    QString m_readOnlyReason;
+    QString m_warning;
+
+private:
+    // Every change of the register is written in the audit log, in its transaction.
+    Result<void> audited(const QString &what, const QString &probeId, const QString &oldValue, const QString &newValue,
+                         const QString &reason);
+    Result<qint64> probeRow(const QString &probeId);
+    // A change of the register: in one transaction, refused for a read-only register.
+    Result<void> change(const std::function<Result<void>()> &work);
+    Result<void> refuseWhenReadOnly() const;
+
+    QString m_connection;
+};
+
+} // namespace zerith
