@@ -91,7 +91,9 @@ HelpWindow::HelpWindow(AppContext &context, QStringList dataFolders, QWidget *pa
     topicPane->setObjectName(QStringLiteral("topicPane"));
     topicPane->setAccessibleName(QStringLiteral("Help topic"));
     topicPane->setReadOnly(true);
-    topicPane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Read, not edited: no text cursor. The mouse selects (Ctrl+A all, Ctrl+C copies); the
+    // keys scroll (arrows, Page Up and Down, Space, Home, End).
+    topicPane->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The pane is never edited: no undo history of the topics shown.
     topicPane->setUndoRedoEnabled(false);
 
@@ -223,6 +225,7 @@ void HelpWindow::refreshHelpTopic()
 
 void HelpWindow::showTopic(int index)
 {
+    m_shownTopic = index;
     m_topicTimer->stop();
     m_builder.reset();
     topicProgress->hide();
@@ -304,11 +307,9 @@ void HelpWindow::printTopic()
     PrinterService &printer = *m_context.services.printer;
     printer.setCopies(chosen.copies);
     printer.setOrientation(chosen.orientation);
-    QString topic;
-    for (const HelpTopics::Node &node : HelpTopics::nodes())
-        if (node.index == m_context.state.helpTopic)
-            topic = node.caption;
-    printer.setDocumentName(printJobName(QStringLiteral("Help: ") + topic));
+    // Named after the topic shown, however it was chosen.
+    const HelpTopics::Node *shown = HelpTopics::node(m_shownTopic);
+    printer.setDocumentName(printJobName(QStringLiteral("Help: ") + (shown ? shown->caption : QString())));
     const QTextCursor selection = topicPane->textCursor();
     if (selection.hasSelection()) {
         QTextDocument selected;

@@ -84,6 +84,8 @@ private:
     std::unique_ptr<TextRangeBuilder> m_builder;
     std::vector<const rtf::Note *> m_topicNotes;
     QTimer *m_topicTimer = nullptr;
+    // The node whose topic the pane shows.
+    int m_shownTopic = 0;
 };
 
 } // namespace zerith
