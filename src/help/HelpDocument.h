@@ -8,9 +8,9 @@
 #include "shell/SharedFiles.h"
 
 #include <QByteArray>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
-#include <QFontMetricsF>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextOption>

@@ -184,10 +184,12 @@ void TextRangeBuilder::measureTable()
             const std::size_t runTo = std::min(to, run->start + run->length);
             while (at < runTo) {
                 const auto text = m_document.text.begin();
-                const std::size_t tab = std::size_t(std::find(text + std::ptrdiff_t(at), text + std::ptrdiff_t(runTo), u'\t') - text);
+                const std::size_t tab
+                    = std::size_t(std::find(text + std::ptrdiff_t(at), text + std::ptrdiff_t(runTo), u'\t') - text);
                 if (tab > at)
-                    width += metricsFor(run->format)
-                                 .horizontalAdvance(QString::fromUtf16(m_document.text.data() + at, qsizetype(tab - at)));
+                    width
+                        += metricsFor(run->format)
+                               .horizontalAdvance(QString::fromUtf16(m_document.text.data() + at, qsizetype(tab - at)));
                 if (tab < runTo)
                     endCell();
                 at = tab + 1;

@@ -281,8 +281,8 @@ void HelpWindow::continueTopic()
         topicProgress->setValue(int(m_builder->progress() * 100));
         // The next part as large as fits the time of a step, this one's pace.
         const double took = double(qMax<qint64>(step.nsecsElapsed(), 1)) / 1e6;
-        m_stepParagraphs = std::clamp(std::size_t(double(m_stepParagraphs) * StepMilliseconds / took), MinimumStepParagraphs,
-                                      MaximumStepParagraphs);
+        m_stepParagraphs = std::clamp(std::size_t(double(m_stepParagraphs) * StepMilliseconds / took),
+                                      MinimumStepParagraphs, MaximumStepParagraphs);
         m_topicTimer->start(QAccessible::isActive() ? AccessibilityPauseMilliseconds : 0);
         return;
     }

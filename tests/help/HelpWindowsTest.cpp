@@ -521,7 +521,8 @@ TEST_F(HelpWindows, ATablesRowsLineUpAsColumns)
         EXPECT_NEAR(second[row], second[0], 0.5) << row;
         EXPECT_NEAR(third[row], third[0], 0.5) << row;
     }
-    EXPECT_GT(third[0], second[0] + QFontMetricsF(help->topicPane->font()).horizontalAdvance(QStringLiteral("Cr, the")));
+    EXPECT_GT(third[0],
+              second[0] + QFontMetricsF(help->topicPane->font()).horizontalAdvance(QStringLiteral("Cr, the")));
     // The text is the document's: the rows are still tab-separated cells.
     EXPECT_EQ(pane(help), QStringLiteral("Welcome.\nElement\tSymbol\tValence\nMolybdenum\tMo\t2\nNi\tNi\t2\n"
                                          "Chromium\tCr, the second\t3\nAfter.\n"));
@@ -531,9 +532,10 @@ TEST_F(HelpWindows, AListWhoseFirstItemCarriesItsNumberCountsOn)
 {
     // As Word writes the older numbering: the first item's number written out before the
     // numbering that makes the others'.
-    useHelp("{\\rtf1\\ansi Steps:\\par\\pard{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec"
-            "{\\pntxta .}}\\li360\\fi-360 Choose the probe.\\par Click two readings.\\par Read the rate.\\par\\pard "
-            "---\\par}");
+    useHelp(
+        "{\\rtf1\\ansi Steps:\\par\\pard{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec"
+        "{\\pntxta .}}\\li360\\fi-360 Choose the probe.\\par Click two readings.\\par Read the rate.\\par\\pard "
+        "---\\par}");
     HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(pane(help),
@@ -625,7 +627,8 @@ TEST_F(HelpWindows, PrintTopicKeepsATablesHeadingWithItsRows)
         if (table) {
             rtf += "\\trowd\\intbl\\pard\\intbl\\sa0 Rate heading\\cell\\pard\\intbl\\sa0 Class heading\\cell\\row";
             for (const char *row : {"First row", "Second row", "Third row"})
-                rtf += QByteArray("\\trowd\\intbl\\pard\\intbl\\sa0 ") + row + "\\cell\\pard\\intbl\\sa0 Low\\cell\\row";
+                rtf += QByteArray("\\trowd\\intbl\\pard\\intbl\\sa0 ") + row
+                       + "\\cell\\pard\\intbl\\sa0 Low\\cell\\row";
         }
         return rtf + "\\pard\\sa0 ---\\par}";
     };
