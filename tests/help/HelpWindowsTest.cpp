@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -556,9 +557,9 @@ TEST_F(HelpWindows, TheTopicPaneShowsNoTextCursor)
     help->topicPane->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([help] { return help->topicPane->hasFocus(); }));
     processEvents();
-    EXPECT_EQ(view->grab().toImage(), unfocused);
+    EXPECT_TRUE(view->grab().toImage() == unfocused) << "a text cursor is drawn";
     QTest::qWait(QApplication::cursorFlashTime() / 2 + 100);
-    EXPECT_EQ(view->grab().toImage(), unfocused);
+    EXPECT_TRUE(view->grab().toImage() == unfocused) << "a text cursor blinks";
     // The keys scroll the topic; Ctrl+A and Ctrl+C select and copy it.
     QScrollBar *scroll = help->topicPane->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 0);
@@ -568,6 +569,8 @@ TEST_F(HelpWindows, TheTopicPaneShowsNoTextCursor)
     EXPECT_EQ(scroll->value(), 0);
     QTest::keyClick(help->topicPane, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(help->topicPane->textCursor().selection().toPlainText(), pane(help));
+    QTest::keyClick(help->topicPane, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), pane(help));
 }
 
 TEST_F(HelpWindows, PrintTopicNamesTheJobAfterTheTopicShownAndLinesUpItsTables)
