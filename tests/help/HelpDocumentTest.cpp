@@ -190,12 +190,13 @@ TEST(HelpDocument, AListItemsWrappedLinesStartUnderItsText)
 // the table's widest cell; the first row, its heading, keeps with the next when printed.
 TEST(HelpDocument, EachTablesRowsShareTheirColumns)
 {
-    const HelpFile help = parse("{\\rtf1\\ansi Before.\\par"
-                                "\\trowd\\intbl Rate\\cell Class\\cell\\row\\trowd\\intbl below 1.0 mpy\\cell Low\\cell\\row"
-                                "\\trowd\\intbl 5.0 to 10 mpy\\cell High\\cell\\row\\pard Between.\\par"
-                                "\\trowd\\intbl a much wider first cell than any above\\cell b\\cell c\\cell\\row"
-                                "\\trowd\\intbl x\\cell y\\cell z\\cell\\row\\pard Between.\\par"
-                                "\\trowd\\intbl alone\\cell row\\cell\\row\\pard After.}");
+    const HelpFile help
+        = parse("{\\rtf1\\ansi Before.\\par"
+                "\\trowd\\intbl Rate\\cell Class\\cell\\row\\trowd\\intbl below 1.0 mpy\\cell Low\\cell\\row"
+                "\\trowd\\intbl 5.0 to 10 mpy\\cell High\\cell\\row\\pard Between.\\par"
+                "\\trowd\\intbl a much wider first cell than any above\\cell b\\cell c\\cell\\row"
+                "\\trowd\\intbl x\\cell y\\cell z\\cell\\row\\pard Between.\\par"
+                "\\trowd\\intbl alone\\cell row\\cell\\row\\pard After.}");
     QTextDocument document;
     fillTextDocument(help.document, document);
     ASSERT_EQ(document.toPlainText(), help.plainText);
