@@ -8,10 +8,12 @@
 #include "shell/SharedFiles.h"
 
 #include <QByteArray>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextOption>
 
 #include <utility>
 #include <vector>
@@ -52,6 +54,11 @@ void fillTextDocument(const rtf::Document &document, QTextDocument &target);
 // topic) into a text document, some paragraphs at a time: a long topic can be shown while
 // the rest of it is still being added. The range's text keeps its positions: position p of
 // the target is position start + p of the document.
+//
+// A table's rows stay lines of tab-separated cells, and line up as columns: every row of a
+// table gets the same tab stops, each column as wide as its widest cell (in the table's
+// first TableRowsMeasured rows) and a gap. The first row, the table's heading, is marked to
+// print on the same page as the row after it.
 class TextRangeBuilder
 {
 public:
@@ -64,8 +71,17 @@ public:
     // How much of the range is there, from 0 to 1.
     double progress() const;
 
+    static constexpr std::size_t TableRowsMeasured = 1000;
+    // Between the widest cell of a column and the next column, in twips.
+    static constexpr int ColumnGapTwips = 240;
+
 private:
     const QTextCharFormat &formatFor(const rtf::CharFormat &format);
+    const QFontMetricsF &metricsFor(const rtf::CharFormat &format);
+    // The block format of the paragraph about to be added.
+    QTextBlockFormat nextBlockFormat();
+    // The tab stops of the table whose first row (in the range) is the next paragraph.
+    void measureTable();
 
     const rtf::Document &m_document;
     std::size_t m_start;
@@ -76,6 +92,11 @@ private:
     std::size_t m_span = 0;
     bool m_done = false;
     std::vector<std::pair<rtf::CharFormat, QTextCharFormat>> m_formats;
+    std::vector<std::pair<rtf::CharFormat, QFontMetricsF>> m_metrics;
+    // The table being added: its paragraphs [m_tableFirst, m_tableEnd) and their tab stops.
+    std::size_t m_tableFirst = 0;
+    std::size_t m_tableEnd = 0;
+    QList<QTextOption::Tab> m_tableStops;
 };
 
 // The notes whose marks stand in the text between `start` and `end`.

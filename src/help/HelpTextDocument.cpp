@@ -3,13 +3,15 @@
 // The formatted text document of a help document, for the help viewer. Kept apart from the
 // reading so that a program that only reads help documents (zerith-cli) needs no GUI library.
 
+#include "platform/PrintService.h"
+
 #include <QColor>
 #include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
-#include <QTextDocument>
 
 namespace zerith {
 
@@ -136,6 +138,88 @@ const QTextCharFormat &TextRangeBuilder::formatFor(const rtf::CharFormat &format
     return m_formats.back().second;
 }
 
+const QFontMetricsF &TextRangeBuilder::metricsFor(const rtf::CharFormat &format)
+{
+    for (const auto &[known, metrics] : m_metrics)
+        if (known == format)
+            return metrics;
+    if (m_metrics.size() >= 1024)
+        m_metrics.clear();
+    // As the layout sets it: what the format leaves open comes from the document's font.
+    const QFont font = formatFor(format).font().resolve(m_cursor.document()->defaultFont());
+    m_metrics.emplace_back(format, QFontMetricsF(font));
+    return m_metrics.back().second;
+}
+
+void TextRangeBuilder::measureTable()
+{
+    const auto &paragraphs = m_document.paragraphs;
+    const auto &spans = m_document.spans;
+    m_tableFirst = m_paragraph;
+    m_tableEnd = m_paragraph;
+    while (m_tableEnd < paragraphs.size() && paragraphs[m_tableEnd].tableRow && paragraphs[m_tableEnd].start < m_end)
+        ++m_tableEnd;
+    // The widest cell of each column, in the formatting of its characters.
+    std::vector<qreal> widths;
+    const std::size_t measured = std::min(m_tableEnd, m_tableFirst + TableRowsMeasured);
+    for (std::size_t row = m_tableFirst; row < measured; ++row) {
+        const rtf::Paragraph &paragraph = paragraphs[row];
+        const std::size_t from = std::max(m_start, paragraph.start);
+        const std::size_t to = std::min(m_end, paragraph.start + paragraph.length);
+        std::size_t column = 0;
+        qreal width = 0;
+        const auto endCell = [&] {
+            if (widths.size() <= column)
+                widths.resize(column + 1, 0);
+            widths[column] = std::max(widths[column], width);
+            ++column;
+            width = 0;
+        };
+        auto run = std::upper_bound(spans.begin(), spans.end(), from,
+                                    [](std::size_t position, const rtf::Span &s) { return position < s.start; });
+        if (run != spans.begin())
+            --run;
+        for (; run != spans.end() && run->start < to; ++run) {
+            std::size_t at = std::max(from, run->start);
+            const std::size_t runTo = std::min(to, run->start + run->length);
+            while (at < runTo) {
+                const auto text = m_document.text.begin();
+                const std::size_t tab
+                    = std::size_t(std::find(text + std::ptrdiff_t(at), text + std::ptrdiff_t(runTo), u'\t') - text);
+                if (tab > at)
+                    width
+                        += metricsFor(run->format)
+                               .horizontalAdvance(QString::fromUtf16(m_document.text.data() + at, qsizetype(tab - at)));
+                if (tab < runTo)
+                    endCell();
+                at = tab + 1;
+            }
+        }
+        endCell();
+    }
+    // Each column begins where the one before it ends, after a gap (the last needs no stop).
+    m_tableStops.clear();
+    qreal stop = 0;
+    for (std::size_t column = 0; column + 1 < widths.size(); ++column) {
+        stop += widths[column] + pixels(ColumnGapTwips);
+        m_tableStops.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+    }
+}
+
+QTextBlockFormat TextRangeBuilder::nextBlockFormat()
+{
+    const rtf::Paragraph &paragraph = m_document.paragraphs[m_paragraph];
+    QTextBlockFormat block = blockFormat(paragraph.format);
+    if (!paragraph.tableRow)
+        return block;
+    if (m_paragraph >= m_tableEnd || m_paragraph < m_tableFirst)
+        measureTable();
+    block.setTabPositions(m_tableStops);
+    if (m_paragraph == m_tableFirst && m_tableEnd - m_tableFirst > 1)
+        block.setProperty(KeepWithNextProperty, true);
+    return block;
+}
+
 bool TextRangeBuilder::addParagraphs(std::size_t count)
 {
     const auto &paragraphs = m_document.paragraphs;
@@ -149,14 +233,14 @@ bool TextRangeBuilder::addParagraphs(std::size_t count)
         }
         const rtf::Paragraph &paragraph = paragraphs[m_paragraph];
         if (m_paragraph == m_firstParagraph) {
-            m_cursor.setBlockFormat(blockFormat(paragraph.format));
+            m_cursor.setBlockFormat(nextBlockFormat());
         } else {
             // The paragraph separator before it lies in the range.
             if (paragraph.start > m_end) {
                 m_done = true;
                 break;
             }
-            m_cursor.insertBlock(blockFormat(paragraph.format), QTextCharFormat());
+            m_cursor.insertBlock(nextBlockFormat(), QTextCharFormat());
         }
         const std::size_t from = std::max(m_start, paragraph.start);
         const std::size_t to = std::min(m_end, paragraph.start + paragraph.length);

@@ -13,6 +13,8 @@
 #include "shell/Artwork.h"
 #include "shell/WindowNames.h"
 
+#include <QAccessible>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,6 +31,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace zerith {
@@ -40,10 +43,20 @@ constexpr int MinimumWidth = 9375;
 constexpr int MinimumHeight = 7000;
 constexpr int NodeIndexRole = Qt::UserRole;
 constexpr int NodeKeyRole = Qt::UserRole + 1;
-// A topic's paragraphs added to the pane at once (more than a screen), then each step while
-// the window stays usable (a step takes some tens of milliseconds).
+// A topic's paragraphs added to the pane at once (more than a screen), then a part at a time
+// while the window stays usable: each part about 15 ms of work (as many paragraphs as the
+// last part's pace allows), so that a key, a click or a question waits no longer.
 constexpr std::size_t FirstParagraphs = 300;
 constexpr std::size_t StepParagraphs = 600;
+constexpr std::size_t MinimumStepParagraphs = 16;
+constexpr std::size_t MaximumStepParagraphs = 4000;
+constexpr double StepMilliseconds = 15;
+// While the accessibility bridge is on (a screen reader runs), the window pauses between
+// parts. The screen reader's questions about the window (names, roles, the pane's text) come
+// one at a time, each after the answer to the last, and are answered between parts: without
+// a pause every question waits for a part, and the first screen reaches it only once the
+// whole topic is in.
+constexpr int AccessibilityPauseMilliseconds = 5;
 
 } // namespace
 
@@ -91,7 +104,9 @@ HelpWindow::HelpWindow(AppContext &context, QStringList dataFolders, QWidget *pa
     topicPane->setObjectName(QStringLiteral("topicPane"));
     topicPane->setAccessibleName(QStringLiteral("Help topic"));
     topicPane->setReadOnly(true);
-    topicPane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Read, not edited: no text cursor. The mouse selects (Ctrl+A all, Ctrl+C copies); the
+    // keys scroll (arrows, Page Up and Down, Space, Home, End).
+    topicPane->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The pane is never edited: no undo history of the topics shown.
     topicPane->setUndoRedoEnabled(false);
 
@@ -101,7 +116,7 @@ HelpWindow::HelpWindow(AppContext &context, QStringList dataFolders, QWidget *pa
     topicProgress->setRange(0, 100);
     topicProgress->hide();
     m_topicTimer = new QTimer(this);
-    m_topicTimer->setInterval(0);
+    m_topicTimer->setSingleShot(true);
     connect(m_topicTimer, &QTimer::timeout, this, &HelpWindow::continueTopic);
 
     setMinimumSize(twips(this, MinimumWidth), twips(this, MinimumHeight));
@@ -223,6 +238,7 @@ void HelpWindow::refreshHelpTopic()
 
 void HelpWindow::showTopic(int index)
 {
+    m_shownTopic = index;
     m_topicTimer->stop();
     m_builder.reset();
     topicProgress->hide();
@@ -236,7 +252,8 @@ void HelpWindow::showTopic(int index)
         if (m_builder->addParagraphs(FirstParagraphs)) {
             topicProgress->setValue(int(m_builder->progress() * 100));
             topicProgress->show();
-            m_topicTimer->start();
+            m_stepParagraphs = StepParagraphs;
+            m_topicTimer->start(0);
         } else {
             finishTopic();
         }
@@ -252,14 +269,21 @@ void HelpWindow::continueTopic()
         m_topicTimer->stop();
         return;
     }
+    QElapsedTimer step;
+    step.start();
     // Added at the end while the user may be reading or selecting above it.
     const QTextCursor reading = topicPane->textCursor();
     const int scrolled = topicPane->verticalScrollBar()->value();
-    const bool more = m_builder->addParagraphs(StepParagraphs);
+    const bool more = m_builder->addParagraphs(m_stepParagraphs);
     topicPane->setTextCursor(reading);
     topicPane->verticalScrollBar()->setValue(scrolled);
     if (more) {
         topicProgress->setValue(int(m_builder->progress() * 100));
+        // The next part as large as fits the time of a step, this one's pace.
+        const double took = double(qMax<qint64>(step.nsecsElapsed(), 1)) / 1e6;
+        m_stepParagraphs = std::clamp(std::size_t(double(m_stepParagraphs) * StepMilliseconds / took),
+                                      MinimumStepParagraphs, MaximumStepParagraphs);
+        m_topicTimer->start(QAccessible::isActive() ? AccessibilityPauseMilliseconds : 0);
         return;
     }
     finishTopic();
@@ -304,11 +328,9 @@ void HelpWindow::printTopic()
     PrinterService &printer = *m_context.services.printer;
     printer.setCopies(chosen.copies);
     printer.setOrientation(chosen.orientation);
-    QString topic;
-    for (const HelpTopics::Node &node : HelpTopics::nodes())
-        if (node.index == m_context.state.helpTopic)
-            topic = node.caption;
-    printer.setDocumentName(printJobName(QStringLiteral("Help: ") + topic));
+    // Named after the topic shown, however it was chosen.
+    const HelpTopics::Node *shown = HelpTopics::node(m_shownTopic);
+    printer.setDocumentName(printJobName(QStringLiteral("Help: ") + (shown ? shown->caption : QString())));
     const QTextCursor selection = topicPane->textCursor();
     if (selection.hasSelection()) {
         QTextDocument selected;

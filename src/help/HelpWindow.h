@@ -84,6 +84,10 @@ private:
     std::unique_ptr<TextRangeBuilder> m_builder;
     std::vector<const rtf::Note *> m_topicNotes;
     QTimer *m_topicTimer = nullptr;
+    // How many paragraphs the next part of the topic adds.
+    std::size_t m_stepParagraphs = 0;
+    // The node whose topic the pane shows.
+    int m_shownTopic = 0;
 };
 
 } // namespace zerith

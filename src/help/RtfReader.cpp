@@ -599,7 +599,7 @@ private:
                 // Empty cells at the end of the row keep their places too.
                 for (; m_pendingTabs > 1; --m_pendingTabs)
                     append(u'\t');
-                endParagraph();
+                endParagraph(true);
             }
             return;
         case Word::Cell:
@@ -1042,22 +1042,17 @@ private:
     {
         m_paragraphBegun = true;
         const Numbering &numbering = state().numbering;
-        m_paragraphNumbered = numbering.active;
         if (!numbering.active)
             return;
         std::u16string number;
-        if (numbering.style != NumberStyle::Bullet) {
-            if (!m_previousParagraphNumbered)
-                m_nextNumber = numbering.startGiven ? numbering.start : 1;
-            const std::int32_t value = m_nextNumber++;
-            switch (numbering.style) {
-            case NumberStyle::Bullet:
-            case NumberStyle::Decimal: number = ascii(std::to_string(value)); break;
-            case NumberStyle::UpperRoman: number = romanNumber(value, true); break;
-            case NumberStyle::LowerRoman: number = romanNumber(value, false); break;
-            case NumberStyle::UpperLetter: number = letterNumber(value, true); break;
-            case NumberStyle::LowerLetter: number = letterNumber(value, false); break;
-            }
+        const std::int32_t value = countListItem(numbering);
+        switch (numbering.style) {
+        case NumberStyle::Bullet: break;
+        case NumberStyle::Decimal: number = ascii(std::to_string(value)); break;
+        case NumberStyle::UpperRoman: number = romanNumber(value, true); break;
+        case NumberStyle::LowerRoman: number = romanNumber(value, false); break;
+        case NumberStyle::UpperLetter: number = letterNumber(value, true); break;
+        case NumberStyle::LowerLetter: number = letterNumber(value, false); break;
         }
         if (m_paragraphHasMark)
             return;
@@ -1070,10 +1065,21 @@ private:
             for (char16_t &c : mark)
                 c = c < 0x100 ? symbolChar(symbols, static_cast<unsigned char>(c)) : c;
         if (mark.empty())
-            mark = u"\u2022";
+            mark.push_back(u'\u2022');
         for (const char16_t c : mark)
             append(c);
         append(u'\t');
+    }
+
+    // The paragraph is an item of a list under `numbering`: its number (0 for a bullet).
+    std::int32_t countListItem(const Numbering &numbering)
+    {
+        m_paragraphNumbered = true;
+        if (numbering.style == NumberStyle::Bullet)
+            return 0;
+        if (!m_previousParagraphNumbered)
+            m_nextNumber = numbering.startGiven ? numbering.start : 1;
+        return m_nextNumber++;
     }
 
     void paragraphBreak()
@@ -1110,8 +1116,14 @@ private:
         m_noteBreakPending = false;
     }
 
-    void endParagraph()
+    void endParagraph(bool tableRow = false)
     {
+        // An item that carries its own mark, written before the numbering it belongs to
+        // (Word writes "{\pntext 1.\tab}{\*\pn ...}"), is an item of the list all the same:
+        // the items after it are numbered on from it.
+        const Numbering &numbering = state().numbering;
+        if (m_paragraphHasMark && !m_paragraphNumbered && numbering.active)
+            countListItem(numbering);
         m_pendingTabs = 0;
         m_pendingCellBreak = false;
         m_pendingNestedCell = false;
@@ -1125,7 +1137,7 @@ private:
             m_done = true;
             return;
         }
-        m_doc.paragraphs.push_back({m_paragraphStart, m_doc.text.size() - m_paragraphStart, state().par});
+        m_doc.paragraphs.push_back({m_paragraphStart, m_doc.text.size() - m_paragraphStart, state().par, tableRow});
         m_doc.text.push_back(u'\n');
         m_paragraphStart = m_doc.text.size();
     }

@@ -72,6 +72,9 @@ struct Paragraph
     std::size_t start = 0;
     std::size_t length = 0;
     ParagraphFormat format;
+    // A row of a table: its tabs are the borders between its cells (see Document::text).
+    // Rows that follow one another without other paragraphs between them form a table.
+    bool tableRow = false;
 };
 
 // A run of characters with one formatting, inside one paragraph.

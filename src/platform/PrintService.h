@@ -2,12 +2,17 @@
 
 #include <QPicture>
 #include <QString>
+#include <QTextFormat>
 
 class QTextDocument;
 
 namespace zerith {
 
 enum class PageOrientation { Portrait = 1, Landscape = 2 };
+
+// A block of a printed text document whose format holds this property (true) prints on the
+// same page as the block after it: a table's heading row is never the last line of a page.
+inline constexpr int KeepWithNextProperty = QTextFormat::UserProperty + 1;
 
 // Flag values of the print dialog, as the callers pass them.
 namespace PrintDialogFlags {
@@ -68,7 +73,8 @@ public:
     // middle of a page of its own.
     virtual void printDrawing(const QPicture &drawing) = 0;
     // A formatted text document, laid out to the width of the page; it begins on a page
-    // of its own.
+    // of its own. A block marked KeepWithNextProperty moves to the next page with the block
+    // after it when that one would begin on the next page.
     virtual void printDocument(const QTextDocument &document) = 0;
     // Sends the document; false (with the reason) when it could not be printed.
     virtual bool endDoc(QString *error = nullptr) = 0;

@@ -5,7 +5,10 @@
 # would. Everything runs in one process group that is ended at the end, and the whole run is
 # bounded in time.
 #
-#     run_e2e.sh ZERITH SAMPLE_FILE
+#     run_e2e.sh ZERITH SAMPLE_FILE [DRIVER]
+#
+# DRIVER is another script of this folder that works the program (read_help.py), given the
+# same two arguments as drive.py.
 #
 # On a failure the step is named, the program's output is shown and, when ImageMagick is
 # there, the screen is kept as e2e-failure.png in the current folder.
@@ -26,14 +29,14 @@ case ${1:-} in
     # service it starts on demand (the accessibility bus and its registry, which generates
     # the pointer and key events) knows the display. Their messages go to a log, shown when
     # the run fails.
-    work=$2 program=$3
+    work=$2 program=$3 driver=$4
     ps -o pgid= -p $$ | tr -d ' ' >"$work/group"
     exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- \
-        "$0" --display "$work" "$program" 2>"$work/session.log"
+        "$0" --display "$work" "$program" "$driver" 2>"$work/session.log"
     ;;
 --display)
     # On the display: the accessibility bus, the program, the driver.
-    work=$2 program=$3
+    work=$2 program=$3 driver=$4
     export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
     # The accessibility bus: the session starts at-spi-bus-launcher when it is first asked
     # for the bus, so only one is ever started.
@@ -43,7 +46,7 @@ case ${1:-} in
     cd "$HOME" || fail "no home folder"
     QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/program.log" 2>&1 &
     pid=$!
-    /usr/bin/python3 "$here/drive.py" "$work/data/$(ls "$work/data")" "$HOME"
+    /usr/bin/python3 "$here/$driver" "$work/data/$(ls "$work/data")" "$HOME"
     status=$?
     if [ $status -ne 0 ] && command -v import >/dev/null; then
         import -window root "$work/failure.png" 2>/dev/null
@@ -67,8 +70,9 @@ case ${1:-} in
     ;;
 esac
 
-[ $# -eq 2 ] || fail "usage: run_e2e.sh ZERITH SAMPLE_FILE"
-program=$(realpath "$1") sample=$2
+[ $# -eq 2 ] || [ $# -eq 3 ] || fail "usage: run_e2e.sh ZERITH SAMPLE_FILE [DRIVER]"
+program=$(realpath "$1") sample=$2 driver=${3:-drive.py}
+[ -f "$here/$driver" ] || fail "no driver $here/$driver"
 for tool in xvfb-run Xvfb xauth dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher /usr/bin/python3 setsid; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
@@ -84,7 +88,7 @@ cp "$sample" "$work/data/" || fail "no sample file at $sample"
 started=$(date +%s%N)
 # One process group for everything the run starts; `timeout` ends the whole group when the
 # run takes too long.
-setsid --wait timeout -k 5 $limit "$0" --session "$work" "$program"
+setsid --wait timeout -k 5 $limit "$0" --session "$work" "$program" "$driver"
 status=$?
 # Whatever the run left behind is ended: asked first, so that Xvfb removes its lock file,
 # then forced.

@@ -4,9 +4,11 @@
 
 #include "help/HelpDocument.h"
 #include "help/HelpTopics.h"
+#include "platform/PrintService.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -182,6 +184,52 @@ TEST(HelpDocument, AListItemsWrappedLinesStartUnderItsText)
         EXPECT_NEAR(wrapStart, block.blockFormat().leftMargin(), 1.0);
         EXPECT_LT(bulletStart, textStart - 5);
     }
+}
+
+// Rows that follow one another form a table: they share their tab stops, one a column, after
+// the table's widest cell; the first row, its heading, keeps with the next when printed.
+TEST(HelpDocument, EachTablesRowsShareTheirColumns)
+{
+    const HelpFile help
+        = parse("{\\rtf1\\ansi Before.\\par"
+                "\\trowd\\intbl Rate\\cell Class\\cell\\row\\trowd\\intbl below 1.0 mpy\\cell Low\\cell\\row"
+                "\\trowd\\intbl 5.0 to 10 mpy\\cell High\\cell\\row\\pard Between.\\par"
+                "\\trowd\\intbl a much wider first cell than any above\\cell b\\cell c\\cell\\row"
+                "\\trowd\\intbl x\\cell y\\cell z\\cell\\row\\pard Between.\\par"
+                "\\trowd\\intbl alone\\cell row\\cell\\row\\pard After.}");
+    QTextDocument document;
+    fillTextDocument(help.document, document);
+    ASSERT_EQ(document.toPlainText(), help.plainText);
+    struct Row
+    {
+        QList<QTextOption::Tab> stops;
+        bool keepsWithNext;
+    };
+    QList<Row> rows;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(u'\t'))
+            rows.append({block.blockFormat().tabPositions(), block.blockFormat().boolProperty(KeepWithNextProperty)});
+        else
+            EXPECT_FALSE(block.blockFormat().boolProperty(KeepWithNextProperty)) << block.text().toStdString();
+    }
+    ASSERT_EQ(rows.size(), 6);
+    const QFontMetricsF metrics(document.defaultFont());
+    // The first table: one stop after its widest first cell.
+    ASSERT_EQ(rows[0].stops.size(), 1);
+    EXPECT_GT(rows[0].stops[0].position, metrics.horizontalAdvance(QStringLiteral("5.0 to 10 mpy")));
+    EXPECT_EQ(rows[1].stops, rows[0].stops);
+    EXPECT_EQ(rows[2].stops, rows[0].stops);
+    EXPECT_EQ((QList<bool> {rows[0].keepsWithNext, rows[1].keepsWithNext, rows[2].keepsWithNext}),
+              (QList<bool> {true, false, false}));
+    // The second: two stops, its first column as wide as its own widest cell.
+    ASSERT_EQ(rows[3].stops.size(), 2);
+    EXPECT_GT(rows[3].stops[0].position,
+              metrics.horizontalAdvance(QStringLiteral("a much wider first cell than any above")));
+    EXPECT_EQ(rows[4].stops, rows[3].stops);
+    EXPECT_TRUE(rows[3].keepsWithNext);
+    EXPECT_FALSE(rows[4].keepsWithNext);
+    // A table of one row has no heading to keep with anything.
+    EXPECT_FALSE(rows[5].keepsWithNext);
 }
 
 TEST(HelpDocument, DecodesTheDocumentsCodePages)

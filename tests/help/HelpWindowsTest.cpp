@@ -19,6 +19,8 @@
 #include "support/WindowTestKit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -28,7 +30,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -444,6 +448,234 @@ TEST_F(HelpWindows, PrintTopicOnARealPrinterReadsBackFromThePdf)
     const QRectF ink = pdf.inkBox(QStringLiteral("topic.pdf"));
     EXPECT_GE(ink.left(), 42.5 - 2);
     EXPECT_GE(ink.top(), 42.5 - 2);
+}
+
+// The x of each table row's second cell in the pane, and the right end of its first cell.
+struct RowColumns
+{
+    QString row;
+    qreal firstCellEnd = 0;
+    qreal secondCellStart = 0;
+};
+
+static QList<RowColumns> tableColumns(QTextEdit *pane, const QStringList &rows)
+{
+    QList<RowColumns> found;
+    QTextDocument *document = pane->document();
+    document->size(); // laid out
+    for (const QString &row : rows) {
+        const QTextBlock block = document->findBlock(int(document->toPlainText().indexOf(row)));
+        EXPECT_EQ(block.text(), row);
+        const int tab = int(row.indexOf(u'\t'));
+        const QTextLine line = block.layout()->lineForTextPosition(tab);
+        found.append({row, line.cursorToX(tab), line.cursorToX(tab + 1)});
+    }
+    return found;
+}
+
+TEST_F(HelpWindows, ATablesRowsLineUpAsColumns)
+{
+    useShippedHelp();
+    HelpWindow *help = openHelp(14);
+    ASSERT_NE(help, nullptr);
+    // The severity classes under Chart Tools: a heading row and four rows.
+    const QStringList rows {QStringLiteral("Corrosion rate\tClass"), QStringLiteral("below 1.0 mpy (0.025 mm/y)\tLow"),
+                            QStringLiteral("1.0 to 4.9 mpy\tModerate"), QStringLiteral("5.0 to 10 mpy\tHigh"),
+                            QStringLiteral("above 10 mpy (0.25 mm/y)\tSevere")};
+    const QList<RowColumns> columns = tableColumns(help->topicPane, rows);
+    qreal widestFirstCell = 0;
+    for (const RowColumns &row : columns)
+        widestFirstCell = qMax(widestFirstCell, row.firstCellEnd);
+    // The second column begins at one place in every row, after the widest first cell.
+    for (const RowColumns &row : columns) {
+        SCOPED_TRACE(row.row.toStdString());
+        EXPECT_NEAR(row.secondCellStart, columns[0].secondCellStart, 0.5);
+        EXPECT_GT(row.secondCellStart, widestFirstCell + 8);
+        EXPECT_LT(row.secondCellStart, widestFirstCell + 40);
+    }
+
+    // So do the rows of a table of three columns, whatever the formatting of their cells.
+    useHelp("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}\\f0\\fs20 Welcome.\\par "
+            "\\trowd\\intbl{\\b Element}\\cell{\\b Symbol}\\cell{\\b Valence}\\cell\\row"
+            "\\trowd\\intbl Molybdenum\\cell{\\f1 Mo}\\cell 2\\cell\\row"
+            "\\trowd\\intbl{\\fs28 Ni}\\cell Ni\\cell 2\\cell\\row"
+            "\\trowd\\intbl Chromium\\cell{\\i Cr, the second}\\cell 3\\cell\\row\\pard After.\\par ---\\par}");
+    help->close();
+    processEvents();
+    help = openHelp(1);
+    ASSERT_NE(help, nullptr);
+    QTextDocument *document = help->topicPane->document();
+    document->size();
+    QList<qreal> second;
+    QList<qreal> third;
+    for (const char *cell : {"Symbol", "Mo\t2", "Ni\t2", "Cr, the"}) {
+        const QTextCursor found = document->find(QLatin1String(cell));
+        ASSERT_FALSE(found.isNull()) << cell;
+        const QTextBlock block = found.block();
+        const int start = found.selectionStart() - block.position();
+        const int last = int(block.text().lastIndexOf(u'\t')) + 1;
+        second << block.layout()->lineForTextPosition(start).cursorToX(start);
+        third << block.layout()->lineForTextPosition(last).cursorToX(last);
+        EXPECT_EQ(block.layout()->lineCount(), 1) << cell;
+    }
+    for (int row = 1; row < 4; ++row) {
+        EXPECT_NEAR(second[row], second[0], 0.5) << row;
+        EXPECT_NEAR(third[row], third[0], 0.5) << row;
+    }
+    EXPECT_GT(third[0],
+              second[0] + QFontMetricsF(help->topicPane->font()).horizontalAdvance(QStringLiteral("Cr, the")));
+    // The text is the document's: the rows are still tab-separated cells.
+    EXPECT_EQ(pane(help), QStringLiteral("Welcome.\nElement\tSymbol\tValence\nMolybdenum\tMo\t2\nNi\tNi\t2\n"
+                                         "Chromium\tCr, the second\t3\nAfter.\n"));
+}
+
+TEST_F(HelpWindows, AListWhoseFirstItemCarriesItsNumberCountsOn)
+{
+    // As Word writes the older numbering: the first item's number written out before the
+    // numbering that makes the others'.
+    useHelp(
+        "{\\rtf1\\ansi Steps:\\par\\pard{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent360\\pnstart1\\pndec"
+        "{\\pntxta .}}\\li360\\fi-360 Choose the probe.\\par Click two readings.\\par Read the rate.\\par\\pard "
+        "---\\par}");
+    HelpWindow *help = openHelp(1);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(pane(help),
+              QStringLiteral("Steps:\n1.\tChoose the probe.\n2.\tClick two readings.\n3.\tRead the rate.\n"));
+}
+
+TEST_F(HelpWindows, TheTopicPaneShowsNoTextCursor)
+{
+    useShippedHelp();
+    HelpWindow *help = openHelp(14);
+    ASSERT_NE(help, nullptr);
+    activate(help);
+    EXPECT_EQ(help->focusWidget(), help->topicTree);
+    QWidget *view = help->topicPane->viewport();
+    const QImage unfocused = view->grab().toImage();
+    // Clicked into, or reached with the keys, the pane looks as it did: no cursor is drawn
+    // at the top of the topic, now or as time passes.
+    help->topicPane->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([help] { return help->topicPane->hasFocus(); }));
+    processEvents();
+    EXPECT_TRUE(view->grab().toImage() == unfocused) << "a text cursor is drawn";
+    QTest::qWait(QApplication::cursorFlashTime() / 2 + 100);
+    EXPECT_TRUE(view->grab().toImage() == unfocused) << "a text cursor blinks";
+    // The keys scroll the topic; Ctrl+A and Ctrl+C select and copy it.
+    QScrollBar *scroll = help->topicPane->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    QTest::keyClick(help->topicPane, Qt::Key_PageDown);
+    EXPECT_GT(scroll->value(), 0);
+    QTest::keyClick(help->topicPane, Qt::Key_Home);
+    EXPECT_EQ(scroll->value(), 0);
+    QTest::keyClick(help->topicPane, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(help->topicPane->textCursor().selection().toPlainText(), pane(help));
+    QTest::keyClick(help->topicPane, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), pane(help));
+}
+
+TEST_F(HelpWindows, PrintTopicNamesTheJobAfterTheTopicShownAndLinesUpItsTables)
+{
+    useShippedHelp();
+    PdfPrinting pdf;
+    pdf.use(kit.fakes.services);
+    // Opened from the main menu at the welcome topic, then Chart Tools chosen in the tree.
+    HelpWindow *help = openHelp(1);
+    ASSERT_NE(help, nullptr);
+    QTest::mouseClick(help->topicTree->viewport(), Qt::LeftButton, {},
+                      help->topicTree->visualItemRect(node(help, 14)).center());
+    ASSERT_TRUE(pane(help).startsWith(QLatin1String("- Chart Tools -")));
+    pdf.printToFile(QStringLiteral("topic.pdf"));
+    QTest::mouseClick(help->printButton, Qt::LeftButton);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
+    EXPECT_EQ(pdf.title(QStringLiteral("topic.pdf")), QStringLiteral("Zerith \u2013 Help: Chart Tools"));
+
+    // The severity classes print as a table: each class at one place across the page, the
+    // heading on the page of the rows.
+    const QStringList pages = pdf.text(QStringLiteral("topic.pdf")).split(u'\f');
+    const std::pair<const char *, const char *> rows[] = {{"Corrosion rate", "Class"},
+                                                          {"below 1.0 mpy (0.025 mm/y)", "Low"},
+                                                          {"1.0 to 4.9 mpy", "Moderate"},
+                                                          {"5.0 to 10 mpy", "High"},
+                                                          {"above 10 mpy (0.25 mm/y)", "Severe"}};
+    // The page of a row and the column its class begins at.
+    const auto place = [&pages](const QString &rate, const QString &severity) -> std::pair<qsizetype, qsizetype> {
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            for (const QString &line : pages[page].split(u'\n')) {
+                const qsizetype at = line.indexOf(rate);
+                if (at >= 0 && line.trimmed().endsWith(severity))
+                    return {page, line.indexOf(severity, at + rate.size())};
+            }
+        }
+        return {-1, -1};
+    };
+    QList<std::pair<qsizetype, qsizetype>> places;
+    for (const auto &[rate, severity] : rows) {
+        places.append(place(QLatin1String(rate), QLatin1String(severity)));
+        EXPECT_GT(places.last().second, qsizetype(strlen(rate)) + 1) << rate;
+    }
+    ASSERT_EQ(places.size(), 5) << pdf.text(QStringLiteral("topic.pdf")).toStdString();
+    for (const auto &place : std::as_const(places))
+        EXPECT_EQ(place, places[0]);
+}
+
+TEST_F(HelpWindows, PrintTopicKeepsATablesHeadingWithItsRows)
+{
+    PdfPrinting pdf;
+    pdf.use(kit.fakes.services);
+    // A topic of `lines` lines, then a table, every line alike in size.
+    const auto topic = [](int lines, bool table) {
+        QByteArray rtf = "{\\rtf1\\ansi\\fs20 ";
+        for (int n = 1; n <= lines; ++n)
+            rtf += "\\pard\\sa0 Line " + QByteArray::number(n) + " of the text before the table.\\par ";
+        if (table) {
+            rtf += "\\trowd\\intbl\\pard\\intbl\\sa0 Rate heading\\cell\\pard\\intbl\\sa0 Class heading\\cell\\row";
+            for (const char *row : {"First row", "Second row", "Third row"})
+                rtf += QByteArray("\\trowd\\intbl\\pard\\intbl\\sa0 ") + row
+                       + "\\cell\\pard\\intbl\\sa0 Low\\cell\\row";
+        }
+        return rtf + "\\pard\\sa0 ---\\par}";
+    };
+    const auto print = [&](const QByteArray &rtf, const QString &file) {
+        useHelp(rtf);
+        HelpWindow *help = openHelp(1);
+        EXPECT_NE(help, nullptr);
+        if (!help)
+            return QStringList();
+        pdf.printToFile(file);
+        QTest::mouseClick(help->printButton, Qt::LeftButton);
+        help->close();
+        processEvents();
+        return pdf.text(file).split(u'\f');
+    };
+    // How many lines the first page holds.
+    const QStringList filled = print(topic(200, false), QStringLiteral("filled.pdf"));
+    ASSERT_GE(filled.size(), 2) << "pdftotext (poppler-utils) is needed";
+    const int perPage = int(filled[0].count(QLatin1String(" of the text before the table.")));
+    ASSERT_GT(perPage, 10);
+    // Each line is printed once, on its page (none also beyond the foot of the page before).
+    EXPECT_EQ(filled.join(QString()).count(QLatin1String(" of the text before the table.")), 200);
+    // A topic that fills its page prints on that page alone (the empty line that ends it
+    // makes no page of its own).
+    EXPECT_EQ(print(topic(perPage, false), QStringLiteral("full.pdf")).size(), 2);
+
+    // The heading would be the last line of the first page: it begins the second, above
+    // its rows.
+    for (const int before : {perPage - 1, perPage - 2}) {
+        SCOPED_TRACE(before);
+        const QStringList pages = print(topic(before, true), QStringLiteral("table.pdf"));
+        ASSERT_GE(pages.size(), 2);
+        EXPECT_TRUE(pages[0].contains(QStringLiteral("Line %1 of").arg(before)));
+        const auto pageOf = [&pages](const char *text) {
+            for (qsizetype page = 0; page < pages.size(); ++page)
+                if (pages[page].contains(QLatin1String(text)))
+                    return page;
+            return qsizetype(-1);
+        };
+        // (One line higher, the heading and its first row both fit the first page.)
+        EXPECT_EQ(pageOf("Rate heading"), before == perPage - 1 ? 1 : 0);
+        EXPECT_EQ(pageOf("Rate heading"), pageOf("First row"));
+    }
+    EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
 
 TEST_F(HelpWindows, ExitHelpAndEscapeClose)

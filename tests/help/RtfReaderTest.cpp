@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace zerith;
 
@@ -99,6 +100,13 @@ TEST(RtfReader, PlainTextOfTheEdgesOfTheFormat)
         {"the writer's own list marks are kept, not doubled",
          "{\\rtf1\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}a\\par{\\pntext 2.\\tab}b\\par}",
          QStringLiteral("1.\ta\n2.\tb")},
+        {"an item that carries its own number counts in its list",
+         "{\\rtf1\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}a\\par b\\par c\\par}",
+         QStringLiteral("1.\ta\n2.\tb\n3.\tc")},
+        {"items that carry their own numbers count from the list's start",
+         "{\\rtf1\\pard{\\pntext iv)\\tab}{\\*\\pn\\pnlvlbody\\pnlcrm\\pnstart4{\\pntxta )}}a\\par"
+         "{\\pntext v)\\tab}b\\par c\\par\\pard after\\par\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}again}",
+         QStringLiteral("iv)\ta\nv)\tb\nvi)\tc\nafter\n1.\tagain")},
         {"a star before a control symbol", "{\\rtf1 a{\\*\\'41 b}c}", QStringLiteral("ac")},
         {"a star before a group", "{\\rtf1 a{\\*{\\b b}}c}", QStringLiteral("ac")},
         {"control bytes are dropped", "{\\rtf1 a\\'00\\'07\\u1?\x01 b}", QStringLiteral("a b")},
@@ -117,6 +125,22 @@ TEST(RtfReader, PlainTextOfTheEdgesOfTheFormat)
     };
     for (const PlainCase &c : cases)
         EXPECT_EQ(plain(c.rtf), c.text) << c.name;
+}
+
+TEST(RtfReader, TableRowsAreMarkedAsSuch)
+{
+    // A heading, a table of two rows (the second with a cell of two paragraphs), a paragraph
+    // after it, and a row of a second table.
+    const rtf::ReadResult result = rtf::read(
+        "{\\rtf1 Heading\\par\\trowd\\intbl Rate\\cell Class\\cell\\row\\trowd\\intbl 1.0\\par mpy\\cell Low\\cell\\row"
+        "\\pard after\\par\\trowd\\intbl x\\cell\\row\\pard end}");
+    ASSERT_TRUE(result.ok());
+    const rtf::Document &doc = result.document;
+    EXPECT_EQ(QString::fromStdU16String(doc.text), QStringLiteral("Heading\nRate\tClass\n1.0 mpy\tLow\nafter\nx\nend"));
+    std::vector<bool> rows;
+    for (const rtf::Paragraph &paragraph : doc.paragraphs)
+        rows.push_back(paragraph.tableRow);
+    EXPECT_EQ(rows, (std::vector<bool> {false, true, true, false, true, false}));
 }
 
 TEST(RtfReader, NotesKeepTheirMarkInTheTextAndTheirTextApart)

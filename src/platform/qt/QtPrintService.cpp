@@ -8,7 +8,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <QtMath>
 
 namespace zerith {
 
@@ -47,6 +52,42 @@ void keepDisabled(QWidget *control)
 {
     control->setEnabled(false);
     control->installEventFilter(new StaysDisabled(control));
+}
+
+// Where a line of a laid-out block lies, from the top of the document.
+qreal lineTop(const QTextBlock &block, int line)
+{
+    return block.layout()->position().y() + block.layout()->lineAt(line).y();
+}
+
+// The page a laid-out line that begins at `y` lies on.
+int pageOf(qreal y, qreal pageHeight)
+{
+    return pageHeight > 0 ? qFloor((y + 0.5) / pageHeight) : 0;
+}
+
+// A block marked to keep with the next one, whose next one begins a page further on, begins
+// that page itself (unless it begins a page already).
+void keepBlocksWithNext(QTextDocument &document, qreal pageHeight)
+{
+    if (pageHeight <= 0)
+        return;
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlock next = block.next();
+        if (!next.isValid() || !block.blockFormat().boolProperty(KeepWithNextProperty))
+            continue;
+        layout->blockBoundingRect(next); // lays both out
+        if (block.layout()->lineCount() == 0 || next.layout()->lineCount() == 0)
+            continue;
+        const qreal top = lineTop(block, 0);
+        const int page = pageOf(top, pageHeight);
+        if (pageOf(lineTop(next, 0), pageHeight) == page || top - page * pageHeight < 1)
+            continue;
+        QTextBlockFormat startsPage;
+        startsPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).mergeBlockFormat(startsPage);
+    }
 }
 
 } // namespace
@@ -174,20 +215,37 @@ void QtPrinterService::paintDocument(QPainter &painter, QTextDocument &document,
     document.documentLayout()->setPaintDevice(&m_printer());
     document.setDocumentMargin(0);
     document.setPageSize(page.size());
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    const int pages = document.pageCount();
-    for (int index = 0; index < pages; ++index) {
-        if (index > 0)
-            m_printer().newPage();
-        const QRectF view(0, index * page.height(), page.width(), page.height());
-        painter.save();
-        painter.translate(0, -view.top());
-        painter.setClipRect(view);
-        context.clip = view;
-        document.documentLayout()->draw(&painter, context);
-        painter.restore();
+    keepBlocksWithNext(document, page.height());
+    document.pageCount(); // laid out to the end
+    // Line by line, each on the page the layout put it on. (Drawn a page at a time, a
+    // paragraph that goes on over a page break would be drawn on both pages: what lies
+    // beyond a page's foot is cut off from the picture but stays in the page's text, which
+    // a PDF reader searches, copies and reads aloud.) A page is begun for a line with text
+    // on it: empty lines at the end of the topic leave no empty page.
+    int current = 0;
+    painter.save();
+    painter.setPen(Qt::black);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextLayout *layout = block.layout();
+        if (!layout || !block.isVisible())
+            continue;
+        const QPointF origin = layout->position();
+        for (int index = 0; index < layout->lineCount(); ++index) {
+            const QTextLine line = layout->lineAt(index);
+            if (line.textLength() == 0)
+                continue;
+            const int onPage = qMax(current, pageOf(origin.y() + line.y(), page.height()));
+            for (; current < onPage; ++current) {
+                painter.restore();
+                m_printer().newPage();
+                painter.save();
+                painter.setPen(Qt::black);
+                painter.translate(0, -(current + 1) * page.height());
+            }
+            line.draw(&painter, origin);
+        }
     }
+    painter.restore();
 }
 
 void QtPrinterService::resetToKnownState(QPrinter &printer)
