@@ -27,6 +27,12 @@ constexpr qint64 MaxImportBytes = 64 * 1024 * 1024;
 constexpr int RateWindowDays = 90;
 constexpr double MmPerMil = 0.0254;
 
+// A text bound as a value: an empty text, never SQL's NULL (which a null QString binds as).
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QString nowText()
 {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
@@ -195,7 +201,7 @@ Result<void> SqlRegister::audited(const QString &what, const QString &probeId, c
 {
     return run(QStringLiteral("INSERT INTO audit (at, by_user, what, probe_id, old_value, new_value, reason) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-               {nowText(), registerUserName(), what, probeId, oldValue, newValue, reason});
+               {nowText(), registerUserName(), what, notNull(probeId), notNull(oldValue), notNull(newValue), notNull(reason)});
 }
 
 Result<void> SqlRegister::refuseWhenReadOnly() const
@@ -291,7 +297,7 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
             if (!known) {
                 if (Result<void> added = run(QStringLiteral("INSERT INTO probes (probe_id, probe_type, instrument, span) "
                                                             "VALUES (?, ?, ?, ?) RETURNING id"),
-                                             {probeId, type, header.instrument, header.probeLife},
+                                             {probeId, notNull(type), notNull(header.instrument), notNull(header.probeLife)},
                                              [&](const QSqlQuery &q) { known = std::pair{q.value(0).toLongLong(), type}; });
                     !added)
                     return added;
@@ -700,7 +706,7 @@ Result<void> SqlRegister::setDetail(const QString &probeId, ProbeDetail detail, 
             return asked;
         if (old == value)
             return {};
-        if (Result<void> done = run(QStringLiteral("UPDATE probes SET %1 = ? WHERE id = ?").arg(column), {value, *row});
+        if (Result<void> done = run(QStringLiteral("UPDATE probes SET %1 = ? WHERE id = ?").arg(column), {notNull(value), *row});
             !done)
             return done;
         return audited(column, probeId, old, value, reason);
