@@ -8,6 +8,9 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev libxkbcommon-dev
+    # the probe register: Qt's SQLite driver (a plugin) and SQLite's own interface; the
+    # sqlite3 shell for the import benchmark and the tests' integrity checks
+    libqt6sql6-sqlite libsqlite3-dev sqlite3
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # the whole-process benchmarks: see windows mapped and press keys on an X display, and

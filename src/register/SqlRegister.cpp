@@ -141,24 +141,31 @@ void SqlRegister::rollback()
     database().rollback();
 }
 
-Result<void> SqlRegister::prepareSchema(bool mayCreate)
+Result<std::optional<int>> SqlRegister::schemaVersion()
 {
     // The version a register was made with; none in a database without the program's tables.
     std::optional<int> version;
-    bool hasTables = false;
     if (Result<void> asked = run(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema_version'"), {},
                                  [&](const QSqlQuery &row) { version = row.value(0).toInt(); });
         !asked) {
         // No such table: an empty database is made a register; anything else is not one.
-        const QStringList tables = database().tables();
-        hasTables = !tables.isEmpty();
-        if (hasTables)
+        if (!database().tables().isEmpty())
             return failureOf(RegisterProblem::NotARegister, m_location.displayName(),
-                                     QStringLiteral("it holds tables of another program"));
-    } else if (!version) {
-        return failureOf(RegisterProblem::NotARegister, m_location.displayName(),
-                                 QStringLiteral("it gives no schema version"));
+                             QStringLiteral("it holds tables of another program"));
+        return std::optional<int>();
     }
+    if (!version)
+        return failureOf(RegisterProblem::NotARegister, m_location.displayName(),
+                         QStringLiteral("it gives no schema version"));
+    return version;
+}
+
+Result<void> SqlRegister::prepareSchema(bool mayCreate)
+{
+    Result<std::optional<int>> found = schemaVersion();
+    if (!found)
+        return found.failure();
+    std::optional<int> version = *found;
     if (version && *version > SchemaVersion)
         return failureOf(RegisterProblem::NewerSchema, m_location.displayName(),
                                  QStringLiteral("it was made by a newer version of Zerith (schema %1; this one knows schema "
@@ -172,9 +179,20 @@ Result<void> SqlRegister::prepareSchema(bool mayCreate)
                                  version ? QStringLiteral("it needs its schema brought up to date, which a read-only "
                                                           "register cannot have")
                                          : QStringLiteral("it is empty and cannot be made a register here"));
-    // Made (or brought up to date) in one transaction: a failure leaves it as it was.
+    // Made (or brought up to date) in one transaction: a failure leaves it as it was. Another
+    // program may have done it meanwhile: the version is read again under the write lock.
     if (Result<void> begun = beginWriting(); !begun)
         return begun;
+    found = schemaVersion();
+    if (!found) {
+        rollback();
+        return found.failure();
+    }
+    version = *found;
+    if (version && *version >= SchemaVersion) {
+        rollback();
+        return *version > SchemaVersion ? prepareSchema(false) : Result<void>();
+    }
     const auto work = [&]() -> Result<void> {
         if (!version) {
             for (const QString &statement : schemaStatements())

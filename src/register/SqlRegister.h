@@ -58,6 +58,7 @@ protected:
 
     // The schema: made in a new register, checked (and migrated) in an existing one.
     Result<void> prepareSchema(bool mayCreate);
+    Result<std::optional<int>> schemaVersion();
     // The statements that make the schema of this database.
     virtual QStringList schemaStatements() const = 0;
     // Starts a transaction that will write (taking the write lock at once where the database

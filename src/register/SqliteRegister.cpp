@@ -179,7 +179,19 @@ Result<void> SqliteRegister::beginWriting()
 Failure SqliteRegister::databaseFailure(const QSqlError &error) const
 {
     const QString said = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    const int code = error.nativeErrorCode().toInt() & 0xFF;
+    int code = error.nativeErrorCode().toInt() & 0xFF;
+    // Qt's driver gives no code for a failed commit: its words tell.
+    if (code == 0 || code == SQLITE_ERROR) {
+        const QString words = error.text().toLower();
+        if (words.contains(QLatin1String("disk is full")))
+            code = SQLITE_FULL;
+        else if (words.contains(QLatin1String("database is locked")))
+            code = SQLITE_BUSY;
+        else if (words.contains(QLatin1String("readonly database")))
+            code = SQLITE_READONLY;
+        else if (words.contains(QLatin1String("not a database")))
+            code = SQLITE_NOTADB;
+    }
     const auto failure = [&](RegisterProblem problem) { return failureOf(problem, m_location.displayName(), said); };
     switch (code) {
     case SQLITE_BUSY:

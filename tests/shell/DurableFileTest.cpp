@@ -115,7 +115,9 @@ TEST(DurableAppend, AProgramKilledWhileAppendingLeavesEveryRecordWholeOrAbsent)
         const QString tag = QChar(u'A' + rounds % 26) + QString::number(rounds);
         const std::unique_ptr<QProcess> child = startAppending(database, tag, 0, RecordSize);
         ASSERT_TRUE(child->waitForStarted());
-        ::usleep(useconds_t(QRandomGenerator::global()->bounded(2000, 25000)));
+        // (A program takes some 30 ms to start and make its first append on these machines:
+        // the kills fall before it, inside it and after it.)
+        ::usleep(useconds_t(QRandomGenerator::global()->bounded(2000, 80000)));
         child->kill();
         ASSERT_TRUE(child->waitForFinished());
         ++rounds;

@@ -44,7 +44,7 @@ ReadOnlyFolder::ReadOnlyFolder(const QString &path, const QList<QPair<QString, Q
             m_failure = QStringLiteral("cannot take the write permission away");
         return;
     }
-    if (mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
+    if (mount("tmpfs", where.constData(), "tmpfs", 0, "size=4m,mode=0755") != 0) {
         m_failure = systemError("mounting a tmpfs");
         return;
     }
@@ -53,7 +53,7 @@ ReadOnlyFolder::ReadOnlyFolder(const QString &path, const QList<QPair<QString, Q
         m_failure = QStringLiteral("cannot write the files");
         return;
     }
-    if (mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k,mode=0755") != 0)
+    if (mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=4m,mode=0755") != 0)
         m_failure = systemError("making the tmpfs read-only");
 }
 

@@ -13,10 +13,11 @@ namespace {
 const QString Filler = QStringLiteral(".filler");
 }
 
-SmallDisk::SmallDisk()
+SmallDisk::SmallDisk(int kilobytes)
 {
     const QByteArray where = QFile::encodeName(m_dir.path());
-    if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") == 0)
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + 'k';
+    if (::mount("tmpfs", where.constData(), "tmpfs", 0, options.constData()) == 0)
         m_mounted = true;
     else
         m_whyNot = QStringLiteral("a tmpfs cannot be mounted here (") + QString::fromLocal8Bit(std::strerror(errno))

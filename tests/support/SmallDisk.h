@@ -5,13 +5,13 @@
 
 namespace zerith::test {
 
-// A real, tiny file system (a 64 KiB tmpfs) mounted for the life of this object, so that a
-// test can fill it and meet a full disk as a user would. Mounting needs the right to mount
+// A real, tiny file system (a 64 KiB tmpfs unless told otherwise) mounted for the life of
+// this object, so that a test can fill it and meet a full disk as a user would. Mounting needs the right to mount
 // (CI runs as root); without it `mounted()` is false and `whyNot()` says why.
 class SmallDisk
 {
 public:
-    SmallDisk();
+    explicit SmallDisk(int kilobytes = 64);
     ~SmallDisk();
 
     SmallDisk(const SmallDisk &) = delete;
