@@ -3,7 +3,7 @@
 // file (open, one write, close), which is fast but leaves a cut record when the process is
 // killed and can take another program's record back on a failure.
 
-#include "shell/TextFile.h"
+#include "files/TextFile.h"
 
 #include <QByteArray>
 #include <QFile>

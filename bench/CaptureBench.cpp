@@ -10,8 +10,8 @@
 #include "platform/Services.h"
 #include "platform/qt/WindowRegistry.h"
 #include "platform/serial/QtSerialPortService.h"
-#include "shell/AppContext.h"
-#include "shell/AppState.h"
+#include "frame/AppContext.h"
+#include "frame/AppState.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -6,7 +6,7 @@
 #include "chart/ChartView.h"
 #include "datafile/ProbeDataSet.h"
 #include "platform/MessageBoxService.h"
-#include "shell/AppState.h"
+#include "frame/AppState.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -11,8 +11,8 @@
 #include "platform/Services.h"
 #include "platform/SoundService.h"
 #include "platform/qt/WindowRegistry.h"
-#include "shell/AppContext.h"
-#include "shell/AppState.h"
+#include "frame/AppContext.h"
+#include "frame/AppState.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

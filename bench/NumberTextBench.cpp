@@ -1,8 +1,8 @@
 // Number texts and date conversion run for every cell of a table or chart; these keep an
 // eye on their cost.
 
-#include "shell/TypedText.h"
-#include "shell/NumberText.h"
+#include "text/TypedText.h"
+#include "text/NumberText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,7 @@ void BM_ConvertDate(benchmark::State &state)
 {
     const QString text = QStringLiteral("25/03/00");
     for (auto _ : state)
-        benchmark::DoNotOptimize(zerith::tryConvertDate(text));
+        benchmark::DoNotOptimize(zerith::tryConvertDataFileDate(text));
 }
 BENCHMARK(BM_ConvertDate);
 

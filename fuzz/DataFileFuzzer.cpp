@@ -8,7 +8,7 @@
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
 #include "fuzz/FuzzSupport.h"
-#include "shell/AppState.h"
+#include "frame/AppState.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 // The number and date helpers and the format-pattern engine on any text.
 
 #include "fuzz/FuzzSupport.h"
-#include "shell/TypedText.h"
-#include "shell/NumberText.h"
+#include "text/TypedText.h"
+#include "text/NumberText.h"
 
 #include <cstring>
 #include <locale.h>
@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     fuzz::SilentMessages messages;
     (void)commaToPoint(text);
-    (void)expandDateYear(text);
+    (void)expandTypedDateYear(text);
     (void)dateMonth(text);
     (void)checkTime(text);
-    (void)tryConvertDate(text);
-    (void)convertDate(text, messages);
+    (void)tryConvertDataFileDate(text);
+    (void)convertDataFileDate(text, messages);
     return 0;
 }

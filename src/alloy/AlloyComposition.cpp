@@ -3,8 +3,8 @@
 #include "alloy/ElementTable.h"
 #include "platform/InputBoxService.h"
 #include "platform/MessageBoxService.h"
-#include "shell/TypedText.h"
-#include "shell/NumberText.h"
+#include "text/TypedText.h"
+#include "text/NumberText.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "alloy/AlloyReports.h"
 
 #include "alloy/AlloyComposition.h"
-#include "shell/NumberText.h"
-#include "shell/ProductInfo.h"
+#include "text/NumberText.h"
+#include "base/ProductInfo.h"
 
 namespace zerith {
 

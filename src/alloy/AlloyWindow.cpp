@@ -11,10 +11,10 @@
 #include "platform/qt/Twips.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/WindowKeys.h"
-#include "shell/AppState.h"
-#include "shell/HelpMenu.h"
-#include "shell/TextFile.h"
-#include "shell/WindowNames.h"
+#include "frame/AppState.h"
+#include "frame/HelpMenu.h"
+#include "files/TextFile.h"
+#include "frame/WindowNames.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -9,8 +9,8 @@
 #include "alloy/AlloyComposition.h"
 #include "platform/WindowUpdatedFirst.h"
 #include "platform/qt/WindowRegistry.h"
-#include "shell/AppContext.h"
-#include "shell/TextFile.h"
+#include "frame/AppContext.h"
+#include "files/TextFile.h"
 
 #include <QMainWindow>
 

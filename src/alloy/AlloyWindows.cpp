@@ -1,7 +1,7 @@
 #include "alloy/AlloyWindows.h"
 
 #include "alloy/AlloyWindow.h"
-#include "shell/WindowNames.h"
+#include "frame/WindowNames.h"
 
 namespace zerith {
 

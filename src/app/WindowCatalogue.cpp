@@ -7,10 +7,10 @@
 #include "download/DownloadWindows.h"
 #include "help/HelpWindows.h"
 #include "platform/qt/WindowRegistry.h"
-#include "shell/Artwork.h"
-#include "shell/WindowNames.h"
-#include "shell/MainMenuWindow.h"
-#include "shell/SplashWindow.h"
+#include "frame/Artwork.h"
+#include "frame/WindowNames.h"
+#include "frame/MainMenuWindow.h"
+#include "frame/SplashWindow.h"
 
 #include <QGuiApplication>
 

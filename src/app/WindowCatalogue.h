@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/AppContext.h"
+#include "frame/AppContext.h"
 
 namespace zerith {
 

@@ -12,9 +12,9 @@
 #include "platform/qt/SoundModule.h"
 #include "platform/qt/WindowRegistry.h"
 #include "platform/serial/QtSerialPortService.h"
-#include "shell/AppState.h"
-#include "shell/WindowNames.h"
-#include "shell/MainMenuWindow.h"
+#include "frame/AppState.h"
+#include "frame/WindowNames.h"
+#include "frame/MainMenuWindow.h"
 
 #include <QApplication>
 

@@ -1,12 +1,12 @@
 #include "chart/ChartDocument.h"
-#include "shell/CorrosionSeverity.h"
+#include "corrosion/CorrosionSeverity.h"
 
 #include "datafile/ProbeDataSet.h"
 #include "platform/MessageBoxService.h"
-#include "shell/AppState.h"
-#include "shell/TypedText.h"
-#include "shell/NumberText.h"
-#include "shell/ShortDate.h"
+#include "frame/AppState.h"
+#include "text/TypedText.h"
+#include "text/NumberText.h"
+#include "text/ShortDate.h"
 
 #include <cmath>
 

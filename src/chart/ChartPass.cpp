@@ -2,9 +2,9 @@
 
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
-#include "shell/TypedText.h"
-#include "shell/NumberText.h"
-#include "shell/ShortDate.h"
+#include "text/TypedText.h"
+#include "text/NumberText.h"
+#include "text/ShortDate.h"
 
 #include <cmath>
 
@@ -42,7 +42,7 @@ ChartPass BuildChartSeries(const ChartPassInput &input, ChartStatistics &statist
             continue;
         ChartPoint point;
         point.row = row;
-        point.date = convertDate(table.dataCell(row, ProbeDataSet::Date), messages);
+        point.date = convertDataFileDate(table.dataCell(row, ProbeDataSet::Date), messages);
         point.value = *value;
         if (input.pointTexts)
             point.label = shortDate(point.date);

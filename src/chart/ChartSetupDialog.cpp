@@ -1,7 +1,7 @@
 #include "chart/ChartSetupDialog.h"
 
 #include "chart/ChartWindow.h"
-#include "shell/WindowNames.h"
+#include "frame/WindowNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

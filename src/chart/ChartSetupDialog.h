@@ -6,7 +6,7 @@
 // and is drawn again.
 
 #include "platform/qt/WindowRegistry.h"
-#include "shell/AppContext.h"
+#include "frame/AppContext.h"
 
 #include <QDialog>
 

@@ -8,7 +8,7 @@
 
 #include "chart/ChartDocument.h"
 #include "platform/qt/WindowRegistry.h"
-#include "shell/AppContext.h"
+#include "frame/AppContext.h"
 
 #include <QMainWindow>
 #include <QPicture>

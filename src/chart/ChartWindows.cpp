@@ -2,7 +2,7 @@
 
 #include "chart/ChartWindow.h"
 #include "chart/ChartSetupDialog.h"
-#include "shell/WindowNames.h"
+#include "frame/WindowNames.h"
 
 namespace zerith {
 

@@ -1,7 +1,7 @@
 #include "chart/ProbeLife.h"
 
-#include "shell/NumberText.h"
-#include "shell/TypedText.h"
+#include "text/NumberText.h"
+#include "text/TypedText.h"
 
 #include <cmath>
 

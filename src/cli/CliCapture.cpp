@@ -8,8 +8,8 @@
 #include "download/DownloadCenter.h"
 #include "platform/SerialPortNames.h"
 #include "platform/serial/QtSerialPortService.h"
-#include "shell/DurableFile.h"
-#include "shell/TextFile.h"
+#include "files/DurableFile.h"
+#include "files/TextFile.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -9,9 +9,9 @@
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "register/RegisterChartData.h"
-#include "shell/CorrosionSeverity.h"
-#include "shell/NumberText.h"
-#include "shell/TextFile.h"
+#include "corrosion/CorrosionSeverity.h"
+#include "text/NumberText.h"
+#include "files/TextFile.h"
 
 #include <memory>
 #include <ostream>

@@ -3,7 +3,7 @@
 #include "cli/CliJson.h"
 #include "cli/CliRunner.h"
 #include "register/RegisterLocation.h"
-#include "shell/NumberText.h"
+#include "text/NumberText.h"
 
 #include <QDate>
 

@@ -15,11 +15,11 @@
 #include "download/DownloadCenter.h"
 #include "help/HelpDocument.h"
 #include "help/HelpTopics.h"
-#include "platform/HeapPages.h"
+#include "cli/HeapPages.h"
 #include "platform/SerialPortNames.h"
-#include "platform/TextEncoding.h"
-#include "shell/DurableFile.h"
-#include "shell/NumberText.h"
+#include "text/TextEncoding.h"
+#include "files/DurableFile.h"
+#include "text/NumberText.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "coupon/CouponReports.h"
 
 #include "coupon/CouponWorksheet.h"
-#include "shell/TypedText.h"
-#include "shell/NumberText.h"
+#include "text/TypedText.h"
+#include "text/NumberText.h"
 
 #include <QRegularExpression>
 

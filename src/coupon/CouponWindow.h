@@ -9,7 +9,7 @@
 #include "coupon/CouponWorksheet.h"
 #include "platform/WindowUpdatedFirst.h"
 #include "platform/qt/WindowRegistry.h"
-#include "shell/AppContext.h"
+#include "frame/AppContext.h"
 
 #include <QHash>
 #include <QMainWindow>

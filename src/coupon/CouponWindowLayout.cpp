@@ -11,11 +11,11 @@
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/TextFileFields.h"
 #include "platform/qt/WindowKeys.h"
-#include "shell/AppState.h"
-#include "shell/HelpMenu.h"
-#include "shell/ShortDate.h"
-#include "shell/TextFile.h"
-#include "shell/WindowNames.h"
+#include "frame/AppState.h"
+#include "frame/HelpMenu.h"
+#include "text/ShortDate.h"
+#include "files/TextFile.h"
+#include "frame/WindowNames.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>

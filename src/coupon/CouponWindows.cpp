@@ -1,7 +1,7 @@
 #include "coupon/CouponWindows.h"
 
 #include "coupon/CouponWindow.h"
-#include "shell/WindowNames.h"
+#include "frame/WindowNames.h"
 
 namespace zerith {
 

@@ -2,11 +2,11 @@
 
 #include "platform/ClockService.h"
 #include "platform/MessageBoxService.h"
-#include "platform/TextEncoding.h"
-#include "shell/TypedText.h"
-#include "shell/NumberText.h"
-#include "shell/ShortDate.h"
-#include "shell/TextFile.h"
+#include "text/TextEncoding.h"
+#include "text/TypedText.h"
+#include "text/NumberText.h"
+#include "text/ShortDate.h"
+#include "files/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +63,7 @@ std::optional<QTime> readTime(const QString &text)
 std::optional<QDateTime> readMoment(const QString &date, const QString &time)
 {
     // The worksheet's own rule for a two-digit year, whether or not the field was left.
-    const std::optional<QDate> day = tryConvertDate(expandDateYear(date));
+    const std::optional<QDate> day = tryConvertDataFileDate(expandTypedDateYear(date));
     const std::optional<QTime> clock = readTime(time);
     if (!day || !clock)
         return std::nullopt;
@@ -442,9 +442,9 @@ bool CouponWorksheet::checkField(CouponField field)
     auto numeric = [this](F f) { return isNumeric(commaToPoint(text(f))); };
     auto date = [this](F f) {
         const QString &typed = text(f);
-        if (!tryConvertDate(typed) || dateMonth(typed) >= 13)
+        if (!tryConvertDataFileDate(typed) || dateMonth(typed) >= 13)
             return false;
-        set(f, expandDateYear(typed));
+        set(f, expandTypedDateYear(typed));
         return true;
     };
     QString message;

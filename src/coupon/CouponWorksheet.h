@@ -1,8 +1,8 @@
 #pragma once
 
 #include "coupon/CouponCatalogue.h"
-#include "shell/CorrosionSeverity.h"
-#include "shell/TextFile.h"
+#include "corrosion/CorrosionSeverity.h"
+#include "files/TextFile.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "datafile/DataFileLoader.h"
 
 #include "corrosion/ProbeMeasure.h"
-#include "platform/TextEncoding.h"
-#include "shell/DurableFile.h"
+#include "text/TextEncoding.h"
+#include "files/DurableFile.h"
 
 #include <QBuffer>
 #include <QFile>

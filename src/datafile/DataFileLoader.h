@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/AppState.h"
+#include "frame/AppState.h"
 
 #include <QHash>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "datafile/DataTableWindow.h"
 #include "datafile/LoaderWindow.h"
-#include "shell/WindowNames.h"
+#include "frame/WindowNames.h"
 
 namespace zerith {
 

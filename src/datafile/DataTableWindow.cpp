@@ -10,9 +10,9 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
 #include "platform/qt/WindowKeys.h"
-#include "shell/AppState.h"
-#include "shell/HelpMenu.h"
-#include "shell/WindowNames.h"
+#include "frame/AppState.h"
+#include "frame/HelpMenu.h"
+#include "frame/WindowNames.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -7,7 +7,7 @@
 // live only in this window's probe data set, which the chart shares.
 
 #include "platform/qt/WindowRegistry.h"
-#include "shell/AppContext.h"
+#include "frame/AppContext.h"
 
 #include <QMainWindow>
 

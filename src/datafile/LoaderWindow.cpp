@@ -5,8 +5,8 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/qt/WindowKeys.h"
-#include "shell/AppState.h"
-#include "shell/WindowNames.h"
+#include "frame/AppState.h"
+#include "frame/WindowNames.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

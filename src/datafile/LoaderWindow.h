@@ -7,7 +7,7 @@
 // unloads, leaving the application state as it was.
 
 #include "platform/qt/WindowRegistry.h"
-#include "shell/AppContext.h"
+#include "frame/AppContext.h"
 
 #include <QWidget>
 

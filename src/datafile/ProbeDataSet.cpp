@@ -1,7 +1,7 @@
 #include "datafile/ProbeDataSet.h"
 
 #include "datafile/DataFileLoader.h"
-#include "shell/NumberText.h"
+#include "text/NumberText.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #include "datafile/TableReports.h"
 
 #include "datafile/ProbeDataSet.h"
-#include "shell/NumberText.h"
-#include "shell/PrintZones.h"
-#include "shell/ProductInfo.h"
+#include "text/NumberText.h"
+#include "text/PrintZones.h"
+#include "base/ProductInfo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/LinePrinting.h"
-#include "shell/TextFile.h"
+#include "files/TextFile.h"
 
 #include <QList>
 #include <QStringList>

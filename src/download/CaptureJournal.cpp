@@ -1,6 +1,6 @@
 #include "download/CaptureJournal.h"
 
-#include "shell/DurableFile.h"
+#include "files/DurableFile.h"
 
 #include <unistd.h>
 

@@ -5,9 +5,9 @@
 #include "platform/MessageBoxService.h"
 #include "platform/SerialPortNames.h"
 #include "platform/Services.h"
-#include "platform/TextEncoding.h"
-#include "shell/AppState.h"
-#include "shell/TextFile.h"
+#include "text/TextEncoding.h"
+#include "frame/AppState.h"
+#include "files/TextFile.h"
 
 namespace zerith {
 

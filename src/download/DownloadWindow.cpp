@@ -4,14 +4,14 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/SerialPortNames.h"
-#include "platform/TextEncoding.h"
+#include "text/TextEncoding.h"
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
 #include "platform/qt/WindowKeys.h"
-#include "shell/AppState.h"
-#include "shell/HelpMenu.h"
-#include "shell/WindowNames.h"
+#include "frame/AppState.h"
+#include "frame/HelpMenu.h"
+#include "frame/WindowNames.h"
 
 #include <QCloseEvent>
 #include <QSignalBlocker>

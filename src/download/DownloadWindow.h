@@ -9,7 +9,7 @@
 
 #include "download/DownloadCenter.h"
 #include "platform/qt/WindowRegistry.h"
-#include "shell/AppContext.h"
+#include "frame/AppContext.h"
 
 #include <QByteArray>
 #include <QMainWindow>

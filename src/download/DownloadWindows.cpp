@@ -2,7 +2,7 @@
 
 #include "download/DownloadWindow.h"
 #include "platform/qt/WindowRegistry.h"
-#include "shell/WindowNames.h"
+#include "frame/WindowNames.h"
 
 namespace zerith {
 

@@ -4,10 +4,10 @@
 #include "help/Configuration.h"
 #include "platform/Services.h"
 #include "platform/ShellService.h"
-#include "shell/Artwork.h"
-#include "shell/LabelColours.h"
-#include "shell/ProductInfo.h"
-#include "shell/WindowNames.h"
+#include "frame/Artwork.h"
+#include "frame/LabelColours.h"
+#include "base/ProductInfo.h"
+#include "frame/WindowNames.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

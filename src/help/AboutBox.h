@@ -7,7 +7,7 @@
 
 #include "help/AboutLinks.h"
 #include "platform/qt/WindowRegistry.h"
-#include "shell/AppContext.h"
+#include "frame/AppContext.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "help/HelpDocument.h"
 
-#include "shell/DurableFile.h"
+#include "files/DurableFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 // they cut the same topics from the same text.
 
 #include "help/RtfReader.h"
-#include "shell/SharedFiles.h"
+#include "files/SharedFiles.h"
 
 #include <QByteArray>
 #include <QFontMetricsF>

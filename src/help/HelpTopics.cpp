@@ -1,6 +1,6 @@
 #include "help/HelpTopics.h"
 
-#include "shell/ProductInfo.h"
+#include "base/ProductInfo.h"
 
 namespace zerith::HelpTopics {
 

@@ -9,9 +9,9 @@
 #include "platform/SoundService.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
-#include "shell/AppState.h"
-#include "shell/Artwork.h"
-#include "shell/WindowNames.h"
+#include "frame/AppState.h"
+#include "frame/Artwork.h"
+#include "frame/WindowNames.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>

@@ -11,8 +11,8 @@
 
 #include "help/HelpDocument.h"
 #include "platform/qt/WindowRegistry.h"
-#include "shell/AppContext.h"
-#include "shell/HelpMenu.h"
+#include "frame/AppContext.h"
+#include "frame/HelpMenu.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "help/HelpWindow.h"
 #include "help/AboutBox.h"
 #include "platform/qt/WindowRegistry.h"
-#include "shell/WindowNames.h"
+#include "frame/WindowNames.h"
 
 namespace zerith {
 

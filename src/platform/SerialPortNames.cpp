@@ -1,6 +1,6 @@
 #include "platform/SerialPortNames.h"
 
-#include "platform/TrustedPath.h"
+#include "files/TrustedPath.h"
 
 #include <QFile>
 #include <QFileInfo>

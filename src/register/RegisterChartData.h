@@ -1,7 +1,7 @@
 #pragma once
 
 #include "register/ProbeRegister.h"
-#include "shell/AppState.h"
+#include "frame/AppState.h"
 
 #include <QDate>
 #include <QStringList>

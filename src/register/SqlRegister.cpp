@@ -3,10 +3,10 @@
 #include "corrosion/ProbeMeasure.h"
 #include "datafile/DataFileLoader.h"
 #include "register/RegisterProblem.h"
-#include "shell/CorrosionSeverity.h"
-#include "shell/DurableFile.h"
-#include "shell/NumberText.h"
-#include "shell/TypedText.h"
+#include "corrosion/CorrosionSeverity.h"
+#include "files/DurableFile.h"
+#include "text/NumberText.h"
+#include "text/TypedText.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -345,7 +345,7 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
             const auto probe = rowOf.constFind(row[3]);
             if (probe == rowOf.cend())
                 continue;
-            const std::optional<QDate> date = tryConvertDate(row[2]);
+            const std::optional<QDate> date = tryConvertDataFileDate(row[2]);
             if (!date) {
                 ++report.undated;
                 continue;

@@ -1,6 +1,6 @@
 #include "register/SqliteRegister.h"
 
-#include "platform/TrustedPath.h"
+#include "files/TrustedPath.h"
 #include "register/RegisterProblem.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "alloy/AlloyWindow.h"
 #include "app/WindowCatalogue.h"
-#include "shell/WindowNames.h"
+#include "frame/WindowNames.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 #include "support/WindowTestKit.h"

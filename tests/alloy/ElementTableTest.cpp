@@ -1,5 +1,5 @@
 #include "alloy/ElementTable.h"
-#include "shell/NumberText.h"
+#include "text/NumberText.h"
 
 #include <QSet>
 

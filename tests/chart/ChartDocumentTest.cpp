@@ -1,6 +1,6 @@
 #include "chart/ChartDocument.h"
 #include "chart/ChartTestData.h"
-#include "shell/NumberText.h"
+#include "text/NumberText.h"
 #include "support/FakeServices.h"
 
 #include <gtest/gtest.h>

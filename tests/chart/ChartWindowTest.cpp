@@ -6,7 +6,7 @@
 #include "datafile/DataTableWindow.h"
 #include "datafile/LoaderWindow.h"
 #include "platform/qt/Twips.h"
-#include "shell/WindowNames.h"
+#include "frame/WindowNames.h"
 #include "support/PdfPrinting.h"
 #include "support/PictureFiles.h"
 #include "support/TestFiles.h"

@@ -1,6 +1,6 @@
 #include "coupon/CouponTestKit.h"
 #include "support/ReadOnlyFolder.h"
-#include "shell/ShortDate.h"
+#include "text/ShortDate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
-#include "platform/TrustedPath.h"
-#include "shell/TextFile.h"
+#include "files/TrustedPath.h"
+#include "files/TextFile.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -4,7 +4,7 @@
 #include "app/WindowCatalogue.h"
 #include "datafile/DataTableWindow.h"
 #include "platform/qt/QtPrintService.h"
-#include "shell/WindowNames.h"
+#include "frame/WindowNames.h"
 #include "support/PdfPrinting.h"
 #include "support/WindowTestKit.h"
 

@@ -1,6 +1,6 @@
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
-#include "shell/PrintZones.h"
+#include "text/PrintZones.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The capture printout through the real Qt printer, to a PDF file read back as text.
 
 #include "download/DownloadCenter.h"
-#include "shell/AppState.h"
+#include "frame/AppState.h"
 #include "support/FakeServices.h"
 #include "support/PdfPrinting.h"
 #include "support/WorkingFolder.h"

@@ -1,6 +1,6 @@
 #include "download/DownloadCenter.h"
 
-#include "shell/AppState.h"
+#include "frame/AppState.h"
 #include "support/FakeServices.h"
 #include "support/TestFiles.h"
 #include "support/WorkingFolder.h"

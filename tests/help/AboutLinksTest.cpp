@@ -2,7 +2,7 @@
 // lines.
 
 #include "help/AboutLinks.h"
-#include "shell/ProductInfo.h"
+#include "base/ProductInfo.h"
 
 #include <gtest/gtest.h>
 

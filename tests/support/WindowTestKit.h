@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/qt/WindowRegistry.h"
-#include "shell/AppContext.h"
-#include "shell/AppState.h"
+#include "frame/AppContext.h"
+#include "frame/AppState.h"
 #include "support/FakeServices.h"
 
 #include <QMouseEvent>

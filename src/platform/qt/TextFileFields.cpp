@@ -1,7 +1,7 @@
 #include "platform/qt/TextFileFields.h"
 
 #include "platform/MessageBoxService.h"
-#include "platform/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "platform/serial/SerialDeviceCheck.h"
 
-#include "platform/TrustedPath.h"
+#include "files/TrustedPath.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,42 @@
+#include "frame/HelpMenu.h"
+
+#include "platform/qt/MenuActions.h"
+#include "platform/qt/WindowRegistry.h"
+#include "frame/AppState.h"
+#include "frame/WindowNames.h"
+
+#include <QMenuBar>
+
+namespace zerith {
+
+HelpMenu addHelpMenu(QMenuBar *menuBar, AppContext &context, qint16 topic, HelpMenuStyle style)
+{
+    HelpMenu help;
+    help.menu = menuBar->addMenu(QStringLiteral("&Help"));
+    help.menu->setObjectName(QStringLiteral("helpMenu"));
+    help.helpAction = addMenuAction(help.menu, "helpAction", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), menuBar,
+                                 [&context, topic] { showHelpTopic(context, topic); });
+    if (style == HelpMenuStyle::SeparatorBeforeAbout)
+        help.menu->addSeparator();
+    help.aboutAction = addMenuAction(help.menu, "aboutAction", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                                  menuBar, [&context] { showAbout(context); });
+    return help;
+}
+
+void showHelpTopic(AppContext &context, qint16 topic)
+{
+    context.state.helpTopic = topic;
+    // A viewer that opens shows the topic in its load step; one that was open already is
+    // told to switch to it.
+    const bool wasOpen = context.windows.isLoaded(WindowNames::Help);
+    QWidget *viewer = context.windows.show(WindowNames::Help);
+    if (auto *topics = dynamic_cast<HelpTopicWindow *>(viewer); topics && wasOpen)
+        topics->refreshHelpTopic();
+}
+
+void showAbout(AppContext &context)
+{
+    context.windows.show(WindowNames::About);
+}
+
+} // namespace zerith

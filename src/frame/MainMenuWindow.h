@@ -1,0 +1,88 @@
+#pragma once
+
+// The main menu, the program's hub. Its four picture buttons open the workspaces; their
+// caption labels light up as the pointer enters them, with a short chime. The menu stays
+// loaded for the whole run; leaving it asks for confirmation and ends the program.
+//
+// Data flows out only: Data Analysis puts the chosen file in AppState::dataFileName and
+// loads the loader window, which reads it.
+
+#include "platform/qt/ClickableLabel.h"
+#include "platform/qt/WindowRegistry.h"
+#include "frame/AppContext.h"
+#include "frame/MenuHighlight.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace zerith {
+
+class MainMenuWindow final : public QWidget, public WindowLoadStep
+{
+    Q_OBJECT
+
+public:
+    explicit MainMenuWindow(AppContext &context, QWidget *parent = nullptr);
+
+    void runLoadStep() override;
+
+    void playDing();
+    void resetMenuHighlight();
+
+    // The four commands.
+    void openDataAnalysis();
+    void openDownloadCenter();
+    void openAlloyWorksheet();
+    void openCouponWorksheet();
+
+    // The chime played on the way out; looked up where the program keeps its own files.
+    static inline const QString SoundFile = QStringLiteral("DING.WAV");
+    // Where the chime is found now (see locateSharedFile); empty when nowhere.
+    static QString soundPath();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    // Which menu item a widget belongs to: a choice, the EXIT label, or none (background).
+    enum Item { NoItem = -1, ExitItem = MenuHighlight::ChoiceCount };
+
+    QWidget *buildChoice(MenuHighlight::Choice choice, const QString &caption, const QIcon &icon,
+                         QToolButton *&picture, QLabel *&captionLabel, QLabel *&overlay);
+    void runChoice(int choice);
+    void pointerMovedOver(int item);
+    void applyColours();
+
+    AppContext &m_context;
+    MenuHighlight m_highlight;
+    QHash<QObject *, int> m_itemOf;
+    QHash<QObject *, int> m_clickItemOf;
+
+public:
+    // Controls, named as the rest of the program and the tests know them.
+    QToolButton *dataAnalysisPicture = nullptr;
+    QToolButton *downloadPicture = nullptr;
+    QToolButton *alloyPicture = nullptr;
+    QToolButton *couponPicture = nullptr;
+    QLabel *dataAnalysisCaption = nullptr;  // "Data Analysis"
+    QLabel *downloadCaption = nullptr;  // "Instrument Download Center"
+    QLabel *alloyCaption = nullptr;  // "LPR Alloy Multiplier Worksheet"
+    QLabel *couponCaption = nullptr;  // "Corrosion Coupon Worksheet"
+    QLabel *dataAnalysisCover = nullptr;  // over the Data Analysis picture
+    QLabel *downloadCover = nullptr;  // over the Download Center picture
+    QLabel *alloyCover = nullptr; // over the LPR worksheet picture
+    QLabel *couponCover = nullptr; // over the coupon worksheet picture
+    ClickableLabel *exitLabel = nullptr;  // "EXIT"
+    QPushButton *exitButton = nullptr;
+    QAction *helpAction = nullptr;  // help at the program's own topic
+    QAction *aboutAction = nullptr;
+};
+
+} // namespace zerith

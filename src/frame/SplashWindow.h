@@ -1,0 +1,50 @@
+#pragma once
+
+// The start-up window. Its load step sets the version label and the chart defaults; after
+// four seconds, or at the first click or key press on any of its parts, it unloads itself
+// and loads the main menu.
+
+#include "platform/qt/WindowRegistry.h"
+#include "frame/AppContext.h"
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QTimer;
+
+namespace zerith {
+
+class SplashWindow final : public QWidget, public WindowLoadStep
+{
+    Q_OBJECT
+
+public:
+    explicit SplashWindow(AppContext &context, QWidget *parent = nullptr);
+
+    void runLoadStep() override;
+    // Unloads the splash and loads the main menu (once, whatever triggers it).
+    void showMainMenu();
+
+    static constexpr int DisplayMilliseconds = 4000;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    AppContext &m_context;
+    bool m_leaving = false;
+
+    QFrame *frame = nullptr;
+    QLabel *logo = nullptr;
+    QLabel *productName = nullptr;
+    QLabel *versionLabel = nullptr;
+    QLabel *platformLabel = nullptr;
+    QLabel *copyrightLabel = nullptr;
+    QTimer *closeTimer = nullptr;
+};
+
+} // namespace zerith
