@@ -11,7 +11,6 @@
 #include "platform/qt/WindowRegistry.h"
 #include "platform/serial/QtSerialPortService.h"
 #include "frame/AppContext.h"
-#include "frame/AppState.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -138,9 +137,8 @@ void BM_CaptureThroughTheWindow(benchmark::State &state)
     zerith::Services services;
     services.messageBox = &messages;
     services.serialPorts = &ports;
-    zerith::AppState appState;
     zerith::WindowRegistry windows;
-    zerith::AppContext context{appState, services, windows};
+    zerith::AppContext context{services, windows};
     double paneMs = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -6,7 +6,7 @@
 #include "chart/ChartView.h"
 #include "datafile/ProbeDataSet.h"
 #include "platform/MessageBoxService.h"
-#include "frame/AppState.h"
+#include "frame/ChartDefaults.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -49,21 +49,16 @@ struct ChartFixture
 {
     ChartFixture()
     {
-        state.probeData = table();
-        state.totalRows = Points;
-        state.zoomStart = 1;
-        state.zoomEnd = Points;
-        state.instrumentType = QStringLiteral("KT4400E");
-        state.currentProbeType = QStringLiteral("Metal Loss");
-        state.chartTitleText = QStringLiteral("Probe ID: P");
+        document.setData({table(), QStringLiteral("P"), QStringLiteral("Metal Loss"), {}, QStringLiteral("KT4400E"),
+                          QStringLiteral("Probe ID: P")});
         document.load();
         document.toggleMeanLine();
         document.toggleTrendLine();
         view.resize(1280, 800);
     }
-    zerith::AppState state;
+    zerith::ChartDefaults defaults;
     SilentMessages messages;
-    zerith::ChartDocument document{state, messages};
+    zerith::ChartDocument document{defaults, messages};
     zerith::ChartView view;
 };
 
@@ -78,7 +73,7 @@ void BM_DrawAndRenderChart(benchmark::State &bench)
 {
     ChartFixture f;
     for (auto _ : bench) {
-        f.document.drawChart(3, 1, Points);
+        f.document.drawChart(zerith::ChartType::Line, 1, Points);
         f.view.renderer().render(f.document);
         benchmark::DoNotOptimize(f.view.grab());
         deleteLeftOvers();
@@ -90,7 +85,7 @@ void BM_DrawPassOnly(benchmark::State &bench)
 {
     ChartFixture f;
     for (auto _ : bench)
-        f.document.drawChart(3, 1, Points);
+        f.document.drawChart(zerith::ChartType::Line, 1, Points);
 }
 BENCHMARK(BM_DrawPassOnly)->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,6 @@
 #include "platform/SoundService.h"
 #include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
-#include "frame/AppState.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -109,17 +108,15 @@ struct Viewer
     NoFileDialogs dialogs;
     NoSound sound;
     Services services;
-    AppState state;
     WindowRegistry windows;
-    AppContext context{state, services, windows};
+    AppContext context{services, windows};
 };
 
 // Opens the viewer on the first topic: when this returns, the topic's first screen is
 // shown, laid out and painted.
 std::unique_ptr<HelpWindow> openViewer(Viewer &viewer, benchmark::State &state)
 {
-    viewer.state.helpTopic = 1;
-    auto help = std::make_unique<HelpWindow>(viewer.context, QStringList{});
+    auto help = std::make_unique<HelpWindow>(viewer.context, qint16(1), QStringList{});
     help->resize(900, 700);
     help->show();
     help->runLoadStep();
@@ -179,8 +176,7 @@ void BM_ViewerSwitchesTopicsInTheShippedDocument(benchmark::State &state)
     shipped.open(QIODevice::ReadOnly);
     const QByteArray bytes = shipped.readAll();
     Viewer viewer(bytes.toStdString());
-    viewer.state.helpTopic = 1;
-    HelpWindow help(viewer.context, {});
+    HelpWindow help(viewer.context, qint16(1), {});
     help.resize(900, 700);
     help.show();
     help.runLoadStep();
@@ -188,8 +184,7 @@ void BM_ViewerSwitchesTopicsInTheShippedDocument(benchmark::State &state)
     const qint16 topics[] = {14, 22, 5, 11};
     int next = 0;
     for (auto _ : state) {
-        viewer.state.helpTopic = topics[next++ % 4];
-        help.refreshHelpTopic();
+        help.refreshHelpTopic(topics[next++ % 4]);
         help.topicPane->viewport()->repaint();
     }
 }

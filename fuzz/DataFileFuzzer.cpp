@@ -8,7 +8,7 @@
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
 #include "fuzz/FuzzSupport.h"
-#include "frame/AppState.h"
+#include "frame/ChartDefaults.h"
 
 #include <QByteArray>
 
@@ -35,18 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)tableExportLines(*table);
         (void)tablePrintLines(*table, probe, contents.probeType);
 
-        AppState state;
-        state.probeData = table;
-        state.totalRows = table->dataRows();
-        state.zoomStart = 1;
-        state.zoomEnd = qint16(qMin(table->dataRows(), 32767));
-        state.instrumentType = contents.instrumentType;
-        state.currentProbeType = contents.probeType;
-        state.currentProbeLife = contents.probeLife;
-        ChartDocument chart(state, messages);
+        ChartDefaults defaults;
+        ChartDocument chart(defaults, messages);
+        chart.setData({table, probe, contents.probeType, contents.probeLife, contents.instrumentType, {}});
         chart.load();
-        chart.drawChart(ChartDocument::LineChart, 1, table->includedRows());
-        (void)statisticsTexts(state.statistics, [](const QDate &d) { return d.toString(Qt::ISODate); });
+        chart.drawChart(ChartType::Line, 1, table->includedRows());
+        (void)statisticsTexts(chart.statistics(), [](const QDate &d) { return d.toString(Qt::ISODate); });
         const int points = chart.pass().count();
         if (points >= 2) {
             chart.zoomInCommand();

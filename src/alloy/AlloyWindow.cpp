@@ -11,7 +11,6 @@
 #include "platform/qt/Twips.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/AppState.h"
 #include "frame/HelpMenu.h"
 #include "files/TextFile.h"
 #include "frame/WindowNames.h"

@@ -16,17 +16,17 @@
 
 namespace zerith {
 
-void registerWindows(AppContext &context)
+void registerWindows(AppContext &context, ChartDefaults &chartDefaults)
 {
     // Every window and dialog carries the program's icon (a window without one of its own
     // shows the application's).
     QGuiApplication::setWindowIcon(Artwork::programIcon());
     WindowRegistry &windows = context.windows;
-    windows.registerWindow(WindowNames::Splash, [&context] { return new SplashWindow(context); });
+    windows.registerWindow(WindowNames::Splash, [&context, &chartDefaults] { return new SplashWindow(context, chartDefaults); });
     windows.registerWindow(WindowNames::MainMenu, [&context] { return new MainMenuWindow(context); });
     registerDataFileWindows(context);
     registerDownloadWindows(context);
-    registerChartWindows(context);
+    registerChartWindows(context, chartDefaults);
     registerCouponWindows(context);
     registerAlloyWindows(context);
     registerHelpWindows(context);

@@ -1,5 +1,5 @@
-// The windowed program, the composition root: the Qt platform services, the application
-// state, the window registry and its catalogue are made here, then the splash is loaded.
+// The windowed program, the composition root: the Qt platform services, the charts' shared
+// defaults, the window registry and its catalogue are made here, then the splash is loaded.
 
 #include "app/WindowCatalogue.h"
 #include "platform/Services.h"
@@ -12,7 +12,7 @@
 #include "platform/qt/SoundModule.h"
 #include "platform/qt/WindowRegistry.h"
 #include "platform/serial/QtSerialPortService.h"
-#include "frame/AppState.h"
+#include "frame/ChartDefaults.h"
 #include "frame/WindowNames.h"
 #include "frame/MainMenuWindow.h"
 
@@ -53,10 +53,12 @@ int main(int argc, char *argv[])
     services.serialPorts = &serialPorts;
     services.shell = &shell;
 
-    zerith::AppState state;
+    // What the splash sets and every chart of the run draws with: the one piece of state the
+    // windows share, owned here.
+    zerith::ChartDefaults chartDefaults;
     zerith::WindowRegistry windows;
-    zerith::AppContext context {state, services, windows};
-    zerith::registerWindows(context);
+    zerith::AppContext context {services, windows};
+    zerith::registerWindows(context, chartDefaults);
 
     QWidget *splash = windows.load(zerith::WindowNames::Splash);
     // The main menu's chime is got ready while the splash is up, once it has been painted:

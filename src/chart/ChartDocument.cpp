@@ -3,7 +3,7 @@
 
 #include "datafile/ProbeDataSet.h"
 #include "platform/MessageBoxService.h"
-#include "frame/AppState.h"
+#include "frame/ChartDefaults.h"
 #include "text/TypedText.h"
 #include "text/NumberText.h"
 #include "text/ShortDate.h"
@@ -65,11 +65,22 @@ std::pair<double, double> automaticRange(const QVector<ChartPoint> &points)
     return {roundHalfEven(axisLow, 10), roundHalfEven(axisHigh, 10)};
 }
 
-ChartDocument::ChartDocument(AppState &state, MessageBoxService &messages)
+ChartDocument::ChartDocument(ChartDefaults &defaults, MessageBoxService &messages)
     : dateText(&systemShortDate)
-    , m_state(state)
+    , m_defaults(defaults)
     , m_messages(messages)
 {
+}
+
+void ChartDocument::setData(ChartData data)
+{
+    m_data = std::move(data);
+}
+
+bool ChartDocument::showsPart() const
+{
+    const int included = m_data.table ? m_data.table->includedRows() : 0;
+    return m_zoomStart > 1 || m_zoomEnd < included;
 }
 
 void ChartDocument::load()
@@ -80,10 +91,10 @@ void ChartDocument::load()
     m_trendLine = false;
     m_footnote.clear();
     m_footnoteVisible = true;
-    m_state.autoScale = true;
+    m_defaults.autoScale = true;
     m_autoScale = true;
-    m_title = m_state.chartTitleText;
-    m_preparedTitle = m_state.chartTitleText;
+    m_title = m_data.title;
+    m_preparedTitle = m_data.title;
     m_titleVisible = true;
     m_markers = false;
     toggleMarkers();
@@ -91,59 +102,59 @@ void ChartDocument::load()
 
 void ChartDocument::unload()
 {
-    m_state.zoomStart = 1;
-    m_state.zoomEnd = fullRange();
+    m_zoomStart = 1;
+    m_zoomEnd = fullRange();
 }
 
 int ChartDocument::fullRange() const
 {
-    // A later load replaces totalRows while an open table keeps its rows; the chart shows
-    // that table's data set.
-    return m_state.probeData ? m_state.probeData->dataRows() : m_state.totalRows;
+    return m_data.table ? m_data.table->dataRows() : 0;
 }
 
-qint16 ChartDocument::chartType() const
+ChartType ChartDocument::chartType() const
 {
-    return m_state.chartType;
+    return m_chartType;
 }
 
-void ChartDocument::drawChart(qint16 chartType, int firstRow, int lastRow)
+void ChartDocument::drawChart(ChartType chartType, int firstRow, int lastRow)
 {
-    m_state.chartType = chartType;
-    m_autoScale = m_state.autoScale;
+    m_chartType = chartType;
+    m_autoScale = m_defaults.autoScale;
     // A table of another probe prepares another title; the user's own title from Chart
     // Setup stays only while the same probe is drawn.
-    if (m_state.chartTitleText != m_preparedTitle) {
-        m_preparedTitle = m_state.chartTitleText;
+    if (m_data.title != m_preparedTitle) {
+        m_preparedTitle = m_data.title;
         m_title = m_preparedTitle;
     }
     ChartPassInput input;
-    input.table = m_state.probeData.get();
+    input.table = m_data.table.get();
     input.firstRow = firstRow;
     input.lastRow = lastRow;
-    input.probeType = m_state.currentProbeType;
-    input.instrumentType = m_state.instrumentType;
+    input.probeType = m_data.probeType;
+    input.instrumentType = m_data.instrumentType;
     input.pointTexts = pointTexts;
     if (input.table) {
-        m_pass = BuildChartSeries(input, m_state.statistics, m_messages);
+        m_pass = BuildChartSeries(input, m_statistics, m_messages);
     } else {
         m_pass = ChartPass{};
         m_pass.valueTitle = chartValueTitle(input.probeType, input.instrumentType);
-        computeStatistics({}, m_state.statistics);
+        computeStatistics({}, m_statistics);
     }
     ++m_revision;
     m_firstRow = firstRow;
     m_lastRow = lastRow;
-    m_state.pointDates.clear();
-    m_state.pointDates.reserve(m_pass.points.size());
+    m_zoomStart = firstRow;
+    m_zoomEnd = lastRow;
+    m_pointDates.clear();
+    m_pointDates.reserve(m_pass.points.size());
     for (const ChartPoint &point : std::as_const(m_pass.points))
-        m_state.pointDates.append(point.date);
+        m_pointDates.append(point.date);
     m_zoomInEnabled = m_pass.count() > 2;
 }
 
 void ChartDocument::drawRange(int firstRow, int lastRow)
 {
-    drawChart(m_state.chartType, firstRow, lastRow);
+    drawChart(m_chartType, firstRow, lastRow);
     resetToolMode();
 }
 
@@ -173,10 +184,8 @@ void ChartDocument::zoomInCommand()
 void ChartDocument::zoomOutCommand()
 {
     const int rows = fullRange();
-    m_state.zoomStart = 1;
-    m_state.zoomEnd = rows;
     // The drawing takes the automatic scale from autoScale and ends in normal mode.
-    m_state.autoScale = true;
+    m_defaults.autoScale = true;
     drawRange(1, rows);
 }
 
@@ -205,7 +214,7 @@ void ChartDocument::pointSelected(int position)
         break;
     case ToolMode::Normal: {
         const ChartPoint &point = m_pass.points[position - 1];
-        m_toolTip = point.valueText() + QStringLiteral(" on ") + dateText(m_state.pointDates.value(position - 1));
+        m_toolTip = point.valueText() + QStringLiteral(" on ") + dateText(m_pointDates.value(position - 1));
         break;
     }
     }
@@ -227,9 +236,7 @@ void ChartDocument::calcPoint(int position)
                         MessageIcon::Exclamation);
         return;
     }
-    m_state.zoomStart = qMin(row, m_zoomFirstRow);
-    m_state.zoomEnd = qMax(row, m_zoomFirstRow);
-    drawRange(m_state.zoomStart, m_state.zoomEnd);
+    drawRange(qMin(row, m_zoomFirstRow), qMax(row, m_zoomFirstRow));
 }
 
 void ChartDocument::calcRatePoint(int position)
@@ -252,8 +259,8 @@ void ChartDocument::calcRatePoint(int position)
         m_rateSecondPoint = qint16(m_rateFirstPoint);
         m_rateFirstPoint = position;
     }
-    const QDate from = m_state.pointDates.value(m_rateFirstPoint - 1);
-    const QDate to = m_state.pointDates.value(m_rateSecondPoint - 1);
+    const QDate from = m_pointDates.value(m_rateFirstPoint - 1);
+    const QDate to = m_pointDates.value(m_rateSecondPoint - 1);
     const qint64 days = from.daysTo(to);
     const double v1 = leadingNumber(commaToPoint(m_pass.points[m_rateFirstPoint - 1].valueText()));
     const double v2 = leadingNumber(commaToPoint(m_pass.points[m_rateSecondPoint - 1].valueText()));
@@ -353,9 +360,9 @@ ChartDocument::Setup ChartDocument::setupFields() const
     setup.minimum = generalText(axisMinimum());
     setup.maximum = generalText(axisMaximum());
     switch (chartType()) {
-    case LineChart: setup.typeIndex = 0; break;
-    case BarChart: setup.typeIndex = 1; break;
-    case AreaChart: setup.typeIndex = 2; break;
+    case ChartType::Line: setup.typeIndex = 0; break;
+    case ChartType::Bar: setup.typeIndex = 1; break;
+    case ChartType::Area: setup.typeIndex = 2; break;
     default: setup.typeIndex = -1; break;
     }
     return setup;
@@ -374,9 +381,9 @@ bool ChartDocument::applySetup(const Setup &setup)
         return false;
     }
     switch (setup.typeIndex) {
-    case 0: m_state.chartType = LineChart; break;
-    case 1: m_state.chartType = BarChart; break;
-    case 2: m_state.chartType = AreaChart; break;
+    case 0: m_chartType = ChartType::Line; break;
+    case 1: m_chartType = ChartType::Bar; break;
+    case 2: m_chartType = ChartType::Area; break;
     default: break;
     }
     m_footnote = setup.footnote;
@@ -384,7 +391,7 @@ bool ChartDocument::applySetup(const Setup &setup)
     m_title = TitlePadding + setup.title + TitlePadding;
     m_titleVisible = setup.titleVisible;
     m_autoScale = setup.autoScale;
-    m_state.autoScale = setup.autoScale;
+    m_defaults.autoScale = setup.autoScale;
     if (!setup.autoScale) {
         m_fixedMin = roundedMin;
         m_fixedMax = roundedMax;
@@ -394,14 +401,12 @@ bool ChartDocument::applySetup(const Setup &setup)
 
 void ChartDocument::setSeriesColour(quint32 colour)
 {
-    m_state.seriesRed = int(colour & 0xff);
-    m_state.seriesGreen = int((colour >> 8) & 0xff);
-    m_state.seriesBlue = int((colour >> 16) & 0xff);
+    m_defaults.seriesColour = colour & 0xFFFFFF;
 }
 
 quint32 ChartDocument::seriesColour() const
 {
-    return quint32(m_state.seriesRed) | (quint32(m_state.seriesGreen) << 8) | (quint32(m_state.seriesBlue) << 16);
+    return m_defaults.seriesColour;
 }
 
 } // namespace zerith

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafile/ChartData.h"
 #include "chart/ChartPass.h"
 
 #include <QString>
@@ -9,28 +10,28 @@
 
 namespace zerith {
 
-struct AppState;
+struct ChartDefaults;
 class MessageBoxService;
 
-// Everything the chart window shows, and every command of the chart, without the widgets:
-// the drawing pass over the data table's rows, the statistics, the title, footnote, type
-// and scale of the chart, the shown statistic lines and markers, the series colour, and the
-// tool modes (normal, zoom pick, corrosion-rate pick). The window maps clicks and menu
-// commands to these calls and draws what the document holds.
+// Everything a chart window shows, and every command of the chart, without the widgets: the
+// drawing pass over the rows of the data it was handed, the statistics, the title, footnote,
+// type and scale of the chart, the range shown, the shown statistic lines and markers, and the
+// tool modes (normal, zoom pick, corrosion-rate pick). Each chart has a document of its own;
+// what all charts share (the series colour, the automatic scale) is the run's ChartDefaults.
+// The window maps clicks and menu commands to these calls and draws what the document holds.
 class ChartDocument final
 {
 public:
     enum class ToolMode { Normal, ZoomPick, RatePick };
 
-    // Chart type codes.
-    static constexpr qint16 BarChart = 1;
-    static constexpr qint16 LineChart = 3;
-    static constexpr qint16 AreaChart = 5;
-    static bool isLineType(qint16 type) { return type == 2 || type == LineChart; }
 
     static inline const QString NormalToolTip = QStringLiteral("Click a data point to find its value");
 
-    ChartDocument(AppState &state, MessageBoxService &messages);
+    ChartDocument(ChartDefaults &defaults, MessageBoxService &messages);
+
+    // What the chart draws from its next drawing on.
+    void setData(ChartData data);
+    const ChartData &data() const { return m_data; }
 
     // The chart window's load: markers on, statistic lines hidden, automatic scale, the
     // prepared title, normal mode.
@@ -41,7 +42,7 @@ public:
     // Draws rows first to last of the data table as a chart of `chartType`. The title follows
     // the one the data table prepared, unless the user changed it in Chart Setup since that
     // title came.
-    void drawChart(qint16 chartType, int firstRow, int lastRow);
+    void drawChart(ChartType chartType, int firstRow, int lastRow);
     // drawChart with the current type, then back to normal mode.
     void drawRange(int firstRow, int lastRow);
     // Draws the shown range again (after Chart Setup).
@@ -94,7 +95,7 @@ public:
     // What the window shows.
     const ChartPass &pass() const { return m_pass; }
     int revision() const { return m_revision; } // changes with every drawing pass
-    qint16 chartType() const;
+    ChartType chartType() const;
     const QString &title() const { return m_title; }
     // The title as the user sees and edits it: without the padding of blanks either side.
     QString titleWithoutPadding() const;
@@ -121,7 +122,14 @@ public:
     int rateFirstPoint() const { return m_rateFirstPoint; }
     qint16 rateSecondPoint() const { return m_rateSecondPoint; }
     const std::optional<RateResult> &lastRate() const { return m_lastRate; }
-    const AppState &state() const { return m_state; }
+    // The statistics of the last drawing pass, and the dates of its points.
+    const ChartStatistics &statistics() const { return m_statistics; }
+    const QVector<QDate> &pointDates() const { return m_pointDates; }
+    // The rows shown: all of them, or those a zoom chose.
+    int zoomStart() const { return m_zoomStart; }
+    int zoomEnd() const { return m_zoomEnd; }
+    // Whether the chart shows part of the included readings only.
+    bool showsPart() const;
 
     // How dates are written in messages and tool tips (the system's short date form unless
     // told otherwise).
@@ -131,8 +139,14 @@ public:
     bool pointTexts = true;
 
 private:
-    AppState &m_state;
+    ChartDefaults &m_defaults;
     MessageBoxService &m_messages;
+    ChartData m_data;
+    ChartType m_chartType = ChartType::Line;
+    int m_zoomStart = 1;
+    int m_zoomEnd = 0;
+    ChartStatistics m_statistics;
+    QVector<QDate> m_pointDates;
     ChartPass m_pass;
     int m_revision = 0;
     int m_firstRow = 1;

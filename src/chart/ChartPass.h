@@ -1,7 +1,5 @@
 #pragma once
 
-#include "frame/AppState.h"
-
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -30,6 +28,23 @@ struct TrendLine
     double intercept = 0;
     double slope = 0;
     double at(double position) const { return intercept + slope * position; }
+};
+
+// Summary statistics of the values a chart drawing pass plotted, in 32-bit arithmetic. The
+// extremes and their dates keep their earlier contents when no value of a pass passes the
+// starting bounds.
+struct ChartStatistics
+{
+    int pointCount = 0;
+    float sumY = 0;
+    float sumY2 = 0;
+    float statMax = 0;
+    QDate statMaxDate;
+    float statMin = 0;
+    QDate statMinDate;
+    float statMean = 0;
+    float statVariance = 0;
+    float statStdDev = 0;
 };
 
 // The value-axis title of a probe, and whether its data allows a corrosion rate (metal-loss

@@ -184,7 +184,7 @@ void ChartRenderer::render(const ChartDocument &document)
     m_chart->setTitle(document.titleVisible() ? richTitle(document.titleWithoutPadding()) : QString());
     m_values->setTitleText(document.pass().valueTitle.title);
     m_values->setRange(document.axisMinimum(), document.axisMaximum());
-    m_markers->setVisible(document.markersVisible() && m_type != ChartDocument::BarChart && m_points > 0);
+    m_markers->setVisible(document.markersVisible() && m_type != ChartType::Bar && m_points > 0);
     m_markers->placeOnPlotArea();
     m_mean->setVisible(document.meanLineVisible() && m_points > 0);
     m_trend->setVisible(document.trendLineVisible() && m_points > 0);
@@ -234,7 +234,7 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
         points.append(QPointF(xOf(k), pass.points[k - 1].value));
     QXYSeries *pointsLast = nullptr; // the series that takes `points` once it is attached
 
-    if (m_type == ChartDocument::BarChart) {
+    if (m_type == ChartType::Bar) {
         auto *set = new QBarSet(pass.valueTitle.title);
         QList<qreal> values;
         values.reserve(m_points);
@@ -248,7 +248,7 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
         bars->append(set);
         bars->setBarWidth(0.7);
         m_data = bars;
-    } else if (m_type == ChartDocument::AreaChart) {
+    } else if (m_type == ChartType::Area) {
         auto *upper = new QLineSeries;
         pointsLast = upper;
         auto *area = new QAreaSeries(upper);
@@ -274,7 +274,7 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     if (m_points > 0) {
         const double first = xOf(1);
         const double last = xOf(m_points);
-        const double mean = double(document.state().statistics.statMean);
+        const double mean = double(document.statistics().statMean);
         m_mean->replace({QPointF(first, mean), QPointF(last, mean)});
         m_trend->replace({QPointF(first, pass.trend.at(1)), QPointF(last, pass.trend.at(m_points))});
     }
@@ -285,7 +285,7 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_pointValues.clear();
     for (const ChartPoint &point : pass.points)
         m_pointValues.append(point.value);
-    m_markers->setPoints(m_type == ChartDocument::BarChart ? QList<float>() : m_pointValues, colour, m_categories,
+    m_markers->setPoints(m_type == ChartType::Bar ? QList<float>() : m_pointValues, colour, m_categories,
                          m_values);
     layoutLabels();
 }
@@ -377,7 +377,7 @@ int ChartRenderer::pointAt(const QPointF &position) const
     const int k = qRound(value.x()) + 1;
     if (k < 1 || k > m_points)
         return 0;
-    if (m_type == ChartDocument::BarChart) {
+    if (m_type == ChartType::Bar) {
         // Anywhere on the bar.
         const double top = m_pointValues[k - 1];
         const double low = qMin(0.0, top);

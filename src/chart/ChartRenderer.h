@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/ChartData.h"
+
 #include <QColor>
 #include <QFont>
 #include <QGraphicsItem>
@@ -103,7 +105,7 @@ private:
     QCategoryAxis *m_categories = nullptr;
     QValueAxis *m_values = nullptr;
     int m_revision = -1;
-    qint16 m_type = 0;
+    ChartType m_type = ChartType::Line;
     quint32 m_colour = 0xffffffff;
     int m_points = 0;
     QList<float> m_pointValues;

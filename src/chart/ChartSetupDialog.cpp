@@ -19,11 +19,17 @@
 
 namespace zerith {
 
-ChartSetupDialog::ChartSetupDialog(AppContext &context, QWidget *parent)
+QString chartSetupWindowName(const QString &chartName)
+{
+    return chartName == WindowNames::Chart ? WindowNames::ChartSetup : chartName + QStringLiteral(" Setup");
+}
+
+ChartSetupDialog::ChartSetupDialog(AppContext &context, const QString &chartName, QWidget *parent)
     : QDialog(parent)
     , m_context(context)
+    , m_chartName(chartName)
 {
-    setObjectName(WindowNames::ChartSetup);
+    setObjectName(chartSetupWindowName(chartName));
     setWindowTitle(QStringLiteral("Chart Setup"));
 
     tabs = new QTabWidget(this);
@@ -118,7 +124,7 @@ ChartSetupDialog::ChartSetupDialog(AppContext &context, QWidget *parent)
 
 ChartWindow *ChartSetupDialog::chart() const
 {
-    return m_context.windows.find<ChartWindow>(WindowNames::Chart);
+    return m_context.windows.find<ChartWindow>(m_chartName);
 }
 
 void ChartSetupDialog::runLoadStep()

@@ -7,6 +7,7 @@
 
 #include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
+#include "frame/WindowNames.h"
 
 #include <QDialog>
 
@@ -24,12 +25,18 @@ namespace zerith {
 
 class ChartWindow;
 
+// The window name of a chart's setup dialog: Chart Setup for the data table's chart, the
+// chart's own name followed by " Setup" for another.
+QString chartSetupWindowName(const QString &chartName);
+
 class ChartSetupDialog final : public QDialog, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit ChartSetupDialog(AppContext &context, QWidget *parent = nullptr);
+    // The setup dialog of the chart window named `chartName`.
+    explicit ChartSetupDialog(AppContext &context, const QString &chartName = WindowNames::Chart,
+                              QWidget *parent = nullptr);
 
     void runLoadStep() override;
     void enableScaleFields(bool enabled);
@@ -58,6 +65,7 @@ private:
     ChartWindow *chart() const;
 
     AppContext &m_context;
+    QString m_chartName;
     QButtonGroup *m_types = nullptr;
 };
 

@@ -16,7 +16,7 @@
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/Twips.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/AppState.h"
+#include "frame/ChartDefaults.h"
 #include "frame/HelpMenu.h"
 #include "base/ProductInfo.h"
 #include "text/ShortDate.h"
@@ -56,13 +56,13 @@ QLineEdit *statisticField(QWidget *parent, const QString &name, const QString &l
 
 } // namespace
 
-ChartWindow::ChartWindow(AppContext &context, QWidget *parent)
+ChartWindow::ChartWindow(AppContext &context, ChartDefaults &defaults, const QString &windowName, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
-    , m_document(context.state, *context.services.messageBox)
+    , m_document(defaults, *context.services.messageBox)
     , m_dialogColour(Blue)
 {
-    setObjectName(WindowNames::Chart);
+    setObjectName(windowName);
     setWindowTitle(QStringLiteral("Data Chart"));
 
     auto *central = new QWidget(this);
@@ -253,9 +253,10 @@ void ChartWindow::runLoadStep()
     refresh();
 }
 
-void ChartWindow::drawChart(qint16 chartType, int firstRow, int lastRow)
+void ChartWindow::drawChart(const ChartData &data, ChartType chartType, int firstRow, int lastRow)
 {
     tabs->setCurrentIndex(0);
+    m_document.setData(data);
     m_document.drawChart(chartType, firstRow, lastRow);
     refresh();
     show();
@@ -309,8 +310,8 @@ void ChartWindow::refresh()
     }
     plot->setToolTip(d.toolTip());
 
-    const AppState &state = m_context.state;
-    const StatisticsTexts texts = statisticsTexts(state.statistics, &systemShortDate);
+    const ChartData &data = d.data();
+    const StatisticsTexts texts = statisticsTexts(d.statistics(), &systemShortDate);
     maximumField->setText(texts.maximum);
     maximumDateField->setText(texts.maximumDate);
     minimumField->setText(texts.minimum);
@@ -318,12 +319,11 @@ void ChartWindow::refresh()
     meanField->setText(texts.mean);
     varianceField->setText(texts.variance);
     standardDeviationField->setText(texts.standardDeviation);
-    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(d.pass(), state.currentProbeLife);
+    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(d.pass(), data.probeLife);
     QStringList lifeLines = life ? probeLifeLines(*life, &systemShortDate) : QStringList();
     // A zoom's estimate says which readings it stands on.
-    const int included = state.probeData ? state.probeData->includedRows() : 0;
-    if (life && (state.zoomStart > 1 || state.zoomEnd < included))
-        lifeLines.prepend(chartedRangeLine(d.pass(), included, &systemShortDate));
+    if (life && d.showsPart())
+        lifeLines.prepend(chartedRangeLine(d.pass(), data.table ? data.table->includedRows() : 0, &systemShortDate));
     const QString lifeText = lifeLines.join(u'\n');
     if (lifeLabel->text() != lifeText) {
         lifeLabel->setText(lifeText);
@@ -334,8 +334,7 @@ void ChartWindow::refresh()
         lifeLabel->setVisible(life.has_value());
         fitStatisticsPanel();
     }
-    probeLabel->setText(QStringLiteral("Probe Type: ") + state.currentProbeType + QStringLiteral("   Probe ID: ")
-                         + state.currentProbeId);
+    probeLabel->setText(QStringLiteral("Probe Type: ") + data.probeType + QStringLiteral("   Probe ID: ") + data.probeId);
 }
 
 void ChartWindow::tabChanged(int index)
@@ -366,7 +365,7 @@ void ChartWindow::exitChart()
 
 void ChartWindow::openSetup(int tab)
 {
-    if (auto *setup = qobject_cast<ChartSetupDialog *>(m_context.windows.load(WindowNames::ChartSetup)))
+    if (auto *setup = qobject_cast<ChartSetupDialog *>(m_context.windows.load(chartSetupWindowName(objectName()))))
         setup->tabs->setCurrentIndex(tab);
 }
 
@@ -384,7 +383,7 @@ void ChartWindow::saveChartAs()
     options.defaultExt = QStringLiteral(".png");
     options.flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir
                     | FileDialogFlags::LongNames;
-    options.fileName = chartFileName(m_context.state.currentProbeId);
+    options.fileName = chartFileName(m_document.data().probeId);
     const FileDialogResult chosen = services.fileDialogs->saveFile(options);
     if (chosen.cancelled())
         return;
@@ -457,7 +456,7 @@ bool ChartWindow::printWindowPicture(bool chart)
         printer.setOrientation(chosen.orientation);
         printer.setCopies(chosen.copies);
         printer.setDocumentName(
-            printJobName((chart ? QStringLiteral("Chart ") : QStringLiteral("Statistics ")) + m_context.state.currentProbeId));
+            printJobName((chart ? QStringLiteral("Chart ") : QStringLiteral("Statistics ")) + m_document.data().probeId));
         // The statistics print as the panel has them: the remaining life below it stays on screen.
         const bool lifeShown = lifeLabel->isVisible();
         if (lifeShown) {
@@ -548,7 +547,7 @@ void ChartWindow::chooseColour()
 void ChartWindow::closeEvent(QCloseEvent *event)
 {
     m_document.unload();
-    m_context.windows.unload(WindowNames::ChartSetup);
+    m_context.windows.unload(chartSetupWindowName(objectName()));
     QMainWindow::closeEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include "chart/ChartDocument.h"
 #include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
+#include "frame/WindowNames.h"
 
 #include <QMainWindow>
 #include <QPicture>
@@ -22,6 +23,8 @@ class QTabWidget;
 
 namespace zerith {
 
+struct ChartDefaults;
+
 class ChartView;
 
 class ChartWindow final : public QMainWindow, public WindowLoadStep
@@ -29,13 +32,17 @@ class ChartWindow final : public QMainWindow, public WindowLoadStep
     Q_OBJECT
 
 public:
-    explicit ChartWindow(AppContext &context, QWidget *parent = nullptr);
+    // A chart window under the window name given (the data table's chart, or one of a register
+    // history), drawing with the run's chart defaults.
+    ChartWindow(AppContext &context, ChartDefaults &defaults, const QString &windowName = WindowNames::Chart,
+                QWidget *parent = nullptr);
     ~ChartWindow() override;
 
     void runLoadStep() override;
 
-    // The drawing entry: chart tab to the front, rows first to last drawn as `chartType`.
-    void drawChart(qint16 chartType, int firstRow, int lastRow);
+    // The drawing entry: chart tab to the front, rows first to last of `data` drawn as
+    // `chartType`.
+    void drawChart(const ChartData &data, ChartType chartType, int firstRow, int lastRow);
     // After Chart Setup: the shown range drawn again.
     void redrawChart();
     // A data point clicked on the chart (1-based position).

@@ -4,8 +4,10 @@
 
 namespace zerith {
 
+struct ChartDefaults;
+
 // Registers the chart window and its setup dialog, and makes the chart the target of
-// AppContext::drawChart.
-void registerChartWindows(AppContext &context);
+// AppContext::drawChart and AppContext::openChart. Every chart draws with `defaults`.
+void registerChartWindows(AppContext &context, ChartDefaults &defaults);
 
 } // namespace zerith

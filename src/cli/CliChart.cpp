@@ -1,6 +1,7 @@
 #include "cli/CliChart.h"
 
 #include "chart/ChartDocument.h"
+#include "frame/ChartDefaults.h"
 #include "chart/ProbeLife.h"
 #include "cli/CliJson.h"
 #include "cli/CliMessageBox.h"
@@ -32,9 +33,9 @@ QString isoDate(const QDate &date)
 // Draws rows first..last of a probe's table as the chart's drawing pass would.
 struct ChartRun
 {
-    AppState state;
+    ChartDefaults defaults;
     CliMessageBox messages;
-    ChartDocument document{state, messages};
+    ChartDocument document{defaults, messages};
 };
 
 // A probe of a register: its whole history as a data table, the readings excluded in the
@@ -65,16 +66,7 @@ bool openRegisterChart(const CliArguments &args, ChartRun &run, std::ostream &er
             return false;
         }
     table->excludeReadings(data.excluded + args.excluded());
-    AppState &state = run.state;
-    state.probeData = table;
-    state.totalRows = table->dataRows();
-    state.zoomStart = 1;
-    state.zoomEnd = table->dataRows();
-    state.instrumentType = data.instrument;
-    state.currentProbeLife = data.probeLife;
-    state.currentProbeId = probeId;
-    state.currentProbeType = data.probeType;
-    state.chartTitleText = data.title;
+    run.document.setData({table, probeId, data.probeType, data.probeLife, data.instrument, data.title});
     run.document.dateText = &isoDate;
     run.document.load();
     return true;
@@ -89,16 +81,14 @@ bool openChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &
     if (!openProbeTable(args.positional[0], args.positional[1], args.excluded(), *table, err, code, &loader))
         return false;
     const DataFileContents &contents = loader.contents();
-    AppState &state = run.state;
-    state.probeData = table;
-    state.totalRows = table->dataRows();
-    state.zoomStart = 1;
-    state.zoomEnd = table->dataRows();
-    state.instrumentType = contents.instrumentType;
-    state.currentProbeLife = contents.probeLife;
-    state.currentProbeId = table->cell(1, ProbeDataSet::ProbeId);
-    state.currentProbeType = table->cell(1, ProbeDataSet::ProbeType);
-    state.chartTitleText = ProbeDataSet::chartTitle(state.currentProbeId, state.currentProbeType, state.currentProbeLife);
+    ChartData data;
+    data.table = table;
+    data.probeId = table->cell(1, ProbeDataSet::ProbeId);
+    data.probeType = table->cell(1, ProbeDataSet::ProbeType);
+    data.probeLife = contents.probeLife;
+    data.instrumentType = contents.instrumentType;
+    data.title = ProbeDataSet::chartTitle(data.probeId, data.probeType, data.probeLife);
+    run.document.setData(std::move(data));
     run.document.dateText = &isoDate;
     run.document.load();
     return true;
@@ -153,25 +143,23 @@ bool drawProbeChart(const CliArguments &args, const QString &command, ChartRun &
     }
     if (!openChart(args, run, err, code))
         return false;
-    const int included = run.state.probeData->includedRows();
+    const int included = run.document.data().table->includedRows();
     if (!args.has(QStringLiteral("rows")))
         last = included;
     else if (last > included) {
         // A range past the probe's readings is not cut to them without a word.
         code = failWith(err, QStringLiteral("--rows %1: %2 has %3 included readings.")
-                                 .arg(args.value(QStringLiteral("rows")), run.state.currentProbeId)
+                                 .arg(args.value(QStringLiteral("rows")), run.document.data().probeId)
                                  .arg(included));
         return false;
     }
     run.document.pointTexts = pointTexts;
-    run.document.drawChart(ChartDocument::LineChart, first, last);
-    run.state.zoomStart = first;
-    run.state.zoomEnd = last;
+    run.document.drawChart(ChartType::Line, first, last);
     if (printMessages(run.messages, err) != 0) {
         code = 1;
         return false;
     }
-    if (run.state.statistics.pointCount == 0) {
+    if (run.document.statistics().pointCount == 0) {
         code = failWith(err, QStringLiteral("There is no data to chart!"));
         return false;
     }
@@ -183,7 +171,7 @@ bool drawProbeChart(const CliArguments &args, const QString &command, ChartRun &
 CliJson::Members lifeMembers(const ChartRun &run)
 {
     using namespace CliJson;
-    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.state.currentProbeLife);
+    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.document.data().probeLife);
     if (!life)
         return {};
     const auto decimal = [](const QString &name, double value) { return number(name, QString::number(value, 'g', 8)); };
@@ -212,7 +200,7 @@ int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     // The panel shows no point of its own: the points' texts are not made.
     if (!drawProbeChart(args, command, run, err, code, false))
         return code;
-    const ChartStatistics &s = run.state.statistics;
+    const ChartStatistics &s = run.document.statistics();
     const StatisticsTexts texts = statisticsTexts(s, &isoDate);
     const ValueTitle &title = run.document.pass().valueTitle;
     if (args.has(QStringLiteral("json"))) {
@@ -266,7 +254,7 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     if (!openChart(args, run, err, code))
         return code;
     ChartDocument &chart = run.document;
-    chart.drawChart(ChartDocument::LineChart, 1, run.state.probeData->includedRows());
+    chart.drawChart(ChartType::Line, 1, run.document.data().table->includedRows());
     if (run.messages.messages().size() > 0)
         return printMessages(run.messages, err);
     if (!chart.rateEnabled())
@@ -308,7 +296,7 @@ int lifeCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         return code;
     if (!run.document.pass().valueTitle.rateEnabled)
         return failWith(err, QStringLiteral("The remaining life is only worked out for metal loss data."));
-    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.state.currentProbeLife);
+    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.document.data().probeLife);
     if (!life)
         return failWith(err, QStringLiteral("The data file gives no probe life for this probe."));
     if (args.has(QStringLiteral("json"))) {
@@ -316,9 +304,8 @@ int lifeCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         return 0;
     }
     // A range of the readings: the lines say which readings they stand on, as the window does.
-    const int included = run.state.probeData->includedRows();
-    if (run.state.zoomStart > 1 || run.state.zoomEnd < included)
-        out << utf8(chartedRangeLine(run.document.pass(), included, &isoDate)) << "\n";
+    if (run.document.showsPart())
+        out << utf8(chartedRangeLine(run.document.pass(), run.document.data().table->includedRows(), &isoDate)) << "\n";
     for (const QString &line : probeLifeLines(*life, &isoDate))
         out << utf8(line) << "\n";
     return 0;

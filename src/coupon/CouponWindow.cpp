@@ -10,7 +10,6 @@
 #include "platform/qt/TextFileFields.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/AppState.h"
 #include "frame/HelpMenu.h"
 #include "text/ShortDate.h"
 #include "files/TextFile.h"

@@ -11,7 +11,6 @@
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/TextFileFields.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/AppState.h"
 #include "frame/HelpMenu.h"
 #include "text/ShortDate.h"
 #include "files/TextFile.h"

@@ -10,7 +10,7 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/AppState.h"
+#include "datafile/DataFileRoad.h"
 #include "frame/HelpMenu.h"
 #include "frame/WindowNames.h"
 
@@ -33,9 +33,10 @@ constexpr int GridMarginTwips = 120;
 
 } // namespace
 
-DataTableWindow::DataTableWindow(AppContext &context, QWidget *parent)
+DataTableWindow::DataTableWindow(AppContext &context, const DataFileRoad &road, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
+    , m_road(road)
     , m_data(std::make_shared<ProbeDataSet>())
 {
     setObjectName(WindowNames::DataTable);
@@ -63,13 +64,13 @@ DataTableWindow::DataTableWindow(AppContext &context, QWidget *parent)
                             QStringLiteral("Creates a chart of the selected data."));
     exportButton = commandButton(central, QStringLiteral("exportButton"), QStringLiteral("Export"), QString());
     exitButton = commandButton(central, QStringLiteral("exitButton"), QStringLiteral("EXIT"), QStringLiteral("Exit"));
-    connect(chartButton, &QPushButton::clicked, this, &DataTableWindow::chartData);
+    connect(chartButton, &QPushButton::clicked, this, &DataTableWindow::showChart);
     connect(exportButton, &QPushButton::clicked, this, &DataTableWindow::exportTable);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
     chartAction = options->addAction(QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
-                                  &DataTableWindow::chartData);
+                                  &DataTableWindow::showChart);
     printAction = options->addAction(QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
                                   &DataTableWindow::print);
     excludeAction = options->addAction(QStringLiteral("&Exclude/Include"), QKeySequence(Qt::Key_Delete), this,
@@ -93,12 +94,12 @@ DataTableWindow::~DataTableWindow() = default;
 
 void DataTableWindow::runLoadStep()
 {
-    AppState &state = m_context.state;
-    m_data->fill(state.readingTable, state.totalRows, state.currentProbeId,
-                 ProbeDataSet::valueHeading(state.currentProbeType, state.instrumentType));
-    state.totalRows = m_data->dataRows();
-    state.zoomStart = 1;
-    state.zoomEnd = m_data->dataRows();
+    const DataFileContents &file = m_road.loaded;
+    m_probeId = m_road.probeId;
+    m_probeLife = file.probeLife;
+    m_instrumentType = file.instrumentType;
+    m_data->fill(file.rows, int(file.rows.size()), m_probeId, ProbeDataSet::valueHeading(file.probeType, m_instrumentType));
+    m_probeType = m_data->dataRows() > 0 ? m_data->cell(1, ProbeDataSet::ProbeType) : file.probeType;
     // Columns are 1500 twips wide, or as wide as their heading where that is wider.
     const QFontMetrics headingMetrics(table->horizontalHeader()->font());
     for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)
@@ -124,7 +125,7 @@ void DataTableWindow::showLoadedReadings()
     table->scrollToTop();
     if (m_context.windows.isLoaded(WindowNames::Chart)) {
         if (m_data->chartEnabled())
-            chartData();
+            showChart();
         else
             m_context.windows.unload(WindowNames::Chart);
     }
@@ -163,18 +164,24 @@ void DataTableWindow::updateChartEnable()
     chartAction->setEnabled(enabled);
 }
 
-void DataTableWindow::chartData()
+ChartData DataTableWindow::chartData() const
+{
+    ChartData data;
+    data.table = m_data;
+    data.probeId = m_data->cell(1, ProbeDataSet::ProbeId);
+    data.probeType = m_data->cell(1, ProbeDataSet::ProbeType);
+    data.probeLife = m_probeLife;
+    data.instrumentType = m_instrumentType;
+    data.title = ProbeDataSet::chartTitle(data.probeId, data.probeType, data.probeLife);
+    return data;
+}
+
+void DataTableWindow::showChart()
 {
     if (!m_data->chartEnabled())
         return;
-    AppState &state = m_context.state;
-    state.currentProbeId = m_data->cell(1, ProbeDataSet::ProbeId);
-    state.currentProbeType = m_data->cell(1, ProbeDataSet::ProbeType);
-    state.chartTitleText = ProbeDataSet::chartTitle(state.currentProbeId, state.currentProbeType, state.currentProbeLife);
-    state.chartType = 3;
-    state.probeData = m_data;
     if (m_context.drawChart)
-        m_context.drawChart(state.chartType, 1, m_data->includedRows());
+        m_context.drawChart(chartData(), ChartType::Line, 1, m_data->includedRows());
 }
 
 void DataTableWindow::exportTable()
@@ -201,8 +208,8 @@ void DataTableWindow::exportTable()
 void DataTableWindow::print()
 {
     const PrintOutcome outcome
-        = printLines(m_context.services, printJobName(QStringLiteral("Data Table ") + m_context.state.currentProbeId),
-                     tablePrintLines(*m_data, m_context.state.currentProbeId, m_context.state.currentProbeType));
+        = printLines(m_context.services, printJobName(QStringLiteral("Data Table ") + m_probeId),
+                     tablePrintLines(*m_data, m_probeId, m_probeType));
     // A cancelled or failed printout ends with a beep.
     if (outcome != PrintOutcome::Printed)
         m_context.services.sound->beep();

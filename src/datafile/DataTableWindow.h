@@ -7,6 +7,7 @@
 // live only in this window's probe data set, which the chart shares.
 
 #include "platform/qt/WindowRegistry.h"
+#include "datafile/ChartData.h"
 #include "frame/AppContext.h"
 
 #include <QMainWindow>
@@ -20,13 +21,14 @@ class QTableView;
 namespace zerith {
 
 class ProbeDataSet;
+struct DataFileRoad;
 
 class DataTableWindow final : public QMainWindow, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit DataTableWindow(AppContext &context, QWidget *parent = nullptr);
+    DataTableWindow(AppContext &context, const DataFileRoad &road, QWidget *parent = nullptr);
     ~DataTableWindow() override;
 
     void runLoadStep() override;
@@ -39,11 +41,13 @@ public:
     void toggleExclusion();
     void updateChartEnable();
     // Chart Data: the chart of the included readings.
-    void chartData();
+    void showChart();
     void exportTable();
     void print();
 
     const ProbeDataSet &dataSet() const { return *m_data; }
+    // What Chart Data hands the chart: the probe's data set and what its readings are.
+    ChartData chartData() const;
 
     QTableView *table = nullptr;
     QPushButton *chartButton = nullptr;
@@ -65,7 +69,13 @@ private:
     void afterSort();
 
     AppContext &m_context;
+    const DataFileRoad &m_road;
     std::shared_ptr<ProbeDataSet> m_data;
+    // What the readings shown are: their probe and the file's header.
+    QString m_probeId;
+    QString m_probeType;
+    QString m_probeLife;
+    QString m_instrumentType;
 };
 
 } // namespace zerith

@@ -5,7 +5,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/AppState.h"
+#include "datafile/DataFileRoad.h"
 #include "frame/WindowNames.h"
 
 #include <QAbstractItemView>
@@ -35,9 +35,10 @@ QLabel *valueLabel(QWidget *parent, const QString &name, const QString &accessib
 
 } // namespace
 
-LoaderWindow::LoaderWindow(AppContext &context, QWidget *parent)
+LoaderWindow::LoaderWindow(AppContext &context, DataFileRoad &road, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
+    , m_road(road)
 {
     setObjectName(WindowNames::Loader);
     setWindowTitle(QStringLiteral("Opening Data File"));
@@ -116,21 +117,16 @@ void LoaderWindow::runLoadStep()
     };
 
     DataFileLoader loader;
-    if (!loader.load(m_context.state.dataFileName, observer)) {
+    if (!loader.load(m_road.fileName, observer)) {
         m_context.services.messageBox->show(QStringLiteral("Error in File Handling!"), QStringLiteral("Error"),
                                             MessageIcon::Critical);
         close();
         return;
     }
 
-    const DataFileContents &file = loader.contents();
-    AppState &state = m_context.state;
-    state.readingTable = file.rows;
-    state.totalRows = int(file.rows.size());
-    state.instrumentType = file.instrumentType;
-    state.currentProbeType = file.probeType;
-    state.currentProbeLife = file.probeLife;
-    state.currentProbeId = file.probeId;
+    m_road.loaded = loader.contents();
+    m_road.probeId = m_road.loaded.probeId;
+    const DataFileContents &file = m_road.loaded;
 
     instrumentLabel->setText(file.instrumentType);
     probeTypeLabel->setText(file.probeType);
@@ -139,6 +135,11 @@ void LoaderWindow::runLoadStep()
     probeLabel->setText(probeList->currentText());
     progressBar->setValue(progressBar->maximum());
     continueTimer->start();
+}
+
+const DataFileContents &LoaderWindow::loadedFile() const
+{
+    return m_road.loaded;
 }
 
 bool LoaderWindow::eventFilter(QObject *watched, QEvent *event)
@@ -151,7 +152,7 @@ bool LoaderWindow::eventFilter(QObject *watched, QEvent *event)
 void LoaderWindow::proceed()
 {
     continueTimer->stop();
-    m_context.state.currentProbeId = probeList->currentText();
+    m_road.probeId = probeList->currentText();
     // An open data table shows what was just loaded, not the readings it held before.
     if (auto *table = m_context.windows.find<DataTableWindow>(WindowNames::DataTable))
         table->showLoadedReadings();

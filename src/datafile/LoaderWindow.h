@@ -1,10 +1,9 @@
 #pragma once
 
-// The loader window "Opening Data File". Its load step reads the file named by
-// AppState::dataFileName into the application's reading table, showing its progress and the
-// probe IDs found; then CONTINUE (or the timer) opens the data table of the chosen probe.
-// A file that cannot be read, or is not a corrosion data file, is reported and the window
-// unloads, leaving the application state as it was.
+// The loader window "Opening Data File". Its load step reads the file the data-analysis road
+// names, showing its progress and the probe IDs found; then CONTINUE (or the timer) opens the
+// data table of the chosen probe. A file that cannot be read, or is not a corrosion data file,
+// is reported and the window unloads, leaving what was read before as it was.
 
 #include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
@@ -19,18 +18,24 @@ class QTimer;
 
 namespace zerith {
 
+struct DataFileContents;
+struct DataFileRoad;
+
 class LoaderWindow final : public QWidget, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit LoaderWindow(AppContext &context, QWidget *parent = nullptr);
+    LoaderWindow(AppContext &context, DataFileRoad &road, QWidget *parent = nullptr);
 
     void runLoadStep() override;
     // CONTINUE, also run by the timer: the data table of the chosen probe.
     void proceed();
 
     static constexpr int WaitMilliseconds = 3500;
+
+    // What the last file read whole held.
+    const DataFileContents &loadedFile() const;
 
     QProgressBar *progressBar = nullptr;
     QLabel *instrumentLabel = nullptr;
@@ -46,6 +51,7 @@ protected:
 
 private:
     AppContext &m_context;
+    DataFileRoad &m_road;
 };
 
 } // namespace zerith

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/AppState.h"
+#include "datafile/ReadingRow.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

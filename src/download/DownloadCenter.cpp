@@ -6,7 +6,6 @@
 #include "platform/SerialPortNames.h"
 #include "platform/Services.h"
 #include "text/TextEncoding.h"
-#include "frame/AppState.h"
 #include "files/TextFile.h"
 
 namespace zerith {
@@ -17,9 +16,8 @@ const QString ErrorTitle = QStringLiteral("Error!");
 
 } // namespace
 
-DownloadCenter::DownloadCenter(AppState &state, const Services &services)
-    : m_state(state)
-    , m_services(services)
+DownloadCenter::DownloadCenter(const Services &services)
+    : m_services(services)
     , m_port(services.serialPorts->createPort())
 {
     m_port->setReceiveHandler([this](const QByteArray &chunk) { receive(chunk); });
@@ -202,6 +200,7 @@ void DownloadCenter::chartData()
                                     MessageIcon::Information);
         return;
     }
+    QString chartFile;
     bool saveFirst = false;
     if (!dataSaved) {
         saveFirst = m_services.messageBox->show(QStringLiteral("The data in the data window has not been saved.\r\n"
@@ -216,17 +215,17 @@ void DownloadCenter::chartData()
         const QString saved = saveCapture();
         if (saved.isEmpty())
             return;
-        m_state.dataFileName = saved;
+        chartFile = saved;
     } else {
         if (const std::optional<FileError> failed = writeFileBytes(TempFileName, m_capture.fileBytes())) {
             m_services.messageBox->showFailure(QStringLiteral("Invalid Data Format"), QStringLiteral("File Error"),
                                                MessageIcon::Critical, fileErrorCause(*failed));
             return;
         }
-        m_state.dataFileName = TempFileName;
+        chartFile = TempFileName;
     }
     if (openLoader)
-        openLoader();
+        openLoader(chartFile);
 }
 
 } // namespace zerith

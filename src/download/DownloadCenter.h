@@ -12,7 +12,6 @@
 
 namespace zerith {
 
-struct AppState;
 struct Services;
 
 // The instrument download center without its window: the chosen port and instrument, the
@@ -29,7 +28,7 @@ public:
 
     // Files without a folder (TempData.txt, LastCapture.txt, COMn links) are in the working
     // folder.
-    DownloadCenter(AppState &state, const Services &services);
+    explicit DownloadCenter(const Services &services);
     ~DownloadCenter();
 
     DownloadCenter(const DownloadCenter &) = delete;
@@ -80,8 +79,8 @@ public:
     std::function<void()> textCleared;
     std::function<void(const QByteArray &added)> textAdded;
     std::function<void()> statusChanged;
-    // Loads the loader window on AppState::dataFileName.
-    std::function<void()> openLoader;
+    // Starts the data-analysis road with the file the capture was put in.
+    std::function<void(const QString &file)> openLoader;
 
 private:
     void receive(const QByteArray &chunk);
@@ -89,7 +88,6 @@ private:
     void notifyStatus();
     QStringList printedLines() const;
 
-    AppState &m_state;
     const Services &m_services;
     std::unique_ptr<SerialPort> m_port;
     CaptureText m_capture;

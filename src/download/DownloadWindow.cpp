@@ -9,7 +9,6 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/AppState.h"
 #include "frame/HelpMenu.h"
 #include "frame/WindowNames.h"
 
@@ -80,7 +79,7 @@ QString paneText(const QByteArray &captureBytes)
 DownloadWindow::DownloadWindow(AppContext &context, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
-    , m_center(context.state, context.services)
+    , m_center(context.services)
 {
     setObjectName(WindowNames::DownloadCenter);
     setWindowTitle(QStringLiteral("Instrument Download Center"));
@@ -179,7 +178,10 @@ DownloadWindow::DownloadWindow(AppContext &context, QWidget *parent)
             m_paneUpdate->start();
     };
     m_center.statusChanged = [this] { updateStatusBar(); };
-    m_center.openLoader = [this] { m_context.windows.load(WindowNames::Loader); };
+    m_center.openLoader = [this](const QString &file) {
+        if (m_context.openDataFile)
+            m_context.openDataFile(file);
+    };
 
     connect(downloadButton, &QPushButton::clicked, this, [this] { m_center.startCapture(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { m_center.save(); });

@@ -2,7 +2,6 @@
 
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/WindowRegistry.h"
-#include "frame/AppState.h"
 #include "frame/WindowNames.h"
 
 #include <QMenuBar>
@@ -25,13 +24,10 @@ HelpMenu addHelpMenu(QMenuBar *menuBar, AppContext &context, qint16 topic, HelpM
 
 void showHelpTopic(AppContext &context, qint16 topic)
 {
-    context.state.helpTopic = topic;
-    // A viewer that opens shows the topic in its load step; one that was open already is
-    // told to switch to it.
-    const bool wasOpen = context.windows.isLoaded(WindowNames::Help);
-    QWidget *viewer = context.windows.show(WindowNames::Help);
-    if (auto *topics = dynamic_cast<HelpTopicWindow *>(viewer); topics && wasOpen)
-        topics->refreshHelpTopic();
+    if (context.showHelp)
+        context.showHelp(topic);
+    else
+        context.windows.show(WindowNames::Help);
 }
 
 void showAbout(AppContext &context)

@@ -16,12 +16,12 @@ class QMenuBar;
 namespace zerith {
 
 // A window that shows help topics. When it is already open and a window asks for help, it
-// is brought to the front and told to show AppState::helpTopic.
+// is brought to the front and told to show that window's topic.
 class HelpTopicWindow
 {
 public:
     virtual ~HelpTopicWindow() = default;
-    virtual void refreshHelpTopic() = 0;
+    virtual void refreshHelpTopic(qint16 topic) = 0;
 };
 
 // How the menu is laid out: most windows list the two commands together; some have a
@@ -37,8 +37,8 @@ struct HelpMenu
 
 HelpMenu addHelpMenu(QMenuBar *menuBar, AppContext &context, qint16 topic, HelpMenuStyle style = HelpMenuStyle::Plain);
 
-// What the two commands do: set helpTopic, show the help viewer and let it show the topic;
-// show the about box.
+// What the two commands do: show the help viewer at the topic (AppContext::showHelp); show the
+// about box.
 void showHelpTopic(AppContext &context, qint16 topic);
 void showAbout(AppContext &context);
 

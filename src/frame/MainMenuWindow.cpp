@@ -5,7 +5,6 @@
 #include "platform/Services.h"
 #include "platform/SoundService.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/AppState.h"
 #include "frame/Artwork.h"
 #include "frame/HelpMenu.h"
 #include "frame/LabelColours.h"
@@ -275,8 +274,8 @@ void MainMenuWindow::openDataAnalysis()
                                             MessageIcon::Critical);
         return;
     }
-    m_context.state.dataFileName = result.path;
-    m_context.windows.load(WindowNames::Loader);
+    if (m_context.openDataFile)
+        m_context.openDataFile(result.path);
 }
 
 void MainMenuWindow::openDownloadCenter()

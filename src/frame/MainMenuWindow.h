@@ -4,8 +4,8 @@
 // caption labels light up as the pointer enters them, with a short chime. The menu stays
 // loaded for the whole run; leaving it asks for confirmation and ends the program.
 //
-// Data flows out only: Data Analysis puts the chosen file in AppState::dataFileName and
-// loads the loader window, which reads it.
+// Data flows out only: Data Analysis hands the chosen file to the data-analysis road
+// (AppContext::openDataFile), whose loader window reads it.
 
 #include "platform/qt/ClickableLabel.h"
 #include "platform/qt/WindowRegistry.h"

@@ -1,7 +1,7 @@
 #include "frame/SplashWindow.h"
 
 #include "Version.h"
-#include "frame/AppState.h"
+#include "frame/ChartDefaults.h"
 #include "frame/Artwork.h"
 #include "base/ProductInfo.h"
 #include "frame/WindowNames.h"
@@ -15,9 +15,10 @@
 
 namespace zerith {
 
-SplashWindow::SplashWindow(AppContext &context, QWidget *parent)
+SplashWindow::SplashWindow(AppContext &context, ChartDefaults &chartDefaults, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , m_context(context)
+    , m_chartDefaults(chartDefaults)
 {
     setObjectName(WindowNames::Splash);
     setWindowTitle(QStringLiteral("Zerith"));
@@ -89,10 +90,8 @@ SplashWindow::SplashWindow(AppContext &context, QWidget *parent)
 void SplashWindow::runLoadStep()
 {
     versionLabel->setText(ProductInfo::versionLine(VersionMajor, VersionMinor, VersionRevision));
-    m_context.state.autoScale = true;
-    m_context.state.seriesRed = 0;
-    m_context.state.seriesGreen = 0;
-    m_context.state.seriesBlue = 255;
+    m_chartDefaults.autoScale = true;
+    m_chartDefaults.seriesColour = ChartDefaults::Blue;
     closeTimer->start();
     activateWindow();
     setFocus();

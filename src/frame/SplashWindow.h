@@ -15,12 +15,15 @@ class QTimer;
 
 namespace zerith {
 
+struct ChartDefaults;
+
 class SplashWindow final : public QWidget, public WindowLoadStep
 {
     Q_OBJECT
 
 public:
-    explicit SplashWindow(AppContext &context, QWidget *parent = nullptr);
+    // The splash sets what every chart of the run starts from.
+    SplashWindow(AppContext &context, ChartDefaults &chartDefaults, QWidget *parent = nullptr);
 
     void runLoadStep() override;
     // Unloads the splash and loads the main menu (once, whatever triggers it).
@@ -36,6 +39,7 @@ protected:
 
 private:
     AppContext &m_context;
+    ChartDefaults &m_chartDefaults;
     bool m_leaving = false;
 
     QFrame *frame = nullptr;

@@ -9,7 +9,6 @@
 #include "platform/SoundService.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
-#include "frame/AppState.h"
 #include "frame/Artwork.h"
 #include "frame/WindowNames.h"
 
@@ -60,10 +59,11 @@ constexpr int AccessibilityPauseMilliseconds = 5;
 
 } // namespace
 
-HelpWindow::HelpWindow(AppContext &context, QStringList dataFolders, QWidget *parent)
+HelpWindow::HelpWindow(AppContext &context, qint16 topic, QStringList dataFolders, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_dataFolders(std::move(dataFolders))
+    , m_helpTopic(topic)
 {
     setObjectName(WindowNames::Help);
     setWindowTitle(QStringLiteral("Veldrin ZRT Help"));
@@ -151,7 +151,7 @@ void HelpWindow::runLoadStep()
         browseHelpFile();
         return;
     }
-    refreshHelpTopic();
+    refreshHelpTopic(m_helpTopic);
 }
 
 void HelpWindow::browseHelpFile()
@@ -175,7 +175,7 @@ void HelpWindow::browseHelpFile()
             help = readHelpFile(chosen.path);
         if (help.loaded()) {
             useDocument(help);
-            refreshHelpTopic();
+            refreshHelpTopic(m_helpTopic);
             return;
         }
         m_context.services.messageBox->show(
@@ -218,9 +218,10 @@ QTreeWidgetItem *HelpWindow::nodeItem(int index) const
     return index >= 1 && index <= m_nodes.size() ? m_nodes[index - 1] : nullptr;
 }
 
-void HelpWindow::refreshHelpTopic()
+void HelpWindow::refreshHelpTopic(qint16 topic)
 {
-    const int index = m_context.state.helpTopic;
+    m_helpTopic = topic;
+    const int index = topic;
     QTreeWidgetItem *node = nodeItem(index);
     if (!node) {
         m_context.services.sound->beep();

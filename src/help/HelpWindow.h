@@ -6,7 +6,7 @@
 // into topics by HelpTopics; only the topic shown is built as formatted text, its first
 // screen at once and the rest of a long topic a part at a time while the window stays
 // usable (a progress bar shows how far it is). A window that asks for help sets
-// AppState::helpTopic and the viewer selects that node and shows its topic. The shown
+// the topic it was asked for and the viewer selects that node and shows its topic. The shown
 // topic, or the part of it selected, prints.
 
 #include "help/HelpDocument.h"
@@ -35,13 +35,16 @@ class HelpWindow final : public QWidget, public WindowLoadStep, public HelpTopic
 
 public:
     // `dataFolders` are where the help document is looked for after the working folder.
-    explicit HelpWindow(AppContext &context, QStringList dataFolders = sharedDataFolders(), QWidget *parent = nullptr);
+    // The viewer opens at `topic`.
+    explicit HelpWindow(AppContext &context, qint16 topic, QStringList dataFolders = sharedDataFolders(),
+                        QWidget *parent = nullptr);
     ~HelpWindow() override;
 
     void runLoadStep() override;
 
-    // Selects node AppState::helpTopic and shows its topic.
-    void refreshHelpTopic() override;
+    // Selects node `topic` and shows its topic (a node that is none: a beep).
+    void refreshHelpTopic(qint16 topic) override;
+    qint16 helpTopic() const { return m_helpTopic; }
     // Asks for the help document's place; a cancel closes the viewer.
     void browseHelpFile();
     // Shows the topic of a node, as a click on it does.
@@ -75,6 +78,7 @@ private:
     void finishTopic();
 
     AppContext &m_context;
+    qint16 m_helpTopic = 0;
     QStringList m_dataFolders;
     QString m_plainText;
     // The document as read (its text, formatting and notes).

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "register/ProbeRegister.h"
-#include "frame/AppState.h"
+#include "datafile/ReadingRow.h"
 
 #include <QDate>
 #include <QStringList>

@@ -22,7 +22,8 @@ TEST(AlloyFullDisk, AnAlloyThatDoesNotFitLeavesTheDatabaseAsItWas)
     if (!disk.mounted())
         GTEST_SKIP() << disk.whyNot().toStdString();
     WindowTestKit kit;
-    registerWindows(kit.context);
+    registerWindows(kit.context, kit.chartDefaults);
+        kit.recordRoads();
     auto *sheet = qobject_cast<AlloyWindow *>(kit.windows.load(WindowNames::AlloyWorksheet));
     ASSERT_NE(sheet, nullptr);
     activate(sheet);

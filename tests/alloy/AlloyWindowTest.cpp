@@ -28,7 +28,8 @@ namespace {
 class AlloyWindowTest : public ::testing::Test
 {
 protected:
-    AlloyWindowTest() { registerWindows(kit.context); }
+    AlloyWindowTest() { registerWindows(kit.context, kit.chartDefaults);
+        kit.recordRoads(); }
 
     AlloyWindow *open()
     {
@@ -295,7 +296,7 @@ TEST_F(AlloyWindowTest, EscapeClosesAndHelpOpensTopicSeventeen)
     });
     AlloyWindow *sheet = open();
     QTest::keyClick(sheet, Qt::Key_F1);
-    EXPECT_EQ(kit.state.helpTopic, 17);
+    EXPECT_EQ(kit.lastHelpTopic(), 17);
     EXPECT_EQ(shown, 1);
     activate(sheet);
     QTest::keyClick(sheet, Qt::Key_Escape);

@@ -1,5 +1,6 @@
 #include "chart/ChartDocument.h"
 #include "chart/ChartTestData.h"
+#include "frame/ChartDefaults.h"
 #include "text/NumberText.h"
 #include "support/FakeServices.h"
 
@@ -18,15 +19,14 @@ class Chart : public ::testing::Test
 protected:
     void open(const std::shared_ptr<ProbeDataSet> &table, const QString &instrument = QStringLiteral("KT4400E"))
     {
-        state.probeData = table;
-        state.totalRows = table->dataRows();
-        state.zoomStart = 1;
-        state.zoomEnd = qint16(table->dataRows());
-        state.instrumentType = instrument;
-        state.currentProbeType = QStringLiteral("Metal Loss");
-        state.chartTitleText = QString(20, ' ') + QStringLiteral("Probe ID: P1") + QString(20, ' ');
+        ChartData data;
+        data.table = table;
+        data.instrumentType = instrument;
+        data.probeType = QStringLiteral("Metal Loss");
+        data.title = QString(20, ' ') + QStringLiteral("Probe ID: P1") + QString(20, ' ');
+        document.setData(data);
         document.load();
-        document.drawChart(3, 1, table->includedRows());
+        document.drawChart(ChartType::Line, 1, table->includedRows());
     }
 
     QStringList shownRows() const
@@ -37,9 +37,9 @@ protected:
         return rows;
     }
 
-    AppState state;
+    ChartDefaults defaults;
     FakeMessageBox messages;
-    ChartDocument document{state, messages};
+    ChartDocument document{defaults, messages};
 };
 
 TEST_F(Chart, LoadShowsMarkersAndHidesTheStatisticLines)
@@ -50,7 +50,7 @@ TEST_F(Chart, LoadShowsMarkersAndHidesTheStatisticLines)
     EXPECT_FALSE(document.meanLineVisible());
     EXPECT_EQ(document.meanLineCaption(), QStringLiteral("Show &Mean Value"));
     EXPECT_EQ(document.trendLineCaption(), QStringLiteral("Show &Trend Line"));
-    EXPECT_EQ(document.title(), state.chartTitleText);
+    EXPECT_EQ(document.title(), document.data().title);
     EXPECT_TRUE(document.autoScale());
     EXPECT_EQ(document.mode(), Mode::Normal);
     EXPECT_EQ(document.toolTip(), QStringLiteral("Click a data point to find its value"));
@@ -95,17 +95,17 @@ TEST_F(Chart, ZoomInPicksTwoRowsAndZoomOutRestoresAll)
     EXPECT_EQ(document.mode(), Mode::ZoomPick);
     document.pointSelected(4);
     EXPECT_EQ(document.mode(), Mode::Normal);
-    EXPECT_EQ(state.zoomStart, 1);
-    EXPECT_EQ(state.zoomEnd, 4);
+    EXPECT_EQ(document.zoomStart(), 1);
+    EXPECT_EQ(document.zoomEnd(), 4);
     EXPECT_EQ(shownRows(), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_EQ(state.statistics.pointCount, 4);
+    EXPECT_EQ(document.statistics().pointCount, 4);
 
     // Points 2 and 3 of the zoomed chart: rows 2 to 3; two points leave nothing to zoom into.
     document.zoomInCommand();
     document.pointSelected(3);
     document.pointSelected(2);
-    EXPECT_EQ(state.zoomStart, 2);
-    EXPECT_EQ(state.zoomEnd, 3);
+    EXPECT_EQ(document.zoomStart(), 2);
+    EXPECT_EQ(document.zoomEnd(), 3);
     EXPECT_EQ(shownRows(), (QStringList{"2", "3"}));
     EXPECT_FALSE(document.zoomInEnabled());
 
@@ -119,11 +119,11 @@ TEST_F(Chart, ZoomInPicksTwoRowsAndZoomOutRestoresAll)
     EXPECT_FALSE(document.autoScale());
     EXPECT_EQ(document.axisMaximum(), 100);
     document.zoomOutCommand();
-    EXPECT_EQ(state.zoomStart, 1);
-    EXPECT_EQ(state.zoomEnd, 8);
+    EXPECT_EQ(document.zoomStart(), 1);
+    EXPECT_EQ(document.zoomEnd(), 8);
     EXPECT_EQ(document.pass().count(), 8);
     EXPECT_TRUE(document.autoScale());
-    EXPECT_TRUE(state.autoScale);
+    EXPECT_TRUE(defaults.autoScale);
     EXPECT_TRUE(document.zoomInEnabled());
 }
 
@@ -257,7 +257,7 @@ TEST_F(Chart, SetupReadsAndAppliesTheChartsSettings)
     EXPECT_TRUE(document.applySetup(setup));
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(document.autoScale());
-    EXPECT_EQ(state.chartType, ChartDocument::BarChart);
+    EXPECT_EQ(document.chartType(), ChartType::Bar);
     EXPECT_EQ(document.title(), QString(20, ' ') + QStringLiteral("  Tank farm") + QString(20, ' '));
     EXPECT_EQ(document.setupFields().title, QStringLiteral("  Tank farm"));
     EXPECT_EQ(document.setupFields().footnote, QStringLiteral("line 1\nline 2"));
@@ -276,7 +276,7 @@ TEST_F(Chart, SetupReadsAndAppliesTheChartsSettings)
         EXPECT_EQ(document.applySetup(setup), c.accepted) << c.min << " " << c.max;
         if (c.accepted) {
             EXPECT_FALSE(document.autoScale());
-            EXPECT_FALSE(state.autoScale);
+            EXPECT_FALSE(defaults.autoScale);
             EXPECT_EQ(document.axisMinimum(), c.appliedMin);
             EXPECT_EQ(document.axisMaximum(), c.appliedMax);
             EXPECT_EQ(document.setupFields().minimum, generalText(c.appliedMin));
@@ -294,13 +294,16 @@ TEST_F(Chart, SetupReadsAndAppliesTheChartsSettings)
 
 TEST_F(Chart, ATitleWithoutItsPaddingLosesOnlyTheBlanksItHas)
 {
-    state.chartTitleText = QStringLiteral("   Short title ");
-    state.probeData = dailyTable({1, 2});
+    ChartData data;
+    data.title = QStringLiteral("   Short title ");
+    data.table = dailyTable({1, 2});
+    document.setData(data);
     document.load();
     EXPECT_EQ(document.setupFields().title, QStringLiteral("Short title"));
-    state.chartTitleText = QStringLiteral("No padding at all, but longer than forty characters");
+    data.title = QStringLiteral("No padding at all, but longer than forty characters");
+    document.setData(data);
     document.load();
-    EXPECT_EQ(document.setupFields().title, state.chartTitleText);
+    EXPECT_EQ(document.setupFields().title, data.title);
 }
 
 TEST_F(Chart, RedrawKeepsTheShownRangeWhenSomeValuesAreNotNumbers)
@@ -314,17 +317,17 @@ TEST_F(Chart, RedrawKeepsTheShownRangeWhenSomeValuesAreNotNumbers)
     document.zoomInCommand();
     document.pointSelected(2); // row 3
     document.pointSelected(3); // row 4
-    EXPECT_EQ(state.zoomStart, 3);
-    EXPECT_EQ(state.zoomEnd, 4);
+    EXPECT_EQ(document.zoomStart(), 3);
+    EXPECT_EQ(document.zoomEnd(), 4);
 }
 
 TEST_F(Chart, SeriesColourIsSplitIntoItsParts)
 {
     open(dailyTable({1, 2}));
     document.setSeriesColour(0x123456);
-    EXPECT_EQ(state.seriesRed, 0x56);
-    EXPECT_EQ(state.seriesGreen, 0x34);
-    EXPECT_EQ(state.seriesBlue, 0x12);
+    EXPECT_EQ(defaults.seriesColour & 0xff, 0x56u);
+    EXPECT_EQ((defaults.seriesColour >> 8) & 0xff, 0x34u);
+    EXPECT_EQ((defaults.seriesColour >> 16) & 0xff, 0x12u);
     EXPECT_EQ(document.seriesColour(), 0x123456u);
 }
 
@@ -335,8 +338,8 @@ TEST_F(Chart, UnloadShowsTheWholeTableNextTime)
     document.pointSelected(1);
     document.pointSelected(2);
     document.unload();
-    EXPECT_EQ(state.zoomStart, 1);
-    EXPECT_EQ(state.zoomEnd, 4);
+    EXPECT_EQ(document.zoomStart(), 1);
+    EXPECT_EQ(document.zoomEnd(), 4);
 }
 
 TEST(AutomaticRange, HoldsEveryValueWithTidyEnds)

@@ -50,14 +50,15 @@ namespace {
 class ChartWindowTest : public ::testing::Test
 {
 protected:
-    ChartWindowTest() { registerWindows(kit.context); }
+    ChartWindowTest() { registerWindows(kit.context, kit.chartDefaults);
+        kit.recordRoads(); }
 
     // Main menu > Data Analysis > the sample > CONTINUE > Chart Data.
     ChartWindow *openChart(const QString &file = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt"))
     {
         kit.windows.load(WindowNames::MainMenu);
-        kit.state.dataFileName = file;
-        auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
+        kit.context.openDataFile(file);
+        auto *loader = kit.windows.find<LoaderWindow>(WindowNames::Loader);
         if (!loader)
             return nullptr;
         loader->proceed();
@@ -141,8 +142,8 @@ TEST_F(ChartWindowTest, EveryDrawingFromADataTableShowsThatTablesTitle)
 
     // The table closes, the other probe's table opens and charts into the open chart.
     grid->close();
-    kit.state.dataFileName = twoProbes;
-    auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
+    kit.context.openDataFile(twoProbes);
+    auto *loader = kit.windows.find<LoaderWindow>(WindowNames::Loader);
     ASSERT_NE(loader, nullptr);
     loader->probeList->setCurrentIndex(loader->probeList->findText(QStringLiteral("LPR-2")));
     loader->proceed();
@@ -185,8 +186,8 @@ TEST_F(ChartWindowTest, AnOpenChartFollowsAnotherFileLoadedIntoItsTable)
 
     // The new file's 3 readings replace the table's 24, and the chart shows them with their
     // own title, not the old probe's.
-    kit.state.dataFileName = small;
-    auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
+    kit.context.openDataFile(small);
+    auto *loader = kit.windows.find<LoaderWindow>(WindowNames::Loader);
     ASSERT_NE(loader, nullptr);
     loader->proceed();
     EXPECT_EQ(kit.windows.find<ChartWindow>(WindowNames::Chart), chart);
@@ -196,7 +197,7 @@ TEST_F(ChartWindowTest, AnOpenChartFollowsAnotherFileLoadedIntoItsTable)
     EXPECT_TRUE(chart->document().title().contains(QStringLiteral("Probe Life: 5 mils")));
     chart->zoomOutAction->trigger();
     EXPECT_EQ(line(chart)->count(), 3);
-    EXPECT_EQ(kit.state.zoomEnd, 3);
+    EXPECT_EQ(chart->document().zoomEnd(), 3);
 }
 
 // The texts the chart shows, as a person reads them (blanks that rich text keeps are
@@ -243,9 +244,10 @@ TEST_F(ChartWindowTest, DateLabelsAreNeverCutShort)
             QList<double> values;
             for (int i = 0; i < count; ++i)
                 values << i % 7;
-            kit.state.probeData = dailyTable(values);
-            kit.state.chartTitleText = QString(20, QLatin1Char(' ')) + QStringLiteral("Probe ID: P1") + QString(20, QLatin1Char(' '));
-            kit.context.drawChart(3, 1, count);
+            ChartData data;
+            data.table = dailyTable(values);
+            data.title = QString(20, QLatin1Char(' ')) + QStringLiteral("Probe ID: P1") + QString(20, QLatin1Char(' '));
+            kit.context.drawChart(data, ChartType::Line, 1, count);
             auto *chart = kit.windows.find<ChartWindow>(WindowNames::Chart);
             ASSERT_NE(chart, nullptr);
             for (const bool smallest : {false, true}) {
@@ -345,10 +347,17 @@ TEST_F(ChartWindowTest, ZoomRedrawsTheChosenRowsAndClosingResetsTheRange)
     chart->pointSelected(5);
     EXPECT_EQ(line(chart)->count(), 6);
     EXPECT_EQ(chart->minimumDateField->text(), QStringLiteral("3/29/2000"));
-    EXPECT_EQ(kit.state.zoomStart, 5);
+    EXPECT_EQ(chart->document().zoomStart(), 5);
     chart->close();
-    EXPECT_EQ(kit.state.zoomStart, 1);
-    EXPECT_EQ(kit.state.zoomEnd, 24);
+    processEvents();
+    // Opened again, the chart shows the whole table.
+    auto *grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
+    ASSERT_NE(grid, nullptr);
+    grid->chartAction->trigger();
+    chart = kit.windows.find<ChartWindow>(WindowNames::Chart);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->document().zoomStart(), 1);
+    EXPECT_EQ(chart->document().zoomEnd(), 24);
 }
 
 TEST_F(ChartWindowTest, TheStatisticsTabSwitchesTheCommandsAndEndsPickModes)
@@ -419,7 +428,7 @@ TEST_F(ChartWindowTest, TogglesShowTheStatisticLinesAndMarkers)
     EXPECT_EQ(chart->meanAction->text(), QStringLiteral("Hide &Mean Value"));
     EXPECT_EQ(chart->markersAction->text(), QStringLiteral("Show &Data Markers"));
     // The mean line stands at the mean of the plotted values.
-    EXPECT_FLOAT_EQ(float(renderer.meanLine()->at(0).y()), kit.state.statistics.statMean);
+    EXPECT_FLOAT_EQ(float(renderer.meanLine()->at(0).y()), chart->document().statistics().statMean);
 }
 
 TEST_F(ChartWindowTest, SetupDisablesTheChartAndRedrawsItWhenClosed)
@@ -449,7 +458,7 @@ TEST_F(ChartWindowTest, SetupDisablesTheChartAndRedrawsItWhenClosed)
     QTest::mouseClick(setup->cancelButton, Qt::LeftButton);
     EXPECT_TRUE(chart->isEnabled());
     EXPECT_GT(chart->document().revision(), revision);
-    EXPECT_EQ(kit.state.chartType, 3);
+    EXPECT_EQ(chart->document().chartType(), ChartType::Line);
     EXPECT_TRUE(chart->chartView()->chart()->title().contains(QLatin1String("TANK-01")));
     processEvents();
 
@@ -477,7 +486,7 @@ TEST_F(ChartWindowTest, SetupDisablesTheChartAndRedrawsItWhenClosed)
     EXPECT_EQ(chart->chartView()->renderer().valueAxis()->min(), 0.05);
     EXPECT_EQ(chart->chartView()->renderer().valueAxis()->max(), 0.4);
     EXPECT_EQ(chart->chartView()->renderer().footnote()->toPlainText(), QStringLiteral("Tank 1, north wall"));
-    EXPECT_FALSE(kit.state.autoScale);
+    EXPECT_FALSE(kit.chartDefaults.autoScale);
 }
 
 TEST_F(ChartWindowTest, TheColourGoesToTheBarsThenToTheLine)
@@ -497,7 +506,7 @@ TEST_F(ChartWindowTest, TheColourGoesToTheBarsThenToTheLine)
     EXPECT_EQ(kit.fakes.colorDialog.started, QList<quint32>{0xff0000});
     bars = qobject_cast<QBarSeries *>(chart->chartView()->renderer().dataSeries());
     EXPECT_EQ(bars->barSets().first()->color(), QColor(192, 0, 0));
-    EXPECT_EQ(kit.state.seriesRed, 192);
+    EXPECT_EQ(kit.chartDefaults.seriesColour & 0xff, 192u);
 
     chart->plotSetupAction->trigger();
     setup = setupDialog();
@@ -544,7 +553,9 @@ TEST_F(ChartWindowTest, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     // The remaining life shown under the panel is not printed: the printout is the one a file
     // without a probe life gives.
     EXPECT_TRUE(chart->lifeLabel->isVisible()) << "still on screen after printing";
-    kit.state.currentProbeLife.clear();
+    ChartData withoutLife = chart->document().data();
+    withoutLife.probeLife.clear();
+    chart->document().setData(withoutLife);
     chart->tabs->setCurrentIndex(0);
     chart->tabs->setCurrentIndex(1);
     QCoreApplication::sendPostedEvents(); // the layout done as the event loop does it
@@ -908,7 +919,7 @@ TEST_F(ChartWindowTest, HelpOpensTopicFourteen)
     });
     ChartWindow *chart = openChart();
     chart->helpAction->trigger();
-    EXPECT_EQ(kit.state.helpTopic, 14);
+    EXPECT_EQ(kit.lastHelpTopic(), 14);
     EXPECT_EQ(shown, 1);
 }
 
@@ -940,3 +951,40 @@ TEST_F(ChartWindowTest, GalvanicDataHasNoCorrosionRate)
 }
 
 } // namespace
+
+// Each chart owns what it shows: a second chart of another probe opens beside the data
+// table's, and zooming one leaves the other as it was.
+TEST_F(ChartWindowTest, TwoChartsOfTwoProbesAreOpenAtOnce)
+{
+    ChartWindow *first = openChart();
+    ASSERT_NE(first, nullptr);
+    ChartData other;
+    other.table = dailyTable({1, 2, 3, 4, 5, 6});
+    other.probeId = QStringLiteral("P2");
+    other.probeType = QStringLiteral("Metal Loss");
+    other.instrumentType = QStringLiteral("KT4400E");
+    other.title = QStringLiteral("Probe ID: P2");
+    const QString name = QStringLiteral("Chart P2");
+    kit.context.openChart(name, other);
+    auto *second = kit.windows.find<ChartWindow>(name);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(line(first)->count(), 24);
+    EXPECT_EQ(line(second)->count(), 6);
+    EXPECT_TRUE(first->probeLabel->text().endsWith(QLatin1String("TANK-01")));
+    EXPECT_TRUE(second->probeLabel->text().endsWith(QLatin1String("P2")));
+
+    second->zoomInAction->trigger();
+    second->pointSelected(2);
+    second->pointSelected(4);
+    EXPECT_EQ(line(second)->count(), 3);
+    EXPECT_EQ(second->document().zoomStart(), 2);
+    EXPECT_EQ(line(first)->count(), 24);
+    EXPECT_EQ(first->document().zoomStart(), 1);
+    // Each has its own setup dialog.
+    second->openSetup(0);
+    EXPECT_TRUE(kit.windows.isLoaded(name + QStringLiteral(" Setup")));
+    EXPECT_FALSE(kit.windows.isLoaded(WindowNames::ChartSetup));
+}

@@ -41,7 +41,8 @@ protected:
         : m_previous(QDir::currentPath())
     {
         QDir::setCurrent(work.path());
-        registerWindows(kit.context);
+        registerWindows(kit.context, kit.chartDefaults);
+        kit.recordRoads();
         kit.fakes.clock.moment = QDateTime(QDate(2026, 3, 5), QTime(9, 7));
     }
     ~CouponWindowTest() override { QDir::setCurrent(m_previous); }
@@ -479,7 +480,7 @@ TEST_F(CouponWindowTest, HelpOpensTopicTwentyOne)
     });
     CouponWindow *sheet = open();
     QTest::keyClick(sheet, Qt::Key_F1);
-    EXPECT_EQ(kit.state.helpTopic, 21);
+    EXPECT_EQ(kit.lastHelpTopic(), 21);
     EXPECT_EQ(shown, 1);
 }
 

@@ -1,5 +1,6 @@
 #include "app/WindowCatalogue.h"
 #include "datafile/ProbeDataSet.h"
+#include "datafile/DataFileLoader.h"
 #include "datafile/DataTableWindow.h"
 #include "datafile/LoaderWindow.h"
 #include "frame/WindowNames.h"
@@ -33,7 +34,8 @@ const QString ErProbe = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
 
 struct DrawCall
 {
-    qint16 chartType;
+    ChartData data;
+    ChartType chartType;
     int first;
     int last;
 };
@@ -43,8 +45,11 @@ class DataFileWindows : public ::testing::Test
 protected:
     DataFileWindows()
     {
-        registerWindows(kit.context);
-        kit.context.drawChart = [this](qint16 type, int first, int last) { drawCalls.append({type, first, last}); };
+        registerWindows(kit.context, kit.chartDefaults);
+        kit.recordRoads();
+        kit.context.drawChart = [this](const ChartData &data, ChartType type, int first, int last) {
+            drawCalls.append({data, type, first, last});
+        };
     }
 
     MainMenuWindow *menu()
@@ -118,9 +123,8 @@ TEST_F(DataFileWindows, OpeningTheSampleListsItsProbesAndWaits)
     EXPECT_EQ(loader->progressBar->value(), loader->progressBar->maximum());
     EXPECT_TRUE(loader->continueTimer->isActive());
     EXPECT_EQ(loader->continueTimer->interval(), 3500);
-    EXPECT_EQ(kit.state.totalRows, 27);
-    EXPECT_EQ(kit.state.readingTable.size(), 27);
-    EXPECT_EQ(kit.state.currentProbeType, QStringLiteral("Galvanic"));
+    EXPECT_EQ(loader->loadedFile().rows.size(), 27);
+    EXPECT_EQ(loader->loadedFile().probeType, QStringLiteral("Galvanic"));
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     expectAccessibleNames(loader);
 }
@@ -136,10 +140,12 @@ TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
     EXPECT_EQ(column(grid, 0).first(), QStringLiteral("1"));
     EXPECT_EQ(column(grid, 0).last(), QStringLiteral("12"));
     EXPECT_EQ(column(grid, 1).first(), QStringLiteral("0.105")); // the first block's value, not the repeat's
-    EXPECT_EQ(kit.state.totalRows, 12);
-    EXPECT_EQ(kit.state.zoomStart, 1);
-    EXPECT_EQ(kit.state.zoomEnd, 12);
     EXPECT_EQ(grid->dataSet().includedRows(), 12);
+    // Its chart starts over all its rows.
+    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    ASSERT_EQ(drawCalls.size(), 1);
+    EXPECT_EQ(drawCalls[0].first, 1);
+    EXPECT_EQ(drawCalls[0].last, 12);
     EXPECT_TRUE(grid->chartButton->isEnabled());
     expectAccessibleNames(grid);
     grid->close();
@@ -149,7 +155,7 @@ TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
     grid = openTable(TwoProbes, QStringLiteral("LPR-2"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->dataSet().dataRows(), 15);
-    EXPECT_EQ(kit.state.currentProbeId, QStringLiteral("LPR-2"));
+    EXPECT_EQ(grid->chartData().probeId, QStringLiteral("LPR-2"));
     // The heading follows the last block of the file, a Galvanic one.
     EXPECT_EQ(grid->dataSet().cell(0, 1), QStringLiteral("CURRENT (uA)"));
 }
@@ -195,7 +201,9 @@ TEST_F(DataFileWindows, ChoosingAProbeStopsTheTimer)
     EXPECT_EQ(loader->probeList->currentText(), QStringLiteral("LPR-2"));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
     QTest::mouseClick(loader->continueButton, Qt::LeftButton);
-    EXPECT_EQ(kit.state.currentProbeId, QStringLiteral("LPR-2"));
+    auto *grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->dataSet().cell(1, ProbeDataSet::ProbeId), QStringLiteral("LPR-2"));
 }
 
 TEST_F(DataFileWindows, ABadFileIsReportedAndChangesNothing)
@@ -209,7 +217,6 @@ TEST_F(DataFileWindows, ABadFileIsReportedAndChangesNothing)
 
     openTable(ErProbe)->close(); // an earlier file stays loaded
     processEvents();
-    const AppState before = kit.state;
 
     for (const QString &path : {bad, dir.filePath(QStringLiteral("missing.txt"))}) {
         kit.fakes.messageBox.shown.clear();
@@ -219,10 +226,14 @@ TEST_F(DataFileWindows, ABadFileIsReportedAndChangesNothing)
         EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Error"));
         EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Critical);
         EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
-        EXPECT_EQ(kit.state.readingTable, before.readingTable);
-        EXPECT_EQ(kit.state.totalRows, before.totalRows);
-        EXPECT_EQ(kit.state.instrumentType, before.instrumentType);
-        EXPECT_EQ(kit.state.currentProbeId, before.currentProbeId);
+        // A data table opened now shows the earlier file's probe as it was.
+        auto *grid = qobject_cast<DataTableWindow *>(kit.windows.load(WindowNames::DataTable));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->dataSet().dataRows(), 24);
+        EXPECT_EQ(grid->chartData().probeId, QStringLiteral("TANK-01"));
+        EXPECT_EQ(grid->chartData().instrumentType, QStringLiteral("KT4400E"));
+        grid->close();
+        processEvents();
     }
     // The main menu is still there and works.
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
@@ -297,19 +308,17 @@ TEST_F(DataFileWindows, ChartDataHandsTheIncludedRowsToTheChart)
     DataTableWindow *grid = openTable(ErProbe);
     selectRows(grid, 5, 5);
     grid->toggleExclusion();
-    kit.state.chartType = 1;
     QTest::mouseClick(grid->chartButton, Qt::LeftButton);
     ASSERT_EQ(drawCalls.size(), 1);
-    EXPECT_EQ(drawCalls[0].chartType, 3);
+    EXPECT_EQ(drawCalls[0].chartType, ChartType::Line);
     EXPECT_EQ(drawCalls[0].first, 1);
     EXPECT_EQ(drawCalls[0].last, 23);
-    EXPECT_EQ(kit.state.chartType, 3);
-    EXPECT_EQ(kit.state.currentProbeId, QStringLiteral("TANK-01"));
-    EXPECT_EQ(kit.state.currentProbeType, QStringLiteral("Metal Loss"));
+    EXPECT_EQ(drawCalls[0].data.probeId, QStringLiteral("TANK-01"));
+    EXPECT_EQ(drawCalls[0].data.probeType, QStringLiteral("Metal Loss"));
     const QString blanks(20, QLatin1Char(' '));
-    EXPECT_EQ(kit.state.chartTitleText, blanks + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    "
+    EXPECT_EQ(drawCalls[0].data.title, blanks + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    "
                                                                 "Probe Life: 10 mils") + blanks);
-    EXPECT_EQ(kit.state.probeData.get(), &grid->dataSet());
+    EXPECT_EQ(drawCalls[0].data.table.get(), &grid->dataSet());
     grid->close();
     processEvents();
 
@@ -318,7 +327,7 @@ TEST_F(DataFileWindows, ChartDataHandsTheIncludedRowsToTheChart)
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(drawCalls.size(), 2);
     EXPECT_EQ(drawCalls[1].last, 15);
-    EXPECT_EQ(kit.state.chartTitleText, blanks + QStringLiteral("Probe ID: LPR-2    Probe Type: LPR") + blanks);
+    EXPECT_EQ(drawCalls[1].data.title, blanks + QStringLiteral("Probe ID: LPR-2    Probe Type: LPR") + blanks);
 }
 
 TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
@@ -377,11 +386,14 @@ TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
 TEST_F(DataFileWindows, AnExportThatFailsHalfwayWritesNothing)
 {
     QTemporaryDir dir;
-    QVector<ReadingRow> rows{{"1", "0.1", "1/2/00", "P", "LPR"}, {"2", "0.2", "2-2-00", "P", "LPR"}};
-    kit.state.readingTable = rows;
-    kit.state.totalRows = 2;
-    kit.state.currentProbeId = QStringLiteral("P");
-    auto *grid = qobject_cast<DataTableWindow *>(kit.windows.load(WindowNames::DataTable));
+    // The second reading's date cannot be read: the export stops there.
+    const QString file = dir.filePath(QStringLiteral("p.txt"));
+    QFile data(file);
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("Veldrin Company\r\nKT2200 Corrosion Data Logger\r\nMemory Download\r\nProbe Type: LPR\r\nProbe ID: P\r\n"
+               "Reading#,Value,Date,Time\r\n1,0.1,1/2/00,08:00\r\n2,0.2,2-2-00,08:00\r\n");
+    data.close();
+    auto *grid = openTable(file);
     ASSERT_NE(grid, nullptr);
     const QString path = dir.filePath(QStringLiteral("out.csv"));
     QFile old(path);
@@ -455,7 +467,7 @@ TEST_F(DataFileWindows, HelpOpensTopicElevenAndExitCloses)
     DataTableWindow *grid = openTable(ErProbe);
     activate(grid);
     QTest::keyClick(grid, Qt::Key_F1);
-    EXPECT_EQ(kit.state.helpTopic, 11);
+    EXPECT_EQ(kit.lastHelpTopic(), 11);
     EXPECT_EQ(helpShown, 1);
     // Enter on a focused button presses it.
     grid->exitButton->setFocus();
@@ -473,9 +485,12 @@ TEST_F(DataFileWindows, AnOpenTableShowsTheFileLoadedIntoIt)
     // The same window, now with the new file's first probe.
     EXPECT_EQ(kit.windows.find<DataTableWindow>(WindowNames::DataTable), grid);
     EXPECT_EQ(grid->dataSet().cell(1, ProbeDataSet::ProbeId), QStringLiteral("GAL-7"));
-    EXPECT_EQ(grid->dataSet().dataRows(), kit.state.totalRows);
+    EXPECT_EQ(grid->dataSet().dataRows(), 12);
     EXPECT_LT(grid->dataSet().dataRows(), 24);
-    EXPECT_EQ(kit.state.zoomEnd, grid->dataSet().dataRows());
+    // Its chart starts over all of the new rows.
+    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    ASSERT_FALSE(drawCalls.isEmpty());
+    EXPECT_EQ(drawCalls.last().last, grid->dataSet().dataRows());
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
 }
 

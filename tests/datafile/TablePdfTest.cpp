@@ -3,6 +3,7 @@
 
 #include "app/WindowCatalogue.h"
 #include "datafile/DataTableWindow.h"
+#include "datafile/LoaderWindow.h"
 #include "platform/qt/QtPrintService.h"
 #include "frame/WindowNames.h"
 #include "support/PdfPrinting.h"
@@ -22,11 +23,12 @@ class TablePdf : public ::testing::Test
 protected:
     TablePdf()
     {
-        registerWindows(kit.context);
-        kit.state.dataFileName = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
-        kit.windows.load(WindowNames::Loader);
-        QMetaObject::invokeMethod(kit.windows.find(WindowNames::Loader), "close");
-        grid = qobject_cast<DataTableWindow *>(kit.windows.load(WindowNames::DataTable));
+        registerWindows(kit.context, kit.chartDefaults);
+        kit.recordRoads();
+        kit.context.openDataFile(QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt"));
+        if (auto *loader = kit.windows.find<LoaderWindow>(WindowNames::Loader))
+            loader->proceed();
+        grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     }
 
     WindowTestKit kit;

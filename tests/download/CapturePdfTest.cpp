@@ -1,7 +1,6 @@
 // The capture printout through the real Qt printer, to a PDF file read back as text.
 
 #include "download/DownloadCenter.h"
-#include "frame/AppState.h"
 #include "support/FakeServices.h"
 #include "support/PdfPrinting.h"
 #include "support/WorkingFolder.h"
@@ -19,8 +18,7 @@ TEST(CapturePdf, ALongCaptureIsPrintedOnSeveralPagesInAFixedPitchFont)
     FakeServices fakes;
     PdfPrinting pdf;
     pdf.use(fakes.services);
-    AppState state;
-    DownloadCenter center(state, fakes.services);
+    DownloadCenter center(fakes.services);
 
     QByteArray dump = "Veldrin Company\nKT2200 Corrosion Data Logger  Rev 2.10\n";
     for (int reading = 1; reading <= 150; ++reading)

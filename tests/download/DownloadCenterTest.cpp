@@ -1,6 +1,5 @@
 #include "download/DownloadCenter.h"
 
-#include "frame/AppState.h"
 #include "support/FakeServices.h"
 #include "support/TestFiles.h"
 #include "support/WorkingFolder.h"
@@ -26,7 +25,7 @@ class DownloadCenterTest : public ::testing::Test
 protected:
     DownloadCenterTest()
     {
-        center.openLoader = [this] { loaderOpenedOn << state.dataFileName; };
+        center.openLoader = [this](const QString &file) { loaderOpenedOn << file; };
         center.statusChanged = [this] { ++statusChanges; };
     }
 
@@ -47,8 +46,7 @@ protected:
 
     WorkingFolder folder;
     FakeServices fakes;
-    AppState state;
-    DownloadCenter center{state, fakes.services};
+    DownloadCenter center{fakes.services};
     QStringList loaderOpenedOn;
     int statusChanges = 0;
 };
@@ -285,7 +283,6 @@ TEST_F(DownloadCenterTest, ChartDataWithACancelledSaveLoadsNothing)
     fakes.messageBox.answers.enqueue(MessageAnswer::Yes);
     center.chartData();
     EXPECT_TRUE(loaderOpenedOn.isEmpty());
-    EXPECT_TRUE(state.dataFileName.isEmpty());
 }
 
 TEST_F(DownloadCenterTest, ChartDataThatCannotWriteItsFileLoadsNothing)

@@ -55,7 +55,8 @@ class DownloadWindowTest : public ::testing::Test
 protected:
     DownloadWindowTest()
     {
-        registerWindows(kit.context);
+        registerWindows(kit.context, kit.chartDefaults);
+        kit.recordRoads();
         // Stand-ins for the help viewer and about box: a test only sees whether they were asked for.
         for (const QString &name : {WindowNames::Help, WindowNames::About})
             kit.windows.registerWindow(name, [] { return new QWidget; });
@@ -220,7 +221,7 @@ TEST_F(DownloadWindowTest, TheCaptureShowsAsItArrivesAndTheShortcutsWorkFromTheP
     window->capturePane->setFocus();
     QTest::keyClick(window->capturePane, Qt::Key_F1);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Help));
-    EXPECT_EQ(kit.state.helpTopic, 2);
+    EXPECT_EQ(kit.lastHelpTopic(), 2);
 
     activate(window);
     window->capturePane->setFocus();
@@ -268,7 +269,7 @@ TEST_F(DownloadWindowTest, ADumpThroughARealPortIsSavedByteForByteAndCharted)
     QTest::mouseClick(window->chartButton, Qt::LeftButton);
     auto *loader = kit.windows.find<LoaderWindow>(WindowNames::Loader);
     ASSERT_NE(loader, nullptr) << kit.fakes.messageBox.texts().join(u'|').toStdString();
-    EXPECT_EQ(kit.state.dataFileName, QStringLiteral("TempData.txt"));
+    EXPECT_EQ(kit.dataFiles.last(), QStringLiteral("TempData.txt"));
     ASSERT_EQ(loader->probeList->count(), 2);
     EXPECT_EQ(loader->probeList->itemText(0), QStringLiteral("GAL-7"));
     EXPECT_EQ(loader->probeList->itemText(1), QStringLiteral("LPR-2"));

@@ -32,7 +32,8 @@ class ShellWindows : public ::testing::Test
 protected:
     ShellWindows()
     {
-        registerWindows(kit.context);
+        registerWindows(kit.context, kit.chartDefaults);
+        kit.recordRoads();
         for (const QString &name : {WindowNames::Loader, WindowNames::DownloadCenter, WindowNames::AlloyWorksheet,
                                     WindowNames::CouponWorksheet})
             kit.windows.registerWindow(name, [] { return new QWidget; });
@@ -52,19 +53,18 @@ protected:
 
 TEST_F(ShellWindows, SplashSetsTheVersionAndTheChartDefaults)
 {
-    kit.state.autoScale = false;
-    kit.state.seriesRed = 10;
-    kit.state.seriesBlue = 0;
+    kit.chartDefaults.autoScale = false;
+    kit.chartDefaults.seriesColour = 10;
     auto *splash = kit.windows.load(WindowNames::Splash);
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("versionLabel"))->text(), QStringLiteral("Version 3.1.9"));
     // The system it runs on, as the about box names it.
     EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("platformLabel"))->text(), ProductInfo::platformLine());
     EXPECT_FALSE(ProductInfo::platformLine().contains(QLatin1String("Windows")));
-    EXPECT_TRUE(kit.state.autoScale);
-    EXPECT_EQ(kit.state.seriesRed, 0);
-    EXPECT_EQ(kit.state.seriesGreen, 0);
-    EXPECT_EQ(kit.state.seriesBlue, 255);
+    EXPECT_TRUE(kit.chartDefaults.autoScale);
+    EXPECT_EQ(kit.chartDefaults.seriesColour & 0xff, 0u);
+    EXPECT_EQ((kit.chartDefaults.seriesColour >> 8) & 0xff, 0u);
+    EXPECT_EQ((kit.chartDefaults.seriesColour >> 16) & 0xff, 255u);
     auto *timer = splash->findChild<QTimer *>(QStringLiteral("closeTimer"));
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 4000);
@@ -206,9 +206,8 @@ TEST_F(ShellWindows, YesEndsTheProgramWithEveryWindow)
 TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
 {
     MainMenuWindow *menu = openMenu();
-    kit.state.dataFileName = QStringLiteral("previous.txt");
 
-    // Cancel: silent, and the earlier file name stays.
+    // Cancel: silent, and no file goes on the data-analysis road.
     QTest::mouseClick(menu->dataAnalysisCaption, Qt::LeftButton);
     ASSERT_EQ(kit.fakes.fileDialogs.openRequests.size(), 1);
     const FileDialogOptions &asked = kit.fakes.fileDialogs.openRequests[0];
@@ -217,7 +216,7 @@ TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
     EXPECT_EQ(asked.filterIndex, 1);
     EXPECT_EQ(asked.defaultExt, QStringLiteral("*.txt"));
     EXPECT_EQ(asked.flags, 12);
-    EXPECT_EQ(kit.state.dataFileName, QStringLiteral("previous.txt"));
+    EXPECT_TRUE(kit.dataFiles.isEmpty());
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
 
@@ -228,13 +227,13 @@ TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Invalid Data File"));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error"));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(kit.state.dataFileName, QStringLiteral("previous.txt"));
+    EXPECT_TRUE(kit.dataFiles.isEmpty());
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
 
     // A chosen file, through the caption-less label over the picture.
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(QStringLiteral("/data/probe.csv")));
     QTest::mouseClick(menu->dataAnalysisCover, Qt::LeftButton);
-    EXPECT_EQ(kit.state.dataFileName, QStringLiteral("/data/probe.csv"));
+    EXPECT_EQ(kit.dataFiles, QStringList{QStringLiteral("/data/probe.csv")});
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Loader));
 }
 

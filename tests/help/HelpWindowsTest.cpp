@@ -56,10 +56,11 @@ protected:
     {
         m_previousFolder = QDir::currentPath();
         QDir::setCurrent(work.path());
-        registerWindows(kit.context);
+        registerWindows(kit.context, kit.chartDefaults);
+        kit.recordRoads();
         // The installed copy lies in a folder of the test's own.
         kit.windows.registerWindow(WindowNames::Help, [this] {
-            return new HelpWindow(kit.context, {installed.path()});
+            return new HelpWindow(kit.context, kit.lastHelpTopic(), {installed.path()});
         });
     }
 
@@ -99,8 +100,8 @@ protected:
     DataTableWindow *openTable()
     {
         kit.windows.load(WindowNames::MainMenu);
-        kit.state.dataFileName = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt");
-        auto *loader = qobject_cast<LoaderWindow *>(kit.windows.load(WindowNames::Loader));
+        kit.context.openDataFile(QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt"));
+        auto *loader = kit.windows.find<LoaderWindow>(WindowNames::Loader);
         if (!loader)
             return nullptr;
         loader->proceed();
@@ -129,7 +130,7 @@ TEST_F(HelpWindows, OpensAtTheWorksheetsTopicThenSwitchesToTheChartsTopic)
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Veldrin ZRT Help"));
-    EXPECT_EQ(kit.state.helpTopic, 17);
+    EXPECT_EQ(kit.lastHelpTopic(), 17);
     EXPECT_EQ(currentNode(help), 17);
     EXPECT_EQ(help->topicTree->currentItem()->text(0), QStringLiteral("LPR Alloy Multiplier Worksheet"));
     QTreeWidgetItem *section = node(help, 17);
@@ -232,8 +233,7 @@ TEST_F(HelpWindows, TopicsOfASmallDocumentAndATopicThatIsNotThere)
 
     // A topic number that is no node of the tree: a beep, and nothing else changes.
     for (qint16 wrong : {qint16(0), qint16(27), qint16(-3)}) {
-        kit.state.helpTopic = wrong;
-        help->refreshHelpTopic();
+        help->refreshHelpTopic(wrong);
     }
     EXPECT_EQ(kit.fakes.sound.beeps, 3);
     EXPECT_EQ(currentNode(help), 12);
@@ -248,8 +248,7 @@ TEST_F(HelpWindows, ATopicShowsTheNotesItRefersToAfterItsText)
     HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(pane(help), QStringLiteral("Welcome1.\n\n1 The welcome note."));
-    kit.state.helpTopic = 11;
-    help->refreshHelpTopic();
+    help->refreshHelpTopic(11);
     EXPECT_EQ(pane(help), QStringLiteral("- data table -\nReadings2.\n\n2 The table note."));
     // The note's number is raised, its text smaller than the topic's.
     const QTextBlock note = help->topicPane->document()->lastBlock();
@@ -274,14 +273,12 @@ TEST_F(HelpWindows, ALongTopicIsShownAtOnceAndCompletedWhileTheWindowAnswers)
     EXPECT_TRUE(pane(help).endsWith(QLatin1String("Line 3000 of the long welcome.\n")));
 
     // Another topic chosen meanwhile ends the first one's building; printing prints it whole.
-    help->refreshHelpTopic();
+    help->refreshHelpTopic(help->helpTopic());
     EXPECT_FALSE(help->topicComplete());
-    kit.state.helpTopic = 11;
-    help->refreshHelpTopic();
+    help->refreshHelpTopic(11);
     EXPECT_TRUE(help->topicComplete());
     EXPECT_EQ(pane(help), QStringLiteral("- data table -\nThe table lists the readings.\n"));
-    kit.state.helpTopic = 1;
-    help->refreshHelpTopic();
+    help->refreshHelpTopic(1);
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
     help->printTopic();
     ASSERT_EQ(kit.fakes.printer.documents.size(), 1);

@@ -27,6 +27,20 @@ WindowTestKit::~WindowTestKit()
     processEvents();
 }
 
+void WindowTestKit::recordRoads()
+{
+    context.showHelp = [this, help = context.showHelp](qint16 topic) {
+        helpTopics << topic;
+        if (help)
+            help(topic);
+    };
+    context.openDataFile = [this, open = context.openDataFile](const QString &path) {
+        dataFiles << path;
+        if (open)
+            open(path);
+    };
+}
+
 void movePointer(QWidget *widget, QPoint pos)
 {
     QMouseEvent event(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)), Qt::NoButton,

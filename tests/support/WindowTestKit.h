@@ -2,25 +2,33 @@
 
 #include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
-#include "frame/AppState.h"
+#include "frame/ChartDefaults.h"
 #include "support/FakeServices.h"
 
 #include <QMouseEvent>
 
 namespace zerith::test {
 
-// Everything a window test needs: fake services, a fresh application state and a window
-// registry whose quit is only recorded. Windows still loaded at the end are deleted.
+// Everything a window test needs: fake services, the charts' defaults, and a window registry
+// whose quit is only recorded. Windows still loaded at the end are deleted.
 struct WindowTestKit
 {
     WindowTestKit();
     ~WindowTestKit();
 
+    // Once the windows are registered: the help topics asked for and the files handed to the
+    // data-analysis road are recorded as they pass (and passed on), so that a test sees what
+    // a window asked for even where a stand-in takes the place of the window asked.
+    void recordRoads();
+    qint16 lastHelpTopic() const { return helpTopics.isEmpty() ? qint16(0) : helpTopics.last(); }
+
     FakeServices fakes;
-    AppState state;
+    ChartDefaults chartDefaults;
     WindowRegistry windows;
-    AppContext context{state, fakes.services, windows};
+    AppContext context{fakes.services, windows};
     int quitCount = 0;
+    QList<qint16> helpTopics;
+    QStringList dataFiles;
 };
 
 // Sends a pointer movement (no button held) to a widget, as the window system would.
