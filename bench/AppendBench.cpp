@@ -43,7 +43,7 @@ void BM_AppendWhole(benchmark::State &state)
 {
     const Database database;
     for (auto _ : state) {
-        if (zerith::appendTextFile(database.path, {Record}))
+        if (!zerith::appendTextFile(database.path, {Record}))
             state.SkipWithError("the append failed");
     }
     state.counters["file_MB"] = double(QFile(database.path).size()) / 1e6;

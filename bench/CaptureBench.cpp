@@ -112,7 +112,7 @@ void BM_CaptureThroughThePort(benchmark::State &state)
         const auto port = ports.createPort();
         zerith::CaptureText capture;
         port->setReceiveHandler([&](const QByteArray &chunk) { capture.receive(chunk); });
-        if (port->open(pty.path, 9600) != zerith::SerialOpenError::None) {
+        if (!port->open(pty.path, 9600)) {
             state.SkipWithError("the pseudo-terminal could not be opened");
             return;
         }

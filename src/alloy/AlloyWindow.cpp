@@ -381,10 +381,10 @@ void AlloyWindow::calculate()
     applyFocusRequest();
 }
 
-void AlloyWindow::fileError(const QString &path, const FileError &error)
+void AlloyWindow::fileError(const QString &path, const Failure &failure)
 {
     m_context.services.messageBox->showFailure(fileWriteErrorMessage(path), QStringLiteral("File Error!"),
-                                               MessageIcon::Exclamation, fileErrorCause(error));
+                                               MessageIcon::Exclamation, causeLine(failure));
 }
 
 void AlloyWindow::addToDataFile()
@@ -401,10 +401,10 @@ void AlloyWindow::addToDataFile()
     if (!checkWritable(lines, *m_context.services.messageBox))
         return;
     // The header opens a new (or empty) database, decided as the record is added.
-    const std::optional<FileError> failed
-        = chosen.accepted() ? appendTextFile(chosen.path, lines, alloyDatabaseHeader()) : FileError{};
-    if (failed) {
-        fileError(chosen.path, *failed);
+    const Result<void> added
+        = chosen.accepted() ? appendTextFile(chosen.path, lines, alloyDatabaseHeader()) : chosen.failure();
+    if (!added) {
+        fileError(chosen.path, added.failure());
         return;
     }
     m_context.services.messageBox->show(QStringLiteral("Successfully updated the file: ") + chosen.path,
@@ -424,8 +424,9 @@ void AlloyWindow::saveToTextFile()
     const QStringList lines = alloyTextReportLines(m_alloy);
     if (!checkWritable(lines, *m_context.services.messageBox))
         return;
-    if (const std::optional<FileError> failed = chosen.accepted() ? writeTextFile(chosen.path, lines) : FileError{})
-        fileError(chosen.path, *failed);
+    if (const Result<void> written = chosen.accepted() ? writeTextFile(chosen.path, lines) : chosen.failure();
+        !written)
+        fileError(chosen.path, written.failure());
 }
 
 void AlloyWindow::print()

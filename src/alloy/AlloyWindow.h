@@ -74,7 +74,7 @@ private:
     void buildMenus();
     void refresh();
     void applyFocusRequest();
-    void fileError(const QString &path, const FileError &error);
+    void fileError(const QString &path, const Failure &failure);
 
     AppContext &m_context;
     // The composition's messages and valence prompts: each asked with the window up to date.

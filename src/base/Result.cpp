@@ -26,6 +26,7 @@ QString describeCause(const std::error_code &cause)
     case ENXIO: return QStringLiteral("no program reads from it");
     case EWOULDBLOCK: return QStringLiteral("another program holds it");
     case EIO: return QStringLiteral("an input/output error");
+    case ENOMEM: return QStringLiteral("out of memory");
     default: return QString::fromLocal8Bit(std::strerror(cause.value())).toLower();
     }
 }
@@ -36,6 +37,12 @@ QString Failure::causeText() const
     if (detail.isEmpty())
         return words;
     return words.isEmpty() ? detail : words + QStringLiteral(": ") + detail;
+}
+
+QString causeLine(const Failure &failure)
+{
+    const QString text = failure.causeText();
+    return text.isEmpty() ? QString() : QStringLiteral("Cause: ") + text + u'.';
 }
 
 Failure systemFailure(int error, const QString &subject)

@@ -82,6 +82,10 @@ private:
 // cause's own category says of it; empty for no cause.
 QString describeCause(const std::error_code &cause);
 
+// The failure's cause as the line a message's details and the command line show under the
+// message ("Cause: the disk is full."); empty when the failure has no cause.
+QString causeLine(const Failure &failure);
+
 // A Failure of the system's errno value `error`, concerning `subject`.
 Failure systemFailure(int error, const QString &subject = {});
 Failure failureOf(std::error_code cause, const QString &subject = {}, const QString &detail = {});

@@ -434,10 +434,10 @@ void ChartWindow::saveChartAs()
         messages.show(pdfRefusalText(refusal, size) + remedy, QStringLiteral("Save Chart As"), MessageIcon::Exclamation);
         return;
     }
-    const std::optional<FileError> failed = chosen.accepted() ? writeFileBytes(path, bytes) : FileError{};
-    if (failed)
+    const Result<void> written = chosen.accepted() ? writeFileBytes(path, bytes) : chosen.failure();
+    if (!written)
         messages.showFailure(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation,
-                             fileErrorCause(*failed));
+                             causeLine(written.failure()));
 }
 
 bool ChartWindow::printWindowPicture(bool chart)

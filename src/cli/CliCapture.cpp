@@ -144,14 +144,13 @@ int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostre
     const QString saveError = QStringLiteral("An error occurred while saving the file!");
     // A file that cannot be written is found before the instrument is waited for, not after
     // its whole dump has arrived.
-    if (const std::optional<FileError> failed
-        = request.outFile.isEmpty() ? std::nullopt : checkFileWritable(request.outFile))
-        return failWith(err, withCause(saveError, failed->cause));
+    if (!request.outFile.isEmpty())
+        if (const Result<void> writable = checkFileWritable(request.outFile); !writable)
+            return failWith(err, withCause(saveError, writable.failure()));
     QtSerialPortService ports;
     const std::unique_ptr<SerialPort> port = ports.createPort();
-    const SerialOpenError error = port->open(SerialPortNames::devicePath(request.port), request.baudRate);
-    if (error != SerialOpenError::None)
-        return failWith(err, DownloadCenter::openErrorMessage(error, port->failureCause()));
+    if (const Result<void> opened = port->open(SerialPortNames::devicePath(request.port), request.baudRate); !opened)
+        return failWith(err, DownloadCenter::openErrorMessage(opened.failure()));
 
     QEventLoop loop;
     QTimer idle;
@@ -180,14 +179,14 @@ int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostre
         out.write(bytes.constData(), bytes.size());
         return 0;
     }
-    if (const std::optional<FileError> failed = writeFileBytes(request.outFile, bytes)) {
+    if (const Result<void> written = writeFileBytes(request.outFile, bytes); !written) {
         // What was received is not lost with the file: it is kept where the download center
         // keeps its copy of a capture, and the message says where.
-        const QString message = withCause(saveError, failed->cause);
+        const QString message = withCause(saveError, written.failure());
         const QString kept = QDir::current().absoluteFilePath(CaptureJournal::DefaultFileName);
-        if (const std::optional<FileError> notKept = writeFileBytes(kept, bytes))
+        if (const Result<void> keptCopy = writeFileBytes(kept, bytes); !keptCopy)
             return failWith(err, message + QStringLiteral("\nNor could it be kept in ") + kept + QStringLiteral(": ")
-                                     + durable::causeText(notKept->cause) + u'.');
+                                     + keptCopy.failure().causeText() + u'.');
         return failWith(err, message + QStringLiteral("\r\nWhat was received is kept in ") + kept);
     }
     return 0;

@@ -40,46 +40,41 @@ struct ChartRun
 
 // A probe of a register: its whole history as a data table, the readings excluded in the
 // register marked so.
-bool openRegisterChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &code)
+Result<void> openRegisterChart(const CliArguments &args, ChartRun &run, std::ostream &err)
 {
     const QString probeId = args.positional[0];
     const Result<std::unique_ptr<ProbeRegister>> opened = openCliRegister(args, err, ProbeRegister::Opening::ExistingOnly);
-    if (!opened) {
-        code = failWithFailure(err, QStringLiteral("The register could not be opened."), opened.failure());
-        return false;
-    }
+    if (!opened)
+        return commandFailure(withCause(QStringLiteral("The register could not be opened."), opened.failure()));
     ProbeRegister &reg = **opened;
     const Result<ProbeSummary> probe = reg.probe(probeId);
     const Result<QList<HistoryReading>> history = probe ? reg.history(probeId) : Result<QList<HistoryReading>>(probe.failure());
     const Result<int> downloads = history ? reg.downloads(probeId) : Result<int>(history.failure());
-    if (!downloads) {
-        code = failWithFailure(err, QStringLiteral("Probe ID not found: ") + probeId, downloads.failure());
-        return false;
-    }
+    if (!downloads)
+        return commandFailure(withCause(QStringLiteral("Probe ID not found: ") + probeId, downloads.failure()));
     const RegisterChartData data = registerChartData(*probe, *history, *downloads, &isoDate);
     auto table = std::make_shared<ProbeDataSet>();
     table->fill(data.rows, int(data.rows.size()), probeId, data.valueHeading);
     table->sortIncludedFirst();
     for (const QString &number : args.excluded())
-        if (number.toInt() < 1 || number.toInt() > table->dataRows()) {
-            code = failWith(err, QStringLiteral("--exclude %1: %2 has no reading %1.").arg(number, probeId));
-            return false;
-        }
+        if (number.toInt() < 1 || number.toInt() > table->dataRows())
+            return commandFailure(QStringLiteral("--exclude %1: %2 has no reading %1.").arg(number, probeId));
     table->excludeReadings(data.excluded + args.excluded());
     run.document.setData({table, probeId, data.probeType, data.probeLife, data.instrument, data.title});
     run.document.dateText = &isoDate;
     run.document.load();
-    return true;
+    return {};
 }
 
-bool openChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &code)
+Result<void> openChart(const CliArguments &args, ChartRun &run, std::ostream &err)
 {
     if (args.has(QStringLiteral("register")))
-        return openRegisterChart(args, run, err, code);
+        return openRegisterChart(args, run, err);
     auto table = std::make_shared<ProbeDataSet>();
     DataFileLoader &loader = keptUntilExit(std::make_unique<DataFileLoader>());
-    if (!openProbeTable(args.positional[0], args.positional[1], args.excluded(), *table, err, code, &loader))
-        return false;
+    if (Result<void> opened = openProbeTable(args.positional[0], args.positional[1], args.excluded(), *table, &loader);
+        !opened)
+        return opened;
     const DataFileContents &contents = loader.contents();
     ChartData data;
     data.table = table;
@@ -91,7 +86,7 @@ bool openChart(const CliArguments &args, ChartRun &run, std::ostream &err, int &
     run.document.setData(std::move(data));
     run.document.dateText = &isoDate;
     run.document.load();
-    return true;
+    return {};
 }
 
 // How many arguments name the probe: a data file and a probe ID, or with --register the probe
@@ -108,23 +103,25 @@ int printMessages(const CliMessageBox &messages, std::ostream &err)
     return messages.messages().isEmpty() ? 0 : 1;
 }
 
-
-// Reads FILE PROBE and --rows A-B (default: every included row), opens the chart and runs its drawing pass
-// over those rows, as the data table's Chart Data and a zoom would; false with the usage error
-// or the program's messages on `err` and `code` set.
-bool drawProbeChart(const CliArguments &args, const QString &command, ChartRun &run, std::ostream &err, int &code,
-                    bool pointTexts = true)
+// The messages the chart showed as one failure, their lines one after another.
+Failure messagesFailure(const CliMessageBox &messages)
 {
-    if (args.positional.size() != sourceArguments(args)) {
-        code = usageError(err, command, args.has(QStringLiteral("register"))
-                                            ? QStringLiteral("a probe ID is needed with --register")
-                                            : QStringLiteral("a data file and a probe ID are needed"));
-        return false;
-    }
-    if (const QString problem = repeatedOption(args, {QStringLiteral("rows")}); !problem.isEmpty()) {
-        code = usageError(err, command, problem);
-        return false;
-    }
+    return commandFailure(messages.messages().join(u'\n'));
+}
+
+
+// Reads FILE PROBE and --rows A-B (default: every included row), opens the chart and runs its
+// drawing pass over those rows, as the data table's Chart Data and a zoom would; fails with
+// the usage error or the program's messages.
+Result<void> drawProbeChart(const CliArguments &args, const QString &command, ChartRun &run, std::ostream &err,
+                            bool pointTexts = true)
+{
+    if (args.positional.size() != sourceArguments(args))
+        return usageFailure(command, args.has(QStringLiteral("register"))
+                                         ? QStringLiteral("a probe ID is needed with --register")
+                                         : QStringLiteral("a data file and a probe ID are needed"));
+    if (const QString problem = repeatedOption(args, {QStringLiteral("rows")}); !problem.isEmpty())
+        return usageFailure(command, problem);
     int first = 1;
     int last = 0;
     if (args.has(QStringLiteral("rows"))) {
@@ -135,35 +132,27 @@ bool drawProbeChart(const CliArguments &args, const QString &command, ChartRun &
             first = range[0].toInt(&firstOk);
             last = range[1].toInt(&lastOk);
         }
-        if (!firstOk || !lastOk || first < 1 || last < first) {
-            code = usageError(err, command, notValue(QStringLiteral("--rows takes two row numbers A-B, A from 1 and B from A"),
-                                                     args.value(QStringLiteral("rows"))));
-            return false;
-        }
+        if (!firstOk || !lastOk || first < 1 || last < first)
+            return usageFailure(command, notValue(QStringLiteral("--rows takes two row numbers A-B, A from 1 and B from A"),
+                                                  args.value(QStringLiteral("rows"))));
     }
-    if (!openChart(args, run, err, code))
-        return false;
+    if (Result<void> opened = openChart(args, run, err); !opened)
+        return opened;
     const int included = run.document.data().table->includedRows();
     if (!args.has(QStringLiteral("rows")))
         last = included;
-    else if (last > included) {
+    else if (last > included)
         // A range past the probe's readings is not cut to them without a word.
-        code = failWith(err, QStringLiteral("--rows %1: %2 has %3 included readings.")
-                                 .arg(args.value(QStringLiteral("rows")), run.document.data().probeId)
-                                 .arg(included));
-        return false;
-    }
+        return commandFailure(QStringLiteral("--rows %1: %2 has %3 included readings.")
+                                  .arg(args.value(QStringLiteral("rows")), run.document.data().probeId)
+                                  .arg(included));
     run.document.pointTexts = pointTexts;
     run.document.drawChart(ChartType::Line, first, last);
-    if (printMessages(run.messages, err) != 0) {
-        code = 1;
-        return false;
-    }
-    if (run.document.statistics().pointCount == 0) {
-        code = failWith(err, QStringLiteral("There is no data to chart!"));
-        return false;
-    }
-    return true;
+    if (!run.messages.messages().isEmpty())
+        return messagesFailure(run.messages);
+    if (run.document.statistics().pointCount == 0)
+        return commandFailure(QStringLiteral("There is no data to chart!"));
+    return {};
 }
 
 // The remaining life of a metal-loss element with a probe life, as JSON members: none for
@@ -196,10 +185,9 @@ int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     const QString command = QStringLiteral("stats");
     ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
-    int code = 0;
     // The panel shows no point of its own: the points' texts are not made.
-    if (!drawProbeChart(args, command, run, err, code, false))
-        return code;
+    if (const Result<void> drawn = drawProbeChart(args, command, run, err, false); !drawn)
+        return reportFailure(err, drawn.failure());
     const ChartStatistics &s = run.document.statistics();
     const StatisticsTexts texts = statisticsTexts(s, &isoDate);
     const ValueTitle &title = run.document.pass().valueTitle;
@@ -250,9 +238,8 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         return usageError(err, command, notValue(QStringLiteral("the chart positions are whole numbers"),
                                                  args.positional[source + (ok1 ? 1 : 0)]));
     ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
-    int code = 0;
-    if (!openChart(args, run, err, code))
-        return code;
+    if (const Result<void> opened = openChart(args, run, err); !opened)
+        return reportFailure(err, opened.failure());
     ChartDocument &chart = run.document;
     chart.drawChart(ChartType::Line, 1, run.document.data().table->includedRows());
     if (run.messages.messages().size() > 0)
@@ -291,9 +278,8 @@ int lifeCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     const QString command = QStringLiteral("life");
     ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
-    int code = 0;
-    if (!drawProbeChart(args, command, run, err, code, false))
-        return code;
+    if (const Result<void> drawn = drawProbeChart(args, command, run, err, false); !drawn)
+        return reportFailure(err, drawn.failure());
     if (!run.document.pass().valueTitle.rateEnabled)
         return failWith(err, QStringLiteral("The remaining life is only worked out for metal loss data."));
     const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.document.data().probeLife);
@@ -335,14 +321,13 @@ int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         size = *asked;
     }
     ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
-    int code = 0;
-    if (!drawProbeChart(args, command, run, err, code))
-        return code;
+    if (const Result<void> drawn = drawProbeChart(args, command, run, err); !drawn)
+        return reportFailure(err, drawn.failure());
     if (!pictureDrawer)
         return failWith(err, noPictureDrawer);
     // Checked before the drawing, which may take a while for a large picture.
-    if (const std::optional<FileError> failed = checkFileWritable(path))
-        return failWith(err, withCause(fileWriteErrorMessage(path), failed->cause));
+    if (const Result<void> writable = checkFileWritable(path); !writable)
+        return failWith(err, withCause(fileWriteErrorMessage(path), writable.failure()));
     QByteArray bytes;
     PdfRefusal refusal = PdfRefusal::None;
     pictureDrawer(run.document, *format, size, DefaultChartLayout.width(), bytes, refusal);
@@ -355,8 +340,8 @@ int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         return failWith(err, pdfRefusalText(refusal, size));
     if (bytes.isEmpty())
         return failWith(err, fileWriteErrorMessage(path));
-    if (const std::optional<FileError> failed = writeFileBytes(path, bytes))
-        return failWith(err, withCause(fileWriteErrorMessage(path), failed->cause));
+    if (const Result<void> written = writeFileBytes(path, bytes); !written)
+        return failWith(err, withCause(fileWriteErrorMessage(path), written.failure()));
     return 0;
 }
 

@@ -100,7 +100,7 @@ int listProbes(RegisterRun &run)
         return usage(run.err, QStringLiteral("register list takes no argument"));
     const Result<QList<ProbeSummary>> probes = run.reg.probes(QDate::currentDate());
     if (!probes)
-        return failWithFailure(run.err, QStringLiteral("The register could not be read."), probes.failure());
+        return failWith(run.err, QStringLiteral("The register could not be read."), probes.failure());
     QStringList items;
     for (const ProbeSummary &p : *probes) {
         if (run.json) {
@@ -153,7 +153,7 @@ int showHistory(RegisterRun &run)
     }
     const Result<QList<HistoryReading>> history = run.reg.history(run.arguments[0], from, to);
     if (!history)
-        return failWithFailure(run.err, QStringLiteral("The history could not be read."), history.failure());
+        return failWith(run.err, QStringLiteral("The history could not be read."), history.failure());
     QStringList items;
     for (const HistoryReading &r : *history) {
         const QString moment = registerTimeText(r.takenAt, r.timeKnown);
@@ -193,7 +193,7 @@ int changeExclusion(RegisterRun &run, bool exclude)
     const Result<void> done = exclude ? run.reg.exclude(run.arguments[0], *at, reason)
                                       : run.reg.include(run.arguments[0], *at, reason);
     if (!done)
-        return failWithFailure(run.err, QStringLiteral("The reading was not changed."), done.failure());
+        return failWith(run.err, QStringLiteral("The reading was not changed."), done.failure());
     return 0;
 }
 
@@ -210,7 +210,7 @@ int addEvent(RegisterRun &run)
     if (text.isEmpty())
         return usage(run.err, QStringLiteral("register event needs --text TEXT"));
     if (const Result<void> done = run.reg.addEvent(run.arguments[0], date, text); !done)
-        return failWithFailure(run.err, QStringLiteral("The event was not added."), done.failure());
+        return failWith(run.err, QStringLiteral("The event was not added."), done.failure());
     return 0;
 }
 
@@ -220,7 +220,7 @@ int listEvents(RegisterRun &run)
         return usage(run.err, QStringLiteral("register events takes one probe ID"));
     const Result<QList<RegisterEvent>> events = run.reg.events(run.arguments[0]);
     if (!events)
-        return failWithFailure(run.err, QStringLiteral("The events could not be read."), events.failure());
+        return failWith(run.err, QStringLiteral("The events could not be read."), events.failure());
     QStringList items;
     for (const RegisterEvent &e : *events) {
         if (run.json)
@@ -241,7 +241,7 @@ int listAudit(RegisterRun &run)
         return usage(run.err, QStringLiteral("register audit takes at most one probe ID"));
     const Result<QList<AuditEntry>> entries = run.reg.audit(run.arguments.value(0));
     if (!entries)
-        return failWithFailure(run.err, QStringLiteral("The audit log could not be read."), entries.failure());
+        return failWith(run.err, QStringLiteral("The audit log could not be read."), entries.failure());
     QStringList items;
     for (const AuditEntry &a : *entries) {
         const QString at = a.at.toString(Qt::ISODate);
@@ -270,7 +270,7 @@ int listConflicts(RegisterRun &run)
         return usage(run.err, QStringLiteral("register conflicts takes at most one probe ID"));
     const Result<QList<ConflictEntry>> entries = run.reg.conflicts(run.arguments.value(0));
     if (!entries)
-        return failWithFailure(run.err, QStringLiteral("The conflicts could not be read."), entries.failure());
+        return failWith(run.err, QStringLiteral("The conflicts could not be read."), entries.failure());
     QStringList items;
     for (const ConflictEntry &c : *entries) {
         const QString at = registerTimeText(c.takenAt);
@@ -297,7 +297,7 @@ int backup(RegisterRun &run)
     if (run.arguments.size() != 1)
         return usage(run.err, QStringLiteral("register backup takes the file to write"));
     if (const Result<void> done = run.reg.backup(run.arguments[0]); !done)
-        return failWithFailure(run.err, QStringLiteral("The backup could not be made."), done.failure());
+        return failWith(run.err, QStringLiteral("The backup could not be made."), done.failure());
     return 0;
 }
 
@@ -368,12 +368,6 @@ Result<std::unique_ptr<ProbeRegister>> openCliRegister(const CliArguments &args,
     return opened;
 }
 
-int failWithFailure(std::ostream &err, const QString &message, const Failure &failure)
-{
-    const QString subject = failure.subject.isEmpty() ? QString() : failure.subject + QStringLiteral(": ");
-    return failWith(err, message + QStringLiteral("\n") + subject + failure.causeText() + u'.');
-}
-
 int registerCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     if (args.positional.isEmpty())
@@ -391,7 +385,7 @@ int registerCommand(const CliArguments &args, std::ostream &out, std::ostream &e
     const Result<std::unique_ptr<ProbeRegister>> opened = openCliRegister(
         args, err, found->changes ? ProbeRegister::Opening::CreateWhenMissing : ProbeRegister::Opening::ExistingOnly);
     if (!opened)
-        return failWithFailure(err, QStringLiteral("The register could not be opened."), opened.failure());
+        return failWith(err, QStringLiteral("The register could not be opened."), opened.failure());
     RegisterRun run{**opened, args.positional.mid(1), args, out, err, args.has(QStringLiteral("json"))};
     return found->run(run);
 }

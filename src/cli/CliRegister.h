@@ -21,8 +21,4 @@ QStringList registerFlags();
 Result<std::unique_ptr<ProbeRegister>> openCliRegister(const CliArguments &args, std::ostream &err,
                                                        ProbeRegister::Opening opening);
 
-// A failure as the command line reports it: the message, then the subject and the cause on a
-// line of its own; returns the exit code 1.
-int failWithFailure(std::ostream &err, const QString &message, const Failure &failure);
-
 } // namespace zerith

@@ -38,7 +38,49 @@ namespace {
 
 const QString FileHandlingError = QStringLiteral("Error in File Handling!");
 
+// The message of a data file that could not be loaded: the system's cause under it when the
+// file could not be read; a file that was read but is no data file gets the message alone.
+QString loadFailureMessage(const Failure &failure)
+{
+    if (failure.cause == DataFileProblem::NotADataFile)
+        return FileHandlingError;
+    return withCause(FileHandlingError, failure);
+}
+
+class CommandProblemCategory final : public std::error_category
+{
+public:
+    const char *name() const noexcept override { return "zerith-cli"; }
+    std::string message(int value) const override
+    {
+        return CommandProblem(value) == CommandProblem::Usage ? "the command line cannot be run" : "the command failed";
+    }
+};
+
 } // namespace
+
+std::error_code make_error_code(CommandProblem problem)
+{
+    static const CommandProblemCategory category;
+    return {int(problem), category};
+}
+
+Failure commandFailure(const QString &message)
+{
+    return failureOf(CommandProblem::Failed, {}, message);
+}
+
+int reportFailure(std::ostream &err, const Failure &failure)
+{
+    if (failure.cause.category() != make_error_code(CommandProblem::Failed).category()) {
+        QString lines = failure.causeText();
+        err << lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).toStdString() << "\n";
+        return 1;
+    }
+    QString lines = failure.detail;
+    err << lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).toStdString() << "\n";
+    return failure.cause.value();
+}
 
 void keepUntilExit(std::shared_ptr<void> object)
 {
@@ -55,35 +97,25 @@ QString repeatedOption(const CliArguments &args, const QStringList &names)
     return {};
 }
 
-QString withCause(const QString &message, const std::error_code &cause)
+QString withCause(const QString &message, const Failure &failure)
 {
-    if (!cause)
-        return message;
-    return message + QStringLiteral("\nCause: ") + durable::causeText(cause) + u'.';
+    const QString cause = causeLine(failure);
+    return cause.isEmpty() ? message : message + u'\n' + cause;
 }
 
-QString loadFailureMessage(const DataFileLoader &loader)
-{
-    return withCause(FileHandlingError, loader.failureCause());
-}
-
-bool openProbeTable(const QString &file, const QString &probe, const QStringList &excluded, ProbeDataSet &table,
-                    std::ostream &err, int &code, DataFileLoader *usedLoader)
+Result<void> openProbeTable(const QString &file, const QString &probe, const QStringList &excluded,
+                            ProbeDataSet &table, DataFileLoader *usedLoader)
 {
     DataFileLoader &loader = usedLoader ? *usedLoader : keptUntilExit(std::make_unique<DataFileLoader>());
     // The tables of a data file (read, the probe's table, the chart's points) take some twenty
     // times the file's size, at most what 10,000 readings take.
     prepareHeap(std::size_t(qBound(qint64(0), QFileInfo(file).size() * 40, qint64(16 * 1024 * 1024))));
     loader.setReadsStreams(true);
-    if (!loader.load(file)) {
-        code = failWith(err, loadFailureMessage(loader));
-        return false;
-    }
+    if (const Result<void> loaded = loader.load(file); !loaded)
+        return commandFailure(loadFailureMessage(loaded.failure()));
     const DataFileContents &contents = loader.contents();
-    if (!contents.probeIds.contains(probe)) {
-        code = failWith(err, QStringLiteral("Probe ID not found: ") + probe);
-        return false;
-    }
+    if (!contents.probeIds.contains(probe))
+        return commandFailure(QStringLiteral("Probe ID not found: ") + probe);
     // The loader's rows are read no more: their texts move to the probe's table.
     const int rows = int(contents.rows.size());
     table.fill(loader.takeRows(), rows, probe, ProbeDataSet::valueHeading(contents.probeType, contents.instrumentType));
@@ -94,13 +126,11 @@ bool openProbeTable(const QString &file, const QString &probe, const QStringList
         for (int row = 1; row <= table.dataRows(); ++row)
             readings.insert(table.dataCell(row, ProbeDataSet::ReadingNumber));
         for (const QString &number : excluded)
-            if (!readings.contains(number)) {
-                code = failWith(err, QStringLiteral("--exclude %1: %2 has no reading %1.").arg(number, probe));
-                return false;
-            }
+            if (!readings.contains(number))
+                return commandFailure(QStringLiteral("--exclude %1: %2 has no reading %1.").arg(number, probe));
     }
     table.excludeReadings(excluded);
-    return true;
+    return {};
 }
 
 QList<CliOptionHelp> exclusionHelp()
@@ -119,8 +149,8 @@ int probesCommand(const CliArguments &args, std::ostream &out, std::ostream &err
         return usageError(err, QStringLiteral("probes"), QStringLiteral("one data file is needed"));
     DataFileLoader loader;
     loader.setReadsStreams(true);
-    if (!loader.load(args.positional[0]))
-        return failWith(err, loadFailureMessage(loader));
+    if (const Result<void> loaded = loader.load(args.positional[0]); !loaded)
+        return failWith(err, loadFailureMessage(loaded.failure()));
     const QStringList &probes = loader.contents().probeIds;
     if (args.has(QStringLiteral("json"))) {
         QStringList items;
@@ -139,13 +169,13 @@ int exportCommand(const CliArguments &args, std::ostream &out, std::ostream &err
     if (args.positional.size() != 2)
         return usageError(err, QStringLiteral("export"), QStringLiteral("a data file and a probe ID are needed"));
     ProbeDataSet &table = keptUntilExit(std::make_unique<ProbeDataSet>());
-    int code = 0;
-    if (!openProbeTable(args.positional[0], args.positional[1], args.excluded(), table, err, code))
-        return code;
-    const auto lines = tableExportLines(table);
-    if (const auto *error = std::get_if<FileError>(&lines))
-        return failWith(err, exportErrorMessage(*error));
-    const QStringList &text = std::get<QStringList>(lines);
+    if (const Result<void> opened = openProbeTable(args.positional[0], args.positional[1], args.excluded(), table);
+        !opened)
+        return reportFailure(err, opened.failure());
+    const Result<QStringList> lines = tableExportLines(table);
+    if (!lines)
+        return failWith(err, exportErrorMessage(lines.failure()));
+    const QStringList &text = *lines;
     const std::optional<QByteArray> bytes = crlfLines(text);
     if (!bytes)
         return failWith(err, unwritableCharacterMessage(firstUnwritableCharacter(text).value_or(QString())));
@@ -475,20 +505,27 @@ int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err)
 
 int failWith(std::ostream &err, const QString &message)
 {
-    QString lines = message;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    err << lines.toStdString() << "\n";
-    return 1;
+    return reportFailure(err, commandFailure(message));
+}
+
+int failWith(std::ostream &err, const QString &message, const Failure &failure)
+{
+    return failWith(err, withCause(message, failure));
+}
+
+Failure usageFailure(const QString &command, const QString &problem)
+{
+    const Command *found = findCommand(command);
+    QString text = QStringLiteral("zerith-cli ") + command + QStringLiteral(": ") + problem + u'\n';
+    if (found)
+        text += QStringLiteral("usage: zerith-cli ") + QString::fromUtf8(found->synopsis) + u'\n';
+    text += QStringLiteral("\"zerith-cli ") + command + QStringLiteral(" --help\" lists its options.");
+    return failureOf(CommandProblem::Usage, {}, text);
 }
 
 int usageError(std::ostream &err, const QString &command, const QString &problem)
 {
-    const Command *found = findCommand(command);
-    err << "zerith-cli " << utf8(command) << ": " << utf8(problem) << "\n";
-    if (found)
-        err << "usage: zerith-cli " << found->synopsis << "\n";
-    err << "\"zerith-cli " << utf8(command) << " --help\" lists its options.\n";
-    return 2;
+    return reportFailure(err, usageFailure(command, problem));
 }
 
 } // namespace zerith

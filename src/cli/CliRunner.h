@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,27 +22,38 @@ struct CliOptionHelp;
 // and `err`; returns the exit code: 0 success, 1 the program's error message, 2 usage.
 int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err);
 
-// A failure as the windowed program would report it: its message on `err`, a line for each
-// of its lines; returns the exit code 1.
-int failWith(std::ostream &err, const QString &message);
+// Why a command stops, as its exit code: a command line it cannot run, or any other failure.
+// A command's steps answer with a Failure of this cause whose detail is the whole text to
+// print; reportFailure prints it and gives the exit code.
+enum class CommandProblem { Failed = 1, Usage = 2 };
+std::error_code make_error_code(CommandProblem problem);
 
+// A failure as the windowed program would report it: its message, printed a line for each of
+// its lines (exit code 1).
+Failure commandFailure(const QString &message);
 // A command line that `command` cannot run: what is wrong, the command's usage and where its
-// options are listed, on `err`; returns the exit code 2.
+// options are listed (exit code 2).
+Failure usageFailure(const QString &command, const QString &problem);
+// Prints a command's failure on `err` (any other failure as its cause) and returns its exit code.
+int reportFailure(std::ostream &err, const Failure &failure);
+
+// commandFailure and usageFailure printed at once; they return the exit code.
+int failWith(std::ostream &err, const QString &message);
 int usageError(std::ostream &err, const QString &command, const QString &problem);
+// The message with the cause of `failure` under it ("Cause: no such file or folder.").
+int failWith(std::ostream &err, const QString &message, const Failure &failure);
 
 // The program's message with the system's cause of the failure on a line under it, as the
 // command line reports it ("Cause: no such file or folder.").
-QString withCause(const QString &message, const std::error_code &cause);
-// The message for a data file that could not be loaded.
-QString loadFailureMessage(const DataFileLoader &loader);
+QString withCause(const QString &message, const Failure &failure);
 
 // A command line's options that may be given once only: the problem when one is repeated.
 QString repeatedOption(const CliArguments &args, const QStringList &names);
 
 // Opens the data table of a probe as CONTINUE would, with the given readings excluded as a
-// double-click on each would exclude them; on failure the message is on `err` and `code` set.
-bool openProbeTable(const QString &file, const QString &probe, const QStringList &excluded, ProbeDataSet &table,
-                    std::ostream &err, int &code, DataFileLoader *usedLoader = nullptr);
+// double-click on each would exclude them; fails with the command's failure to report.
+Result<void> openProbeTable(const QString &file, const QString &probe, const QStringList &excluded,
+                            ProbeDataSet &table, DataFileLoader *usedLoader = nullptr);
 
 // The --help lines shared by several commands.
 QList<CliOptionHelp> exclusionHelp();
@@ -65,3 +78,8 @@ inline std::string utf8(const QString &text)
 }
 
 } // namespace zerith
+
+template<>
+struct std::is_error_code_enum<zerith::CommandProblem> : std::true_type
+{
+};

@@ -417,10 +417,10 @@ void CouponWindow::saveToTextFile()
     const QStringList lines = couponTextFileLines(m_sheet, systemShortDate(m_context.services.clock->today()));
     if (!checkWritable(lines, messages))
         return;
-    const std::optional<FileError> failed = chosen.accepted() ? writeTextFile(chosen.path, lines) : FileError{};
-    if (failed) {
+    const Result<void> written = chosen.accepted() ? writeTextFile(chosen.path, lines) : chosen.failure();
+    if (!written) {
         messages.showFailure(fileWriteErrorMessage(chosen.path), QStringLiteral("File Error!"),
-                             MessageIcon::Exclamation, fileErrorCause(*failed));
+                             MessageIcon::Exclamation, causeLine(written.failure()));
         return;
     }
     messages.show(QStringLiteral("The current coupon worksheet has been saved to the file:\r\n\r\n") + chosen.path,

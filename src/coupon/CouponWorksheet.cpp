@@ -365,7 +365,7 @@ bool CouponWorksheet::loadSettings(const QString &path)
     // The settings file is a few lines; anything far larger, or not a regular file (a fifo
     // would wait for a writer, a device never end), is not one and counts as unreadable.
     constexpr qint64 MaxSettingsBytes = 1024 * 1024;
-    const std::optional<QByteArray> content = readSmallFile(path, MaxSettingsBytes);
+    const Result<QByteArray> content = readSmallFile(path, MaxSettingsBytes);
     if (!content) {
         // The default units first, so that the message is read over the worksheet as it will be.
         chooseDensityUnit(0);
@@ -422,12 +422,13 @@ bool CouponWorksheet::loadSettings(const QString &path)
 
 bool CouponWorksheet::saveSettings(const QString &path)
 {
-    const std::optional<FileError> failed = writeTextFile(path, settingsLines());
-    if (!failed)
+    const Result<void> written = writeTextFile(path, settingsLines());
+    if (written)
         return true;
     m_messages.showFailure(QStringLiteral("File access denied!\r\nThe file may be read-only, or may\r\n"
                                           "be in use by another application."),
-                           QStringLiteral("Error Writing To File!"), MessageIcon::Exclamation, fileErrorCause(*failed));
+                           QStringLiteral("Error Writing To File!"), MessageIcon::Exclamation,
+                           causeLine(written.failure()));
     return false;
 }
 
@@ -665,10 +666,10 @@ bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
     lines << recordLine();
     if (!checkWritable(lines, m_messages))
         return false;
-    const std::optional<FileError> failed = path.isEmpty() ? FileError{} : appendTextFile(path, lines, titleLines);
-    if (failed) {
+    const Result<void> added = appendTextFile(path, lines, titleLines);
+    if (!added) {
         m_messages.showFailure(fileWriteErrorMessage(path), QStringLiteral("File Error!"), MessageIcon::Exclamation,
-                               fileErrorCause(*failed));
+                               causeLine(added.failure()));
         return false;
     }
     lastShapeCode = shapeCode;

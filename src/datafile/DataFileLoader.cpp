@@ -3,6 +3,7 @@
 #include "corrosion/ProbeMeasure.h"
 #include "text/TextEncoding.h"
 #include "files/DurableFile.h"
+#include "files/FileProblem.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,9 +17,9 @@ namespace {
 
 // Lines read from a device a chunk at a time, one byte a character (Windows-1252, as text
 // files are written), so that memory stays bounded whatever the file: a line ends at CR LF,
-// LF or CR, and the device is at its end once its last line has been read. A byte-order mark at the start is skipped. A line longer
-// than any line of a data file can be, or more bytes than a data file can hold, ends the
-// reading with a problem.
+// LF or CR, and the device is at its end once its last line has been read. A byte-order mark
+// at the start is skipped. A line longer than any line of a data file can be, or more bytes
+// than a data file can hold, ends the reading with a problem.
 class LineReader
 {
 public:
@@ -152,18 +153,45 @@ std::optional<QString> labelValue(const QString &line)
     return line.mid(colon + 2);
 }
 
+class DataFileProblemCategory final : public std::error_category
+{
+public:
+    const char *name() const noexcept override { return "zerith-datafile"; }
+    std::string message(int) const override { return "it is not a corrosion data file"; }
+};
+
 } // namespace
+
+std::error_code make_error_code(DataFileProblem problem)
+{
+    static const DataFileProblemCategory category;
+    return {int(problem), category};
+}
 
 bool DataFileLoader::isEModel(const QString &instrumentType)
 {
     return isEModelInstrument(instrumentType);
 }
 
-bool DataFileLoader::fail(const QString &reason, std::error_code cause)
+bool DataFileLoader::fail(const QString &reason)
 {
-    m_failure = reason;
-    m_failureCause = cause;
+    m_failure = failureOf(DataFileProblem::NotADataFile, {}, reason);
     return false;
+}
+
+bool DataFileLoader::fail(std::error_code cause)
+{
+    m_failure = failureOf(cause);
+    return false;
+}
+
+Result<void> DataFileLoader::outcome(bool loaded, const QString &path) const
+{
+    if (loaded)
+        return {};
+    Failure failure = m_failure;
+    failure.subject = path;
+    return failure;
 }
 
 bool DataFileLoader::findData(int RowPos, const QString &ReadNum, const QString &TestDate,
@@ -260,18 +288,22 @@ void DataFileLoader::reset()
 {
     m_contents = {};
     forgetIndex();
-    m_failure.clear();
-    m_failureCause.clear();
+    m_failure = {};
 }
 
-bool DataFileLoader::load(const QString &path, const Observer &observer)
+Result<void> DataFileLoader::load(const QString &path, const Observer &observer)
 {
     reset();
+    return outcome(loadPath(path, observer), path);
+}
+
+bool DataFileLoader::loadPath(const QString &path, const Observer &observer)
+{
     if (path.isEmpty())
-        return fail(QStringLiteral("no file name"));
+        return fail(files::FileProblem::NoFileName);
     const durable::OpenedFile opened = durable::openForReading(path, m_readsStreams);
     if (opened.error)
-        return fail(durable::causeText(opened.error), opened.error);
+        return fail(opened.error);
     QFile file;
     file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     if (!opened.stream)
@@ -291,19 +323,19 @@ bool DataFileLoader::load(const QString &path, const Observer &observer)
                                                     durable::StreamFirstByteWait, error);
             bytes.resize(kept + qMax<qint64>(read, 0));
             if (read < 0)
-                return fail(durable::causeText(error), error);
+                return fail(error);
             if (read == 0)
                 break;
         }
     } catch (const std::bad_alloc &) {
-        return fail(QStringLiteral("out of memory"));
+        return fail(std::make_error_code(std::errc::not_enough_memory));
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     return loadGuarded(buffer, observer);
 }
 
-bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer)
+Result<void> DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -311,10 +343,10 @@ bool DataFileLoader::loadBytes(const QByteArray &bytes, const Observer &observer
     return loadDevice(buffer, observer);
 }
 
-bool DataFileLoader::loadDevice(QIODevice &device, const Observer &observer)
+Result<void> DataFileLoader::loadDevice(QIODevice &device, const Observer &observer)
 {
     reset();
-    return loadGuarded(device, observer);
+    return outcome(loadGuarded(device, observer), {});
 }
 
 bool DataFileLoader::loadGuarded(QIODevice &device, const Observer &observer)
@@ -324,185 +356,263 @@ bool DataFileLoader::loadGuarded(QIODevice &device, const Observer &observer)
     } catch (const std::bad_alloc &) {
         // What was read so far is given up; the caller reports the file as unreadable.
         reset();
-        return fail(QStringLiteral("out of memory"));
+        return fail(std::make_error_code(std::errc::not_enough_memory));
     }
 }
 
-bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
+// The second pass over a data file: block by block, each block's header and then its reading
+// lines, as they come. A reading line is taken apart as it was read (a byte a character, a
+// comma a comma), and only its fields become text; other lines become text where they are
+// read as such.
+class DataFileLoader::BlockReader
 {
-    const qint64 size = device.size();
-    // First pass: the company marker must stand on a line of its own.
-    bool markerFound = false;
+public:
+    BlockReader(DataFileLoader &loader, QIODevice &device, const Observer &observer)
+        : m_loader(loader)
+        , m_contents(loader.m_contents)
+        , m_reader(device)
+        , m_observer(observer)
     {
-        const QByteArray marker = CompanyMarker.toLatin1();
-        LineReader reader(device);
-        QByteArrayView line;
-        while (!markerFound && reader.readLine(line))
-            markerFound = line == marker;
-        if (reader.problem() != LineReader::Problem::None)
-            return fail(problemText(reader.problem()));
     }
-    if (!markerFound)
-        return fail(QStringLiteral("no company marker line"));
-    if (!device.seek(0))
-        return fail(QStringLiteral("the file could not be read again"));
 
-    // Second pass, block by block.
-    QSet<QString> listedProbes;
-    bool probeListed = false; // the block's probe ID among probeIds
-    bool readingsStarted = false;
-    bool firstBlock = true;
-    bool extraField = false;
-    qint64 progress = 0;
-    DataFileContents &c = m_contents;
-    const QByteArray blockStart = CompanyMarker.left(2).toLatin1();
+    // Reads every block; false with the reason recorded when the file is no valid data file.
+    bool readBlocks()
+    {
+        while (!m_reader.atEnd()) {
+            if (!nextLine())
+                break;
+            if (m_line.startsWith(m_blockStart)) {
+                if (m_reader.atEnd())
+                    break;
+                if (!readBlockHeader())
+                    return false;
+            }
+            if (!skipToReadingLine())
+                break;
+            if (!takeReadingLine())
+                return false;
+        }
+        if (m_reader.problem() != LineReader::Problem::None)
+            return m_loader.fail(problemText(m_reader.problem()));
+        if (m_contents.probeIds.isEmpty())
+            return m_loader.fail(QStringLiteral("no readings"));
+        return true;
+    }
 
-    // A reading line takes at least a dozen bytes: room for the readings up front saves
-    // growing the table and its index again and again.
-    const qsizetype expected = qMin<qsizetype>(Capacity, size / 12 + 1);
-    c.rows.reserve(expected);
-
-    if (observer.started)
-        observer.started(size);
-    LineReader reader(device);
-    // A reading line is taken apart as it was read (a byte a character, a comma a comma), and
-    // only its fields become text; other lines become text where they are read as such.
-    QByteArrayView line;
-    auto readCounted = [&](QByteArrayView &into) {
-        if (!reader.readLine(into)) {
-            into = QByteArrayView(); // the line before may have been read into memory since reused
+private:
+    // The next line, counted for the progress; false at the end or on a problem (then the
+    // line is empty: the one before may lie in memory the reader has used again since).
+    bool readCounted(QByteArrayView &into)
+    {
+        if (!m_reader.readLine(into)) {
+            into = QByteArrayView();
             return false;
         }
-        progress += into.size();
-        if (observer.progress)
-            observer.progress(progress);
+        m_progress += into.size();
+        if (m_observer.progress)
+            m_observer.progress(m_progress);
         return true;
-    };
-    QString header;
-    auto readCountedText = [&](QString &into) {
-        if (!readCounted(line))
+    }
+
+    bool readCountedText(QString &into)
+    {
+        if (!readCounted(m_line))
             return false;
-        fromWindows1252(line, into);
+        fromWindows1252(m_line, into);
         return true;
-    };
+    }
+
+    // The line a block's start or a reading is looked for in: the next line, or after a blank
+    // line the one that follows it (that one is not counted for the progress). False at the
+    // end of the file or on a problem.
+    bool nextLine()
+    {
+        if (!readCounted(m_line))
+            return false;
+        if (m_line.isEmpty()) {
+            if (m_reader.atEnd())
+                return false;
+            if (!m_reader.readLine(m_line))
+                return false;
+        }
+        return true;
+    }
 
     // A "label: value" header line: its value, or a failure when the line is missing or has
     // no ":".
-    const QString cutShort = QStringLiteral("the file ends inside a block header");
-    auto readLabelLine = [&](QString &value, const QString &what) {
-        if (!readCountedText(header))
-            return fail(cutShort);
-        const std::optional<QString> found = labelValue(header);
+    bool readLabelLine(QString &value, const QString &what)
+    {
+        if (!readCountedText(m_header))
+            return m_loader.fail(CutShort);
+        const std::optional<QString> found = labelValue(m_header);
         if (!found)
-            return fail(QStringLiteral("the %1 line has no \":\"").arg(what));
+            return m_loader.fail(QStringLiteral("the %1 line has no \":\"").arg(what));
         value = *found;
         return true;
-    };
+    }
 
-    while (!reader.atEnd()) {
-        readCounted(line);
-
-        if (line.isEmpty()) {
-            if (reader.atEnd())
-                break;
-            reader.readLine(line);
-        }
-
-        if (line.startsWith(blockStart)) {
-            if (reader.atEnd())
-                break;
-            if (!readCountedText(header))
-                return fail(cutShort);
-            const qsizetype blank = header.indexOf(QLatin1Char(' '));
-            if (blank < 0)
-                return fail(QStringLiteral("the instrument line has no blank"));
-            c.instrumentType = header.left(blank);
-            if (!readCounted(line))
-                return fail(cutShort);
-            if (!readLabelLine(c.probeType, QStringLiteral("probe type")))
+    // The header after a block's start line: the instrument, a line passed over, the probe
+    // type, the probe life for E models and the probe ID.
+    bool readBlockHeader()
+    {
+        DataFileContents &c = m_contents;
+        if (!readCountedText(m_header))
+            return m_loader.fail(CutShort);
+        const qsizetype blank = m_header.indexOf(QLatin1Char(' '));
+        if (blank < 0)
+            return m_loader.fail(QStringLiteral("the instrument line has no blank"));
+        c.instrumentType = m_header.left(blank);
+        if (!readCounted(m_line))
+            return m_loader.fail(CutShort);
+        if (!readLabelLine(c.probeType, QStringLiteral("probe type")))
+            return false;
+        c.probeLife.clear();
+        if (isEModel(c.instrumentType)) {
+            m_extraField = true;
+            if (!readLabelLine(c.probeLife, QStringLiteral("probe life")))
                 return false;
-            c.probeLife.clear();
-            if (isEModel(c.instrumentType)) {
-                extraField = true;
-                if (!readLabelLine(c.probeLife, QStringLiteral("probe life")))
-                    return false;
-            }
-            if (!readLabelLine(c.probeId, QStringLiteral("probe ID")))
-                return false;
-            probeListed = false;
-            if (m_keepsRecordDetails)
-                c.probeHeaders.insert(c.probeId, {c.instrumentType, c.probeLife});
-            if (observer.header)
-                observer.header(c.instrumentType, c.probeType);
         }
+        if (!readLabelLine(c.probeId, QStringLiteral("probe ID")))
+            return false;
+        m_probeListed = false;
+        if (m_loader.m_keepsRecordDetails)
+            c.probeHeaders.insert(c.probeId, {c.instrumentType, c.probeLife});
+        if (m_observer.header)
+            m_observer.header(c.instrumentType, c.probeType);
+        return true;
+    }
 
-        // Column headings and anything else that does not start with a digit.
-        while (!startsWithDigit(line)) {
-            if (reader.atEnd())
+    // Passes over column headings and anything else that does not start with a digit; false
+    // when the file ends first (blank lines at the very end, as a saved capture adds one to the
+    // instrument's own, end it like its end does).
+    bool skipToReadingLine()
+    {
+        while (!startsWithDigit(m_line)) {
+            if (m_reader.atEnd())
                 break;
-            readCounted(line);
-            if (readingsStarted)
-                firstBlock = false;
+            const bool read = readCounted(m_line);
+            if (m_readingsStarted)
+                m_firstBlock = false;
+            if (!read)
+                break;
         }
-        // Blank lines at the very end (a saved capture adds one to the instrument's own)
-        // end the file like its end does.
-        if (reader.atEnd() && fromWindows1252(line).trimmed().isEmpty())
-            break;
+        return !(m_reader.atEnd() && fromWindows1252(m_line).trimmed().isEmpty());
+    }
 
-        // The reading line: number, [ignored field,] value, date, and a comma after the date.
-        const qsizetype fieldsBeforeValue = extraField ? 2 : 1;
+    // The reading line: number, [ignored field,] value, date, and a comma after the date.
+    // Stored unless a later block repeats a stored reading; false when it has too few fields
+    // or the file holds more readings than a data file can.
+    bool takeReadingLine()
+    {
+        DataFileContents &c = m_contents;
+        const qsizetype fieldsBeforeValue = m_extraField ? 2 : 1;
         qsizetype commas[4] = {-1, -1, -1, -1};
         const qsizetype needed = fieldsBeforeValue + 2;
         qsizetype from = 0;
         for (qsizetype i = 0; i < needed; ++i) {
-            const void *comma = std::memchr(line.data() + from, ',', size_t(line.size() - from));
+            const void *comma = std::memchr(m_line.data() + from, ',', size_t(m_line.size() - from));
             if (!comma)
-                return fail(QStringLiteral("a reading line has too few fields"));
-            commas[i] = static_cast<const char *>(comma) - line.data();
+                return m_loader.fail(QStringLiteral("a reading line has too few fields"));
+            commas[i] = static_cast<const char *>(comma) - m_line.data();
             from = commas[i] + 1;
         }
-        QString readNum = fromWindows1252(line.first(commas[0]));
+        QString readNum = fromWindows1252(m_line.first(commas[0]));
         const qsizetype valueStart = commas[fieldsBeforeValue - 1] + 1;
-        QString value = fromWindows1252(line.sliced(valueStart, commas[fieldsBeforeValue] - valueStart));
+        QString value = fromWindows1252(m_line.sliced(valueStart, commas[fieldsBeforeValue] - valueStart));
         const qsizetype dateStart = commas[fieldsBeforeValue] + 1;
-        QString date = fromWindows1252(line.sliced(dateStart, commas[fieldsBeforeValue + 1] - dateStart));
-        readingsStarted = true;
+        QString date = fromWindows1252(m_line.sliced(dateStart, commas[fieldsBeforeValue + 1] - dateStart));
+        m_readingsStarted = true;
 
         // findData, with the key's hash worked out once for the search and the index. The
         // first block is stored whole: its rows are indexed only once a later block comes.
         const int n = int(c.rows.size());
         size_t hash = 0;
-        if (!firstBlock) {
-            indexRows(n);
+        if (!m_firstBlock) {
+            m_loader.indexRows(n);
             hash = keyHash(readNum, date, c.probeId);
-            if (firstRowOf(hash, readNum, date, c.probeId) >= 0)
-                continue;
+            if (m_loader.firstRowOf(hash, readNum, date, c.probeId) >= 0)
+                return true;
         }
-        if (!probeListed) {
-            probeListed = true;
-            if (!listedProbes.contains(c.probeId)) {
-                listedProbes.insert(c.probeId);
-                c.probeIds << c.probeId;
-            }
-        }
+        listProbe();
         if (n >= Capacity)
-            return fail(QStringLiteral("more than 10,000 readings"));
+            return m_loader.fail(QStringLiteral("more than 10,000 readings"));
         c.rows.append({std::move(readNum), std::move(value), std::move(date), c.probeId, c.probeType});
-        if (m_keepsRecordDetails) {
-            // The time of day: the field after the date, up to the next comma or the line's end.
-            const qsizetype timeStart = commas[fieldsBeforeValue + 1] + 1;
-            const void *comma = std::memchr(line.data() + timeStart, ',', size_t(line.size() - timeStart));
-            const qsizetype timeEnd = comma ? static_cast<const char *>(comma) - line.data() : line.size();
-            c.readingTimes << fromWindows1252(line.sliced(timeStart, timeEnd - timeStart)).trimmed();
-        }
-        if (!firstBlock)
-            indexRow(hash, n);
+        if (m_loader.m_keepsRecordDetails)
+            c.readingTimes << timeOfDay(commas[fieldsBeforeValue + 1] + 1);
+        if (!m_firstBlock)
+            m_loader.indexRow(hash, n);
+        return true;
     }
 
+    // The block's probe among the probe IDs, in order of first appearance.
+    void listProbe()
+    {
+        if (m_probeListed)
+            return;
+        m_probeListed = true;
+        if (!m_listedProbes.contains(m_contents.probeId)) {
+            m_listedProbes.insert(m_contents.probeId);
+            m_contents.probeIds << m_contents.probeId;
+        }
+    }
+
+    // The time of day of the reading line: the field from `timeStart` up to the next comma or
+    // the line's end.
+    QString timeOfDay(qsizetype timeStart) const
+    {
+        const void *comma = std::memchr(m_line.data() + timeStart, ',', size_t(m_line.size() - timeStart));
+        const qsizetype timeEnd = comma ? static_cast<const char *>(comma) - m_line.data() : m_line.size();
+        return fromWindows1252(m_line.sliced(timeStart, timeEnd - timeStart)).trimmed();
+    }
+
+    inline static const QString CutShort = QStringLiteral("the file ends inside a block header");
+
+    DataFileLoader &m_loader;
+    DataFileContents &m_contents;
+    LineReader m_reader;
+    const Observer &m_observer;
+    const QByteArray m_blockStart = CompanyMarker.left(2).toLatin1();
+    QByteArrayView m_line;
+    QString m_header;
+    qint64 m_progress = 0;
+    QSet<QString> m_listedProbes;
+    bool m_probeListed = false;   // the block's probe ID among probeIds
+    bool m_readingsStarted = false;
+    bool m_firstBlock = true;
+    bool m_extraField = false;    // an E model's extra field before the value
+};
+
+bool DataFileLoader::findCompanyMarker(QIODevice &device)
+{
+    // The company marker must stand on a line of its own.
+    bool markerFound = false;
+    const QByteArray marker = CompanyMarker.toLatin1();
+    LineReader reader(device);
+    QByteArrayView line;
+    while (!markerFound && reader.readLine(line))
+        markerFound = line == marker;
     if (reader.problem() != LineReader::Problem::None)
         return fail(problemText(reader.problem()));
-    if (c.probeIds.isEmpty())
-        return fail(QStringLiteral("no readings"));
+    if (!markerFound)
+        return fail(QStringLiteral("no company marker line"));
+    return true;
+}
+
+bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
+{
+    const qint64 size = device.size();
+    if (!findCompanyMarker(device))
+        return false;
+    if (!device.seek(0))
+        return fail(QStringLiteral("the file could not be read again"));
+
+    // A reading line takes at least a dozen bytes: room for the readings up front saves
+    // growing the table and its index again and again.
+    m_contents.rows.reserve(qMin<qsizetype>(Capacity, size / 12 + 1));
+    if (observer.started)
+        observer.started(size);
+    if (!BlockReader(*this, device, observer).readBlocks())
+        return false;
     if (observer.progress)
         observer.progress(size);
     return true;

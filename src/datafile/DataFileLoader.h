@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "datafile/ReadingRow.h"
 
 #include <QHash>
@@ -14,6 +15,12 @@
 class QIODevice;
 
 namespace zerith {
+
+// Why a file that was read is no corrosion data file (what is wrong is the Failure's detail).
+enum class DataFileProblem {
+    NotADataFile = 1,
+};
+std::error_code make_error_code(DataFileProblem problem);
 
 // What one load of a corrosion data file produced.
 struct DataFileContents
@@ -65,21 +72,18 @@ public:
         std::function<void(const QString &instrumentType, const QString &probeType)> header;
     };
 
-    // Loads the file; false when it cannot be read or is not a valid data file (why is in
-    // failureReason()). On failure contents() holds what was read up to the failure.
-    bool load(const QString &path, const Observer &observer = {});
+    // Loads the file. It fails with the system's cause when the file cannot be read, and with
+    // DataFileProblem::NotADataFile and what is wrong as the detail ("no company marker line")
+    // when it is no valid data file. On failure contents() holds what was read up to it.
+    Result<void> load(const QString &path, const Observer &observer = {});
     // The same over bytes already in memory, and over an open device that can seek.
-    bool loadBytes(const QByteArray &bytes, const Observer &observer = {});
-    bool loadDevice(QIODevice &device, const Observer &observer = {});
+    Result<void> loadBytes(const QByteArray &bytes, const Observer &observer = {});
+    Result<void> loadDevice(QIODevice &device, const Observer &observer = {});
 
     const DataFileContents &contents() const { return m_contents; }
     // The stored readings, taken out of the loader (whose rows are then empty) by a caller
     // that needs them once.
     QVector<ReadingRow> takeRows();
-    const QString &failureReason() const { return m_failure; }
-    // What the system said when the file could not be opened or read; empty for a file that
-    // was read but is no valid data file.
-    std::error_code failureCause() const { return m_failureCause; }
 
     // Whether a fifo or a pipe is read as a data file (by the command line, which may be given
     // one); otherwise only regular files are. The first byte is waited for a few seconds.
@@ -100,9 +104,17 @@ private:
     void reset();
     // Forgets the index of the stored rows (when they are gone, or about to be read anew).
     void forgetIndex();
+    bool loadPath(const QString &path, const Observer &observer);
     bool loadGuarded(QIODevice &device, const Observer &observer);
     bool loadFrom(QIODevice &device, const Observer &observer);
-    bool fail(const QString &reason, std::error_code cause = {});
+    // The first pass: whether the company marker stands on a line of its own.
+    bool findCompanyMarker(QIODevice &device);
+    class BlockReader;
+    // Records why the load failed (what is wrong with the data, or the system's cause); false.
+    bool fail(const QString &reason);
+    bool fail(std::error_code cause);
+    // The outcome of a load that ended with `loaded`, for the file at `path`.
+    Result<void> outcome(bool loaded, const QString &path) const;
     // The first stored row with these fields, or -1; the second form with the hash of the
     // three worked out already.
     int firstRowOf(QStringView readNum, QStringView date, QStringView probeId) const;
@@ -115,8 +127,7 @@ private:
     void indexRows(int rows) const;
 
     DataFileContents m_contents;
-    QString m_failure;
-    std::error_code m_failureCause;
+    Failure m_failure;
     bool m_readsStreams = false;
     bool m_keepsRecordDetails = false;
     // First stored row of each (reading number, date, probe ID): slots by the hash of the
@@ -134,3 +145,8 @@ private:
 };
 
 } // namespace zerith
+
+template<>
+struct std::is_error_code_enum<zerith::DataFileProblem> : std::true_type
+{
+};

@@ -190,19 +190,17 @@ void DataTableWindow::exportTable()
     if (chosen.cancelled())
         return;
 
-    std::optional<FileError> error;
-    if (!chosen.accepted()) {
-        error = FileError{75, QStringLiteral("Path/File access error")};
-    } else {
-        const auto lines = tableExportLines(*m_data);
-        if (const auto *failure = std::get_if<FileError>(&lines))
-            error = *failure;
-        else
-            error = writeTextFile(chosen.path, std::get<QStringList>(lines));
-    }
-    if (error)
-        m_context.services.messageBox->showFailure(exportErrorMessage(*error), QStringLiteral("File Error!"),
-                                                   MessageIcon::Exclamation, fileErrorCause(*error));
+    const Result<void> exported = [&]() -> Result<void> {
+        if (!chosen.accepted())
+            return chosen.failure();
+        const Result<QStringList> lines = tableExportLines(*m_data);
+        if (!lines)
+            return lines.failure();
+        return writeTextFile(chosen.path, *lines);
+    }();
+    if (!exported)
+        m_context.services.messageBox->showFailure(exportErrorMessage(exported.failure()), QStringLiteral("File Error!"),
+                                                   MessageIcon::Exclamation, causeLine(exported.failure()));
 }
 
 void DataTableWindow::print()

@@ -117,7 +117,7 @@ void LoaderWindow::runLoadStep()
     };
 
     DataFileLoader loader;
-    if (!loader.load(m_road.fileName, observer)) {
+    if (const Result<void> loaded = loader.load(m_road.fileName, observer); !loaded) {
         m_context.services.messageBox->show(QStringLiteral("Error in File Handling!"), QStringLiteral("Error"),
                                             MessageIcon::Critical);
         close();

@@ -1,16 +1,42 @@
 #include "datafile/TableReports.h"
 
+#include "base/ProductInfo.h"
 #include "datafile/ProbeDataSet.h"
+#include "platform/FileDialogService.h"
 #include "text/NumberText.h"
 #include "text/PrintZones.h"
-#include "base/ProductInfo.h"
+#include "text/TextEncoding.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace zerith {
 
-std::variant<QStringList, FileError> tableExportLines(const ProbeDataSet &table)
+namespace {
+
+// The number of the export's message for a file that cannot be opened for writing.
+constexpr int PermissionDenied = 70;
+
+class ExportProblemCategory final : public std::error_category
+{
+public:
+    const char *name() const noexcept override { return "zerith-export"; }
+    std::string message(int) const override { return "a reading's date has no two \"/\""; }
+};
+
+} // namespace
+
+std::error_code make_error_code(ExportProblem problem)
+{
+    static const ExportProblemCategory category;
+    return {int(problem), category};
+}
+
+Result<QStringList> tableExportLines(const ProbeDataSet &table)
 {
     QStringList lines;
     lines << QStringLiteral("Probe ID:  ") + table.cell(1, ProbeDataSet::ProbeId);
@@ -26,7 +52,7 @@ std::variant<QStringList, FileError> tableExportLines(const ProbeDataSet &table)
         const qsizetype slash1 = date.indexOf(QLatin1Char('/'));
         const qsizetype slash2 = slash1 < 0 ? -1 : date.indexOf(QLatin1Char('/'), slash1 + 1);
         if (slash2 < 0)
-            return FileError{9, QStringLiteral("Subscript out of range")};
+            return failureOf(ExportProblem::DateWithoutTwoSlashes, QString(), date);
         const qsizetype slash3 = date.indexOf(QLatin1Char('/'), slash2 + 1);
         const QStringView day = QStringView(date).left(slash1);
         const QStringView month = QStringView(date).sliced(slash1 + 1, slash2 - slash1 - 1);
@@ -47,10 +73,35 @@ std::variant<QStringList, FileError> tableExportLines(const ProbeDataSet &table)
     return lines;
 }
 
-QString exportErrorMessage(const FileError &error)
+QString exportErrorMessage(const Failure &failure)
 {
-    QString text = QStringLiteral("Error# %1\r\n%2").arg(error.number).arg(error.description);
-    if (error.number == PermissionDeniedError)
+    struct Numbered
+    {
+        int number;
+        const char16_t *description;
+    };
+    const std::error_code &cause = failure.cause;
+    const auto numbered = [&]() -> Numbered {
+        if (cause == ExportProblem::DateWithoutTwoSlashes)
+            return {9, u"Subscript out of range"};
+        if (cause == files::FileProblem::NoFileName)
+            return {52, u"Bad file name or number"};
+        if (cause == files::FileProblem::UnwritableCharacter)
+            return {93, nullptr};
+        if (cause == files::FileProblem::NotARegularFile || cause == FileDialogProblem::NoFileChosen
+            || cause == std::errc::is_a_directory)
+            return {75, u"Path/File access error"};
+        if (cause == std::errc::no_space_on_device || cause == std::errc::io_error
+            || cause == std::errc::file_too_large || cause == std::error_code(EDQUOT, std::generic_category()))
+            return {57, u"Device I/O error"};
+        if (!QFileInfo(failure.subject).absoluteDir().exists())
+            return {76, u"Path not found"};
+        return {PermissionDenied, u"Permission denied"};
+    }();
+    const QString description = numbered.description ? QString::fromUtf16(numbered.description)
+                                                     : unwritableCharacterMessage(failure.detail);
+    QString text = QStringLiteral("Error# %1\r\n%2").arg(numbered.number).arg(description);
+    if (numbered.number == PermissionDenied)
         text += QStringLiteral(".  The file may be in use by\r\nanother program or may be write-protected.");
     return text;
 }

@@ -6,19 +6,26 @@
 #include <QList>
 #include <QStringList>
 
-#include <variant>
-
 namespace zerith {
 
 class ProbeDataSet;
 
-// The export file of a data table: the probe, the headings and one line per reading with its
-// date turned month first and its STATUS. Fails (error 9) on a date without two "/".
-std::variant<QStringList, FileError> tableExportLines(const ProbeDataSet &table);
+// Why a table cannot be exported, beyond the file's own failures.
+enum class ExportProblem {
+    // A reading's date without two "/", whose day and month cannot be swapped.
+    DateWithoutTwoSlashes = 1,
+};
+std::error_code make_error_code(ExportProblem problem);
 
-// The message for a failed export: "Error# ", the number and its description, with the
-// write-protection hint for a file that cannot be opened for writing.
-QString exportErrorMessage(const FileError &error);
+// The export file of a data table: the probe, the headings and one line per reading with its
+// date turned month first and its STATUS. Fails on a date without two "/".
+Result<QStringList> tableExportLines(const ProbeDataSet &table);
+
+// The message for a failed export, as the data table has always numbered its errors:
+// "Error# ", the number and its description ("Error# 9 / Subscript out of range" for a date
+// that cannot be turned, "Error# 70 / Permission denied" and the write-protection hint for a
+// file that cannot be opened for writing, 57 for a full disk, 76 for a missing folder).
+QString exportErrorMessage(const Failure &failure);
 
 // The printout "CORROSION DATA FILE" of a data table, in grid order.
 QList<PrintedLine> tablePrintLines(const ProbeDataSet &table, const QString &probeId, const QString &probeType);
@@ -28,3 +35,8 @@ QList<PrintedLine> tablePrintLines(const ProbeDataSet &table, const QString &pro
 QString printedValue(const QString &valueText);
 
 } // namespace zerith
+
+template<>
+struct std::is_error_code_enum<zerith::ExportProblem> : std::true_type
+{
+};

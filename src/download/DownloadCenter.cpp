@@ -65,10 +65,8 @@ void DownloadCenter::startCapture()
     // pane (and unsaved, if it was). An open port cannot be given a new number or speed: it
     // stays open as it is and the capture goes on into the emptied text.
     if (!m_port->isOpen()) {
-        const SerialOpenError error = m_port->open(SerialPortNames::devicePath(portNumber), baudRate);
-        if (error != SerialOpenError::None) {
-            m_services.messageBox->show(openErrorMessage(error, m_port->failureCause()), QStringLiteral("ERROR"),
-                                        MessageIcon::Critical);
+        if (const Result<void> opened = m_port->open(SerialPortNames::devicePath(portNumber), baudRate); !opened) {
+            m_services.messageBox->show(openErrorMessage(opened.failure()), QStringLiteral("ERROR"), MessageIcon::Critical);
             m_port->close();
             notifyStatus();
             return;
@@ -137,17 +135,13 @@ QString DownloadCenter::settingsText(qint16 baudRate)
     return QString::number(baudRate) + QStringLiteral(",N,8,1");
 }
 
-QString DownloadCenter::openErrorMessage(SerialOpenError error, const QString &cause)
+QString DownloadCenter::openErrorMessage(const Failure &failure)
 {
-    QString message;
-    switch (error) {
-    case SerialOpenError::NoSuchPort: message = QStringLiteral("68:  INVALID COM PORT"); break;
-    case SerialOpenError::CannotOpen: message = QStringLiteral("8002:  INVALID COM PORT"); break;
-    case SerialOpenError::None: return {};
-    }
+    QString message = failure.cause == SerialOpenError::NoSuchPort ? QStringLiteral("68:  INVALID COM PORT")
+                                                                   : QStringLiteral("8002:  INVALID COM PORT");
     // The cause in plain words, when it is known, as a paragraph of its own.
-    if (!cause.isEmpty())
-        message += QStringLiteral("\r\n\r\n") + cause;
+    if (!failure.detail.isEmpty())
+        message += QStringLiteral("\r\n\r\n") + failure.detail;
     return message;
 }
 
@@ -166,12 +160,12 @@ QString DownloadCenter::saveCapture()
     const FileDialogResult chosen = m_services.fileDialogs->saveFile(dataFileSaveOptions());
     if (chosen.cancelled())
         return {};
-    const std::optional<FileError> failed
-        = chosen.accepted() ? writeFileBytes(chosen.path, m_capture.fileBytes()) : FileError{};
-    if (failed) {
+    const Result<void> written
+        = chosen.accepted() ? writeFileBytes(chosen.path, m_capture.fileBytes()) : chosen.failure();
+    if (!written) {
         m_services.messageBox->showFailure(QStringLiteral("An error occurred while saving the file!"),
                                            QStringLiteral("File Error!"), MessageIcon::Exclamation,
-                                           fileErrorCause(*failed));
+                                           causeLine(written.failure()));
         return {};
     }
     dataSaved = true;
@@ -217,9 +211,9 @@ void DownloadCenter::chartData()
             return;
         chartFile = saved;
     } else {
-        if (const std::optional<FileError> failed = writeFileBytes(TempFileName, m_capture.fileBytes())) {
+        if (const Result<void> written = writeFileBytes(TempFileName, m_capture.fileBytes()); !written) {
             m_services.messageBox->showFailure(QStringLiteral("Invalid Data Format"), QStringLiteral("File Error"),
-                                               MessageIcon::Critical, fileErrorCause(*failed));
+                                               MessageIcon::Critical, causeLine(written.failure()));
             return;
         }
         chartFile = TempFileName;

@@ -57,9 +57,9 @@ public:
     QString settingsPanelText() const;
     // "9600,N,8,1"
     static QString settingsText(qint16 baudRate);
-    // "68:  INVALID COM PORT" / "8002:  INVALID COM PORT" (empty for no error), and the cause
+    // "68:  INVALID COM PORT" for a port that does not exist, else "8002:  INVALID COM PORT"; the cause
     // in plain words as a second paragraph when it is known.
-    static QString openErrorMessage(SerialOpenError error, const QString &cause = {});
+    static QString openErrorMessage(const Failure &failure);
 
     // Save: refuses an empty capture, otherwise saveCapture.
     void save();

@@ -676,9 +676,4 @@ std::error_code readSmallFile(const QString &path, qint64 maxBytes, QByteArray &
     return {};
 }
 
-QString causeText(const std::error_code &error)
-{
-    return describeCause(error);
-}
-
 } // namespace zerith::durable

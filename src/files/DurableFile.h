@@ -66,7 +66,4 @@ qint64 readStream(int fd, char *buffer, qint64 size, bool first, std::chrono::mi
 // How long a reader of a fifo waits for its first byte before it gives up.
 inline constexpr std::chrono::seconds StreamFirstByteWait{5};
 
-// The cause as a sentence's end for a message: "no such file or folder", "the disk is full".
-QString causeText(const std::error_code &error);
-
 } // namespace zerith::durable

@@ -5,61 +5,28 @@
 #include "files/DurableFile.h"
 #include "files/TrustedPath.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
 
 namespace zerith {
 
 namespace {
 
-FileError openError(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.fileName().isEmpty())
-        return {52, QStringLiteral("Bad file name or number")};
-    if (!info.absoluteDir().exists())
-        return {76, QStringLiteral("Path not found")};
-    return {PermissionDeniedError, QStringLiteral("Permission denied")};
-}
-
-FileError writeError()
-{
-    return {57, QStringLiteral("Device I/O error")};
-}
-
-FileError folderError()
-{
-    return {75, QStringLiteral("Path/File access error")};
-}
-
-// The file error for what the system said when a file could not be written.
-FileError systemError(const QString &path, const std::error_code &error)
-{
-    FileError found;
-    if (error == files::FileProblem::NotARegularFile || error == std::errc::is_a_directory)
-        found = folderError();
-    else if (error.category() == std::generic_category()
-             && (error.value() == ENOSPC || error.value() == EDQUOT || error.value() == EIO || error.value() == EFBIG))
-        found = writeError();
-    else
-        found = openError(path);
-    found.cause = error;
-    return found;
-}
-
-std::optional<FileError> failure(const QString &path, const std::error_code &error)
+Result<void> outcome(const QString &path, const std::error_code &error)
 {
     if (!error)
-        return std::nullopt;
-    return systemError(path, error);
+        return {};
+    return failureOf(error, path);
 }
 
-FileError unwritableError(const QStringList &lines)
+Failure unwritableFailure(const QStringList &lines, const QString &path)
 {
-    return {UnwritableCharacterError, unwritableCharacterMessage(firstUnwritableCharacter(lines).value_or(QString()))};
+    return failureOf(files::FileProblem::UnwritableCharacter, path,
+                     firstUnwritableCharacter(lines).value_or(QString()));
+}
+
+bool namesNoFile(const QString &path)
+{
+    return QFileInfo(path).fileName().isEmpty();
 }
 
 } // namespace
@@ -95,52 +62,45 @@ bool checkWritable(const QStringList &lines, MessageBoxService &messages)
     return false;
 }
 
-std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &bytes)
+Result<void> writeFileBytes(const QString &path, const QByteArray &bytes)
 {
-    if (QFileInfo(path).fileName().isEmpty())
-        return openError(path);
-    return failure(path, durable::writeWhole(path, bytes));
+    if (namesNoFile(path))
+        return failureOf(files::FileProblem::NoFileName, path);
+    return outcome(path, durable::writeWhole(path, bytes));
 }
 
-std::optional<FileError> checkFileWritable(const QString &path)
+Result<void> checkFileWritable(const QString &path)
 {
-    if (QFileInfo(path).fileName().isEmpty())
-        return openError(path);
-    return failure(path, durable::checkCanWrite(path));
+    if (namesNoFile(path))
+        return failureOf(files::FileProblem::NoFileName, path);
+    return outcome(path, durable::checkCanWrite(path));
 }
 
-std::optional<FileError> writeTextFile(const QString &path, const QStringList &lines)
+Result<void> writeTextFile(const QString &path, const QStringList &lines)
 {
     const std::optional<QByteArray> bytes = crlfLines(lines);
     if (!bytes)
-        return unwritableError(lines);
+        return unwritableFailure(lines, path);
     return writeFileBytes(path, *bytes);
 }
 
-std::optional<FileError> appendTextFile(const QString &path, const QStringList &lines, const QStringList &titleLines)
+Result<void> appendTextFile(const QString &path, const QStringList &lines, const QStringList &titleLines)
 {
     const std::optional<QByteArray> record = crlfLines(lines);
     const std::optional<QByteArray> title = crlfLines(titleLines);
     if (!record || !title)
-        return unwritableError(titleLines + lines);
-    if (QFileInfo(path).fileName().isEmpty())
-        return openError(path);
-    return failure(path, durable::appendWhole(path, *title, *record));
+        return unwritableFailure(titleLines + lines, path);
+    if (namesNoFile(path))
+        return failureOf(files::FileProblem::NoFileName, path);
+    return outcome(path, durable::appendWhole(path, *title, *record));
 }
 
-std::optional<QByteArray> readSmallFile(const QString &path, qint64 maxBytes)
+Result<QByteArray> readSmallFile(const QString &path, qint64 maxBytes)
 {
     QByteArray bytes;
-    if (durable::readSmallFile(path, maxBytes, bytes))
-        return std::nullopt;
+    if (const std::error_code error = durable::readSmallFile(path, maxBytes, bytes))
+        return failureOf(error, path);
     return bytes;
-}
-
-QString fileErrorCause(const FileError &error)
-{
-    if (!error.cause)
-        return {};
-    return QStringLiteral("Cause: ") + durable::causeText(error.cause) + u'.';
 }
 
 } // namespace zerith

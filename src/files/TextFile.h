@@ -1,54 +1,39 @@
 #pragma once
 
+#include "base/Result.h"
+#include "files/FileProblem.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <system_error>
 
 namespace zerith {
 
 class MessageBoxService;
 
-// Why a file could not be written, as the program reports it: a number and a description
-// (70 "Permission denied" for a file or folder that cannot be written).
-struct FileError
-{
-    int number = 0;
-    QString description;
-    // What the system said, for the command line and the details of a message.
-    std::error_code cause = {};
-};
-
-inline constexpr int PermissionDeniedError = 70;
-inline constexpr int UnwritableCharacterError = 93;
-
 // Writes the lines, each ended by CR LF, as the whole content of the file. A failed write
 // leaves an existing file as it was; its owner, group, mode, ACL and links are kept. A link
 // is followed (the file it names is replaced and the link kept) unless another user planted
-// it in a shared folder; a device or a fifo is written directly, never replaced. Text is written in Windows-1252; lines with a character
-// it cannot hold are refused before anything is written.
-std::optional<FileError> writeTextFile(const QString &path, const QStringList &lines);
+// it in a shared folder; a device or a fifo is written directly, never replaced. Text is
+// written in Windows-1252; lines with a character it cannot hold are refused before anything
+// is written (FileProblem::UnwritableCharacter, the character as the detail).
+Result<void> writeTextFile(const QString &path, const QStringList &lines);
 // The same with the bytes given as they are.
-std::optional<FileError> writeFileBytes(const QString &path, const QByteArray &bytes);
+Result<void> writeFileBytes(const QString &path, const QByteArray &bytes);
 // Why writeFileBytes could not write the path now, found without touching it (for a long
 // task that ends in a write: fail before the work, not after it).
-std::optional<FileError> checkFileWritable(const QString &path);
+Result<void> checkFileWritable(const QString &path);
 
 // Adds the lines, each ended by CR LF, after the existing content as one whole (creating the
 // file when it does not exist): after a kill, a full disk or another program appending at the
 // same time, the file holds all of them or none, and the lines already in it are never
 // touched. The title lines go first when the file is new or empty. See DurableFile.cpp.
-std::optional<FileError> appendTextFile(const QString &path, const QStringList &lines,
-                                        const QStringList &titleLines = {});
+Result<void> appendTextFile(const QString &path, const QStringList &lines, const QStringList &titleLines = {});
 
-// The content of a small file read whole: nothing when it cannot be read, is larger than
-// `maxBytes`, or is not a regular file (a fifo or a device is never read from).
-std::optional<QByteArray> readSmallFile(const QString &path, qint64 maxBytes);
-
-// The system's cause of a file error as a line for the command line and a message's details
-// ("Cause: the disk is full."); empty when there is none.
-QString fileErrorCause(const FileError &error);
+// The content of a small file read whole; a failure when it cannot be read, is larger than
+// `maxBytes` (EFBIG), or is not a regular file (a fifo or a device is never read from).
+Result<QByteArray> readSmallFile(const QString &path, qint64 maxBytes);
 
 // The message for a file that could not be written: the path, and the advice to check that
 // it is not write protected or in use.

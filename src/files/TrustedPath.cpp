@@ -18,25 +18,6 @@ namespace zerith::files {
 
 namespace {
 
-class FileProblemCategory final : public std::error_category
-{
-public:
-    const char *name() const noexcept override { return "zerith-file"; }
-    std::string message(int value) const override
-    {
-        switch (FileProblem(value)) {
-        case FileProblem::LinkFromAnotherUser:
-            return "it is a link that another user made in a folder everyone may write; such a link is not "
-                   "followed";
-        case FileProblem::NotARegularFile:
-            return "it is not a file (a fifo, a device or a socket)";
-        case FileProblem::NothingArrived:
-            return "nothing arrived from it (a fifo or a pipe that no program writes)";
-        }
-        return "unknown problem";
-    }
-};
-
 // A temporary file's name: a dot, the target's name (cut to fit), this marker and six
 // random letters or digits.
 constexpr char TemporaryMarker[] = ".zerith-";
@@ -119,17 +100,6 @@ bool onlyDotsLeft(const std::deque<std::string> &pending)
 }
 
 } // namespace
-
-const std::error_category &fileProblemCategory()
-{
-    static const FileProblemCategory category;
-    return category;
-}
-
-std::error_code make_error_code(FileProblem problem)
-{
-    return {int(problem), fileProblemCategory()};
-}
 
 std::string folderOf(const std::string &path)
 {

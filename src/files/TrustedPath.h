@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/FileProblem.h"
+
 #include <string>
 #include <system_error>
 
@@ -10,29 +12,6 @@
 // the file the link names, not over the link), so it must refuse what the kernel refuses.
 // The rule is applied whatever fs.protected_symlinks says: a planted link is the same
 // danger on a machine where the protection is off.
-namespace zerith::files {
-
-// What errno has no number for.
-enum class FileProblem {
-    // A link in a sticky folder that everyone may write, made by another user than the one
-    // running the program and the folder's owner.
-    LinkFromAnotherUser = 1,
-    // A fifo, a device or a socket where a file is to be read.
-    NotARegularFile,
-    // A fifo or a pipe from which nothing arrived within the time a reader waits.
-    NothingArrived,
-};
-
-const std::error_category &fileProblemCategory();
-std::error_code make_error_code(FileProblem problem);
-
-} // namespace zerith::files
-
-template<>
-struct std::is_error_code_enum<zerith::files::FileProblem> : std::true_type
-{
-};
-
 namespace zerith::files {
 
 // A path followed through every link in it, each checked by the rule above.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 namespace zerith {
@@ -25,6 +27,30 @@ struct FileDialogOptions
     QString initialDir;    // empty: the working folder
 };
 
+// A save or open dialog that failed to give a file (as a Failure's cause).
+enum class FileDialogProblem { NoFileChosen = 1 };
+
+inline std::error_code make_error_code(FileDialogProblem problem)
+{
+    class Category final : public std::error_category
+    {
+    public:
+        const char *name() const noexcept override { return "zerith-file-dialog"; }
+        std::string message(int) const override { return "the file dialog failed to give a file"; }
+    };
+    static const Category category;
+    return {int(problem), category};
+}
+
+} // namespace zerith
+
+template<>
+struct std::is_error_code_enum<zerith::FileDialogProblem> : std::true_type
+{
+};
+
+namespace zerith {
+
 struct FileDialogResult
 {
     enum class Status { Accepted, Cancelled, Failed };
@@ -35,6 +61,8 @@ struct FileDialogResult
 
     bool accepted() const { return status == Status::Accepted; }
     bool cancelled() const { return status == Status::Cancelled; }
+    // A dialog that failed, as the failure of the task it was to give a file to.
+    Failure failure() const { return failureOf(FileDialogProblem::NoFileChosen, path, error); }
 };
 
 // The save dialog of a data file (the data table's export, a capture): comma-separated, text

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,8 +12,24 @@
 namespace zerith {
 
 // Why a serial port could not be opened: the device does not exist, or it exists but cannot
-// be opened (busy, no permission, not a serial device, ...).
+// be opened (busy, no permission, not a serial device, ...). As an error code None is no error.
 enum class SerialOpenError { None, NoSuchPort, CannotOpen };
+
+inline std::error_code make_error_code(SerialOpenError error)
+{
+    class Category final : public std::error_category
+    {
+    public:
+        const char *name() const noexcept override { return "zerith-serial"; }
+        std::string message(int value) const override
+        {
+            return SerialOpenError(value) == SerialOpenError::NoSuchPort ? "there is no such port"
+                                                                         : "the port cannot be opened";
+        }
+    };
+    static const Category category;
+    return {int(error), category};
+}
 
 // What the system knows of a serial device.
 struct SerialDeviceInfo
@@ -42,11 +60,11 @@ public:
 
     virtual ~SerialPort() = default;
 
-    virtual SerialOpenError open(const QString &device, int baudRate) = 0;
+    // Opens the device. A failure's cause is a SerialOpenError, its detail why in plain words
+    // for the user ("There is no device /dev/ttyUSB9 on this computer."; empty when not known).
+    virtual Result<void> open(const QString &device, int baudRate) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
-    // Why the last open failed, in plain words for the user (empty when not known).
-    const QString &failureCause() const { return m_failureCause; }
 
     void setReceiveHandler(ReceiveHandler handler) { m_receive = std::move(handler); }
     void setClosedHandler(ClosedHandler handler) { m_closed = std::move(handler); }
@@ -62,10 +80,8 @@ protected:
         if (m_closed)
             m_closed();
     }
-    void setFailureCause(QString cause) { m_failureCause = std::move(cause); }
 
 private:
-    QString m_failureCause;
     ReceiveHandler m_receive;
     ClosedHandler m_closed;
 };
@@ -84,3 +100,8 @@ public:
 };
 
 } // namespace zerith
+
+template<>
+struct std::is_error_code_enum<zerith::SerialOpenError> : std::true_type
+{
+};

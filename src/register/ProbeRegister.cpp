@@ -33,7 +33,6 @@ public:
         case RegisterProblem::NoSuchReading: return "no such reading";
         case RegisterProblem::AlreadyExcluded: return "the reading is excluded already";
         case RegisterProblem::NotExcluded: return "the reading is not excluded";
-        case RegisterProblem::NotADataFile: return "the file is not a corrosion data file";
         case RegisterProblem::MissingReason: return "a reason is needed";
         }
         return "unknown register problem";

@@ -22,7 +22,6 @@ enum class RegisterProblem {
     NoSuchReading,
     AlreadyExcluded,
     NotExcluded,
-    NotADataFile,      // a file to import that the program cannot read as a data file
     MissingReason,     // an edit that must say why, without a reason
 };
 

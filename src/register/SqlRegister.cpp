@@ -266,8 +266,8 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
         return failureOf(error, path);
     DataFileLoader loader;
     loader.setKeepsRecordDetails(true);
-    if (!loader.loadBytes(bytes))
-        return failureOf(RegisterProblem::NotADataFile, path, loader.failureReason());
+    if (const Result<void> loaded = loader.loadBytes(bytes); !loaded)
+        return failureOf(loaded.failure().cause, path, loaded.failure().detail);
     const DataFileContents &contents = loader.contents();
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 

@@ -51,7 +51,8 @@ QStringList readings(int count, const QString &value = QStringLiteral("0.1"), in
 DataFileLoader loaded(const QByteArray &bytes)
 {
     DataFileLoader loader;
-    EXPECT_TRUE(loader.loadBytes(bytes)) << loader.failureReason().toStdString();
+    const Result<void> done = loader.loadBytes(bytes);
+    EXPECT_TRUE(done) << (done ? std::string() : done.failure().causeText().toStdString());
     return loader;
 }
 
@@ -74,8 +75,8 @@ TEST(DataFileLoader, ReadsWindows1252AndExportsTheSameBytes)
     ProbeDataSet table;
     table.fill(loader.contents().rows, int(loader.contents().rows.size()), id, QStringLiteral("CORR RATE (mpy)"));
     const auto lines = tableExportLines(table);
-    ASSERT_TRUE(std::holds_alternative<QStringList>(lines));
-    const std::optional<QByteArray> exported = crlfLines(std::get<QStringList>(lines));
+    ASSERT_TRUE(lines);
+    const std::optional<QByteArray> exported = crlfLines(*lines);
     ASSERT_TRUE(exported);
     EXPECT_TRUE(exported->startsWith("Probe ID:  T\x80-\x9d\xe9\r\n"));
 }
@@ -230,8 +231,10 @@ TEST(DataFileLoader, RefusesFilesThatAreNotCorrosionDataFiles)
     };
     for (const auto &c : cases) {
         DataFileLoader loader;
-        EXPECT_FALSE(loader.loadBytes(c.bytes)) << c.what;
-        EXPECT_FALSE(loader.failureReason().isEmpty()) << c.what;
+        const Result<void> done = loader.loadBytes(c.bytes);
+        ASSERT_FALSE(done) << c.what;
+        EXPECT_EQ(done.failure().cause, DataFileProblem::NotADataFile) << c.what;
+        EXPECT_FALSE(done.failure().detail.isEmpty()) << c.what;
     }
 }
 
@@ -291,8 +294,9 @@ TEST(DataFileLoader, RefusesEndlessOrHugeInputWithBoundedMemory)
     }
     for (const QString &path : {huge, oneLine, QStringLiteral("/dev/zero")}) {
         DataFileLoader loader;
-        EXPECT_FALSE(loader.load(path)) << path.toStdString();
-        EXPECT_FALSE(loader.failureReason().isEmpty());
+        const Result<void> done = loader.load(path);
+        ASSERT_FALSE(done) << path.toStdString();
+        EXPECT_FALSE(done.failure().causeText().isEmpty());
     }
 
     // A line just longer than any data file line is refused; one at the limit is read.
@@ -301,17 +305,20 @@ TEST(DataFileLoader, RefusesEndlessOrHugeInputWithBoundedMemory)
     EXPECT_FALSE(loader.loadBytes(dataFile(block + QStringList{QString(DataFileLoader::MaxLineLength + 1, u'9')})));
     // The same after readings that fill more than the first chunk read (so that the line
     // before has been read into memory used again): refused, nothing read twice.
-    EXPECT_FALSE(loader.loadBytes(dataFile(header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"))
-                                           + readings(4000) + QStringList{QString(DataFileLoader::MaxLineLength + 1, u'9')})));
-    EXPECT_EQ(loader.failureReason(), QStringLiteral("a line is longer than any line of a data file"));
+    const Result<void> longLine
+        = loader.loadBytes(dataFile(header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"))
+                                    + readings(4000) + QStringList{QString(DataFileLoader::MaxLineLength + 1, u'9')}));
+    ASSERT_FALSE(longLine);
+    EXPECT_EQ(longLine.failure().detail, QStringLiteral("a line is longer than any line of a data file"));
     EXPECT_LE(loader.contents().rows.size(), 4000);
     const QString longest = QStringLiteral("2,0.1,2/01/00,") + QString(DataFileLoader::MaxLineLength - 14, u'x');
     EXPECT_EQ(loaded(dataFile(block + QStringList{longest})).contents().rows.size(), 2);
 
     // Running out of memory while reading is a failed load, not the end of the program.
     ExhaustedDevice exhausted(dataFile(block));
-    EXPECT_FALSE(loader.loadDevice(exhausted));
-    EXPECT_EQ(loader.failureReason(), QStringLiteral("out of memory"));
+    const Result<void> exhaustedLoad = loader.loadDevice(exhausted);
+    ASSERT_FALSE(exhaustedLoad);
+    EXPECT_EQ(exhaustedLoad.failure().causeText(), QStringLiteral("out of memory"));
     EXPECT_TRUE(loader.contents().rows.isEmpty());
 }
 
@@ -340,7 +347,7 @@ TEST(DataFileLoader, ReadsAPipeWhenAskedAsItReadsAFile)
         });
         DataFileLoader loader;
         loader.setReadsStreams(true);
-        const bool loadedOk = loader.load(pipe);
+        const bool loadedOk = loader.load(pipe).ok();
         writer.join();
         return std::make_pair(loadedOk, loader.contents());
     };
@@ -366,13 +373,15 @@ TEST(DataFileLoader, AFifoWithoutAWriterIsRefusedOrGivenUpOn)
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     DataFileLoader windows;
-    EXPECT_FALSE(windows.load(fifo));
-    EXPECT_EQ(windows.failureCause(), files::FileProblem::NotARegularFile);
+    const Result<void> byWindows = windows.load(fifo);
+    ASSERT_FALSE(byWindows);
+    EXPECT_EQ(byWindows.failure().cause, files::FileProblem::NotARegularFile);
 
     DataFileLoader commandLine;
     commandLine.setReadsStreams(true);
-    EXPECT_FALSE(commandLine.load(fifo));
-    EXPECT_EQ(commandLine.failureCause(), files::FileProblem::NothingArrived);
+    const Result<void> byCommandLine = commandLine.load(fifo);
+    ASSERT_FALSE(byCommandLine);
+    EXPECT_EQ(byCommandLine.failure().cause, files::FileProblem::NothingArrived);
 }
 
 TEST(DataFileLoader, ReportsFilesThatCannotBeRead)
@@ -380,10 +389,13 @@ TEST(DataFileLoader, ReportsFilesThatCannotBeRead)
     QTemporaryDir dir;
     DataFileLoader loader;
     EXPECT_FALSE(loader.load(QString()));
-    EXPECT_FALSE(loader.load(dir.filePath(QStringLiteral("missing.txt"))));
-    EXPECT_EQ(loader.failureCause(), std::errc::no_such_file_or_directory);
-    EXPECT_FALSE(loader.load(dir.path())); // a folder
-    EXPECT_EQ(loader.failureCause(), std::errc::is_a_directory);
+    const Result<void> missing = loader.load(dir.filePath(QStringLiteral("missing.txt")));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.failure().cause, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(missing.failure().subject, dir.filePath(QStringLiteral("missing.txt")));
+    const Result<void> folder = loader.load(dir.path());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.failure().cause, std::errc::is_a_directory);
 }
 
 TEST(DataFileLoader, ReportsProgressUpToTheFileLength)
@@ -430,12 +442,12 @@ TEST(DataFileLoader, SurvivesRandomlyMutatedFiles)
             }
         }
         DataFileLoader loader;
-        if (loader.loadBytes(bytes)) {
+        if (const Result<void> done = loader.loadBytes(bytes)) {
             ++loadedCount;
             EXPECT_FALSE(loader.contents().probeIds.isEmpty());
             EXPECT_LE(loader.contents().rows.size(), DataFileLoader::Capacity);
         } else {
-            EXPECT_FALSE(loader.failureReason().isEmpty());
+            EXPECT_FALSE(done.failure().causeText().isEmpty());
         }
     }
     EXPECT_GT(loadedCount, 0);

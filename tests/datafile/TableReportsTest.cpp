@@ -1,8 +1,11 @@
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
+#include "platform/FileDialogService.h"
 #include "text/PrintZones.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace zerith;
 
@@ -24,8 +27,8 @@ TEST(TableExport, WritesTheProbeHeadingsAndMonthFirstDates)
     tableOf(set, {{"1", "0.12", "25/03/00"}, {"2", "0.15", "25/04/00"}}, QStringLiteral("METAL LOSS (mils)"));
     set.toggleExclusion(2, 2);
     const auto lines = tableExportLines(set);
-    ASSERT_TRUE(std::holds_alternative<QStringList>(lines));
-    EXPECT_EQ(std::get<QStringList>(lines),
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines,
               (QStringList{"Probe ID:  TANK-01", "Probe Type:  Metal Loss", "",
                            "READING #,METAL LOSS (mils),DATE (mm/dd/yy),STATUS", "1,0.12,03/25/00,",
                            "2,0.15,04/25/00,Excluded"}));
@@ -37,7 +40,7 @@ TEST(TableExport, AnAllExcludedTableEndsEveryLineWithExcluded)
     ProbeDataSet set;
     tableOf(set, {{"1", "1", "1/2/00"}, {"2", "2", "2/2/00"}, {"3", "3", "3/2/00/extra"}}, QString());
     set.toggleExclusion(1, 3);
-    const QStringList lines = std::get<QStringList>(tableExportLines(set));
+    const QStringList lines = tableExportLines(set).value();
     ASSERT_EQ(lines.size(), 7);
     for (int i = 4; i < 7; ++i)
         EXPECT_TRUE(lines[i].endsWith(QLatin1String(",Excluded"))) << lines[i].toStdString();
@@ -48,13 +51,35 @@ TEST(TableExport, ADateWithoutTwoSlashesCannotBeSwapped)
 {
     ProbeDataSet set;
     tableOf(set, {{"1", "1", "1/2/00"}, {"2", "2", "2-2-00"}}, QString());
-    const auto lines = tableExportLines(set);
-    ASSERT_TRUE(std::holds_alternative<FileError>(lines));
-    const FileError error = std::get<FileError>(lines);
-    EXPECT_EQ(exportErrorMessage(error), QStringLiteral("Error# 9\r\nSubscript out of range"));
-    EXPECT_EQ(exportErrorMessage({70, QStringLiteral("Permission denied")}),
-              QStringLiteral("Error# 70\r\nPermission denied.  The file may be in use by\r\n"
-                             "another program or may be write-protected."));
+    const Result<QStringList> lines = tableExportLines(set);
+    ASSERT_FALSE(lines);
+    EXPECT_EQ(exportErrorMessage(lines.failure()), QStringLiteral("Error# 9\r\nSubscript out of range"));
+}
+
+// The export's numbered messages, made from the cause of a failed write.
+TEST(TableExport, NumbersTheFileFailuresAsTheTableAlwaysHas)
+{
+    const QString inTmp = QStringLiteral("/tmp/export.csv");
+    const struct
+    {
+        Failure failure;
+        QString message;
+    } cases[] = {
+        {systemFailure(EACCES, inTmp),
+         QStringLiteral("Error# 70\r\nPermission denied.  The file may be in use by\r\n"
+                        "another program or may be write-protected.")},
+        {systemFailure(ENOENT, QStringLiteral("/no/such/folder/export.csv")), QStringLiteral("Error# 76\r\nPath not found")},
+        {systemFailure(ENOSPC, inTmp), QStringLiteral("Error# 57\r\nDevice I/O error")},
+        {systemFailure(EISDIR, QStringLiteral("/tmp")), QStringLiteral("Error# 75\r\nPath/File access error")},
+        {failureOf(files::FileProblem::NoFileName, QStringLiteral("/tmp/")), QStringLiteral("Error# 52\r\nBad file name or number")},
+        {FileDialogResult{FileDialogResult::Status::Failed, {}, QStringLiteral("no dialog")}.failure(),
+         QStringLiteral("Error# 75\r\nPath/File access error")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(exportErrorMessage(c.failure), c.message) << c.message.toStdString();
+    const QString unwritable = exportErrorMessage(failureOf(files::FileProblem::UnwritableCharacter, inTmp, QStringLiteral("\u2713")));
+    EXPECT_TRUE(unwritable.startsWith(QLatin1String("Error# 93\r\n"))) << unwritable.toStdString();
+    EXPECT_TRUE(unwritable.contains(QLatin1String("U+2713"))) << unwritable.toStdString();
 }
 
 TEST(TablePrint, PlacesItemsInFourteenCharacterZones)

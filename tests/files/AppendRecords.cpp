@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     bool failed = false;
     for (long n = 1; count == 0 || n <= count; ++n) {
         const QString record = tag + u'-' + QString::number(n) + u',' + filler;
-        if (zerith::appendTextFile(file, {record}, title))
+        if (!zerith::appendTextFile(file, {record}, title))
             failed = true;
     }
     return failed ? 1 : 0;

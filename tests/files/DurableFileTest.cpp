@@ -134,7 +134,7 @@ TEST(DurableAppend, AProgramKilledWhileAppendingLeavesEveryRecordWholeOrAbsent)
     // The next append goes on from there as usual.
     QSet<QByteArray> before;
     EXPECT_TRUE(problemsIn(readAll(database), RecordSize, before).isEmpty());
-    ASSERT_FALSE(appendTextFile(database, {QStringLiteral("Z-1,") + QString(RecordSize, u'Z')},
+    ASSERT_TRUE(appendTextFile(database, {QStringLiteral("Z-1,") + QString(RecordSize, u'Z')},
                                 {QStringLiteral("Title One"), QStringLiteral("Title Two")}));
     QSet<QByteArray> after;
     EXPECT_TRUE(problemsIn(readAll(database), RecordSize, after).isEmpty());
@@ -197,11 +197,11 @@ TEST(DurableAppend, ATitleIsWrittenWhenTheFileIsEmptyAndACutLineIsEnded)
     const QString database = dir.filePath(QStringLiteral("db.csv"));
     // A file left empty (a first append killed before it wrote) still gets its title.
     writeAll(database, QByteArray());
-    ASSERT_FALSE(appendTextFile(database, {QStringLiteral("1")}, {QStringLiteral("Title")}));
+    ASSERT_TRUE(appendTextFile(database, {QStringLiteral("1")}, {QStringLiteral("Title")}));
     EXPECT_EQ(readAll(database), "Title\r\n1\r\n");
     // A last line without its line break (cut by another program) stays a line of its own.
     writeAll(database, "Title\r\n1,cut sh");
-    ASSERT_FALSE(appendTextFile(database, {QStringLiteral("2")}, {QStringLiteral("Title")}));
+    ASSERT_TRUE(appendTextFile(database, {QStringLiteral("2")}, {QStringLiteral("Title")}));
     EXPECT_EQ(readAll(database), "Title\r\n1,cut sh\r\n2\r\n");
 }
 
@@ -213,7 +213,7 @@ TEST(DurableAppend, ALinkedDatabaseIsAppendedToThroughTheLink)
     writeAll(real, "Title\r\n1\r\n");
     ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     ASSERT_TRUE(QFile::link(QStringLiteral("real.csv"), link));
-    ASSERT_FALSE(appendTextFile(link, {QStringLiteral("2")}, {QStringLiteral("Title")}));
+    ASSERT_TRUE(appendTextFile(link, {QStringLiteral("2")}, {QStringLiteral("Title")}));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readAll(real), "Title\r\n1\r\n2\r\n");
     // The file keeps its permissions.
@@ -253,14 +253,14 @@ TEST(DurableWrite, DevicesAndFifosAreWrittenDirectlyAndNeverReplaced)
         struct stat state;
         return ::lstat(QFile::encodeName(path).constData(), &state) == 0 && S_ISCHR(state.st_mode);
     };
-    EXPECT_FALSE(writeFileBytes(device, "dump\r\n"));
-    EXPECT_FALSE(appendTextFile(device, {QStringLiteral("1")}, {QStringLiteral("Title")}));
+    EXPECT_TRUE(writeFileBytes(device, "dump\r\n"));
+    EXPECT_TRUE(appendTextFile(device, {QStringLiteral("1")}, {QStringLiteral("Title")}));
     EXPECT_TRUE(isDevice(device));
     // A link to a device, as a Settings.ini pointed at the null device.
     const QString deviceLink = dir.filePath(QStringLiteral("Settings.ini"));
     ASSERT_TRUE(QFile::link(device, deviceLink));
-    EXPECT_FALSE(writeTextFile(deviceLink, {QStringLiteral("Density       :1")}));
-    EXPECT_FALSE(appendTextFile(deviceLink, {QStringLiteral("1")}, {QStringLiteral("Title")}));
+    EXPECT_TRUE(writeTextFile(deviceLink, {QStringLiteral("Density       :1")}));
+    EXPECT_TRUE(appendTextFile(deviceLink, {QStringLiteral("1")}, {QStringLiteral("Title")}));
     EXPECT_EQ(QFileInfo(deviceLink).symLinkTarget(), device);
     EXPECT_TRUE(isDevice(device));
 
@@ -269,20 +269,20 @@ TEST(DurableWrite, DevicesAndFifosAreWrittenDirectlyAndNeverReplaced)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     std::future<QByteArray> received = readFifo(fifo);
     // (The reader opens the fifo when its thread gets to it: the write waits for that.)
-    std::optional<FileError> written;
+    bool written = false;
     QDeadlineTimer deadline(10000);
     do {
-        written = writeFileBytes(fifo, "dump\r\n");
-    } while (written && !deadline.hasExpired() && (::usleep(1000), true));
-    EXPECT_FALSE(written);
+        written = writeFileBytes(fifo, "dump\r\n").ok();
+    } while (!written && !deadline.hasExpired() && (::usleep(1000), true));
+    EXPECT_TRUE(written);
     ASSERT_EQ(received.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(received.get(), "dump\r\n");
     EXPECT_TRUE(isFifo(fifo));
 
     // Nobody reading: an error at once, not a wait without end. (Beforehand it counts as
     // writable: its reader may come by the time the work is done.)
-    EXPECT_TRUE(writeFileBytes(fifo, "dump\r\n"));
-    EXPECT_FALSE(checkFileWritable(fifo));
+    EXPECT_FALSE(writeFileBytes(fifo, "dump\r\n"));
+    EXPECT_TRUE(checkFileWritable(fifo));
     EXPECT_TRUE(isFifo(fifo));
 }
 
@@ -293,7 +293,7 @@ TEST(DurableWrite, ALinkToAFileIsKeptAndTheFileItNamesReplaced)
     const QString link = dir.filePath(QStringLiteral("out.txt"));
     writeAll(real, "old\r\n");
     ASSERT_TRUE(QFile::link(real, link));
-    EXPECT_FALSE(writeFileBytes(link, "new\r\n"));
+    EXPECT_TRUE(writeFileBytes(link, "new\r\n"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readAll(real), "new\r\n");
 }
@@ -303,8 +303,8 @@ TEST(DurableWrite, WhetherAFileCanBeWrittenIsKnownBeforehand)
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("old.txt"));
     writeAll(existing, "old\r\n");
-    EXPECT_FALSE(checkFileWritable(existing));
-    EXPECT_FALSE(checkFileWritable(dir.filePath(QStringLiteral("new.txt"))));
+    EXPECT_TRUE(checkFileWritable(existing));
+    EXPECT_TRUE(checkFileWritable(dir.filePath(QStringLiteral("new.txt"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("new.txt"))));
     EXPECT_EQ(readAll(existing), "old\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -312,7 +312,7 @@ TEST(DurableWrite, WhetherAFileCanBeWrittenIsKnownBeforehand)
     // A folder where nothing can be made (its parent is a file: not even root can), a folder
     // in the place of the file, a system folder that takes no files.
     for (const QString &path : {existing + QStringLiteral("/new.txt"), dir.path(), QStringLiteral("/proc/x.txt")})
-        EXPECT_TRUE(checkFileWritable(path)) << path.toStdString();
+        EXPECT_FALSE(checkFileWritable(path)) << path.toStdString();
 }
 
 TEST(DurableRead, OnlyASmallRegularFileIsReadWhole)
@@ -320,7 +320,7 @@ TEST(DurableRead, OnlyASmallRegularFileIsReadWhole)
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("small.ini"));
     writeAll(small, "Density       :1\r\n");
-    EXPECT_EQ(readSmallFile(small, 100), QByteArray("Density       :1\r\n"));
+    EXPECT_EQ(readSmallFile(small, 100).value(), QByteArray("Density       :1\r\n"));
     EXPECT_FALSE(readSmallFile(small, 10));
     EXPECT_FALSE(readSmallFile(dir.filePath(QStringLiteral("missing.ini")), 100));
     EXPECT_FALSE(readSmallFile(dir.path(), 100));

@@ -81,9 +81,15 @@ bool setAcl(const QString &path, const QString &entries)
     return QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("--set"), entries, path}) == 0;
 }
 
-std::optional<FileError> appendRecord(const QString &path, const QString &record)
+Result<void> appendRecord(const QString &path, const QString &record)
 {
     return appendTextFile(path, {record}, {QStringLiteral("Title")});
+}
+
+// The cause of a failed write; none for one that was made.
+std::error_code causeOf(const Result<void> &written)
+{
+    return written ? std::error_code() : written.failure().cause;
 }
 
 } // namespace
@@ -98,8 +104,8 @@ TEST_F(SharedFolderTest, LinksAnotherUserPlantedInAStickyFolderAreNotFollowed)
         std::function<std::error_code(const QString &)> use;
     };
     const Way ways[] = {
-        {"DB.csv", [](const QString &path) { return appendRecord(path, QStringLiteral("1,x")).value_or(FileError{}).cause; }},
-        {"pic.png", [](const QString &path) { return writeFileBytes(path, "picture").value_or(FileError{}).cause; }},
+        {"DB.csv", [](const QString &path) { return causeOf(appendRecord(path, QStringLiteral("1,x"))); }},
+        {"pic.png", [](const QString &path) { return causeOf(writeFileBytes(path, "picture")); }},
         {"out.txt", [](const QString &path) { return durable::checkCanWrite(path); }},
         {"LastCapture.txt",
          [](const QString &path) {
@@ -147,16 +153,16 @@ TEST_F(SharedFolderTest, LinksOfTheUserTheFolderOwnerOrAPrivateFolderAreFollowed
     const QString bobs = folders.shared(QStringLiteral("bobs.csv"));
     ASSERT_TRUE(QFile::link(target, bobs));
     ASSERT_TRUE(giveTo(bobs, Bob));
-    EXPECT_EQ(runAs(Bob, [&] { return appendRecord(bobs, QStringLiteral("bob")) ? 1 : 0; }), 0);
+    EXPECT_EQ(runAs(Bob, [&] { return appendRecord(bobs, QStringLiteral("bob")) ? 0 : 1; }), 0);
     // Root's link (the folder's owner) in the sticky folder, used by Bob.
     const QString roots = folders.shared(QStringLiteral("roots.csv"));
     ASSERT_TRUE(QFile::link(target, roots));
-    EXPECT_EQ(runAs(Bob, [&] { return appendRecord(roots, QStringLiteral("root's link")) ? 1 : 0; }), 0);
+    EXPECT_EQ(runAs(Bob, [&] { return appendRecord(roots, QStringLiteral("root's link")) ? 0 : 1; }), 0);
     // Alice's link in the team folder (not sticky), used by Bob.
     const QString alices = folders.team(QStringLiteral("alices.csv"));
     ASSERT_TRUE(QFile::link(QStringLiteral("db.csv"), alices));
     ASSERT_TRUE(giveTo(alices, Alice, TeamGroup));
-    EXPECT_EQ(runAs(Bob, [&] { return appendRecord(alices, QStringLiteral("alice's link")) ? 1 : 0; }), 0);
+    EXPECT_EQ(runAs(Bob, [&] { return appendRecord(alices, QStringLiteral("alice's link")) ? 0 : 1; }), 0);
     EXPECT_EQ(readAll(target), "Title\r\nbob\r\nroot's link\r\nalice's link\r\n");
     EXPECT_EQ(statOf(target).st_uid, Bob.uid);
 }
@@ -176,7 +182,7 @@ TEST_F(SharedFolderTest, AnAppendByAnotherUserKeepsOwnerGroupModeAclAttributesAn
     const struct stat before = statOf(database);
     const QString aclBefore = aclOf(database);
 
-    ASSERT_EQ(runAs(Bob, [&] { return appendRecord(database, QStringLiteral("2,bob")) ? 1 : 0; }), 0);
+    ASSERT_EQ(runAs(Bob, [&] { return appendRecord(database, QStringLiteral("2,bob")) ? 0 : 1; }), 0);
 
     const struct stat after = statOf(database);
     EXPECT_EQ(after.st_uid, Alice.uid);
@@ -189,7 +195,7 @@ TEST_F(SharedFolderTest, AnAppendByAnotherUserKeepsOwnerGroupModeAclAttributesAn
     EXPECT_EQ(readAll(secondName), "Title\r\n1,alice\r\n2,bob\r\n");
     // Carol may still read it, and only read it.
     EXPECT_EQ(runAs(Carol, [&] { return readAll(database).endsWith("2,bob\r\n") ? 0 : 1; }), 0);
-    EXPECT_EQ(runAs(Carol, [&] { return appendRecord(database, QStringLiteral("3,carol")) ? 0 : 1; }), 0);
+    EXPECT_EQ(runAs(Carol, [&] { return appendRecord(database, QStringLiteral("3,carol")) ? 1 : 0; }), 0);
 }
 
 // Where the copy is used (root may give it every attribute), it carries the ACL and the
@@ -204,10 +210,10 @@ TEST_F(SharedFolderTest, TheCopyRenamedOverADatabaseCarriesItsAclAndAttributes)
     const struct stat before = statOf(database);
     const QString aclBefore = aclOf(database);
 
-    ASSERT_FALSE(appendRecord(database, QStringLiteral("2,root")));
+    ASSERT_TRUE(appendRecord(database, QStringLiteral("2,root")));
     const ino_t appended = statOf(database).st_ino;
     EXPECT_NE(appended, before.st_ino) << "the append did not use the copy";
-    ASSERT_FALSE(writeFileBytes(database, readAll(database) + "3,saved whole\r\n"));
+    ASSERT_TRUE(writeFileBytes(database, readAll(database) + "3,saved whole\r\n"));
 
     const struct stat after = statOf(database);
     EXPECT_NE(after.st_ino, appended) << "the save did not use the copy";
@@ -228,9 +234,9 @@ TEST_F(SharedFolderTest, AnotherUsersDatabaseInAStickyFolderIsWrittenInPlace)
     ASSERT_TRUE(giveTo(database, Alice));
     ::chmod(QFile::encodeName(database).constData(), 0666);
 
-    EXPECT_EQ(runAs(Bob, [&] { return appendRecord(database, QStringLiteral("2,bob")) ? 1 : 0; }), 0);
+    EXPECT_EQ(runAs(Bob, [&] { return appendRecord(database, QStringLiteral("2,bob")) ? 0 : 1; }), 0);
     EXPECT_EQ(readAll(database), "Title\r\n1,alice\r\n2,bob\r\n");
-    EXPECT_EQ(runAs(Bob, [&] { return writeFileBytes(database, "Title\r\n") ? 1 : 0; }), 0);
+    EXPECT_EQ(runAs(Bob, [&] { return writeFileBytes(database, "Title\r\n") ? 0 : 1; }), 0);
     EXPECT_EQ(readAll(database), "Title\r\n");
     EXPECT_EQ(statOf(database).st_uid, Alice.uid);
     // Nothing of Bob's is left beside it.
@@ -248,9 +254,9 @@ TEST_F(SharedFolderTest, NamesANeighbourMadeDoNotStandInTheWay)
         ASSERT_TRUE(name.endsWith(QLatin1String(".new")) ? (writeAll(made, "x"), true) : QDir().mkdir(made));
         ASSERT_TRUE(giveTo(made, Carol));
     }
-    ASSERT_EQ(runAs(Bob, [&] { return appendRecord(database, QStringLiteral("1,bob")) ? 1 : 0; }), 0);
+    ASSERT_EQ(runAs(Bob, [&] { return appendRecord(database, QStringLiteral("1,bob")) ? 0 : 1; }), 0);
     const ino_t first = statOf(database).st_ino;
-    ASSERT_EQ(runAs(Bob, [&] { return appendRecord(database, QStringLiteral("2,bob")) ? 1 : 0; }), 0);
+    ASSERT_EQ(runAs(Bob, [&] { return appendRecord(database, QStringLiteral("2,bob")) ? 0 : 1; }), 0);
     // Renamed over, not written in place.
     EXPECT_NE(statOf(database).st_ino, first);
     EXPECT_EQ(readAll(database), "Title\r\n1,bob\r\n2,bob\r\n");
@@ -276,7 +282,7 @@ TEST_F(SharedFolderTest, ASaveRemovesOnlyTheUsersOwnLeftovers)
     const QString lookalike = folders.shared(QStringLiteral(".out.png.zerith-ABCDEFG"));
     writeAll(lookalike, "a user's own file");
 
-    ASSERT_FALSE(writeFileBytes(target, "picture"));
+    ASSERT_TRUE(writeFileBytes(target, "picture"));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dead)));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(alive)));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(alices)));
@@ -291,11 +297,11 @@ TEST_F(SharedFolderTest, NamesUpToTheSystemsLimitAreWritten)
     for (const int length : {200, 240, 248, 254, 255}) {
         const QString name = QString(length - 4, u'n') + QStringLiteral(".csv");
         const QString path = folders.team(name);
-        EXPECT_FALSE(writeFileBytes(path, "Title\r\n")) << length;
-        EXPECT_FALSE(appendRecord(path, QStringLiteral("1"))) << length;
+        EXPECT_TRUE(writeFileBytes(path, "Title\r\n")) << length;
+        EXPECT_TRUE(appendRecord(path, QStringLiteral("1"))) << length;
         EXPECT_EQ(readAll(path), "Title\r\n1\r\n") << length;
         // A name of characters that take several bytes is cut between characters.
         const QString wide = QString(length / 2 - 2, QChar(0x00e9)) + QStringLiteral(".csv");
-        EXPECT_FALSE(writeFileBytes(folders.team(wide), "x")) << length;
+        EXPECT_TRUE(writeFileBytes(folders.team(wide), "x")) << length;
     }
 }

@@ -73,20 +73,20 @@ TEST(TextFile, LinesAreWrittenInWindows1252OrNotAtAll)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
-    ASSERT_FALSE(writeTextFile(path, {QString::fromUtf8("x\u20acy\u2014z"), QString()}));
+    ASSERT_TRUE(writeTextFile(path, {QString::fromUtf8("x\u20acy\u2014z"), QString()}));
     EXPECT_EQ(readAll(path), QByteArray("x\x80y\x97z\r\n\r\n"));
 
     // A character the file cannot hold: refused before anything is written, whole files and
     // appends alike.
     const QStringList refused {QStringLiteral("fine"), QString::fromUtf8("\u2713 done")};
-    const std::optional<FileError> replaced = writeTextFile(path, refused);
-    ASSERT_TRUE(replaced);
-    EXPECT_EQ(replaced->number, UnwritableCharacterError);
-    EXPECT_TRUE(replaced->description.contains(QLatin1String("U+2713")));
-    EXPECT_TRUE(appendTextFile(path, refused));
+    const Result<void> replaced = writeTextFile(path, refused);
+    ASSERT_FALSE(replaced);
+    EXPECT_EQ(replaced.failure().cause, files::FileProblem::UnwritableCharacter);
+    EXPECT_TRUE(unwritableCharacterMessage(replaced.failure().detail).contains(QLatin1String("U+2713")));
+    EXPECT_FALSE(appendTextFile(path, refused));
     EXPECT_EQ(readAll(path), QByteArray("x\x80y\x97z\r\n\r\n"));
     const QString other = dir.filePath(QStringLiteral("never.txt"));
-    EXPECT_TRUE(appendTextFile(other, refused));
+    EXPECT_FALSE(appendTextFile(other, refused));
     EXPECT_FALSE(QFile::exists(other));
 
     FakeMessageBox messages;
@@ -110,15 +110,15 @@ TEST(TextFile, ReplacingAFileOnAFullDiskLeavesTheOldOne)
     writeAll(settings, old);
     disk.fill();
 
-    EXPECT_TRUE(writeTextFile(settings, {QStringLiteral("1"), QStringLiteral("0")}).has_value());
+    EXPECT_FALSE(writeTextFile(settings, {QStringLiteral("1"), QStringLiteral("0")}));
     EXPECT_EQ(readAll(settings), old);
-    EXPECT_TRUE(writeFileBytes(settings, QByteArray(20000, 'x')).has_value());
+    EXPECT_FALSE(writeFileBytes(settings, QByteArray(20000, 'x')));
     EXPECT_EQ(readAll(settings), old);
-    EXPECT_TRUE(writeFileBytes(disk.filePath(QStringLiteral("new.txt")), "a\r\n").has_value());
+    EXPECT_FALSE(writeFileBytes(disk.filePath(QStringLiteral("new.txt")), "a\r\n"));
     EXPECT_FALSE(QFile::exists(disk.filePath(QStringLiteral("new.txt"))));
 
     disk.empty();
-    EXPECT_FALSE(writeTextFile(settings, {QStringLiteral("1"), QStringLiteral("0")}).has_value());
+    EXPECT_TRUE(writeTextFile(settings, {QStringLiteral("1"), QStringLiteral("0")}));
     EXPECT_EQ(readAll(settings), QByteArray("1\r\n0\r\n"));
 }
 
@@ -133,11 +133,11 @@ TEST(TextFile, AnAppendThatDoesNotFitLeavesTheFileAsItWas)
     // One page free: the start of a long record fits, its end does not.
     disk.fill(4096);
     const QStringList record{QStringLiteral("Seq#,Alloy,Comments"), QStringLiteral("2,C1010,") + QString(12000, u'c')};
-    EXPECT_TRUE(appendTextFile(database, record).has_value());
+    EXPECT_FALSE(appendTextFile(database, record));
     EXPECT_EQ(readAll(database), before);
 
     // With room again, the next append adds whole lines after the old ones.
     disk.empty();
-    EXPECT_FALSE(appendTextFile(database, record).has_value());
+    EXPECT_TRUE(appendTextFile(database, record));
     EXPECT_EQ(readAll(database), before + record.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
 }

@@ -162,19 +162,18 @@ FakeSerialPort::~FakeSerialPort()
     m_ports.ports.removeOne(this);
 }
 
-SerialOpenError FakeSerialPort::open(const QString &path, int speed)
+Result<void> FakeSerialPort::open(const QString &path, int speed)
 {
     if (m_open)
-        return SerialOpenError::CannotOpen;
+        return failureOf(SerialOpenError::CannotOpen, path);
     const SerialOpenError result = m_ports.openResults.value(path, SerialOpenError::None);
-    setFailureCause(result == SerialOpenError::None ? QString() : m_ports.causes.value(path));
-    if (result == SerialOpenError::None) {
-        m_open = true;
-        device = path;
-        baudRate = speed;
-        m_ports.opened.append({path, speed});
-    }
-    return result;
+    if (result != SerialOpenError::None)
+        return failureOf(result, path, m_ports.causes.value(path));
+    m_open = true;
+    device = path;
+    baudRate = speed;
+    m_ports.opened.append({path, speed});
+    return {};
 }
 
 void FakeSerialPort::play(const QByteArray &chunk)

@@ -213,7 +213,7 @@ public:
     explicit FakeSerialPort(FakeSerialPorts &ports);
     ~FakeSerialPort() override;
 
-    SerialOpenError open(const QString &device, int baudRate) override;
+    Result<void> open(const QString &device, int baudRate) override;
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
 

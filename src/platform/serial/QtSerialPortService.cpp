@@ -24,18 +24,15 @@ QtSerialPort::~QtSerialPort()
     delete m_port;
 }
 
-SerialOpenError QtSerialPort::open(const QString &device, int baudRate)
+Result<void> QtSerialPort::open(const QString &device, int baudRate)
 {
     if (m_port->isOpen())
-        return SerialOpenError::CannotOpen;
-    setFailureCause({});
+        return failureOf(SerialOpenError::CannotOpen, device);
     // What stands in the way is said before anything is opened: a program that has the
     // device open without a lock would otherwise share the dump with the capture.
     const SerialDeviceCheck::Problem problem = SerialDeviceCheck::problem(device);
-    if (problem.error != SerialOpenError::None) {
-        setFailureCause(problem.cause);
-        return problem.error;
-    }
+    if (problem.error != SerialOpenError::None)
+        return failureOf(problem.error, device, problem.cause);
     // A link is opened as the device it leads to, so that the lock another program holds on
     // that device (under its own name) is seen.
     const QFileInfo entry(device);
@@ -48,12 +45,13 @@ SerialOpenError QtSerialPort::open(const QString &device, int baudRate)
     // No limit on what is held for reading: a slow reader must never drop received bytes.
     m_port->setReadBufferSize(0);
     if (m_port->open(QIODevice::ReadOnly))
-        return SerialOpenError::None;
+        return {};
     const QSerialPort::SerialPortError error = m_port->error();
     const SerialDeviceCheck::Problem seen = SerialDeviceCheck::problem(device);
-    setFailureCause(!seen.cause.isEmpty() ? seen.cause : SerialDeviceCheck::otherCause(device, m_port->errorString()));
+    const QString cause = !seen.cause.isEmpty() ? seen.cause : SerialDeviceCheck::otherCause(device, m_port->errorString());
     m_port->clearError();
-    return error == QSerialPort::DeviceNotFoundError ? SerialOpenError::NoSuchPort : SerialOpenError::CannotOpen;
+    return failureOf(error == QSerialPort::DeviceNotFoundError ? SerialOpenError::NoSuchPort : SerialOpenError::CannotOpen,
+                     device, cause);
 }
 
 void QtSerialPort::close()

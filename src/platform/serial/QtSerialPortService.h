@@ -22,7 +22,7 @@ public:
     QtSerialPort();
     ~QtSerialPort() override;
 
-    SerialOpenError open(const QString &device, int baudRate) override;
+    Result<void> open(const QString &device, int baudRate) override;
     void close() override;
     bool isOpen() const override;
 
