@@ -204,7 +204,23 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_chart->removeAllSeries();
     for (QAbstractAxis *axis : m_chart->axes())
         m_chart->removeAxis(axis), delete axis;
+    // Qt Charts lays a series out again whenever it is added, attached to an axis or an
+    // axis's range changes: the axes get their ranges first and the series their points
+    // last, so that the points are laid out once.
+    buildAxes(document);
+    buildDataSeries(pass);
+    buildStatisticLines(document);
+    m_pointValues.clear();
+    for (const ChartPoint &point : pass.points)
+        m_pointValues.append(point.value);
+    m_markers->setPoints(m_type == ChartType::Bar ? QList<float>() : m_pointValues, fromColourValue(m_colour),
+                         m_categories, m_values);
+    layoutLabels();
+}
 
+void ChartRenderer::buildAxes(const ChartDocument &document)
+{
+    const ChartPass &pass = document.pass();
     m_categories = new QCategoryAxis;
     m_categories->setTitleText(QStringLiteral("Date"));
     m_categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -220,20 +236,15 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_shownStep = 0;
     m_values = new QValueAxis;
     m_values->setLabelFormat(QStringLiteral("%.4g"));
-    // Qt Charts lays a series out again whenever it is added, attached to an axis or an
-    // axis's range changes: the range is set first and the series get their points last,
-    // so that the points are laid out once.
     m_values->setRange(document.axisMinimum(), document.axisMaximum());
     m_chart->addAxis(m_categories, Qt::AlignBottom);
     m_chart->addAxis(m_values, Qt::AlignLeft);
+}
 
+void ChartRenderer::buildDataSeries(const ChartPass &pass)
+{
     const QColor colour = fromColourValue(m_colour);
-    QList<QPointF> points;
-    points.reserve(m_points);
-    for (int k = 1; k <= m_points; ++k)
-        points.append(QPointF(xOf(k), pass.points[k - 1].value));
-    QXYSeries *pointsLast = nullptr; // the series that takes `points` once it is attached
-
+    QXYSeries *pointsLast = nullptr; // the series that takes the points once it is attached
     if (m_type == ChartType::Bar) {
         auto *set = new QBarSet(pass.valueTitle.title);
         QList<qreal> values;
@@ -266,9 +277,18 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
     m_chart->addSeries(m_data);
     m_data->attachAxis(m_categories);
     m_data->attachAxis(m_values);
-    if (pointsLast)
+    if (pointsLast) {
+        QList<QPointF> points;
+        points.reserve(m_points);
+        for (int k = 1; k <= m_points; ++k)
+            points.append(QPointF(xOf(k), pass.points[k - 1].value));
         pointsLast->replace(points);
+    }
+}
 
+void ChartRenderer::buildStatisticLines(const ChartDocument &document)
+{
+    const ChartPass &pass = document.pass();
     m_mean = statisticLine(m_chart, MeanColour, Qt::DashLine);
     m_trend = statisticLine(m_chart, TrendColour, Qt::DashDotLine);
     if (m_points > 0) {
@@ -282,12 +302,6 @@ void ChartRenderer::rebuildSeries(const ChartDocument &document)
         line->attachAxis(m_categories);
         line->attachAxis(m_values);
     }
-    m_pointValues.clear();
-    for (const ChartPoint &point : pass.points)
-        m_pointValues.append(point.value);
-    m_markers->setPoints(m_type == ChartType::Bar ? QList<float>() : m_pointValues, colour, m_categories,
-                         m_values);
-    layoutLabels();
 }
 
 void ChartRenderer::layoutLabels()

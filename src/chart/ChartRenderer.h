@@ -23,6 +23,7 @@ class QValueAxis;
 namespace zerith {
 
 class ChartDocument;
+struct ChartPass;
 
 // The data markers: a filled dot with a darker rim on every point of a line or area chart,
 // over the plot area and above the lines. Drawn as shapes wherever the drawing is scaled or
@@ -93,6 +94,11 @@ public:
 
 private:
     void rebuildSeries(const ChartDocument &document);
+    // The steps of a rebuild: the date and value axes with their ranges and labels; the
+    // series of the chart's type with its points; the mean and trend lines.
+    void buildAxes(const ChartDocument &document);
+    void buildDataSeries(const ChartPass &pass);
+    void buildStatisticLines(const ChartDocument &document);
     // The width of the widest date label in the axis's font.
     qreal widestLabel();
 
