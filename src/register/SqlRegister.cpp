@@ -71,6 +71,43 @@ QString registerTimeText(const QDateTime &moment, bool timeKnown)
     return moment.toString(timeKnown ? QStringLiteral("yyyy-MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd"));
 }
 
+QString readingMomentText(QDate date, QStringView timeOfDay)
+{
+    // Made by hand: an import makes one for each of its readings, and Qt's date formatting
+    // costs some microseconds a text.
+    const auto number = [](QStringView digits) {
+        int value = 0;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        return value;
+    };
+    const QStringView time = timeOfDay.trimmed();
+    const qsizetype colon = time.indexOf(u':');
+    const int hours = colon == 1 || colon == 2 ? number(time.left(colon)) : -1;
+    const int minutes = colon > 0 && time.size() == colon + 3 ? number(time.sliced(colon + 1)) : -1;
+    const bool timeKnown = hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59;
+    char text[17];
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    text[4] = '-';
+    put(5, date.month(), 2);
+    text[7] = '-';
+    put(8, date.day(), 2);
+    if (!timeKnown)
+        return QString::fromLatin1(text, 10);
+    text[10] = ' ';
+    put(11, hours, 2);
+    text[13] = ':';
+    put(14, minutes, 2);
+    return QString::fromLatin1(text, 16);
+}
+
 std::optional<QDateTime> parseRegisterTime(const QString &text, bool *timeKnown)
 {
     const QString trimmed = text.trimmed();
@@ -350,11 +387,8 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
                 ++report.undated;
                 continue;
             }
-            const QString time = i < contents.readingTimes.size() ? contents.readingTimes[i] : QString();
-            const bool timeKnown = checkTime(time);
-            const QTime clock = timeKnown ? QTime::fromString(time.trimmed().rightJustified(5, u'0'), QStringLiteral("HH:mm"))
-                                          : QTime(0, 0);
-            const QString takenAt = registerTimeText(QDateTime(*date, clock, Qt::UTC), timeKnown && clock.isValid());
+            const QString takenAt
+                = readingMomentText(*date, i < contents.readingTimes.size() ? QStringView(contents.readingTimes[i]) : u"");
             staged.append({*probe, takenAt, row[0], numericValue(commaToPoint(row[1].trimmed())), row[1]});
         }
         if (Result<void> loaded = stageReadings(staged); !loaded)

@@ -52,10 +52,30 @@ public:
     QByteArray out() { return m_process.readAllStandardOutput(); }
     QByteArray err() { return m_process.readAllStandardError(); }
     void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QProcess m_process;
 };
+
+// Whether a program has the device open: one of its file descriptors leads to it.
+bool holdsOpen(qint64 pid, const QString &device)
+{
+    const QString target = QFileInfo(device).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target)
+            return true;
+    return false;
+}
+
+// Waits until the capture has the port open, however slowly it starts (a build with the
+// sanitizers, a busy machine): a hang-up or a signal that came before would be a different
+// case, a port that is not there or a program ended before it has begun.
+bool waitUntilOpen(const CliProcess &capture, const QString &port)
+{
+    return QTest::qWaitFor([&] { return holdsOpen(capture.processId(), port); }, 10000);
+}
 
 } // namespace
 
@@ -91,6 +111,7 @@ TEST(CliCapture, StopsOnAHangUpOrASignalAndWritesWhatArrived)
         ASSERT_TRUE(cable.ready());
         CliProcess capture(folder.path(), {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--model"),
                                            QStringLiteral("KT4400")});
+        ASSERT_TRUE(waitUntilOpen(capture, cable.portEnd()));
         QThread::msleep(300);
         ASSERT_TRUE(cable.play(QByteArray("1,0.1\n\x00\xff", 8)));
         QThread::msleep(300);
@@ -104,6 +125,7 @@ TEST(CliCapture, StopsOnAHangUpOrASignalAndWritesWhatArrived)
         ASSERT_TRUE(cable.ready());
         CliProcess capture(folder.path(), {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--out"),
                                            QStringLiteral("signalled.txt")});
+        ASSERT_TRUE(waitUntilOpen(capture, cable.portEnd())) << signal;
         QThread::msleep(300);
         ASSERT_TRUE(cable.play("2,0.2\r\n"));
         QThread::msleep(300);
@@ -129,13 +151,8 @@ TEST(CliCapture, ReportsPortsThatCannotBeOpenedAndEmptyCaptures)
     reader.start(QStringLiteral("cat"), {shared.portEnd()});
     ASSERT_TRUE(reader.waitForStarted());
     const QString sharedDevice = QFileInfo(shared.portEnd()).canonicalFilePath();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QDir fds(QStringLiteral("/proc/%1/fd").arg(reader.processId()));
-        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            if (QFileInfo(fds.filePath(fd)).symLinkTarget() == sharedDevice)
-                return true;
-        return false;
-    }, 5000)) << "cat did not open the device";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holdsOpen(reader.processId(), sharedDevice); }, 5000))
+        << "cat did not open the device";
     const QString here = QFileInfo(folder.path()).canonicalFilePath();
     const QByteArray missing = "68:  INVALID COM PORT\n\nCOM4 leads to " + QFile::encodeName(folder.filePath(QStringLiteral("unplugged")))
         + ", which is not there: the adapter may be unplugged, or the link may point to the wrong device.\n";
@@ -169,6 +186,7 @@ TEST(CliCapture, ReportsPortsThatCannotBeOpenedAndEmptyCaptures)
     // Nothing arrives before the far end hangs up: nothing is written.
     CliProcess capture(folder.path(), {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--out"),
                                        QStringLiteral("empty.txt")});
+    ASSERT_TRUE(waitUntilOpen(capture, cable.portEnd()));
     QThread::msleep(300);
     cable.hangUp();
     ASSERT_TRUE(capture.finished());

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 
@@ -104,9 +105,21 @@ TEST(DurableAppend, AProgramKilledWhileAppendingLeavesEveryRecordWholeOrAbsent)
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("db.csv"));
     constexpr int RecordSize = 256 * 1024;
+    // A program takes some 30 ms to start and make its first append on these machines, several
+    // times that with the sanitizers or when the machine is busy: it is timed first.
+    QElapsedTimer firstAppend;
+    firstAppend.start();
+    {
+        const std::unique_ptr<QProcess> child =
+            startAppending(dir.filePath(QStringLiteral("timed.csv")), QStringLiteral("T"), 1, RecordSize);
+        ASSERT_TRUE(child->waitForFinished());
+    }
+    const qint64 killWithinUs = std::max<qint64>(80000, firstAppend.nsecsElapsed() / 1000 * 5 / 2);
+
     // Kill -9 at random moments, for a few seconds: before the file is made, before the first
-    // byte, in the middle of a record's write, between the copy and its rename. A database
-    // that has grown large is put aside for a new one, so that first appends are killed too.
+    // byte, in the middle of a record's write, between the copy and its rename (the kills fall
+    // up to two and a half times the first append's time, 80 ms at least). A database that has
+    // grown large is put aside for a new one, so that first appends are killed too.
     QElapsedTimer running;
     running.start();
     int rounds = 0;
@@ -115,9 +128,7 @@ TEST(DurableAppend, AProgramKilledWhileAppendingLeavesEveryRecordWholeOrAbsent)
         const QString tag = QChar(u'A' + rounds % 26) + QString::number(rounds);
         const std::unique_ptr<QProcess> child = startAppending(database, tag, 0, RecordSize);
         ASSERT_TRUE(child->waitForStarted());
-        // (A program takes some 30 ms to start and make its first append on these machines:
-        // the kills fall before it, inside it and after it.)
-        ::usleep(useconds_t(QRandomGenerator::global()->bounded(2000, 80000)));
+        ::usleep(useconds_t(QRandomGenerator::global()->bounded(qint64(2000), killWithinUs)));
         child->kill();
         ASSERT_TRUE(child->waitForFinished());
         ++rounds;

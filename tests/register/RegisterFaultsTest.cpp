@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace zerith;
@@ -136,6 +137,12 @@ TEST_F(RegisterFaultsTest, AnImportKilledAtRandomLeavesEveryFileWholeOrAbsent)
         ASSERT_EQ(import(reference, {file}), 0);
         afterFiles << contentsOf(reference);
     }
+    // The kills fall within the time importing them all takes here (400 ms at least): several
+    // times longer with the sanitizers or when the machine is busy.
+    QElapsedTimer whole;
+    whole.start();
+    ASSERT_EQ(import(dir.filePath(QStringLiteral("timed.sqlite")), files), 0);
+    const qint64 killWithinMs = std::max<qint64>(400, whole.elapsed());
     int killedHalfWay = 0;
     for (int round = 0; round < 16; ++round) {
         const QString registerPath = dir.filePath(QStringLiteral("killed-%1.sqlite").arg(round));
@@ -143,7 +150,7 @@ TEST_F(RegisterFaultsTest, AnImportKilledAtRandomLeavesEveryFileWholeOrAbsent)
         importer.start(Cli, QStringList{QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
                                         registerPath} + files);
         ASSERT_TRUE(importer.waitForStarted());
-        QThread::msleep(QRandomGenerator::global()->bounded(10, 400));
+        QThread::msleep(QRandomGenerator::global()->bounded(qint64(10), killWithinMs));
         ::kill(pid_t(importer.processId()), SIGKILL);
         importer.waitForFinished();
         if (!QFile::exists(registerPath))
