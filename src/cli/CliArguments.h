@@ -8,6 +8,8 @@
 
 namespace zerith {
 
+class CommandRun;
+
 // A subcommand's arguments read as conventional long options: "--name VALUE" or
 // "--name=VALUE" for an option that takes a value, "--name" alone for a flag, and after "--"
 // only positional arguments. Options are kept in the order given, since some commands apply
@@ -18,6 +20,7 @@ struct CliArguments
     QList<std::pair<QString, QString>> options; // a flag's value is empty
     bool help = false; // --help was given: nothing else is read
     QString problem; // what is wrong with the command line, if anything
+    CommandRun *run = nullptr; // the run the command belongs to (set by runCli)
 
     bool ok() const { return problem.isEmpty(); }
     bool has(const QString &name) const;

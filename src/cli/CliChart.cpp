@@ -71,8 +71,8 @@ Result<void> openChart(const CliArguments &args, ChartRun &run, std::ostream &er
     if (args.has(QStringLiteral("register")))
         return openRegisterChart(args, run, err);
     auto table = std::make_shared<ProbeDataSet>();
-    DataFileLoader &loader = keptUntilExit(std::make_unique<DataFileLoader>());
-    if (Result<void> opened = openProbeTable(args.positional[0], args.positional[1], args.excluded(), *table, &loader);
+    DataFileLoader &loader = args.run->keep(std::make_unique<DataFileLoader>());
+    if (Result<void> opened = openProbeTable(*args.run, args.positional[0], args.positional[1], args.excluded(), *table, &loader);
         !opened)
         return opened;
     const DataFileContents &contents = loader.contents();
@@ -184,7 +184,7 @@ const CliOptionHelp RowsHelp{QStringLiteral("--rows A-B"),
 int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     const QString command = QStringLiteral("stats");
-    ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
+    ChartRun &run = args.run->keep(std::make_unique<ChartRun>());
     // The panel shows no point of its own: the points' texts are not made.
     if (const Result<void> drawn = drawProbeChart(args, command, run, err, false); !drawn)
         return reportFailure(err, drawn.failure());
@@ -237,7 +237,7 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     if (!ok1 || !ok2)
         return usageError(err, command, notValue(QStringLiteral("the chart positions are whole numbers"),
                                                  args.positional[source + (ok1 ? 1 : 0)]));
-    ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
+    ChartRun &run = args.run->keep(std::make_unique<ChartRun>());
     if (const Result<void> opened = openChart(args, run, err); !opened)
         return reportFailure(err, opened.failure());
     ChartDocument &chart = run.document;
@@ -277,7 +277,7 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 int lifeCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     const QString command = QStringLiteral("life");
-    ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
+    ChartRun &run = args.run->keep(std::make_unique<ChartRun>());
     if (const Result<void> drawn = drawProbeChart(args, command, run, err, false); !drawn)
         return reportFailure(err, drawn.failure());
     if (!run.document.pass().valueTitle.rateEnabled)
@@ -320,7 +320,7 @@ int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
                                        args.value(QStringLiteral("size"))));
         size = *asked;
     }
-    ChartRun &run = keptUntilExit(std::make_unique<ChartRun>());
+    ChartRun &run = args.run->keep(std::make_unique<ChartRun>());
     if (const Result<void> drawn = drawProbeChart(args, command, run, err); !drawn)
         return reportFailure(err, drawn.failure());
     if (!pictureDrawer)

@@ -15,7 +15,6 @@
 #include "download/DownloadCenter.h"
 #include "help/HelpDocument.h"
 #include "help/HelpTopics.h"
-#include "cli/HeapPages.h"
 #include "platform/SerialPortNames.h"
 #include "text/TextEncoding.h"
 #include "files/DurableFile.h"
@@ -82,11 +81,16 @@ int reportFailure(std::ostream &err, const Failure &failure)
     return failure.cause.value();
 }
 
-void keepUntilExit(std::shared_ptr<void> object)
+CommandRun::~CommandRun()
 {
-    // Never destroyed, and so neither is anything in it.
-    static auto *kept = new std::vector<std::shared_ptr<void>>;
-    kept->push_back(std::move(object));
+    if (m_process.keepUntilExit)
+        m_process.keepUntilExit(std::move(m_objects));
+}
+
+void CommandRun::prepareHeap(std::size_t bytes) const
+{
+    if (m_process.prepareHeap)
+        m_process.prepareHeap(bytes);
 }
 
 QString repeatedOption(const CliArguments &args, const QStringList &names)
@@ -103,13 +107,13 @@ QString withCause(const QString &message, const Failure &failure)
     return cause.isEmpty() ? message : message + u'\n' + cause;
 }
 
-Result<void> openProbeTable(const QString &file, const QString &probe, const QStringList &excluded,
+Result<void> openProbeTable(CommandRun &run, const QString &file, const QString &probe, const QStringList &excluded,
                             ProbeDataSet &table, DataFileLoader *usedLoader)
 {
-    DataFileLoader &loader = usedLoader ? *usedLoader : keptUntilExit(std::make_unique<DataFileLoader>());
+    DataFileLoader &loader = usedLoader ? *usedLoader : run.keep(std::make_unique<DataFileLoader>());
     // The tables of a data file (read, the probe's table, the chart's points) take some twenty
     // times the file's size, at most what 10,000 readings take.
-    prepareHeap(std::size_t(qBound(qint64(0), QFileInfo(file).size() * 40, qint64(16 * 1024 * 1024))));
+    run.prepareHeap(std::size_t(qBound(qint64(0), QFileInfo(file).size() * 40, qint64(16 * 1024 * 1024))));
     loader.setReadsStreams(true);
     if (const Result<void> loaded = loader.load(file); !loaded)
         return commandFailure(loadFailureMessage(loaded.failure()));
@@ -168,8 +172,8 @@ int exportCommand(const CliArguments &args, std::ostream &out, std::ostream &err
 {
     if (args.positional.size() != 2)
         return usageError(err, QStringLiteral("export"), QStringLiteral("a data file and a probe ID are needed"));
-    ProbeDataSet &table = keptUntilExit(std::make_unique<ProbeDataSet>());
-    if (const Result<void> opened = openProbeTable(args.positional[0], args.positional[1], args.excluded(), table);
+    ProbeDataSet &table = args.run->keep(std::make_unique<ProbeDataSet>());
+    if (const Result<void> opened = openProbeTable(*args.run, args.positional[0], args.positional[1], args.excluded(), table);
         !opened)
         return reportFailure(err, opened.failure());
     const Result<QStringList> lines = tableExportLines(table);
@@ -466,9 +470,10 @@ int programUsage(std::ostream &err, const QString &problem)
 
 } // namespace
 
-int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err)
+int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err, const CliProcess &process)
 {
     errno = 0;
+    CommandRun run(process);
     const int code = [&] {
         if (arguments.size() == 1 && arguments[0] == QLatin1String("--version")) {
             out << "zerith-cli " << VersionText << "\n";
@@ -483,7 +488,8 @@ int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err)
         const Command *command = findCommand(arguments[0]);
         if (!command)
             return programUsage(err, QStringLiteral("there is no command ") + arguments[0]);
-        const CliArguments args = parseCliArguments(arguments.mid(1), command->valueOptions, command->flags);
+        CliArguments args = parseCliArguments(arguments.mid(1), command->valueOptions, command->flags);
+        args.run = &run;
         if (args.help) {
             out << utf8(commandHelp(*command));
             return 0;

@@ -2,6 +2,7 @@
 
 #include "cli/CliChart.h"
 #include "cli/CliRunner.h"
+#include "cli/HeapPages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,9 +14,23 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+// A build with the address sanitizer checks for leaks when the program exits, which _Exit skips:
+// the check is made before it.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZERITH_CHECKS_LEAKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZERITH_CHECKS_LEAKS 1
+#endif
+#endif
+#ifdef ZERITH_CHECKS_LEAKS
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -82,14 +97,27 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // The program ends with _Exit once its output is written: what a command built is kept
+    // rather than freed one string at a time, and the heap is grown ahead of a data file's tables.
+    std::vector<std::shared_ptr<void>> keptUntilExit;
+    zerith::CliProcess process;
+    process.keepUntilExit = [&](std::vector<std::shared_ptr<void>> &&objects) {
+        for (std::shared_ptr<void> &object : objects)
+            keptUntilExit.push_back(std::move(object));
+    };
+    process.prepareHeap = zerith::prepareHeap;
     int code = 1;
     try {
-        code = zerith::runCli(arguments, std::cout, std::cerr);
+        code = zerith::runCli(arguments, std::cout, std::cerr, process);
     } catch (const std::bad_alloc &) {
         // The command is given up with a word, never with an abort.
         std::cerr << "There is not enough memory to finish the command.\n";
     }
     // The output is written (runCli flushes it and says when it could not be); what the
     // command built is left for the system to take back with the process.
+#ifdef ZERITH_CHECKS_LEAKS
+    // What is kept on purpose is still reachable and not counted; anything lost fails the command.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(code);
 }
