@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The rest: a coupon type, a shape, then the fields in order.
     sheet.chooseCouponType(parts.value(1));
-    sheet.chooseShape(1 + int(parts.value(2).size() % 3));
+    sheet.chooseShape(CouponCatalogue::Shapes[size_t(parts.value(2).size()) % CouponCatalogue::Shapes.size()]);
     for (int i = 3; i < parts.size() && i - 3 < int(CouponField::Count); ++i) {
         const auto field = CouponField(i - 3);
         if (field == CouponField::CouponType || field == CouponField::Shape)
@@ -38,10 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         sheet.checkField(field);
     }
     const int switches = parts.size() > 0 ? parts[0].size() : 0;
-    sheet.chooseDimensionUnit(switches & 1);
-    sheet.chooseWeightUnit((switches >> 1) & 1);
-    sheet.chooseMetalLossUnit((switches >> 2) & 1);
-    sheet.chooseDensityUnit((switches >> 3) & 1);
+    const auto unit = [switches](int bit) { return (switches >> bit) & 1 ? UnitSystem::English : UnitSystem::Metric; };
+    sheet.chooseDimensionUnit(unit(0));
+    sheet.chooseWeightUnit(unit(1));
+    sheet.chooseMetalLossUnit(unit(2));
+    sheet.chooseDensityUnit(unit(3));
     if (sheet.calculate()) {
         (void)sheet.headingLine();
         (void)sheet.recordLine();

@@ -29,7 +29,7 @@ struct UnitOption
     const char *name;
     const char *metric;
     const char *english;
-    void (CouponWorksheet::*choose)(int);
+    void (CouponWorksheet::*choose)(UnitSystem);
     const char *what;
 };
 const UnitOption UnitOptions[] = {
@@ -118,21 +118,26 @@ Outcome applyCouponOption(CouponWorksheet &sheet, CliMessageBox &messages, const
     if (name == QLatin1String("append") || name == QLatin1String("json"))
         return {};
     if (name == QLatin1String("metric") || name == QLatin1String("english")) {
+        const UnitSystem all = name == QLatin1String("english") ? UnitSystem::English : UnitSystem::Metric;
         if (!checkOnly)
             for (const UnitOption &unit : UnitOptions)
-                (sheet.*unit.choose)(name == QLatin1String("english") ? 1 : 0);
+                (sheet.*unit.choose)(all);
         return {};
     }
     for (const UnitOption &unit : UnitOptions) {
         if (name != QLatin1String(unit.name))
             continue;
-        const int index = value == QLatin1String(unit.metric) ? 0 : value == QLatin1String(unit.english) ? 1 : -1;
-        if (index < 0)
+        std::optional<UnitSystem> chosen;
+        if (value == QLatin1String(unit.metric))
+            chosen = UnitSystem::Metric;
+        else if (value == QLatin1String(unit.english))
+            chosen = UnitSystem::English;
+        if (!chosen)
             return usage(notValue(QStringLiteral("--%1 takes %2 or %3")
                                       .arg(name, QLatin1String(unit.metric), QLatin1String(unit.english)),
                                   value));
         if (!checkOnly)
-            (sheet.*unit.choose)(index);
+            (sheet.*unit.choose)(*chosen);
         return {};
     }
     if (name == QLatin1String("type")) {
@@ -143,12 +148,12 @@ Outcome applyCouponOption(CouponWorksheet &sheet, CliMessageBox &messages, const
         return {};
     }
     if (name == QLatin1String("shape")) {
-        const int code = CouponCatalogue::shapeCode(value);
-        if (code == 0)
+        const std::optional<CouponShape> shape = CouponCatalogue::shapeNamed(value);
+        if (!shape)
             return usage(notValue(QStringLiteral("--shape takes ") + shapes().join(QLatin1String(", ")), value));
         if (!sheet.geometryEnabled())
             return fixedGeometry(sheet, name);
-        sheet.chooseShape(code);
+        sheet.chooseShape(*shape);
         return {};
     }
     if (name == QLatin1String("alloy")) {
@@ -160,7 +165,7 @@ Outcome applyCouponOption(CouponWorksheet &sheet, CliMessageBox &messages, const
     for (const TypedOption &typed : TypedOptions)
         if (name == QLatin1String(typed.name))
             field = typed.field;
-    for (const CouponWorksheet::CaptionedField &dimension : CouponWorksheet::dimensionFields(sheet.shapeCode))
+    for (const CouponWorksheet::CaptionedField &dimension : CouponWorksheet::dimensionFields(sheet.shape))
         if (name == optionName(dimension.caption))
             field = dimension.field;
     if (!field || !sheet.isShown(*field))
@@ -182,7 +187,7 @@ void openWorksheet(CouponWorksheet &sheet)
 {
     sheet.startUp();
     for (const UnitOption &unit : UnitOptions)
-        (sheet.*unit.choose)(0);
+        (sheet.*unit.choose)(UnitSystem::Metric);
 }
 
 } // namespace
@@ -195,7 +200,7 @@ QStringList couponValueOptions()
         names << QLatin1String(unit.name);
     for (const TypedOption &typed : TypedOptions)
         names << QLatin1String(typed.name);
-    for (int shape = CouponCatalogue::Rectangle; shape <= CouponCatalogue::Disc; ++shape)
+    for (const CouponShape shape : CouponCatalogue::Shapes)
         for (const CouponWorksheet::CaptionedField &dimension : CouponWorksheet::dimensionFields(shape))
             if (!names.contains(optionName(dimension.caption)))
                 names << optionName(dimension.caption);
@@ -228,7 +233,7 @@ QList<CliOptionHelp> couponOptionHelp()
         if (typed.field != F::HoleCount)
             continue;
         // The dimensions follow the holes, as on the worksheet, under each shape's captions.
-        for (int shape = CouponCatalogue::Rectangle; shape <= CouponCatalogue::Disc; ++shape) {
+        for (const CouponShape shape : CouponCatalogue::Shapes) {
             QStringList options;
             for (const CouponWorksheet::CaptionedField &dimension : CouponWorksheet::dimensionFields(shape))
                 options << QStringLiteral("--") + optionName(dimension.caption);

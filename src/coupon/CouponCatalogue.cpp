@@ -1,5 +1,6 @@
 #include "coupon/CouponCatalogue.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zerith::CouponCatalogue {
@@ -7,15 +8,15 @@ namespace zerith::CouponCatalogue {
 namespace {
 
 constexpr std::array<CouponType, 9> Types{{
-    {"100", Rectangle, "1", "3.000", "0.500", "0.0625", "0.187"},
-    {"102", Rectangle, "1", "3.000", "0.500", "0.0625", "0.140"},
-    {"103", Rectangle, "1", "3.000", "0.500", "0.0625", "0.250"},
-    {"111", Rectangle, "2", "2.875", "0.875", "0.125", "0.312"},
-    {"118", Rectangle, "2", "3.000", "0.500", "0.0625", "0.250"},
-    {"131", Rectangle, "1", "2.000", "0.750", "0.125", "0.375"},
-    {"142", Disc, "1", "0.125", "1.250", "0.500", nullptr},
-    {"146", Rectangle, "1", "2.000", "1.000", "0.0625", "0.265"},
-    {"220", Disc, "1", "0.125", "1.250", "0.375", nullptr},
+    {"100", CouponShape::Rectangle, "1", "3.000", "0.500", "0.0625", "0.187"},
+    {"102", CouponShape::Rectangle, "1", "3.000", "0.500", "0.0625", "0.140"},
+    {"103", CouponShape::Rectangle, "1", "3.000", "0.500", "0.0625", "0.250"},
+    {"111", CouponShape::Rectangle, "2", "2.875", "0.875", "0.125", "0.312"},
+    {"118", CouponShape::Rectangle, "2", "3.000", "0.500", "0.0625", "0.250"},
+    {"131", CouponShape::Rectangle, "1", "2.000", "0.750", "0.125", "0.375"},
+    {"142", CouponShape::Disc, "1", "0.125", "1.250", "0.500", nullptr},
+    {"146", CouponShape::Rectangle, "1", "2.000", "1.000", "0.0625", "0.265"},
+    {"220", CouponShape::Disc, "1", "0.125", "1.250", "0.375", nullptr},
 }};
 
 struct Alloy
@@ -60,27 +61,40 @@ QStringList shapeList()
     return {QStringLiteral("Rectangle"), QStringLiteral("Cylinder"), QStringLiteral("Disc")};
 }
 
-QString shapeText(int code)
+int shapePosition(CouponShape shape)
 {
-    return code >= Rectangle && code <= Disc ? shapeList().at(code - 1) : QString();
+    return int(std::find(Shapes.cbegin(), Shapes.cend(), shape) - Shapes.cbegin());
 }
 
-int shapeCode(const QString &text)
+std::optional<CouponShape> shapeAt(int position)
 {
-    return int(shapeList().indexOf(text)) + 1;
+    if (position < 0 || position >= int(Shapes.size()))
+        return std::nullopt;
+    return Shapes[size_t(position)];
 }
 
-ShapeLayout shapeLayout(int code)
+QString shapeText(CouponShape shape)
 {
-    switch (code) {
-    case Cylinder:
+    return shapeList().value(shapePosition(shape));
+}
+
+std::optional<CouponShape> shapeNamed(const QString &text)
+{
+    return shapeAt(int(shapeList().indexOf(text)));
+}
+
+ShapeLayout shapeLayout(CouponShape shape)
+{
+    switch (shape) {
+    case CouponShape::Rectangle:
+        break;
+    case CouponShape::Cylinder:
         return {QStringLiteral("Length"), QStringLiteral("Diameter"), QStringLiteral("Thickness"), false, false, false};
-    case Disc:
+    case CouponShape::Disc:
         return {QStringLiteral("Thickness"), QStringLiteral("Outer Diameter"), QStringLiteral("Hole Diameter"), true,
                 false, true};
-    default:
-        return {QStringLiteral("Length"), QStringLiteral("Width"), QStringLiteral("Thickness"), true, true, true};
     }
+    return {QStringLiteral("Length"), QStringLiteral("Width"), QStringLiteral("Thickness"), true, true, true};
 }
 
 QStringList alloyList()

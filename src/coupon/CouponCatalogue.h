@@ -3,20 +3,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
+
+namespace zerith {
+
+// The three coupon shapes. Files hold a shape as its text (see CouponCatalogue::shapeText),
+// never as a number.
+enum class CouponShape { Rectangle, Cylinder, Disc };
+
+} // namespace zerith
 
 // The reference data built into the coupon worksheet: the nine standard coupon types, the
 // three shapes, and the alloys with their densities.
 namespace zerith::CouponCatalogue {
-
-enum Shape { Rectangle = 1, Cylinder = 2, Disc = 3 };
 
 // One standard coupon type. Dimensions are inch texts, written into the fields as they
 // stand; a disc leaves the hole-diameter field as it is.
 struct CouponType
 {
     const char *number;
-    Shape shape;
+    CouponShape shape;
     const char *holes;
     const char *length;
     const char *width;
@@ -29,10 +36,17 @@ std::optional<CouponType> couponType(const QString &number);
 // The coupon type list: "Other" and the nine numbers.
 QStringList couponTypeList();
 
-// The shape list "Rectangle", "Cylinder", "Disc", and the code of a shape text (0 for none).
+// The shapes in the order of the shape list.
+inline constexpr std::array<CouponShape, 3> Shapes{CouponShape::Rectangle, CouponShape::Cylinder, CouponShape::Disc};
+
+// The shape list "Rectangle", "Cylinder", "Disc"; a shape's text and the shape of a text
+// (none for a text that names no shape, letter case included).
 QStringList shapeList();
-QString shapeText(int code);
-int shapeCode(const QString &text);
+QString shapeText(CouponShape shape);
+std::optional<CouponShape> shapeNamed(const QString &text);
+// A shape's position in the shape list, and the shape at a position (none outside the list).
+int shapePosition(CouponShape shape);
+std::optional<CouponShape> shapeAt(int position);
 
 // How a shape shows the four dimension fields.
 struct ShapeLayout
@@ -44,7 +58,7 @@ struct ShapeLayout
     bool holeDiameterShown;     // holeDiameterField, holeDiameterCaption, holeDiameterUnitLabel
     bool holesShown;            // holeCountField, holeCountCaption
 };
-ShapeLayout shapeLayout(int code);
+ShapeLayout shapeLayout(CouponShape shape);
 inline const QString HoleDiameterCaption = QStringLiteral("Hole Diameter");
 inline const QString NumberOfHolesCaption = QStringLiteral("Number of Holes");
 

@@ -92,10 +92,10 @@ QStringList couponPrintLines(const CouponWorksheet &sheet)
     const QString separator = QString(80, QLatin1Char('-')) + u' ';
     auto field = [](const QString &label, const QString &value) { return QStringLiteral("   ") + padded(label) + value; };
     auto number = [&sheet](F f, const char16_t *pattern) { return formatPattern(valueOf(sheet, f), pattern); };
-    const bool metricDensity = sheet.densityUnit == 0;
-    const bool metricDimensions = sheet.dimensionUnit == 0;
-    const bool metricWeight = sheet.weightUnit == 0;
-    const bool metricLoss = sheet.metalLossUnit == 0;
+    const bool metricDensity = sheet.densityUnit == UnitSystem::Metric;
+    const bool metricDimensions = sheet.dimensionUnit == UnitSystem::Metric;
+    const bool metricWeight = sheet.weightUnit == UnitSystem::Metric;
+    const bool metricLoss = sheet.metalLossUnit == UnitSystem::Metric;
 
     QStringList lines{QString(), QString(), QString(), QString(), QString(),
                       QString(12, QLatin1Char(' ')) + QStringLiteral("Veldrin Corrosion Monitoring Systems"),
@@ -114,8 +114,8 @@ QStringList couponPrintLines(const CouponWorksheet &sheet)
     };
     // The holes lines need a number of holes above zero, read without a decimal comma.
     const bool holes = leadingNumber(sheet.text(F::HoleCount)) > 0;
-    switch (sheet.shapeCode) {
-    case CouponCatalogue::Rectangle:
+    switch (sheet.shape) {
+    case CouponShape::Rectangle:
         lines << dimension(QStringLiteral("Length (%1):"), F::Length)
               << dimension(QStringLiteral("Width (%1):"), F::Width)
               << dimension(QStringLiteral("Thickness (%1):"), F::Thickness);
@@ -123,18 +123,16 @@ QStringList couponPrintLines(const CouponWorksheet &sheet)
             lines << field(QStringLiteral("Number of Holes:"), sheet.text(F::HoleCount))
                   << dimension(QStringLiteral("Hole Diameter (%1):"), F::HoleDiameter);
         break;
-    case CouponCatalogue::Cylinder:
+    case CouponShape::Cylinder:
         lines << dimension(QStringLiteral("Length (%1):"), F::Length)
               << dimension(QStringLiteral("Diameter (%1):"), F::Width);
         break;
-    case CouponCatalogue::Disc:
+    case CouponShape::Disc:
         lines << dimension(QStringLiteral("Thickness(%1):"), F::Length)
               << dimension(QStringLiteral("Diameter(%1):"), F::Width);
         if (holes)
             lines << field(QStringLiteral("Number of Holes:"), sheet.text(F::HoleCount))
                   << dimension(QStringLiteral("Hole Diameter(%1):"), F::Thickness);
-        break;
-    default:
         break;
     }
     lines << QString();

@@ -15,8 +15,8 @@ QString proposedTextFileName(const CouponWorksheet &sheet);
 // shortest texts. `today` is the date line.
 QStringList couponTextFileLines(const CouponWorksheet &sheet, const QString &today);
 
-// The worksheet as a printout (in Courier 12): fixed labels by shape and unit codes, every
-// number with its pattern.
+// The worksheet as a printout (in Courier 12): fixed labels by shape and units, every number
+// with its pattern.
 QStringList couponPrintLines(const CouponWorksheet &sheet);
 
 } // namespace zerith

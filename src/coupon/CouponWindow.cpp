@@ -18,17 +18,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace zerith {
 
@@ -78,48 +73,21 @@ CouponWindow::CouponWindow(AppContext &context, QWidget *parent)
 {
     setObjectName(WindowNames::CouponWorksheet);
     setWindowTitle(QStringLiteral("Corrosion Coupon Worksheet"));
-
-    auto *central = new QWidget(this);
-    setCentralWidget(central);
-    calculateButton = new QPushButton(QStringLiteral("Calculate"), central);
-    calculateButton->setObjectName(QStringLiteral("calculateButton"));
-    calculateButton->setToolTip(QStringLiteral("Calculates the corrosion rate."));
-    calculateButton->setDefault(true);
-    clearButton = new QPushButton(QStringLiteral("Clear"), central);
-    clearButton->setObjectName(QStringLiteral("clearButton"));
-    clearButton->setToolTip(QStringLiteral("Clears the form."));
-    printButton = new QPushButton(QStringLiteral("Print"), central);
-    printButton->setObjectName(QStringLiteral("printButton"));
-    printButton->setToolTip(QStringLiteral("Prints the calculation results."));
-    exitButton = new QPushButton(QStringLiteral("Exit"), central);
-    exitButton->setObjectName(QStringLiteral("exitButton"));
-    for (QPushButton *button : {calculateButton, clearButton, printButton, exitButton})
-        button->setAccessibleName(button->text());
-    connect(calculateButton, &QPushButton::clicked, this, &CouponWindow::calculate);
-    connect(clearButton, &QPushButton::clicked, this, &CouponWindow::clear);
-    connect(printButton, &QPushButton::clicked, this, &CouponWindow::print);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
-
-    auto *right = new QVBoxLayout;
-    right->addWidget(buildExposure());
-    right->addWidget(buildResult(), 1);
-    auto *groups = new QHBoxLayout;
-    groups->addWidget(buildConfiguration());
-    groups->addLayout(right, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *button : {calculateButton, clearButton, printButton, exitButton}) {
-        button->setMinimumWidth(96);
-        buttons->addWidget(button);
-    }
-    auto *layout = new QVBoxLayout(central);
-    layout->addLayout(groups, 1);
-    layout->addLayout(buttons);
-
+    setCentralWidget(new QWidget(this));
+    buildButtons();
+    layOutControls();
     buildMenus();
+    refuseUnwritableText();
+    setUpWheelAndKeys();
+    keepLabelWidths();
+    orderTabStops();
+    watchFields();
+}
 
+void CouponWindow::refuseUnwritableText()
+{
     // Every field ends up in the text files; none takes a character they cannot hold.
-    MessageBoxService &messages = *context.services.messageBox;
+    MessageBoxService &messages = *m_context.services.messageBox;
     for (QWidget *field : std::as_const(m_widgets)) {
         if (auto *edit = qobject_cast<QLineEdit *>(field))
             refuseUnwritableCharacters(edit, messages);
@@ -127,42 +95,22 @@ CouponWindow::CouponWindow(AppContext &context, QWidget *parent)
             refuseUnwritableCharacters(list, messages);
     }
     refuseUnwritableCharacters(commentsField, messages);
+}
 
+void CouponWindow::setUpWheelAndKeys()
+{
     // A list changes the worksheet only when the user chooses from it, never by a wheel
     // turn over it; the menu shortcuts and Enter on a button work wherever the focus is.
     for (QComboBox *list : {typeList, alloyList, shapeList})
         ignoreWheelWhileClosed(list);
     giveMenuShortcutsPriority(this);
     pressButtonsWithEnter(this);
+}
 
-    // A label whose text follows the shape or a unit keeps the width of its widest text, so
-    // that nothing beside it moves when the text changes.
-    const auto keepWidest = [](QLabel *label, const QStringList &texts) {
-        int widest = 0;
-        for (const QString &text : texts)
-            widest = qMax(widest, label->fontMetrics().horizontalAdvance(text));
-        label->setMinimumWidth(qMax(label->minimumWidth(), widest + 4));
-    };
-    QStringList captions{CouponCatalogue::NumberOfHolesCaption, CouponCatalogue::HoleDiameterCaption};
-    for (int shape = CouponCatalogue::Rectangle; shape <= CouponCatalogue::Disc; ++shape) {
-        const CouponCatalogue::ShapeLayout layout = CouponCatalogue::shapeLayout(shape);
-        captions << layout.lengthCaption << layout.widthCaption << layout.thicknessCaption;
-    }
-    for (QLabel *caption : {holeCountCaption, lengthCaption, widthCaption, thicknessCaption, holeDiameterCaption})
-        keepWidest(caption, captions);
-    for (const UnitLabel &unit : unitLabels())
-        keepWidest(unit.label, {CouponWorksheet::unitText(unit.which, 0), CouponWorksheet::unitText(unit.which, 1)});
-
-    // Tab goes through the fields as they are read: the configuration top to bottom, the
-    // exposure data row by row, the results and comments, then the buttons.
-    QWidget *const tabOrder[] = {sequenceField,     typeList, alloyList,    densityField, shapeList,
-                                 holeCountField,    lengthField,  widthField, thicknessField, holeDiameterField,
-                                 installationDateField,   installationTimeField,   removalDateField,  removalTimeField,  initialWeightField,
-                                 finalWeightField,  areaField,   exposureField, metalLossField,    rateField,
-                                 commentsField,   calculateButton,  clearButton,    printButton,    exitButton};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
+void CouponWindow::watchFields()
+{
+    // Each field, and the edit line of an editable list, reports its focus and keys to the
+    // window's event filter, which checks a field the user leaves.
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
         QWidget *widget = it.value();
         m_fieldOf.insert(widget, it.key());
@@ -216,12 +164,12 @@ void CouponWindow::refresh()
             typeList->setEditText(m_sheet.text(F::CouponType));
     }
     if (alloyList->currentText() != m_sheet.text(F::Alloy)) {
-        if (m_sheet.alloyPosition() >= 0)
-            alloyList->setCurrentIndex(m_sheet.alloyPosition());
+        if (const std::optional<int> position = m_sheet.alloyPosition())
+            alloyList->setCurrentIndex(*position);
         else
             alloyList->setEditText(m_sheet.text(F::Alloy));
     }
-    shapeList->setCurrentIndex(m_sheet.shapeCode - 1);
+    shapeList->setCurrentIndex(CouponCatalogue::shapePosition(m_sheet.shape));
 
     const CouponCatalogue::ShapeLayout shape = m_sheet.layout();
     lengthCaption->setText(shape.lengthCaption);
@@ -246,11 +194,12 @@ void CouponWindow::refresh()
     for (const UnitLabel &unit : unitLabels())
         unit.label->setText(m_sheet.label(unit.which));
 
-    for (int i = 0; i < 2; ++i) {
-        densityUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.densityUnit, i));
-        dimensionUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.dimensionUnit, i));
-        metalLossUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.metalLossUnit, i));
-        weightUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.weightUnit, i));
+    for (std::size_t i = 0; i < std::size(UnitMenuOrder); ++i) {
+        const UnitSystem item = UnitMenuOrder[i];
+        densityUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.densityUnit, item));
+        dimensionUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.dimensionUnit, item));
+        metalLossUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.metalLossUnit, item));
+        weightUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.weightUnit, item));
     }
     const std::optional<CorrosionSeverity> severity = m_sheet.rateSeverity();
     const QString severityShown = severity ? severityText(*severity) : QString();
@@ -259,8 +208,8 @@ void CouponWindow::refresh()
         // A screen reader hears the class itself, not only the label's name.
         severityLabel->setAccessibleDescription(severityShown);
     }
-    autoIncrementAction->setChecked(m_sheet.autoIncrement == 1);
-    confirmEachAction->setChecked(m_sheet.confirmEach == 1);
+    autoIncrementAction->setChecked(m_sheet.autoIncrement);
+    confirmEachAction->setChecked(m_sheet.confirmEach);
     batchAction->setText(m_sheet.batchCaption());
     batchAction->setChecked(m_sheet.batchMode);
     m_refreshing = false;

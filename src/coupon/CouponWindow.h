@@ -101,6 +101,8 @@ public:
     QAction *exitAction = nullptr;
     QAction *calculateAction = nullptr;
     QAction *clearAction = nullptr;
+    // Each unit submenu's two items, for the units of UnitMenuOrder.
+    static constexpr UnitSystem UnitMenuOrder[2] = {UnitSystem::Metric, UnitSystem::English};
     QAction *densityUnitActions[2] = {};
     QAction *dimensionUnitActions[2] = {};
     QAction *metalLossUnitActions[2] = {};
@@ -115,7 +117,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The constructor's steps, in order: the window made one part at a time.
+    void buildButtons();
+    void layOutControls();
     void buildMenus();
+    void refuseUnwritableText();
+    void setUpWheelAndKeys();
+    void keepLabelWidths();
+    void orderTabStops();
+    void watchFields();
+    // The three groups of fields, built by layOutControls.
     QWidget *buildConfiguration();
     QWidget *buildExposure();
     QWidget *buildResult();

@@ -45,6 +45,85 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 } // namespace
 
+void CouponWindow::buildButtons()
+{
+    QWidget *central = centralWidget();
+    calculateButton = new QPushButton(QStringLiteral("Calculate"), central);
+    calculateButton->setObjectName(QStringLiteral("calculateButton"));
+    calculateButton->setToolTip(QStringLiteral("Calculates the corrosion rate."));
+    calculateButton->setDefault(true);
+    clearButton = new QPushButton(QStringLiteral("Clear"), central);
+    clearButton->setObjectName(QStringLiteral("clearButton"));
+    clearButton->setToolTip(QStringLiteral("Clears the form."));
+    printButton = new QPushButton(QStringLiteral("Print"), central);
+    printButton->setObjectName(QStringLiteral("printButton"));
+    printButton->setToolTip(QStringLiteral("Prints the calculation results."));
+    exitButton = new QPushButton(QStringLiteral("Exit"), central);
+    exitButton->setObjectName(QStringLiteral("exitButton"));
+    for (QPushButton *button : {calculateButton, clearButton, printButton, exitButton})
+        button->setAccessibleName(button->text());
+    connect(calculateButton, &QPushButton::clicked, this, &CouponWindow::calculate);
+    connect(clearButton, &QPushButton::clicked, this, &CouponWindow::clear);
+    connect(printButton, &QPushButton::clicked, this, &CouponWindow::print);
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void CouponWindow::layOutControls()
+{
+    // The configuration on the left, the exposure data over the results on the right, the
+    // buttons in a row below.
+    auto *right = new QVBoxLayout;
+    right->addWidget(buildExposure());
+    right->addWidget(buildResult(), 1);
+    auto *groups = new QHBoxLayout;
+    groups->addWidget(buildConfiguration());
+    groups->addLayout(right, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *button : {calculateButton, clearButton, printButton, exitButton}) {
+        button->setMinimumWidth(96);
+        buttons->addWidget(button);
+    }
+    auto *layout = new QVBoxLayout(centralWidget());
+    layout->addLayout(groups, 1);
+    layout->addLayout(buttons);
+}
+
+void CouponWindow::keepLabelWidths()
+{
+    // A label whose text follows the shape or a unit keeps the width of its widest text, so
+    // that nothing beside it moves when the text changes.
+    const auto keepWidest = [](QLabel *label, const QStringList &texts) {
+        int widest = 0;
+        for (const QString &text : texts)
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(text));
+        label->setMinimumWidth(qMax(label->minimumWidth(), widest + 4));
+    };
+    QStringList captions{CouponCatalogue::NumberOfHolesCaption, CouponCatalogue::HoleDiameterCaption};
+    for (const CouponShape shape : CouponCatalogue::Shapes) {
+        const CouponCatalogue::ShapeLayout layout = CouponCatalogue::shapeLayout(shape);
+        captions << layout.lengthCaption << layout.widthCaption << layout.thicknessCaption;
+    }
+    for (QLabel *caption : {holeCountCaption, lengthCaption, widthCaption, thicknessCaption, holeDiameterCaption})
+        keepWidest(caption, captions);
+    for (const UnitLabel &unit : unitLabels())
+        keepWidest(unit.label, {CouponWorksheet::unitText(unit.which, UnitSystem::Metric),
+                                CouponWorksheet::unitText(unit.which, UnitSystem::English)});
+}
+
+void CouponWindow::orderTabStops()
+{
+    // Tab goes through the fields as they are read: the configuration top to bottom, the
+    // exposure data row by row, the results and comments, then the buttons.
+    QWidget *const tabOrder[] = {sequenceField,     typeList, alloyList,    densityField, shapeList,
+                                 holeCountField,    lengthField,  widthField, thicknessField, holeDiameterField,
+                                 installationDateField,   installationTimeField,   removalDateField,  removalTimeField,  initialWeightField,
+                                 finalWeightField,  areaField,   exposureField, metalLossField,    rateField,
+                                 commentsField,   calculateButton,  clearButton,    printButton,    exitButton};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
 QLineEdit *CouponWindow::lineField(CouponField field, const QString &accessibleName)
 {
     auto *edit = new QLineEdit(this);
@@ -126,8 +205,9 @@ QWidget *CouponWindow::buildConfiguration()
     shapeList->setAccessibleName(QStringLiteral("Shape"));
     shapeList->addItems(CouponCatalogue::shapeList());
     m_widgets.insert(F::Shape, shapeList);
-    connect(shapeList, &QComboBox::activated, this, [this](int index) {
-        m_sheet.chooseShape(index + 1);
+    connect(shapeList, &QComboBox::activated, this, [this](int position) {
+        if (const std::optional<CouponShape> shape = CouponCatalogue::shapeAt(position))
+            m_sheet.chooseShape(*shape);
         refresh();
     });
 
@@ -297,16 +377,18 @@ void CouponWindow::buildMenus()
     QMenu *units = menuBar()->addMenu(QStringLiteral("&Units"));
     units->setObjectName(QStringLiteral("unitsMenu"));
     auto unitMenu = [&](const char *name, const QString &title, QAction **items, const char *itemName,
-                        const QString &metric, const QString &english, void (CouponWorksheet::*choose)(int)) {
+                        const QString &metric, const QString &english, void (CouponWorksheet::*choose)(UnitSystem)) {
         QMenu *menu = units->addMenu(title);
         menu->setObjectName(QString::fromLatin1(name));
+        static_assert(UnitMenuOrder[0] == UnitSystem::Metric && UnitMenuOrder[1] == UnitSystem::English);
         const QString captions[2] = {metric, english};
-        for (int i = 0; i < 2; ++i) {
+        for (std::size_t i = 0; i < std::size(UnitMenuOrder); ++i) {
+            const UnitSystem unit = UnitMenuOrder[i];
             items[i] = menu->addAction(captions[i]);
             items[i]->setObjectName(QStringLiteral("%1(%2)").arg(QString::fromLatin1(itemName)).arg(i));
             items[i]->setCheckable(true);
-            connect(items[i], &QAction::triggered, this, [this, choose, i] {
-                (m_sheet.*choose)(i);
+            connect(items[i], &QAction::triggered, this, [this, choose, unit] {
+                (m_sheet.*choose)(unit);
                 refresh();
             });
         }

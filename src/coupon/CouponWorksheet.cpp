@@ -21,6 +21,7 @@ namespace zerith {
 using namespace CouponCatalogue;
 using F = CouponField;
 using L = CouponLabel;
+using enum UnitSystem;
 
 namespace {
 
@@ -70,6 +71,24 @@ std::optional<QDateTime> readMoment(const QString &date, const QString &time)
     return QDateTime(*day, *clock, Qt::UTC);
 }
 
+// The settings file holds each unit as its number and each batch option as 1 (on) or 0
+// (off); a setting is read from the last digit of its line, 1 being English or on and any
+// other digit metric or off.
+int settingsNumber(UnitSystem unit)
+{
+    return int(unit);
+}
+
+int settingsNumber(bool option)
+{
+    return option ? 1 : 0;
+}
+
+bool settingsDigitIsOne(QChar digit)
+{
+    return digit == QLatin1Char('1');
+}
+
 } // namespace
 
 QString couponFieldName(CouponField field)
@@ -100,9 +119,9 @@ bool CouponWorksheet::isShown(CouponField field) const
     }
 }
 
-QList<CouponWorksheet::CaptionedField> CouponWorksheet::dimensionFields(int code)
+QList<CouponWorksheet::CaptionedField> CouponWorksheet::dimensionFields(CouponShape couponShape)
 {
-    const ShapeLayout shape = shapeLayout(code);
+    const ShapeLayout shape = shapeLayout(couponShape);
     QList<CaptionedField> fields{{F::Length, shape.lengthCaption}, {F::Width, shape.widthCaption}};
     if (shape.thicknessShown)
         fields.append({F::Thickness, shape.thicknessCaption});
@@ -124,11 +143,11 @@ void CouponWorksheet::normalise(CouponField field)
 void CouponWorksheet::startUp()
 {
     alloyClicked(0);
-    shapeCode = Rectangle;
-    lastShapeCode = Rectangle;
-    densityUnit = dimensionUnit = metalLossUnit = weightUnit = 2;
+    shape = CouponShape::Rectangle;
+    lastShape = CouponShape::Rectangle;
+    densityUnit = dimensionUnit = metalLossUnit = weightUnit = NotSet;
     chooseCouponType(QStringLiteral("Other"));
-    chooseShape(Rectangle);
+    chooseShape(CouponShape::Rectangle);
     m_focus = FocusRequest{F::SequenceNumber, true};
     batchMode = false;
     newBatchHeader = true;
@@ -142,10 +161,9 @@ void CouponWorksheet::chooseCouponType(const QString &typeText)
         resetValues();
         return;
     }
-    m_couponTypeIndex = int(couponTypeList().indexOf(typeText));
     set(F::HoleCount, QString::fromLatin1(type->holes));
-    shapeCode = type->shape;
-    set(F::Shape, shapeText(shapeCode));
+    shape = type->shape;
+    set(F::Shape, shapeText(shape));
     set(F::Length, QString::fromLatin1(type->length));
     set(F::Width, QString::fromLatin1(type->width));
     set(F::Thickness, QString::fromLatin1(type->thickness));
@@ -155,31 +173,29 @@ void CouponWorksheet::chooseCouponType(const QString &typeText)
     // Catalogue dimensions are inches; the area was not computed for them, so it keeps its
     // text through the conversion.
     const QString area = text(F::SurfaceArea);
-    if (dimensionUnit == 0)
-        convertDimsToCm();
+    if (dimensionUnit == Metric)
+        convertDimensions(Metric);
     set(F::SurfaceArea, area);
 }
 
-void CouponWorksheet::chooseShape(int code)
+void CouponWorksheet::chooseShape(CouponShape chosen)
 {
-    if (code < Rectangle || code > Disc)
-        return;
-    shapeCode = code;
-    set(F::Shape, shapeText(code));
+    shape = chosen;
+    set(F::Shape, shapeText(chosen));
 }
 
 void CouponWorksheet::alloyClicked(int position)
 {
     const QStringList alloys = alloyList();
     if (position < 0 || position >= alloys.size()) {
-        m_alloyPosition = -1;
+        m_alloyPosition = std::nullopt;
         set(F::AlloyDensity, QStringLiteral("0.00"));
         return;
     }
     m_alloyPosition = position;
     set(F::Alloy, alloys[position]);
     const QString density = alloyDensityText(position);
-    if (densityUnit == 1)
+    if (densityUnit == English)
         set(F::AlloyDensity,
             formatPattern(leadingNumber(density) / GramsPerCubicCmPerPoundPerCubicInch, u"##0.000####"));
     else
@@ -196,14 +212,13 @@ void CouponWorksheet::alloyTextChanged(const QString &typed)
         alloyClicked(position);
         return;
     }
-    m_alloyPosition = -1;
+    m_alloyPosition = std::nullopt;
     set(F::AlloyDensity, QStringLiteral("0.00"));
 }
 
 void CouponWorksheet::resetValues()
 {
     set(F::CouponType, QStringLiteral("Other"));
-    m_couponTypeIndex = 0;
     if (!batchMode) {
         set(F::SequenceNumber, QStringLiteral("0"));
         set(F::Alloy, QString());
@@ -211,8 +226,8 @@ void CouponWorksheet::resetValues()
         set(F::AlloyDensity, QStringLiteral("0.00"));
     }
     m_geometryEnabled = true;
-    shapeCode = Rectangle;
-    set(F::Shape, shapeText(Rectangle));
+    shape = CouponShape::Rectangle;
+    set(F::Shape, shapeText(CouponShape::Rectangle));
     set(F::HoleCount, QStringLiteral("0"));
     for (F field : {F::Length, F::Width, F::Thickness, F::HoleDiameter})
         set(field, QStringLiteral("0.00"));
@@ -239,9 +254,9 @@ void CouponWorksheet::convert(CouponField field, double factor, bool divide, con
     set(field, formatPattern(divide ? value / factor : value * factor, pattern));
 }
 
-QString CouponWorksheet::unitText(CouponLabel label, int unit)
+QString CouponWorksheet::unitText(CouponLabel label, UnitSystem unit)
 {
-    const bool english = unit == 1;
+    const bool english = unit == English;
     switch (label) {
     case L::DensityUnit: return english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3");
     case L::LengthUnit:
@@ -257,43 +272,30 @@ QString CouponWorksheet::unitText(CouponLabel label, int unit)
     }
 }
 
-void CouponWorksheet::chooseDensityUnit(int index)
+void CouponWorksheet::chooseDensityUnit(UnitSystem unit)
 {
-    if (index == densityUnit)
+    if (unit == NotSet || unit == densityUnit)
         return;
-    densityUnit = index;
-    setLabel(L::DensityUnit, unitText(L::DensityUnit, index));
-    if (index == 0)
+    densityUnit = unit;
+    setLabel(L::DensityUnit, unitText(L::DensityUnit, unit));
+    if (unit == Metric)
         convert(F::AlloyDensity, GramsPerCubicCmPerPoundPerCubicInch, false, u"##0.00##");
     else
         convert(F::AlloyDensity, GramsPerCubicCmPerPoundPerCubicInch, true, u"##0.000####");
 }
 
-void CouponWorksheet::chooseDimensionUnit(int index)
+void CouponWorksheet::chooseDimensionUnit(UnitSystem unit)
 {
-    if (index == dimensionUnit)
+    if (unit == NotSet || unit == dimensionUnit)
         return;
-    dimensionUnit = index;
-    if (index == 0)
-        convertDimsToCm();
-    else
-        convertDimsToInches();
+    dimensionUnit = unit;
+    convertDimensions(unit);
 }
 
-void CouponWorksheet::convertDimsToCm()
-{
-    convertDimensions(false);
-}
-
-void CouponWorksheet::convertDimsToInches()
-{
-    convertDimensions(true);
-}
-
-void CouponWorksheet::convertDimensions(bool toInches)
+void CouponWorksheet::convertDimensions(UnitSystem to)
 {
     // Inches to centimetres multiply, centimetres to inches divide; the patterns are the same.
-    const int unit = toInches ? 1 : 0;
+    const bool toInches = to == English;
     const struct { F field; L label; const char16_t *pattern; } dimensions[] = {
         {F::HoleDiameter, L::HoleDiameterUnit, u"0.000"},
         {F::Length, L::LengthUnit, u"0.000"},
@@ -302,35 +304,35 @@ void CouponWorksheet::convertDimensions(bool toInches)
     };
     for (const auto &d : dimensions) {
         convert(d.field, CmPerInch, toInches, d.pattern);
-        setLabel(d.label, unitText(d.label, unit));
+        setLabel(d.label, unitText(d.label, to));
     }
     convert(F::SurfaceArea, SquareCmPerSquareInch, toInches, u"0.00##");
-    setLabel(L::SurfaceAreaUnit, unitText(L::SurfaceAreaUnit, unit));
+    setLabel(L::SurfaceAreaUnit, unitText(L::SurfaceAreaUnit, to));
 }
 
-void CouponWorksheet::chooseMetalLossUnit(int index)
+void CouponWorksheet::chooseMetalLossUnit(UnitSystem unit)
 {
-    if (index == metalLossUnit)
+    if (unit == NotSet || unit == metalLossUnit)
         return;
-    metalLossUnit = index;
-    setLabel(L::MetalLossUnit, unitText(L::MetalLossUnit, index));
-    setLabel(L::CorrosionRateUnit, unitText(L::CorrosionRateUnit, index));
+    metalLossUnit = unit;
+    setLabel(L::MetalLossUnit, unitText(L::MetalLossUnit, unit));
+    setLabel(L::CorrosionRateUnit, unitText(L::CorrosionRateUnit, unit));
     // The results never hold a comma; they are written back as general texts.
     for (F field : {F::MetalLoss, F::CorrosionRate}) {
         const double value = number(field);
-        set(field, generalText(index == 0 ? value * MmPerMil : value / MmPerMil));
+        set(field, generalText(unit == Metric ? value * MmPerMil : value / MmPerMil));
     }
 }
 
-void CouponWorksheet::chooseWeightUnit(int index)
+void CouponWorksheet::chooseWeightUnit(UnitSystem unit)
 {
-    if (index == weightUnit)
+    if (unit == NotSet || unit == weightUnit)
         return;
-    weightUnit = index;
-    setLabel(L::InitialWeightUnit, unitText(L::InitialWeightUnit, index));
-    setLabel(L::FinalWeightUnit, unitText(L::FinalWeightUnit, index));
+    weightUnit = unit;
+    setLabel(L::InitialWeightUnit, unitText(L::InitialWeightUnit, unit));
+    setLabel(L::FinalWeightUnit, unitText(L::FinalWeightUnit, unit));
     for (F field : {F::InitialWeight, F::FinalWeight}) {
-        if (index == 0)
+        if (unit == Metric)
             convert(field, GramsPerOunce, false, u"#####0.0####");
         else
             convert(field, GramsPerOunce, true, u"#####0.0######");
@@ -351,12 +353,12 @@ QStringList CouponWorksheet::settingsLines() const
 {
     return {QStringLiteral("Corrosion Coupon Worksheet Settings"),
             QString(35, QLatin1Char('-')),
-            QStringLiteral("Density       :%1").arg(densityUnit),
-            QStringLiteral("Dimensions    :%1").arg(dimensionUnit),
-            QStringLiteral("Metal Loss    :%1").arg(metalLossUnit),
-            QStringLiteral("Weight        :%1").arg(weightUnit),
-            QStringLiteral("Increment     :%1").arg(autoIncrement),
-            QStringLiteral("Confirm       :%1").arg(confirmEach),
+            QStringLiteral("Density       :%1").arg(settingsNumber(densityUnit)),
+            QStringLiteral("Dimensions    :%1").arg(settingsNumber(dimensionUnit)),
+            QStringLiteral("Metal Loss    :%1").arg(settingsNumber(metalLossUnit)),
+            QStringLiteral("Weight        :%1").arg(settingsNumber(weightUnit)),
+            QStringLiteral("Increment     :%1").arg(settingsNumber(autoIncrement)),
+            QStringLiteral("Confirm       :%1").arg(settingsNumber(confirmEach)),
             QString()};
 }
 
@@ -368,10 +370,10 @@ bool CouponWorksheet::loadSettings(const QString &path)
     const Result<QByteArray> content = readSmallFile(path, MaxSettingsBytes);
     if (!content) {
         // The default units first, so that the message is read over the worksheet as it will be.
-        chooseDensityUnit(0);
-        chooseDimensionUnit(0);
-        chooseMetalLossUnit(0);
-        chooseWeightUnit(0);
+        chooseDensityUnit(Metric);
+        chooseDimensionUnit(Metric);
+        chooseMetalLossUnit(Metric);
+        chooseWeightUnit(Metric);
         m_messages.show(QStringLiteral("The settings file could not be found.  Default values will be loaded."),
                         QStringLiteral("Warning!"), MessageIcon::Information);
         return false;
@@ -393,25 +395,26 @@ bool CouponWorksheet::loadSettings(const QString &path)
             if (last < QLatin1Char('0') || last > QLatin1Char('9'))
                 continue;
             read[size_t(setting)] = true;
-            const int index = last == QLatin1Char('1') ? 1 : 0;
+            const bool one = settingsDigitIsOne(last);
+            const UnitSystem unit = one ? English : Metric;
             switch (setting) {
-            case Density: chooseDensityUnit(index); break;
-            case Dimensions: chooseDimensionUnit(index); break;
-            case MetalLoss: chooseMetalLossUnit(index); break;
-            case Weight: chooseWeightUnit(index); break;
-            case Increment: autoIncrement = index; break;
-            case Confirm: confirmEach = index; break;
+            case Density: chooseDensityUnit(unit); break;
+            case Dimensions: chooseDimensionUnit(unit); break;
+            case MetalLoss: chooseMetalLossUnit(unit); break;
+            case Weight: chooseWeightUnit(unit); break;
+            case Increment: autoIncrement = one; break;
+            case Confirm: confirmEach = one; break;
             }
         }
     }
     if (!read[Density])
-        chooseDensityUnit(0);
+        chooseDensityUnit(Metric);
     if (!read[Dimensions])
-        chooseDimensionUnit(0);
+        chooseDimensionUnit(Metric);
     if (!read[MetalLoss])
-        chooseMetalLossUnit(0);
+        chooseMetalLossUnit(Metric);
     if (!read[Weight])
-        chooseWeightUnit(0);
+        chooseWeightUnit(Metric);
     if (std::find(read.cbegin(), read.cend(), false) == read.cend())
         return true;
     m_messages.show(QStringLiteral("Some of the settings could not be read from the settings file.  "
@@ -482,28 +485,27 @@ bool CouponWorksheet::checkDensity()
 double CouponWorksheet::calcSurfaceArea() const
 {
     const double n = number(F::HoleCount);
-    switch (shapeCode) {
-    case Rectangle: {
+    switch (shape) {
+    case CouponShape::Rectangle: {
         const double l = number(F::Length);
         const double w = number(F::Width);
         const double t = number(F::Thickness);
         const double d = number(F::HoleDiameter);
         return 2 * (t * l + (t * w + l * w)) - n * (2 * ((d * d * Pi) / 4));
     }
-    case Cylinder: {
+    case CouponShape::Cylinder: {
         const double l = number(F::Length);
         const double d = number(F::Width);
         return (d * d) * (Pi / 4) + l * (d * Pi);
     }
-    case Disc: {
+    case CouponShape::Disc: {
         const double t = number(F::Length);
         const double od = number(F::Width);
         const double hd = number(F::Thickness);
         return (od * od - hd * (hd * n)) * ((Pi / 4) * 2) + t * (od * Pi);
     }
-    default:
-        return 0;
     }
+    return 0;
 }
 
 std::optional<double> CouponWorksheet::calcExposureMinutes() const
@@ -521,7 +523,7 @@ std::optional<CorrosionSeverity> CouponWorksheet::rateSeverity() const
     const double rate = number(F::CorrosionRate);
     if (!(rate > 0))
         return std::nullopt;
-    return severityOfRate(rate, metalLossUnit != 1);
+    return severityOfRate(rate, metalLossUnit != English);
 }
 
 void CouponWorksheet::calculationError()
@@ -557,11 +559,11 @@ bool CouponWorksheet::calculate()
     }
     set(F::SurfaceArea, commaToPoint(formatPattern(area, u"##0.0000")));
 
-    if (densityUnit == 1)
+    if (densityUnit == English)
         density *= GramsPerCubicCmPerPoundPerCubicInch;
-    if (dimensionUnit == 1)
+    if (dimensionUnit == English)
         area *= SquareCmPerSquareInch;
-    if (weightUnit == 1)
+    if (weightUnit == English)
         weightLoss *= GramsPerOunce;
     const double divisor = density * area;
     if (divisor == 0 || !std::isfinite(divisor)) {
@@ -569,7 +571,7 @@ bool CouponWorksheet::calculate()
         return false;
     }
     double metalLoss = (weightLoss * 10) / divisor;
-    if (metalLossUnit == 1)
+    if (metalLossUnit == English)
         metalLoss /= MmPerMil;
     const double rate = (metalLoss * HoursPerYear) / hours;
     if (!std::isfinite(metalLoss) || !std::isfinite(rate)) {
@@ -587,15 +589,15 @@ bool CouponWorksheet::calculate()
 void CouponWorksheet::batchHandOff()
 {
     bool add = true;
-    if (confirmEach == 1)
+    if (confirmEach)
         add = m_messages.show(QStringLiteral("Add To Batch Job?"), QStringLiteral("Confirm"), MessageIcon::None,
                               MessageButtons::YesNo)
             == MessageAnswer::Yes;
     if (add)
         appendToDatabase(m_batchFile, false);
     resetExposureValues();
-    m_focus = FocusRequest{autoIncrement == 1 ? F::InstallationDate : F::SequenceNumber, true};
-    if (autoIncrement == 1) {
+    m_focus = FocusRequest{autoIncrement ? F::InstallationDate : F::SequenceNumber, true};
+    if (autoIncrement) {
         if (const std::optional<double> sequence = numericValue(text(F::SequenceNumber)))
             set(F::SequenceNumber, generalText(*sequence + 1));
     }
@@ -660,7 +662,7 @@ bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
     // A record goes under a heading that describes it: a new heading block follows a change
     // of shape or of any unit. The heading state changes only once the lines are in the file.
     const QString heading = headingLine();
-    const bool newHeader = newBatchHeader || shapeCode != lastShapeCode || heading != m_lastHeading;
+    const bool newHeader = newBatchHeader || shape != lastShape || heading != m_lastHeading;
     if (newHeader)
         lines << QString() << QStringLiteral("Coupon Batch Job ") + systemShortDate(m_clock.today()) << heading;
     lines << recordLine();
@@ -672,7 +674,7 @@ bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
                                causeLine(added.failure()));
         return false;
     }
-    lastShapeCode = shapeCode;
+    lastShape = shape;
     m_lastHeading = heading;
     newBatchHeader = false;
     if (announce)

@@ -33,8 +33,13 @@ enum class CouponLabel {
     Count
 };
 
+// The unit of one unit group (density, dimensions, metal loss, weight): metric or English,
+// and not yet set while the worksheet opens, until the settings are read. The numbers are
+// the ones the settings file holds.
+enum class UnitSystem { Metric = 0, English = 1, NotSet = 2 };
+
 // One weight-loss coupon as the worksheet holds it: the texts of its fields, its shape, the
-// unit state (0 metric, 1 English, 2 not yet set) and the batch state, with every operation
+// unit of each unit group and the batch state, with every operation
 // of the worksheet: catalogue and alloy choices, unit switches with their conversions, the
 // settings file, the checks made when a field is left, the calculation, the coupon database
 // and batch jobs. Messages go through the message-box service; where the window should put
@@ -51,12 +56,12 @@ public:
     // the text file and printout as a line end.
     void setText(CouponField field, const QString &text);
     const QString &label(CouponLabel label) const { return m_labels[size_t(label)]; }
-    // The text of a unit label for a unit choice (0 metric, 1 English).
-    static QString unitText(CouponLabel label, int unit);
+    // The text of a unit label for a unit (a unit not yet set reads as metric).
+    static QString unitText(CouponLabel label, UnitSystem unit);
 
     // Shape and geometry.
-    int shapeCode = CouponCatalogue::Rectangle;
-    CouponCatalogue::ShapeLayout layout() const { return CouponCatalogue::shapeLayout(shapeCode); }
+    CouponShape shape = CouponShape::Rectangle;
+    CouponCatalogue::ShapeLayout layout() const { return CouponCatalogue::shapeLayout(shape); }
     // Whether a field (with its captions) is on screen for the current shape.
     bool isShown(CouponField field) const;
     // The dimension fields a shape shows, in the worksheet's order, each under the caption it
@@ -67,27 +72,31 @@ public:
         CouponField field;
         QString caption;
     };
-    static QList<CaptionedField> dimensionFields(int shapeCode);
+    static QList<CaptionedField> dimensionFields(CouponShape shape);
     // False while a catalogue type locks holes, shape and dimensions.
     bool geometryEnabled() const { return m_geometryEnabled; }
-    int alloyPosition() const { return m_alloyPosition; }       // -1: a typed alloy
-    int couponTypeIndex() const { return m_couponTypeIndex; }   // -1: a typed type
+    // The alloy list's entry the alloy is; none for an alloy typed in that is not on the list.
+    std::optional<int> alloyPosition() const { return m_alloyPosition; }
 
     // Units and batch options.
-    int densityUnit = 2;
-    int dimensionUnit = 2;
-    int metalLossUnit = 2;
-    int weightUnit = 2;
+    UnitSystem densityUnit = UnitSystem::NotSet;
+    UnitSystem dimensionUnit = UnitSystem::NotSet;
+    UnitSystem metalLossUnit = UnitSystem::NotSet;
+    UnitSystem weightUnit = UnitSystem::NotSet;
     // Both options start on, as their check marks show when the worksheet opens.
-    int autoIncrement = 1;
-    int confirmEach = 1;
-    // Which item of a unit submenu carries the check mark (item 0 while the unit is not set).
-    static bool unitItemChecked(int unit, int item) { return unit == item || (unit == 2 && item == 0); }
+    bool autoIncrement = true;
+    bool confirmEach = true;
+    // Whether the item of a unit submenu that chooses `item` carries the check mark while the
+    // unit is `unit`: the metric item while the unit is not set.
+    static bool unitItemChecked(UnitSystem unit, UnitSystem item)
+    {
+        return unit == item || (unit == UnitSystem::NotSet && item == UnitSystem::Metric);
+    }
 
     // Batch state.
     bool batchMode = false;
     bool newBatchHeader = true;
-    int lastShapeCode = CouponCatalogue::Rectangle;
+    CouponShape lastShape = CouponShape::Rectangle;
     const QString &batchFile() const { return m_batchFile; }
 
     // Where the window should put the focus (and whether to select the whole text), once.
@@ -103,22 +112,21 @@ public:
 
     // Coupon type, shape and alloy choices.
     void chooseCouponType(const QString &text);
-    void chooseShape(int code);
+    void chooseShape(CouponShape shape);
     void alloyClicked(int position);
     void alloyTextChanged(const QString &text);
 
     void resetValues();
     void resetExposureValues();
 
-    // Unit switches (index 0 metric, 1 English) and the batch option toggles.
-    void chooseDensityUnit(int index);
-    void chooseDimensionUnit(int index);
-    void chooseMetalLossUnit(int index);
-    void chooseWeightUnit(int index);
-    void convertDimsToCm();
-    void convertDimsToInches();
-    void toggleAutoIncrement() { autoIncrement = autoIncrement == 1 ? 0 : 1; }
-    void toggleConfirmEach() { confirmEach = confirmEach == 1 ? 0 : 1; }
+    // Unit switches to metric or English (a unit once set is never unset: NotSet is ignored),
+    // and the batch option toggles.
+    void chooseDensityUnit(UnitSystem unit);
+    void chooseDimensionUnit(UnitSystem unit);
+    void chooseMetalLossUnit(UnitSystem unit);
+    void chooseWeightUnit(UnitSystem unit);
+    void toggleAutoIncrement() { autoIncrement = !autoIncrement; }
+    void toggleConfirmEach() { confirmEach = !confirmEach; }
 
     // The settings file. Loading leaves every unit metric or English: a setting that cannot
     // be read keeps its default (metric for a unit), with one warning; saving replaces the
@@ -160,7 +168,8 @@ private:
     double number(CouponField field) const;
     void normalise(CouponField field);
     void convert(CouponField field, double factor, bool divide, const char16_t *pattern);
-    void convertDimensions(bool toInches);
+    // Converts the dimensions and the area to centimetres or inches, with their labels.
+    void convertDimensions(UnitSystem to);
     void calculationError();
     void batchHandOff();
     void refuse(CouponField field, const QString &message);
@@ -170,8 +179,7 @@ private:
     std::array<QString, size_t(CouponField::Count)> m_texts;
     std::array<QString, size_t(CouponLabel::Count)> m_labels;
     bool m_geometryEnabled = true;
-    int m_alloyPosition = 0;
-    int m_couponTypeIndex = 0;
+    std::optional<int> m_alloyPosition = 0;
     QString m_batchFile;
     QString m_lastHeading; // the heading line above the last appended record
     std::optional<FocusRequest> m_focus;

@@ -7,6 +7,7 @@
 using namespace zerith;
 using namespace zerith::test;
 using F = CouponField;
+using enum UnitSystem;
 
 namespace {
 
@@ -21,17 +22,17 @@ QList<QByteArray> linesOf(const QString &path)
 
 TEST(CouponDatabase, HeadingLinesFollowTheShapeAndUnits)
 {
-    CouponKit kit(0, 1, 1, 0);
+    CouponKit kit({.dimensions = English, .metalLoss = English});
     EXPECT_EQ(kit.sheet.headingLine(),
               QStringLiteral("Sequence Number,Alloy,Density(g/cm^3),Coupon Type,Shape,Number of Holes,Hole Diameter(in),"
                              "Length(in),Width(in),Thickness(in),Surface Area(sq in),Installation Date(dd/mm/yy),"
                              "Installation Time(hh:mm),Removal Date(dd/mm/yy),Removal Time(hh:mm),Exposure (Hours),"
                              "Initial Weight(g),Final Weight(g),Metal Loss(mils),Corrosion Rate(mils per year (mpy)),"
                              "Comments"));
-    kit.sheet.chooseShape(CouponCatalogue::Cylinder);
+    kit.sheet.chooseShape(CouponShape::Cylinder);
     EXPECT_TRUE(kit.sheet.headingLine().contains(
         QLatin1String("Shape,,,Length(in),Diameter(in),,Surface Area(sq in)")));
-    kit.sheet.chooseShape(CouponCatalogue::Disc);
+    kit.sheet.chooseShape(CouponShape::Disc);
     EXPECT_TRUE(kit.sheet.headingLine().contains(
         QLatin1String("Shape,Number of Holes,,Thickness(in),Outer Diameter(in),Hole Diameter(in),Surface Area(sq in)")));
     EXPECT_EQ(kit.sheet.headingLine().count(QLatin1Char(',')), 20);
@@ -41,7 +42,7 @@ TEST(CouponDatabase, AppendsTitlesHeadingBlocksAndRecords)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.csv"));
-    CouponKit kit(0, 1, 1, 0);
+    CouponKit kit({.dimensions = English, .metalLoss = English});
     fillWorkedExample(kit);
     kit.sheet.setText(F::SequenceNumber, QStringLiteral("12"));
     kit.sheet.alloyTextChanged(QStringLiteral("C1010"));
@@ -69,7 +70,7 @@ TEST(CouponDatabase, AppendsTitlesHeadingBlocksAndRecords)
 
     // Another shape: a new heading block with the unused columns empty.
     kit.sheet.chooseCouponType(QStringLiteral("Other"));
-    kit.sheet.chooseShape(CouponCatalogue::Cylinder);
+    kit.sheet.chooseShape(CouponShape::Cylinder);
     kit.sheet.setText(F::Comments, QStringLiteral("a\r\nb, c"));
     ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
     lines = linesOf(path);
@@ -88,7 +89,7 @@ TEST(CouponDatabase, AUnitChangeStartsANewHeadingBlock)
     const struct
     {
         const char *unit;
-        void (CouponWorksheet::*choose)(int);
+        void (CouponWorksheet::*choose)(UnitSystem);
         const char *newColumn;
     } switches[] = {
         {"density", &CouponWorksheet::chooseDensityUnit, "Density(lb/in^3)"},
@@ -102,7 +103,7 @@ TEST(CouponDatabase, AUnitChangeStartsANewHeadingBlock)
         CouponKit kit;
         kit.sheet.startBatch(path);
         ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
-        (kit.sheet.*change.choose)(1);
+        (kit.sheet.*change.choose)(English);
         ASSERT_TRUE(kit.sheet.appendToDatabase(path, false));
         ASSERT_TRUE(kit.sheet.appendToDatabase(path, false)); // no change: no heading
         const QList<QByteArray> lines = linesOf(path);
@@ -186,16 +187,16 @@ TEST(CouponBatch, EachCalculationHandsTheCouponOn)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("batch.csv"));
-    CouponKit kit(0, 1, 1, 0);
+    CouponKit kit({.dimensions = English, .metalLoss = English});
     kit.sheet.startBatch(path);
     EXPECT_EQ(kit.sheet.batchCaption(), QStringLiteral("Stop &Batch Job"));
     EXPECT_FALSE(QFileInfo::exists(path)) << "starting writes nothing";
 
-    const struct { const char *sequence; MessageAnswer answer; int autoIncrement; const char *next; int records; } cases[] = {
-        {"41", MessageAnswer::Yes, 1, "42", 1},
-        {"7.5", MessageAnswer::No, 1, "8.5", 1}, // No appends nothing but still clears and advances
-        {"A12", MessageAnswer::Yes, 1, "A12", 2},
-        {"5", MessageAnswer::Yes, 0, "5", 3},
+    const struct { const char *sequence; MessageAnswer answer; bool autoIncrement; const char *next; int records; } cases[] = {
+        {"41", MessageAnswer::Yes, true, "42", 1},
+        {"7.5", MessageAnswer::No, true, "8.5", 1}, // No appends nothing but still clears and advances
+        {"A12", MessageAnswer::Yes, true, "A12", 2},
+        {"5", MessageAnswer::Yes, false, "5", 3},
     };
     for (const auto &c : cases) {
         fillWorkedExample(kit);
@@ -219,12 +220,12 @@ TEST(CouponBatch, EachCalculationHandsTheCouponOn)
         EXPECT_EQ(kit.sheet.text(F::CouponType), QStringLiteral("100"));
         const auto focus = kit.sheet.takeFocusRequest();
         ASSERT_TRUE(focus);
-        EXPECT_EQ(focus->field, c.autoIncrement == 1 ? F::InstallationDate : F::SequenceNumber);
+        EXPECT_EQ(focus->field, c.autoIncrement ? F::InstallationDate : F::SequenceNumber);
         EXPECT_TRUE(focus->selectAll);
         EXPECT_EQ(readAll(path).count(",100,Rectangle,"), c.records) << c.sequence;
     }
     // Without confirmation nothing is asked.
-    kit.sheet.confirmEach = 0;
+    kit.sheet.confirmEach = false;
     fillWorkedExample(kit);
     kit.messages.shown.clear();
     ASSERT_TRUE(kit.sheet.calculate());
@@ -237,9 +238,9 @@ TEST(CouponBatch, EachCalculationHandsTheCouponOn)
 TEST(CouponBatch, AWriteFailureStillPreparesTheNextCoupon)
 {
     QTemporaryDir dir;
-    CouponKit kit(0, 1, 1, 0);
+    CouponKit kit({.dimensions = English, .metalLoss = English});
     kit.sheet.startBatch(dir.filePath(QStringLiteral("missing/batch.csv")));
-    kit.sheet.confirmEach = 0;
+    kit.sheet.confirmEach = false;
     fillWorkedExample(kit);
     kit.sheet.setText(F::SequenceNumber, QStringLiteral("3"));
     ASSERT_TRUE(kit.sheet.calculate());

@@ -7,6 +7,7 @@
 
 using namespace zerith;
 using namespace zerith::test;
+using enum UnitSystem;
 
 TEST(CouponFullDisk, SettingsThatCannotBeWrittenAreReportedAndTheOldFileStays)
 {
@@ -19,7 +20,7 @@ TEST(CouponFullDisk, SettingsThatCannotBeWrittenAreReportedAndTheOldFileStays)
     const QByteArray old = readAll(settings);
     disk.fill();
 
-    kit.sheet.chooseWeightUnit(1);
+    kit.sheet.chooseWeightUnit(English);
     EXPECT_FALSE(kit.sheet.saveSettings(settings));
     ASSERT_EQ(kit.messages.shown.size(), 1);
     EXPECT_EQ(kit.messages.shown[0].title, QStringLiteral("Error Writing To File!"));

@@ -6,6 +6,7 @@
 using namespace zerith;
 using namespace zerith::test;
 using F = CouponField;
+using enum UnitSystem;
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST(CouponReports, ProposedFileName)
 
 TEST(CouponReports, TextFileOfARectangleWithoutHoles)
 {
-    CouponKit kit(0, 1, 1, 0);
+    CouponKit kit({.dimensions = English, .metalLoss = English});
     fillWorkedExample(kit);
     ASSERT_TRUE(kit.sheet.calculate());
     kit.sheet.chooseCouponType(QStringLiteral("Other")); // clears: a plain rectangle, 0 holes
@@ -60,8 +61,8 @@ TEST(CouponReports, TextFileOfARectangleWithoutHoles)
 
 TEST(CouponReports, TextFileDimensionLinesByShape)
 {
-    CouponKit kit(0, 0);
-    kit.sheet.chooseShape(CouponCatalogue::Cylinder);
+    CouponKit kit;
+    kit.sheet.chooseShape(CouponShape::Cylinder);
     QStringList lines = couponTextFileLines(kit.sheet, QString());
     EXPECT_TRUE(lines.contains(QStringLiteral("     Length:               0 cm")));
     EXPECT_TRUE(lines.contains(QStringLiteral("     Diameter:             0 cm")));
@@ -79,7 +80,7 @@ TEST(CouponReports, TextFileDimensionLinesByShape)
 
 TEST(CouponReports, PrintoutOfTheWorkedExample)
 {
-    CouponKit kit(0, 1, 1, 0);
+    CouponKit kit({.dimensions = English, .metalLoss = English});
     fillWorkedExample(kit);
     kit.sheet.setText(F::SequenceNumber, QStringLiteral("12"));
     kit.sheet.alloyTextChanged(QStringLiteral("C1010"));
@@ -116,7 +117,7 @@ TEST(CouponReports, PrintoutOfTheWorkedExample)
 TEST(CouponReports, PrintoutLinesByShapeAndUnits)
 {
     // A rectangle with no holes leaves the holes lines out.
-    CouponKit kit(1, 0, 0, 1);
+    CouponKit kit({.density = English, .weight = English});
     kit.sheet.setText(F::AlloyDensity, QStringLiteral("0,2868497"));
     kit.sheet.setText(F::SurfaceArea, QStringLiteral("12.3"));
     kit.sheet.setText(F::MetalLoss, QStringLiteral("0.00291084"));
@@ -130,8 +131,8 @@ TEST(CouponReports, PrintoutLinesByShapeAndUnits)
     EXPECT_TRUE(lines.contains(QStringLiteral("   Corrosion Rate (mm/year):  0.000")));
 
     // Inch dimensions with millimetre results on one page; a cylinder has no holes lines.
-    CouponKit mixed(0, 1, 0, 0);
-    mixed.sheet.chooseShape(CouponCatalogue::Cylinder);
+    CouponKit mixed({.dimensions = English});
+    mixed.sheet.chooseShape(CouponShape::Cylinder);
     mixed.sheet.setText(F::HoleCount, QStringLiteral("3"));
     lines = couponPrintLines(mixed.sheet);
     EXPECT_TRUE(lines.contains(QStringLiteral("   Length (in):               0.000")));
@@ -140,7 +141,7 @@ TEST(CouponReports, PrintoutLinesByShapeAndUnits)
     EXPECT_FALSE(lines.join(u'\n').contains(QLatin1String("Holes")));
 
     // A disc prints its hole from the thickness field, with no blank before the brackets.
-    CouponKit disc(0, 0);
+    CouponKit disc;
     disc.sheet.chooseCouponType(QStringLiteral("220"));
     lines = couponPrintLines(disc.sheet);
     const qsizetype first = lines.indexOf(QStringLiteral("   Thickness(cm):             0.318"));

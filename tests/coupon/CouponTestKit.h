@@ -7,20 +7,46 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <ostream>
+
+namespace zerith {
+
+// Failure messages name units and shapes.
+inline void PrintTo(UnitSystem unit, std::ostream *out)
+{
+    *out << (unit == UnitSystem::Metric ? "Metric" : unit == UnitSystem::English ? "English" : "NotSet");
+}
+
+inline void PrintTo(CouponShape shape, std::ostream *out)
+{
+    *out << CouponCatalogue::shapeText(shape).toStdString();
+}
+
+} // namespace zerith
+
 namespace zerith::test {
 
+// The unit of each unit group a test worksheet starts with: metric unless named.
+struct CouponUnits
+{
+    UnitSystem density = UnitSystem::Metric;
+    UnitSystem dimensions = UnitSystem::Metric;
+    UnitSystem metalLoss = UnitSystem::Metric;
+    UnitSystem weight = UnitSystem::Metric;
+};
+
 // A coupon worksheet on fake services, opened as the window opens it but with the units
-// chosen directly (no settings file).
+// chosen directly (no settings file), e.g. CouponKit({.dimensions = UnitSystem::English}).
 struct CouponKit
 {
-    CouponKit(int density = 0, int dimensions = 0, int metalLoss = 0, int weight = 0)
+    explicit CouponKit(CouponUnits units = {})
     {
         clock.moment = QDateTime(QDate(2026, 3, 5), QTime(9, 7));
         sheet.startUp();
-        sheet.chooseDensityUnit(density);
-        sheet.chooseDimensionUnit(dimensions);
-        sheet.chooseMetalLossUnit(metalLoss);
-        sheet.chooseWeightUnit(weight);
+        sheet.chooseDensityUnit(units.density);
+        sheet.chooseDimensionUnit(units.dimensions);
+        sheet.chooseMetalLossUnit(units.metalLoss);
+        sheet.chooseWeightUnit(units.weight);
     }
 
     // Types a text into a field and leaves it, as a user would.

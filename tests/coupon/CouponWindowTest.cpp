@@ -180,8 +180,8 @@ TEST_F(CouponWindowTest, AnEmptySettingsFileOpensMetricWithOneWarningAndIsWritte
     EXPECT_EQ(sheet->areaUnitLabel->text(), QStringLiteral("sq cm"));
     EXPECT_EQ(sheet->initialWeightUnitLabel->text(), QStringLiteral("g"));
     EXPECT_EQ(sheet->metalLossUnitLabel->text(), QStringLiteral("mm"));
-    EXPECT_EQ(sheet->worksheet().dimensionUnit, 0);
-    EXPECT_EQ(sheet->worksheet().weightUnit, 0);
+    EXPECT_EQ(sheet->worksheet().dimensionUnit, UnitSystem::Metric);
+    EXPECT_EQ(sheet->worksheet().weightUnit, UnitSystem::Metric);
     sheet->close();
     EXPECT_TRUE(readAll(QStringLiteral("Settings.ini")).contains("Density       :0\r\nDimensions    :0\r\n"));
 }

@@ -18,6 +18,7 @@ using namespace zerith;
 using namespace zerith::test;
 using F = CouponField;
 using L = CouponLabel;
+using enum UnitSystem;
 
 namespace {
 
@@ -38,14 +39,14 @@ TEST(CouponStartUp, ClearsTheWorksheetWithUnitsNotYetSet)
     EXPECT_EQ(sheet.text(F::InstallationDate), QStringLiteral("5/3/2026"));
     EXPECT_EQ(sheet.text(F::RemovalTime), QStringLiteral("09:07"));
     EXPECT_EQ(sheet.text(F::CorrosionRate), QStringLiteral("0.00"));
-    EXPECT_EQ(sheet.densityUnit, 2);
-    EXPECT_EQ(sheet.weightUnit, 2);
+    EXPECT_EQ(sheet.densityUnit, NotSet);
+    EXPECT_EQ(sheet.weightUnit, NotSet);
     EXPECT_EQ(sheet.label(L::SurfaceAreaUnit), QStringLiteral("sq. in."));
     EXPECT_TRUE(sheet.geometryEnabled());
     EXPECT_FALSE(sheet.batchMode);
     EXPECT_TRUE(sheet.newBatchHeader);
-    EXPECT_TRUE(CouponWorksheet::unitItemChecked(2, 0));
-    EXPECT_FALSE(CouponWorksheet::unitItemChecked(2, 1));
+    EXPECT_TRUE(CouponWorksheet::unitItemChecked(NotSet, Metric));
+    EXPECT_FALSE(CouponWorksheet::unitItemChecked(NotSet, English));
     const auto focus = sheet.takeFocusRequest();
     ASSERT_TRUE(focus);
     EXPECT_EQ(focus->field, F::SequenceNumber);
@@ -70,8 +71,8 @@ TEST_F(Settings, AMissingFileLoadsMetricUnitsWithAWarning)
               QStringLiteral("The settings file could not be found.  Default values will be loaded."));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Warning!"));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
-    EXPECT_EQ(sheet.densityUnit, 0);
-    EXPECT_EQ(sheet.metalLossUnit, 0);
+    EXPECT_EQ(sheet.densityUnit, Metric);
+    EXPECT_EQ(sheet.metalLossUnit, Metric);
     // The first choice converts the cleared fields.
     EXPECT_EQ(sheet.text(F::Length), QStringLiteral("0.000"));
     EXPECT_EQ(sheet.text(F::Thickness), QStringLiteral("0.0000"));
@@ -91,12 +92,12 @@ TEST_F(Settings, ReadsEveryLineByKeyword)
     sheet.startUp();
     EXPECT_TRUE(sheet.loadSettings(path()));
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(sheet.densityUnit, 1);
-    EXPECT_EQ(sheet.dimensionUnit, 1);
-    EXPECT_EQ(sheet.metalLossUnit, 1);
-    EXPECT_EQ(sheet.weightUnit, 1);
-    EXPECT_EQ(sheet.autoIncrement, 0);
-    EXPECT_EQ(sheet.confirmEach, 1);
+    EXPECT_EQ(sheet.densityUnit, English);
+    EXPECT_EQ(sheet.dimensionUnit, English);
+    EXPECT_EQ(sheet.metalLossUnit, English);
+    EXPECT_EQ(sheet.weightUnit, English);
+    EXPECT_FALSE(sheet.autoIncrement);
+    EXPECT_TRUE(sheet.confirmEach);
     EXPECT_EQ(sheet.label(L::DensityUnit), QStringLiteral("lb/in^3"));
     EXPECT_EQ(sheet.text(F::AlloyDensity), QStringLiteral("0.000"));
 
@@ -107,9 +108,9 @@ TEST_F(Settings, ReadsEveryLineByKeyword)
     CouponWorksheet second(messages, clock);
     second.startUp();
     EXPECT_FALSE(second.loadSettings(path()));
-    EXPECT_EQ(second.densityUnit, 0);
-    EXPECT_EQ(second.dimensionUnit, 0);
-    EXPECT_EQ(second.weightUnit, 1);
+    EXPECT_EQ(second.densityUnit, Metric);
+    EXPECT_EQ(second.dimensionUnit, Metric);
+    EXPECT_EQ(second.weightUnit, English);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Some of the settings could not be read from the settings file.  "
                                                      "Default values will be loaded for them."));
@@ -124,13 +125,13 @@ TEST_F(Settings, AnUnusableLineFallsBackForItsOwnSettingOnly)
     sheet.startUp();
     EXPECT_FALSE(sheet.loadSettings(path()));
     EXPECT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(sheet.densityUnit, 0);
-    EXPECT_EQ(sheet.weightUnit, 0);
-    EXPECT_EQ(sheet.dimensionUnit, 1);
-    EXPECT_EQ(sheet.metalLossUnit, 1);
+    EXPECT_EQ(sheet.densityUnit, Metric);
+    EXPECT_EQ(sheet.weightUnit, Metric);
+    EXPECT_EQ(sheet.dimensionUnit, English);
+    EXPECT_EQ(sheet.metalLossUnit, English);
     EXPECT_EQ(sheet.label(L::LengthUnit), QStringLiteral("in"));
-    EXPECT_EQ(sheet.autoIncrement, 0);
-    EXPECT_EQ(sheet.confirmEach, 1); // its start value
+    EXPECT_FALSE(sheet.autoIncrement);
+    EXPECT_TRUE(sheet.confirmEach); // its start value
 }
 
 // Whatever the file holds, every unit ends up metric or English, and the labels, the
@@ -149,16 +150,16 @@ TEST_F(Settings, EveryUnitIsMetricOrEnglishAfterLoading)
     {
         const char *what;
         QByteArray bytes;
-        int unit; // what every unit becomes
+        UnitSystem unit; // what every unit becomes
         bool warned;
     } cases[] = {
-        {"empty", QByteArray(), 0, true},
-        {"blank lines only", "\r\n\r\n", 0, true},
-        {"UTF-16 with its mark", utf16Le, 1, false},
-        {"UTF-8 with its mark", "\xef\xbb\xbf" + english, 1, false},
-        {"UTF-16 without a mark", utf16NoMark, 0, true},
-        {"another tool's layout", "[Units]\nDensity=1\nDimensions=1\nMetal Loss=1\nWeight=1\nIncrement=1\nConfirm=0\n", 1,
-         false},
+        {"empty", QByteArray(), Metric, true},
+        {"blank lines only", "\r\n\r\n", Metric, true},
+        {"UTF-16 with its mark", utf16Le, English, false},
+        {"UTF-8 with its mark", "\xef\xbb\xbf" + english, English, false},
+        {"UTF-16 without a mark", utf16NoMark, Metric, true},
+        {"another tool's layout", "[Units]\nDensity=1\nDimensions=1\nMetal Loss=1\nWeight=1\nIncrement=1\nConfirm=0\n",
+         English, false},
     };
     for (const auto &c : cases) {
         writeAll(path(), c.bytes);
@@ -167,9 +168,9 @@ TEST_F(Settings, EveryUnitIsMetricOrEnglishAfterLoading)
         loaded.startUp();
         loaded.loadSettings(path());
         EXPECT_EQ(told.shown.size(), c.warned ? 1 : 0) << c.what;
-        for (const int unit : {loaded.densityUnit, loaded.dimensionUnit, loaded.metalLossUnit, loaded.weightUnit})
+        for (const UnitSystem unit : {loaded.densityUnit, loaded.dimensionUnit, loaded.metalLossUnit, loaded.weightUnit})
             EXPECT_EQ(unit, c.unit) << c.what;
-        const bool english = c.unit == 1;
+        const bool english = c.unit == English;
         EXPECT_EQ(loaded.label(L::DensityUnit), english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3")) << c.what;
         EXPECT_EQ(loaded.label(L::LengthUnit), english ? QStringLiteral("in") : QStringLiteral("cm")) << c.what;
         EXPECT_EQ(loaded.label(L::SurfaceAreaUnit), english ? QStringLiteral("sq in") : QStringLiteral("sq cm")) << c.what;
@@ -218,10 +219,10 @@ bool loadsDefaultsWithTheWarning(const QString &path)
     FakeClock clock;
     CouponWorksheet sheet(messages, clock);
     sheet.startUp();
-    sheet.chooseDensityUnit(1);
+    sheet.chooseDensityUnit(English);
     return !sheet.loadSettings(path) && messages.shown.size() == 1
         && messages.shown[0].text == QStringLiteral("The settings file could not be found.  Default values will be loaded.")
-        && sheet.densityUnit == 0 && sheet.weightUnit == 0;
+        && sheet.densityUnit == Metric && sheet.weightUnit == Metric;
 }
 
 } // namespace
@@ -276,10 +277,10 @@ TEST_F(Settings, ReadingAHugeSettingsFileTakesNoMoreMemoryThanASmallOne)
 TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
 {
     sheet.startUp();
-    sheet.chooseDensityUnit(1);
-    sheet.chooseDimensionUnit(0);
-    sheet.chooseMetalLossUnit(1);
-    sheet.chooseWeightUnit(0);
+    sheet.chooseDensityUnit(English);
+    sheet.chooseDimensionUnit(Metric);
+    sheet.chooseMetalLossUnit(English);
+    sheet.chooseWeightUnit(Metric);
     sheet.toggleConfirmEach();
     ASSERT_TRUE(sheet.saveSettings(path()));
     EXPECT_EQ(readAll(path()), QByteArray("Corrosion Coupon Worksheet Settings\r\n"
@@ -299,7 +300,7 @@ TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
         const ReadOnlyFolder readOnly(folder, {{QStringLiteral("Settings.ini"), old}});
         ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
         const QString protectedFile = folder + QStringLiteral("/Settings.ini");
-        sheet.chooseWeightUnit(1);
+        sheet.chooseWeightUnit(English);
         EXPECT_FALSE(sheet.saveSettings(protectedFile));
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("File access denied!\r\nThe file may be read-only, or may\r\n"
@@ -320,7 +321,7 @@ TEST_F(Settings, SavesTheNineLinesAndKeepsTheOldFileWhenItCannot)
 
 TEST(CouponCatalogue, ATypeFillsAndLocksTheGeometry)
 {
-    CouponKit inches(0, 1);
+    CouponKit inches({.dimensions = English});
     inches.sheet.setText(F::SurfaceArea, QStringLiteral("9.9"));
     inches.sheet.chooseCouponType(QStringLiteral("111"));
     const CouponWorksheet &s = inches.sheet;
@@ -333,10 +334,10 @@ TEST(CouponCatalogue, ATypeFillsAndLocksTheGeometry)
     EXPECT_FALSE(s.geometryEnabled());
     EXPECT_EQ(s.text(F::SurfaceArea), QStringLiteral("9.9"));
 
-    CouponKit cm(0, 0);
+    CouponKit cm;
     cm.sheet.setText(F::SurfaceArea, QStringLiteral("9.9"));
     cm.sheet.chooseCouponType(QStringLiteral("142"));
-    EXPECT_EQ(cm.sheet.shapeCode, CouponCatalogue::Disc);
+    EXPECT_EQ(cm.sheet.shape, CouponShape::Disc);
     EXPECT_EQ(cm.sheet.text(F::Length), QStringLiteral("0.318"));
     EXPECT_EQ(cm.sheet.text(F::Width), QStringLiteral("3.175"));
     EXPECT_EQ(cm.sheet.text(F::Thickness), QStringLiteral("1.2700"));
@@ -359,13 +360,13 @@ TEST(CouponCatalogue, ShapesChangeCaptionsAndVisibilityOnly)
 {
     CouponKit kit;
     kit.sheet.setText(F::Thickness, QStringLiteral("0.5"));
-    kit.sheet.chooseShape(CouponCatalogue::Cylinder);
+    kit.sheet.chooseShape(CouponShape::Cylinder);
     EXPECT_FALSE(kit.sheet.isShown(F::HoleCount));
     EXPECT_FALSE(kit.sheet.isShown(F::Thickness));
     EXPECT_FALSE(kit.sheet.isShown(F::HoleDiameter));
     EXPECT_EQ(kit.sheet.layout().widthCaption, QStringLiteral("Diameter"));
     EXPECT_EQ(kit.sheet.text(F::Thickness), QStringLiteral("0.5"));
-    kit.sheet.chooseShape(CouponCatalogue::Disc);
+    kit.sheet.chooseShape(CouponShape::Disc);
     EXPECT_EQ(kit.sheet.layout().lengthCaption, QStringLiteral("Thickness"));
     EXPECT_EQ(kit.sheet.layout().widthCaption, QStringLiteral("Outer Diameter"));
     EXPECT_EQ(kit.sheet.layout().thicknessCaption, QStringLiteral("Hole Diameter"));
@@ -375,35 +376,35 @@ TEST(CouponCatalogue, ShapesChangeCaptionsAndVisibilityOnly)
 TEST(CouponCatalogue, EachShapeNamesTheDimensionFieldsItShows)
 {
     using Fields = QList<std::pair<F, QString>>;
-    const struct { int shape; Fields fields; } cases[] = {
-        {CouponCatalogue::Rectangle, {{F::Length, QStringLiteral("Length")}, {F::Width, QStringLiteral("Width")},
+    const struct { CouponShape shape; Fields fields; } cases[] = {
+        {CouponShape::Rectangle, {{F::Length, QStringLiteral("Length")}, {F::Width, QStringLiteral("Width")},
                                       {F::Thickness, QStringLiteral("Thickness")},
                                       {F::HoleDiameter, QStringLiteral("Hole Diameter")}}},
-        {CouponCatalogue::Cylinder, {{F::Length, QStringLiteral("Length")}, {F::Width, QStringLiteral("Diameter")}}},
+        {CouponShape::Cylinder, {{F::Length, QStringLiteral("Length")}, {F::Width, QStringLiteral("Diameter")}}},
         // A disc shows its thickness in the length field and its hole in the thickness field.
-        {CouponCatalogue::Disc, {{F::Length, QStringLiteral("Thickness")}, {F::Width, QStringLiteral("Outer Diameter")},
+        {CouponShape::Disc, {{F::Length, QStringLiteral("Thickness")}, {F::Width, QStringLiteral("Outer Diameter")},
                                  {F::Thickness, QStringLiteral("Hole Diameter")}}},
     };
     for (const auto &c : cases) {
         Fields named;
         for (const CouponWorksheet::CaptionedField &field : CouponWorksheet::dimensionFields(c.shape))
             named.append({field.field, field.caption});
-        EXPECT_EQ(named, c.fields) << c.shape;
+        EXPECT_EQ(named, c.fields) << ::testing::PrintToString(c.shape);
         CouponKit kit;
         kit.sheet.chooseShape(c.shape);
         for (const auto &[field, caption] : named)
-            EXPECT_TRUE(kit.sheet.isShown(field)) << c.shape << " " << caption.toStdString();
+            EXPECT_TRUE(kit.sheet.isShown(field)) << ::testing::PrintToString(c.shape) << " " << caption.toStdString();
     }
 }
 
 TEST(CouponCatalogue, TypedAlloysBringTheirDensity)
 {
-    const struct { const char *typed; int densityUnit; const char *density; } cases[] = {
-        {"304", 0, "7.94"}, {"304", 1, "0.2868497"}, {"304 ", 0, "0.00"}, {"304l", 0, "0.00"},
-        {"AL6XN", 0, "8.06"}, {"ZINC", 0, "7.13"}, {"", 0, "0.00"}, {"Monel 400", 0, "0.00"},
+    const struct { const char *typed; UnitSystem densityUnit; const char *density; } cases[] = {
+        {"304", Metric, "7.94"}, {"304", English, "0.2868497"}, {"304 ", Metric, "0.00"}, {"304l", Metric, "0.00"},
+        {"AL6XN", Metric, "8.06"}, {"ZINC", Metric, "7.13"}, {"", Metric, "0.00"}, {"Monel 400", Metric, "0.00"},
     };
     for (const auto &c : cases) {
-        CouponKit kit(c.densityUnit);
+        CouponKit kit({.density = c.densityUnit});
         kit.sheet.alloyTextChanged(QString::fromLatin1(c.typed));
         EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QString::fromLatin1(c.density)) << c.typed;
     }
@@ -418,13 +419,13 @@ TEST(CouponCatalogue, TypedAlloysBringTheirDensity)
 
 TEST(CouponUnits, SwitchesConvertTheFields)
 {
-    CouponKit kit(0, 1, 1, 0);
+    CouponKit kit({.dimensions = English, .metalLoss = English});
     kit.sheet.setText(F::AlloyDensity, QStringLiteral("7.94"));
-    kit.sheet.chooseDensityUnit(1);
+    kit.sheet.chooseDensityUnit(English);
     EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("0.2868497"));
-    kit.sheet.chooseDensityUnit(1); // the current unit: nothing happens
+    kit.sheet.chooseDensityUnit(English); // the current unit: nothing happens
     EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("0.2868497"));
-    kit.sheet.chooseDensityUnit(0);
+    kit.sheet.chooseDensityUnit(Metric);
     EXPECT_EQ(kit.sheet.text(F::AlloyDensity), QStringLiteral("7.94"));
 
     kit.sheet.setText(F::Length, QStringLiteral("3.000"));
@@ -432,30 +433,30 @@ TEST(CouponUnits, SwitchesConvertTheFields)
     kit.sheet.setText(F::Thickness, QStringLiteral("0.0625"));
     kit.sheet.setText(F::HoleDiameter, QStringLiteral("0.187"));
     kit.sheet.setText(F::SurfaceArea, QStringLiteral("3.3826"));
-    kit.sheet.chooseDimensionUnit(0);
+    kit.sheet.chooseDimensionUnit(Metric);
     EXPECT_EQ(kit.sheet.text(F::Length), QStringLiteral("7.620"));
     EXPECT_EQ(kit.sheet.text(F::Width), QStringLiteral("1.270"));
     EXPECT_EQ(kit.sheet.text(F::Thickness), QStringLiteral("0.1588"));
     EXPECT_EQ(kit.sheet.text(F::HoleDiameter), QStringLiteral("0.475"));
     EXPECT_EQ(kit.sheet.text(F::SurfaceArea), QStringLiteral("21.8232"));
     EXPECT_EQ(kit.sheet.label(L::SurfaceAreaUnit), QStringLiteral("sq cm"));
-    kit.sheet.chooseDimensionUnit(1);
+    kit.sheet.chooseDimensionUnit(English);
     EXPECT_EQ(kit.sheet.text(F::Length), QStringLiteral("3.000"));
     EXPECT_EQ(kit.sheet.text(F::SurfaceArea), QStringLiteral("3.3826"));
 
     kit.sheet.setText(F::MetalLoss, QStringLiteral("0.1146"));
     kit.sheet.setText(F::CorrosionRate, QStringLiteral("1.3495"));
-    kit.sheet.chooseMetalLossUnit(0);
+    kit.sheet.chooseMetalLossUnit(Metric);
     EXPECT_EQ(kit.sheet.text(F::MetalLoss), QStringLiteral("0.00291084"));
     EXPECT_EQ(kit.sheet.text(F::CorrosionRate), QStringLiteral("0.0342773"));
-    kit.sheet.chooseMetalLossUnit(1);
+    kit.sheet.chooseMetalLossUnit(English);
     EXPECT_EQ(kit.sheet.text(F::MetalLoss), QStringLiteral("0.1146"));
 
     kit.sheet.setText(F::InitialWeight, QStringLiteral("10,0"));
-    kit.sheet.chooseWeightUnit(1);
+    kit.sheet.chooseWeightUnit(English);
     EXPECT_EQ(kit.sheet.text(F::InitialWeight), QStringLiteral("0.3527399"));
     EXPECT_EQ(kit.sheet.label(L::InitialWeightUnit), QStringLiteral("oz"));
-    kit.sheet.chooseWeightUnit(0);
+    kit.sheet.chooseWeightUnit(Metric);
     EXPECT_EQ(kit.sheet.text(F::InitialWeight), QStringLiteral("10.0"));
 }
 
@@ -526,7 +527,7 @@ TEST(CouponFields, ClearKeepsTheBatchCouponAndUnlocks)
 
 TEST(CouponCalculation, TheWorkedExample)
 {
-    CouponKit kit(0, 1, 1, 0);
+    CouponKit kit({.dimensions = English, .metalLoss = English});
     fillWorkedExample(kit);
     EXPECT_NEAR(kit.sheet.calcSurfaceArea(), 3.3825709, 1e-7);
     EXPECT_EQ(kit.sheet.calcExposureMinutes(), 44640);
@@ -540,11 +541,11 @@ TEST(CouponCalculation, TheWorkedExample)
 
 TEST(CouponCalculation, AreasOfTheShapes)
 {
-    const struct { int shape; const char *n; const char *l; const char *w; const char *t; const char *d; double area; } cases[] = {
-        {CouponCatalogue::Cylinder, "0", "2", "1", "9", "9", 7.0685775},
-        {CouponCatalogue::Disc, "0", "0.125", "1.25", "0.5", "9", 2.9452406},
-        {CouponCatalogue::Disc, "1", "0.125", "1.25", "0.5", "9", 2.9452406 - 0.5 * 0.5 * 3.14159 / 2},
-        {CouponCatalogue::Rectangle, "0", "1", "1", "1", "0.5", 6},
+    const struct { CouponShape shape; const char *n; const char *l; const char *w; const char *t; const char *d; double area; } cases[] = {
+        {CouponShape::Cylinder, "0", "2", "1", "9", "9", 7.0685775},
+        {CouponShape::Disc, "0", "0.125", "1.25", "0.5", "9", 2.9452406},
+        {CouponShape::Disc, "1", "0.125", "1.25", "0.5", "9", 2.9452406 - 0.5 * 0.5 * 3.14159 / 2},
+        {CouponShape::Rectangle, "0", "1", "1", "1", "0.5", 6},
     };
     for (const auto &c : cases) {
         CouponKit kit;
@@ -554,7 +555,7 @@ TEST(CouponCalculation, AreasOfTheShapes)
         kit.sheet.setText(F::Width, QString::fromLatin1(c.w));
         kit.sheet.setText(F::Thickness, QString::fromLatin1(c.t));
         kit.sheet.setText(F::HoleDiameter, QString::fromLatin1(c.d));
-        EXPECT_NEAR(kit.sheet.calcSurfaceArea(), c.area, 1e-7) << c.shape;
+        EXPECT_NEAR(kit.sheet.calcSurfaceArea(), c.area, 1e-7) << ::testing::PrintToString(c.shape);
     }
 }
 
@@ -586,7 +587,7 @@ TEST(CouponCalculation, RefusalsAndErrorsLeaveTheResults)
 
 TEST(CouponCalculation, ACommaDensityAndAWeightGainAreTakenAsTyped)
 {
-    CouponKit kit(0, 1, 1, 0);
+    CouponKit kit({.dimensions = English, .metalLoss = English});
     fillWorkedExample(kit);
     kit.sheet.setText(F::AlloyDensity, QStringLiteral("7,87"));
     kit.sheet.setText(F::FinalWeight, QStringLiteral("10,05"));
@@ -600,13 +601,13 @@ TEST(CouponCalculation, ACommaDensityAndAWeightGainAreTakenAsTyped)
 TEST(CouponCalculation, MetricThroughout)
 {
     // 100 in cm: same coupon, results in mm and mm/yr.
-    CouponKit kit(0, 0, 0, 0);
+    CouponKit kit;
     fillWorkedExample(kit);
     ASSERT_TRUE(kit.sheet.calculate());
     EXPECT_EQ(kit.sheet.text(F::MetalLoss), QStringLiteral("0.0029"));
     EXPECT_EQ(kit.sheet.text(F::CorrosionRate), QStringLiteral("0.0343"));
     // Ounces and lb/in^3 are converted to grams and g/cm^3 first.
-    CouponKit english(1, 1, 1, 1);
+    CouponKit english({.density = English, .dimensions = English, .metalLoss = English, .weight = English});
     fillWorkedExample(english);
     english.sheet.setText(F::AlloyDensity, QStringLiteral("0.2843208"));   // 7.87 g/cm^3
     english.sheet.setText(F::InitialWeight, QStringLiteral("0.3527399")); // 10 g
@@ -629,7 +630,7 @@ TEST(CouponCalculation, OneCouponHasOneClassInBothUnits)
         ASSERT_TRUE(kit.sheet.calculate());
         EXPECT_EQ(kit.sheet.text(F::CorrosionRate), QString::fromLatin1(c.mm));
         EXPECT_EQ(kit.sheet.rateSeverity(), c.expected) << c.mm << " mm/y";
-        CouponKit english(0, 0, 1, 0);
+        CouponKit english({.metalLoss = English});
         fillWorkedExample(english);
         english.type(F::FinalWeight, QString::fromLatin1(c.finalWeight));
         ASSERT_TRUE(english.sheet.calculate());
@@ -640,12 +641,12 @@ TEST(CouponCalculation, OneCouponHasOneClassInBothUnits)
 
 TEST(CouponCalculation, TheRateIsClassedInTheUnitShown)
 {
-    CouponKit kit(0, 1, 1, 0);
+    CouponKit kit({.dimensions = English, .metalLoss = English});
     fillWorkedExample(kit);
     EXPECT_FALSE(kit.sheet.rateSeverity()) << "no rate yet";
     ASSERT_TRUE(kit.sheet.calculate());
     EXPECT_EQ(kit.sheet.rateSeverity(), CorrosionSeverity::Moderate); // 1.3495 mpy
-    kit.sheet.chooseMetalLossUnit(0);
+    kit.sheet.chooseMetalLossUnit(Metric);
     EXPECT_EQ(kit.sheet.text(F::CorrosionRate), QStringLiteral("0.0342773"));
     EXPECT_EQ(kit.sheet.rateSeverity(), CorrosionSeverity::Moderate);
     // A weight gain is no corrosion rate to class.
