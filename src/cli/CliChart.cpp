@@ -53,14 +53,10 @@ Result<void> openRegisterChart(const CliArguments &args, ChartRun &run, std::ost
     if (!downloads)
         return commandFailure(withCause(QStringLiteral("Probe ID not found: ") + probeId, downloads.failure()));
     const RegisterChartData data = registerChartData(*probe, *history, *downloads, &isoDate);
-    auto table = std::make_shared<ProbeDataSet>();
-    table->fill(data.rows, int(data.rows.size()), probeId, data.valueHeading);
-    table->sortIncludedFirst();
     for (const QString &number : args.excluded())
-        if (number.toInt() < 1 || number.toInt() > table->dataRows())
+        if (number.toInt() < 1 || number.toInt() > int(data.rows.size()))
             return commandFailure(QStringLiteral("--exclude %1: %2 has no reading %1.").arg(number, probeId));
-    table->excludeReadings(data.excluded + args.excluded());
-    run.document.setData({table, probeId, data.probeType, data.probeLife, data.instrument, data.title});
+    run.document.setData(registerChart(data, args.excluded()));
     run.document.dateText = &isoDate;
     run.document.load();
     return {};

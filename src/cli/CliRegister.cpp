@@ -1,5 +1,7 @@
 #include "cli/CliRegister.h"
 
+#include "register/ProbeColumns.h"
+
 #include "cli/CliJson.h"
 #include "cli/CliRunner.h"
 #include "register/RegisterLocation.h"
@@ -14,11 +16,6 @@ namespace zerith {
 namespace {
 
 const QString Register = QStringLiteral("register");
-
-QString numberText(const std::optional<double> &value, const char16_t *pattern)
-{
-    return value ? formatPattern(*value, pattern) : QString();
-}
 
 QString dateText(const QDateTime &moment)
 {
@@ -120,17 +117,9 @@ int listProbes(RegisterRun &run)
                  {QStringLiteral("severity"), p.severity.isEmpty() ? CliJson::Null : CliJson::string(p.severity)}});
             continue;
         }
-        const QStringList columns{p.probeId,
-                                  p.probeType,
-                                  p.location,
-                                  QString::number(p.readings),
-                                  dateText(p.firstReading),
-                                  dateText(p.lastReading),
-                                  p.daysSinceLast ? QString::number(*p.daysSinceLast) : QString(),
-                                  numberText(p.rateMpy, u"##0.0000"),
-                                  numberText(p.rateMmPerYear, u"##0.0000"),
-                                  numberText(p.lifeUsedPercent, u"##0.0"),
-                                  p.severity};
+        QStringList columns;
+        for (int column = 0; column < int(ProbeColumn::Count); ++column)
+            columns << probeColumnText(p, ProbeColumn(column));
         run.out << utf8(columns.join(u'\t')) << "\n";
     }
     if (run.json)

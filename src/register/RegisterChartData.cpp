@@ -35,4 +35,13 @@ RegisterChartData registerChartData(const ProbeSummary &probe, const QList<Histo
     return data;
 }
 
+ChartData registerChart(const RegisterChartData &data, const QStringList &alsoExcluded)
+{
+    auto table = std::make_shared<ProbeDataSet>();
+    table->fill(data.rows, int(data.rows.size()), data.probeId, data.valueHeading);
+    table->sortIncludedFirst();
+    table->excludeReadings(data.excluded + alsoExcluded);
+    return {table, data.probeId, data.probeType, data.probeLife, data.instrument, data.title};
+}
+
 } // namespace zerith

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "register/ProbeRegister.h"
+#include "datafile/ChartData.h"
 #include "datafile/ReadingRow.h"
+#include "register/ProbeRegister.h"
 
 #include <QDate>
 #include <QStringList>
@@ -30,5 +31,9 @@ struct RegisterChartData
 
 RegisterChartData registerChartData(const ProbeSummary &probe, const QList<HistoryReading> &history, int downloads,
                                     const std::function<QString(const QDate &)> &dateText);
+
+// What the chart draws of it: the rows as a probe's data table, its excluded readings and the
+// reading numbers `alsoExcluded` excluded, sorted as the data table sorts them.
+ChartData registerChart(const RegisterChartData &data, const QStringList &alsoExcluded = {});
 
 } // namespace zerith
