@@ -7,6 +7,7 @@
 #include "download/DownloadWindows.h"
 #include "help/HelpWindows.h"
 #include "platform/qt/WindowRegistry.h"
+#include "register/RegisterWindows.h"
 #include "frame/Artwork.h"
 #include "frame/WindowNames.h"
 #include "frame/MainMenuWindow.h"
@@ -30,6 +31,7 @@ void registerWindows(AppContext &context, ChartDefaults &chartDefaults)
     registerCouponWindows(context);
     registerAlloyWindows(context);
     registerHelpWindows(context);
+    registerRegisterWindows(context);
 }
 
 } // namespace zerith

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -31,6 +32,9 @@ struct AppContext
     // table's chart (a register history's chart); an open one is brought to the front and
     // drawn anew. Set by the chart.
     std::function<void(const QString &windowName, const ChartData &data)> openChart = {};
+    // Adds data files to the probe register, in its window (loading it when needed), which
+    // reports what each added. Set by the register windows.
+    std::function<void(const QStringList &paths)> addToRegister = {};
     // Shows a help topic in the help viewer, opening it when needed. Set by the help windows.
     std::function<void(qint16 topic)> showHelp = {};
 };

@@ -15,4 +15,5 @@ inline const QString AlloyWorksheet = QStringLiteral("AlloyWindow");
 inline const QString CouponWorksheet = QStringLiteral("CouponWindow");
 inline const QString Help = QStringLiteral("HelpWindow");
 inline const QString About = QStringLiteral("AboutBox");
+inline const QString ProbeRegister = QStringLiteral("RegisterWindow");
 } // namespace zerith::WindowNames

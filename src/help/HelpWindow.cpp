@@ -62,8 +62,8 @@ constexpr int AccessibilityPauseMilliseconds = 5;
 HelpWindow::HelpWindow(AppContext &context, qint16 topic, QStringList dataFolders, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_dataFolders(std::move(dataFolders))
     , m_helpTopic(topic)
+    , m_dataFolders(std::move(dataFolders))
 {
     setObjectName(WindowNames::Help);
     setWindowTitle(QStringLiteral("Veldrin ZRT Help"));

@@ -1,0 +1,280 @@
+// The register window and a probe's history window through their real widgets (offscreen,
+// fake dialogs) over real SQLite files: files dropped on the window, the probe table beside
+// zerith-cli's list, filtering and sorting, exclusions with a reason, details kept in the
+// audit log, the history's chart, and registers that cannot be opened.
+
+#include "app/WindowCatalogue.h"
+#include "chart/ChartWindow.h"
+#include "cli/CliRunner.h"
+#include "frame/WindowNames.h"
+#include "register/ProbeColumns.h"
+#include "register/ProbeHistoryWindow.h"
+#include "register/ProbeRegister.h"
+#include "register/RegisterFiles.h"
+#include "register/RegisterWindow.h"
+#include "support/WindowTestKit.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace zerith;
+using namespace zerith::test;
+
+namespace {
+
+template<typename T>
+T *child(const QObject *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    EXPECT_TRUE(found) << "no " << name;
+    return found;
+}
+
+QString cliOutput(const QStringList &arguments)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runCli(arguments, out, err), 0) << err.str();
+    return QString::fromStdString(out.str());
+}
+
+QStringList rowTexts(const QTableView *table, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        texts << table->model()->index(row, column).data().toString();
+    return texts;
+}
+
+// Drops files on a window as the window system delivers a drop from a file manager.
+void dropFiles(QWidget *window, const QStringList &paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+}
+
+class RegisterWindowTest : public ::testing::Test
+{
+protected:
+    RegisterWindowTest()
+    {
+        registerWindows(kit.context, kit.chartDefaults);
+        kit.fakes.clock.moment = QDateTime(QDate(2026, 6, 1), QTime(9, 0));
+        registerPath = dir.filePath(QStringLiteral("plant.sqlite"));
+        // Three monthly downloads of one tank's probes, each overlapping the one before by ten
+        // days; the third rewrites one reading of TANK-01 (a conflict).
+        for (int month = 0; month < 3; ++month) {
+            ProbeBlock tank = block(QStringLiteral("TANK-01"), QDate(2026, 1, 1).addDays(month * 30), 40);
+            if (month == 2)
+                tank.value = [](int day) { return day == 65 ? QStringLiteral("9.999") : QString::number(0.1 + day * 0.001, 'f', 3); };
+            ProbeBlock pipe = block(QStringLiteral("PIPE-7"), QDate(2026, 1, 1).addDays(month * 30), 40);
+            pipe.value = [](int day) { return QString::number(0.2 + day * 0.004, 'f', 3); };
+            downloads << writeDataFile(dir.filePath(QStringLiteral("month%1.txt").arg(month)), {tank, pipe});
+        }
+    }
+
+    RegisterWindow *openWindow()
+    {
+        RegisterLocation location;
+        location.path = registerPath;
+        auto *window = new RegisterWindow(kit.context, location);
+        kit.windows.registerWindow(QStringLiteral("TestRegister"), [window] { return window; });
+        kit.windows.load(QStringLiteral("TestRegister"));
+        return window;
+    }
+
+    QTemporaryDir dir;
+    WindowTestKit kit;
+    QString registerPath;
+    QStringList downloads;
+};
+
+TEST_F(RegisterWindowTest, DroppedDownloadsMakeOneHistoryThatTheTableShowsAsTheCommandLineListsIt)
+{
+    // The command line counts days since the last reading to today.
+    kit.fakes.clock.moment = QDateTime::currentDateTime();
+    RegisterWindow *window = openWindow();
+    auto *table = child<QTableView>(window, "probeTable");
+    ASSERT_EQ(table->model()->rowCount(), 0);
+
+    dropFiles(window, downloads);
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
+    const QStringList report = kit.fakes.messageBox.shown.last().text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(report.size(), 3);
+    EXPECT_EQ(report[0], QStringLiteral("month0.txt: 80 new readings, 0 already there, 0 conflicts, 0 undated"));
+    EXPECT_EQ(report[1], QStringLiteral("month1.txt: 60 new readings, 20 already there, 0 conflicts, 0 undated"));
+    EXPECT_EQ(report[2], QStringLiteral("month2.txt: 60 new readings, 19 already there, 1 conflict, 0 undated"));
+
+    // One row a probe, each as `register list` prints it, sorted by probe ID.
+    const QStringList listed = cliOutput({QStringLiteral("register"), QStringLiteral("list"), QStringLiteral("--register"),
+                                          registerPath}).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    ASSERT_EQ(listed.size(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QStringList cli = listed[row].split(u'\t');
+        for (QString &text : cli)
+            text = text.trimmed();
+        EXPECT_EQ(rowTexts(table, row), cli);
+    }
+    EXPECT_EQ(rowTexts(table, 0)[int(ProbeColumn::ProbeId)], QStringLiteral("PIPE-7"));
+    EXPECT_EQ(rowTexts(table, 0)[int(ProbeColumn::Readings)], QStringLiteral("100"));
+
+    // The same files again add nothing, and say so.
+    dropFiles(window, {downloads[0]});
+    EXPECT_TRUE(kit.fakes.messageBox.shown.last().text.contains(QStringLiteral("month0.txt: already imported")))
+        << kit.fakes.messageBox.shown.last().text.toStdString();
+    EXPECT_EQ(rowTexts(table, 0)[int(ProbeColumn::Readings)], QStringLiteral("100"));
+}
+
+TEST_F(RegisterWindowTest, TheTableFiltersAsOneTypesAndSortsNumbersAsNumbers)
+{
+    RegisterWindow *window = openWindow();
+    QStringList many = downloads;
+    for (int i = 0; i < 10; ++i) {
+        ProbeBlock b = block(QStringLiteral("LINE-%1").arg(i + 1), QDate(2026, 3, 1), 30);
+        b.value = [i](int day) { return QString::number(0.1 + day * 0.0005 * (i + 1), 'f', 4); };
+        many << writeDataFile(dir.filePath(QStringLiteral("line%1.txt").arg(i)), {b});
+    }
+    window->importFiles(many);
+    auto *table = child<QTableView>(window, "probeTable");
+    ASSERT_EQ(table->model()->rowCount(), 12);
+
+    auto *filter = child<QLineEdit>(window, "filterField");
+    filter->setFocus();
+    QTest::keyClicks(filter, QStringLiteral("line-1"));
+    EXPECT_EQ(table->model()->rowCount(), 2); // LINE-1 and LINE-10
+    QTest::keyClicks(filter, QStringLiteral("0"));
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(rowTexts(table, 0)[0], QStringLiteral("LINE-10"));
+    filter->clear();
+    EXPECT_EQ(table->model()->rowCount(), 12);
+
+    // A click on the rate's heading sorts by the rate's number: LINE-10's rate is ten times
+    // LINE-1's, and 2.0 sorts after 10.0 as a text would have it.
+    QHeaderView *header = table->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(int(ProbeColumn::RateMpy)) + 5, header->height() / 2));
+    double previous = -1;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const double rate = rowTexts(table, row)[int(ProbeColumn::RateMpy)].toDouble();
+        EXPECT_GE(rate, previous) << row;
+        previous = rate;
+    }
+}
+
+TEST_F(RegisterWindowTest, TheHistoryExcludesWithAReasonKeepsDetailsInTheAuditAndCharts)
+{
+    RegisterWindow *window = openWindow();
+    window->importFiles(downloads);
+    auto *table = child<QTableView>(window, "probeTable");
+    // A double-click on TANK-01's row (the second) opens its history.
+    table->setFocus();
+    const QRect cell = table->visualRect(table->model()->index(1, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    auto *history = window->findChild<ProbeHistoryWindow *>();
+    ASSERT_TRUE(history) << kit.fakes.messageBox.texts().join(u'|').toStdString();
+    EXPECT_EQ(history->probeId(), QStringLiteral("TANK-01"));
+    auto *readings = child<QTableView>(history, "readingTable");
+    const QJsonArray cliHistory =
+        QJsonDocument::fromJson(cliOutput({QStringLiteral("register"), QStringLiteral("history"), QStringLiteral("TANK-01"),
+                                           QStringLiteral("--json"), QStringLiteral("--register"), registerPath})
+                                    .toUtf8())
+            .array();
+    ASSERT_EQ(readings->model()->rowCount(), 100);
+    ASSERT_EQ(cliHistory.size(), 100);
+    EXPECT_EQ(readings->model()->index(65, 2).data().toString(), QStringLiteral("0.165")); // the conflict kept what was there
+    EXPECT_EQ(readings->model()->index(99, 3).data().toString(), QStringLiteral("month2.txt"));
+
+    // Cancel (no reason) does nothing; a reason excludes the two readings selected.
+    readings->selectRow(10);
+    readings->selectionModel()->select(readings->model()->index(11, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    child<QPushButton>(history, "excludeButton")->click();
+    EXPECT_EQ(readings->model()->index(10, 4).data().toString(), QString());
+    kit.fakes.inputBox.answers.enqueue(QStringLiteral("probe wiped during inspection"));
+    child<QPushButton>(history, "excludeButton")->click();
+    EXPECT_EQ(readings->model()->index(10, 4).data().toString(), QStringLiteral("Excluded"));
+    EXPECT_EQ(readings->model()->index(11, 5).data().toString(), QStringLiteral("probe wiped during inspection"));
+    const QString audit = cliOutput({QStringLiteral("register"), QStringLiteral("audit"), QStringLiteral("TANK-01"),
+                                     QStringLiteral("--register"), registerPath});
+    EXPECT_EQ(audit.count(QStringLiteral("probe wiped during inspection")), 2) << audit.toStdString();
+
+    // Details typed and kept are in the audit log, and in the register's list.
+    auto *location = child<QLineEdit>(history, "locationField");
+    location->setText(QStringLiteral("Tank 1, north wall"));
+    child<QPushButton>(history, "saveDetailsButton")->click();
+    EXPECT_TRUE(cliOutput({QStringLiteral("register"), QStringLiteral("audit"), QStringLiteral("TANK-01"),
+                           QStringLiteral("--register"), registerPath})
+                    .contains(QStringLiteral("Tank 1, north wall")));
+    EXPECT_EQ(rowTexts(table, 1)[int(ProbeColumn::Location)], QStringLiteral("Tank 1, north wall"));
+
+    // The chart of the whole history, titled with its span and downloads, beside the chart of
+    // another probe's history: two charts open at once.
+    child<QPushButton>(history, "chartButton")->click();
+    auto *chart = kit.windows.find<ChartWindow>(ProbeHistoryWindow::chartWindowName(QStringLiteral("TANK-01")));
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->document().title().trimmed(),
+              QStringLiteral("TANK-01 Metal Loss: 2026-01-01 to 2026-04-10, 3 downloads"));
+    ProbeHistoryWindow *pipe = window->openHistory(QStringLiteral("PIPE-7"));
+    ASSERT_TRUE(pipe);
+    child<QPushButton>(pipe, "chartButton")->click();
+    EXPECT_TRUE(kit.windows.find<ChartWindow>(ProbeHistoryWindow::chartWindowName(QStringLiteral("PIPE-7"))));
+    EXPECT_TRUE(kit.windows.find<ChartWindow>(ProbeHistoryWindow::chartWindowName(QStringLiteral("TANK-01"))));
+}
+
+TEST_F(RegisterWindowTest, ARegisterThatCannotBeOpenedIsSaidAndLeftAsItWas)
+{
+    RegisterWindow *window = openWindow();
+    window->importFiles({downloads[0]});
+    // A text file chosen as a register: refused, unchanged, the register open stays open.
+    const QString notRegister = downloads[1];
+    QFile file(notRegister);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(notRegister));
+    child<QAction>(window, "openAction")->trigger();
+    EXPECT_EQ(kit.fakes.messageBox.shown.last().icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.last().text.contains(QStringLiteral("could not be opened")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(child<QTableView>(window, "probeTable")->model()->rowCount(), 2);
+    EXPECT_EQ(window->probeRegister()->location().path, registerPath);
+
+    // New Register… makes an empty one and shows it.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.sqlite"));
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(fresh));
+    child<QAction>(window, "newAction")->trigger();
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_EQ(child<QTableView>(window, "probeTable")->model()->rowCount(), 0);
+    EXPECT_TRUE(child<QLabel>(window, "registerLabel")->text().contains(fresh));
+}
+
+} // namespace
