@@ -167,6 +167,15 @@ QString registerUserName();
 // ("2026-03-25 08:00", or "2026-03-25" when its file gave no time of day), and back.
 QString registerTimeText(const QDateTime &moment, bool timeKnown = true);
 std::optional<QDateTime> parseRegisterTime(const QString &text, bool *timeKnown = nullptr);
+// The same text read as its day and minute of the day, without a date-time object (for the
+// many rows of a history).
+struct RegisterMoment
+{
+    QDate date;
+    int minutes = 0; // since midnight
+    bool timeKnown = false;
+};
+std::optional<RegisterMoment> readRegisterMoment(QStringView text);
 // The same text for a reading of a data file: its date, and the time of day the file gives
 // after it when that is one ("8:00", "08:00"; anything else is no time of day).
 QString readingMomentText(QDate date, QStringView timeOfDay);

@@ -108,21 +108,49 @@ QString readingMomentText(QDate date, QStringView timeOfDay)
     return QString::fromLatin1(text, 16);
 }
 
+std::optional<RegisterMoment> readRegisterMoment(QStringView text)
+{
+    text = text.trimmed();
+    // yyyy-MM-dd, then " HH:mm" or "THH:mm" when the time of day is known.
+    if (text.size() != 10 && text.size() != 16)
+        return std::nullopt;
+    const auto digits = [&](qsizetype from, qsizetype count) -> int {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    RegisterMoment moment;
+    moment.date = QDate(year, month, day);
+    if (year < 0 || month < 0 || day < 0 || !moment.date.isValid())
+        return std::nullopt;
+    if (text.size() == 10)
+        return moment;
+    if ((text[10] != u' ' && text[10] != u'T') || text[13] != u':')
+        return std::nullopt;
+    const int hours = digits(11, 2), minutes = digits(14, 2);
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
+        return std::nullopt;
+    moment.minutes = hours * 60 + minutes;
+    moment.timeKnown = true;
+    return moment;
+}
+
 std::optional<QDateTime> parseRegisterTime(const QString &text, bool *timeKnown)
 {
-    const QString trimmed = text.trimmed();
-    for (const auto &[format, withTime] : {std::pair{QStringLiteral("yyyy-MM-dd HH:mm"), true},
-                                           std::pair{QStringLiteral("yyyy-MM-ddTHH:mm"), true},
-                                           std::pair{QStringLiteral("yyyy-MM-dd"), false}}) {
-        QDateTime moment = QDateTime::fromString(trimmed, format);
-        if (moment.isValid()) {
-            moment.setTimeSpec(Qt::UTC);
-            if (timeKnown)
-                *timeKnown = withTime;
-            return moment;
-        }
-    }
-    return std::nullopt;
+    const std::optional<RegisterMoment> moment = readRegisterMoment(text);
+    if (!moment)
+        return std::nullopt;
+    if (timeKnown)
+        *timeKnown = moment->timeKnown;
+    return QDateTime(moment->date, QTime(moment->minutes / 60, moment->minutes % 60), Qt::UTC);
 }
 
 SqlRegister::SqlRegister(RegisterLocation location, const QString &driver)
@@ -163,6 +191,11 @@ Result<void> SqlRegister::run(const QString &sql, const QVariantList &values,
         while (query.next())
             rows(query);
     return {};
+}
+
+QString SqlRegister::dayNumberSql(const QString &text) const
+{
+    return QStringLiteral("julianday(%1)").arg(text);
 }
 
 Result<void> SqlRegister::commit()
@@ -442,27 +475,19 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
 
 namespace {
 
-struct RatePoint
+// The sums a least-squares line is drawn from: values against days.
+struct LineSums
 {
-    double day;
-    double value;
+    double n = 0, x = 0, y = 0, xy = 0, xx = 0;
 };
 
-// The least-squares slope of the values against the days; none without two different days.
-std::optional<double> slope(const QList<RatePoint> &points)
+// The line's slope; none without two different days.
+std::optional<double> slope(const LineSums &sums)
 {
-    double n = 0, sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
-    for (const RatePoint &p : points) {
-        n += 1;
-        sumX += p.day;
-        sumY += p.value;
-        sumXY += p.day * p.value;
-        sumXX += p.day * p.day;
-    }
-    const double denominator = n * sumXX - sumX * sumX;
-    if (n < 2 || denominator <= 0)
+    const double denominator = sums.n * sums.xx - sums.x * sums.x;
+    if (sums.n < 2 || denominator <= 0)
         return std::nullopt;
-    const double s = (n * sumXY - sumX * sumY) / denominator;
+    const double s = (sums.n * sums.xy - sums.x * sums.y) / denominator;
     return std::isfinite(s) ? std::optional<double>(s) : std::nullopt;
 }
 
@@ -470,14 +495,40 @@ std::optional<double> slope(const QList<RatePoint> &points)
 
 Result<QList<ProbeSummary>> SqlRegister::probes(const QDate &today)
 {
+    return summaries(today, std::nullopt);
+}
+
+Result<ProbeSummary> SqlRegister::probe(const QString &probeId)
+{
+    const Result<qint64> row = probeRow(probeId);
+    if (!row)
+        return row.failure();
+    const Result<QList<ProbeSummary>> one = summaries(QDate::currentDate(), *row);
+    if (!one)
+        return one.failure();
+    if (one->isEmpty())
+        return failureOf(RegisterProblem::NoSuchProbe, m_location.displayName(),
+                         QStringLiteral("the register holds no probe %1").arg(probeId));
+    return one->first();
+}
+
+Result<QList<ProbeSummary>> SqlRegister::summaries(const QDate &today, std::optional<qint64> onlyProbe)
+{
     QList<ProbeSummary> list;
-    QHash<qint64, qsizetype> indexOf;
-    if (Result<void> asked = run(
-            QStringLiteral("SELECT p.id, p.probe_id, p.probe_type, p.instrument, p.span, p.location, p.alloy, p.notes, "
-                           "COUNT(r.taken_at), MIN(r.taken_at), MAX(r.taken_at) FROM probes p LEFT JOIN readings r ON "
-                           "r.probe = p.id GROUP BY p.id, p.probe_id, p.probe_type, p.instrument, p.span, p.location, "
-                           "p.alloy, p.notes ORDER BY p.probe_id"),
-            {},
+    QList<qint64> rows;
+    // Each probe's count, first and last reading asked of its own readings (a range of the
+    // readings' key): a grouping of the whole table would read every reading's row.
+    QString sql = QStringLiteral(
+        "SELECT p.id, p.probe_id, p.probe_type, p.instrument, p.span, p.location, p.alloy, p.notes, "
+        "(SELECT COUNT(*) FROM readings r WHERE r.probe = p.id), (SELECT MIN(r.taken_at) FROM readings r WHERE "
+        "r.probe = p.id), (SELECT MAX(r.taken_at) FROM readings r WHERE r.probe = p.id) FROM probes p");
+    QVariantList values;
+    if (onlyProbe) {
+        sql += QStringLiteral(" WHERE p.id = ?");
+        values << *onlyProbe;
+    }
+    sql += QStringLiteral(" ORDER BY p.probe_id");
+    if (Result<void> asked = run(sql, values,
             [&](const QSqlQuery &q) {
                 ProbeSummary probe;
                 probe.probeId = q.value(1).toString();
@@ -494,58 +545,68 @@ Result<QList<ProbeSummary>> SqlRegister::probes(const QDate &today)
                     probe.lastReading = *last;
                     probe.daysSinceLast = last->date().daysTo(today);
                 }
-                indexOf.insert(q.value(0).toLongLong(), list.size());
+                rows.append(q.value(0).toLongLong());
                 list.append(probe);
             });
         !asked)
         return asked.failure();
 
-    // The included readings of each probe's last 90 days: its latest rate and life used.
-    QHash<qint64, QList<RatePoint>> recent;
-    QHash<qint64, double> lastValue;
-    for (auto it = indexOf.cbegin(); it != indexOf.cend(); ++it) {
-        const ProbeSummary &probe = list[it.value()];
+    // The included readings of each probe's last 90 days give its latest rate and life used.
+    // The database sums them (a probe's 90 days are hundreds of rows, its whole list of
+    // probes hundreds of thousands): one statement, prepared once, asked for each probe.
+    const QString included = QStringLiteral(
+        "FROM readings r WHERE r.probe = ? AND r.taken_at >= ? AND r.value IS NOT NULL AND NOT EXISTS (SELECT 1 "
+        "FROM exclusions e WHERE e.probe = r.probe AND e.taken_at = r.taken_at)");
+    QSqlQuery sumsQuery(database());
+    sumsQuery.setForwardOnly(true);
+    if (!sumsQuery.prepare(QStringLiteral("SELECT COUNT(*), SUM(x), SUM(v), SUM(x * v), SUM(x * x) FROM (SELECT %1 - %2 "
+                                          "AS x, r.value AS v %3) recent")
+                               .arg(dayNumberSql(QStringLiteral("r.taken_at")), dayNumberSql(QStringLiteral("?")), included)))
+        return databaseFailure(sumsQuery.lastError());
+    QSqlQuery lastQuery(database());
+    lastQuery.setForwardOnly(true);
+    if (!lastQuery.prepare(QStringLiteral("SELECT r.value %1 ORDER BY r.taken_at DESC LIMIT 1").arg(included)))
+        return databaseFailure(lastQuery.lastError());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        ProbeSummary &probe = list[i];
         if (!probe.lastReading.isValid())
             continue;
-        const QDate from = probe.lastReading.date().addDays(-RateWindowDays);
-        const QDate origin = from;
-        if (Result<void> asked = run(QStringLiteral("SELECT r.taken_at, r.value FROM readings r WHERE r.probe = ? AND "
-                                                    "r.taken_at >= ? AND r.value IS NOT NULL AND NOT EXISTS (SELECT 1 "
-                                                    "FROM exclusions e WHERE e.probe = r.probe AND e.taken_at = "
-                                                    "r.taken_at) ORDER BY r.taken_at"),
-                                     {it.key(), from.toString(Qt::ISODate)},
-                                     [&](const QSqlQuery &q) {
-                                         const auto moment = parseRegisterTime(q.value(0).toString());
-                                         if (!moment)
-                                             return;
-                                         const double day = double(QDateTime(origin, QTime(0, 0), Qt::UTC).secsTo(*moment))
-                                             / 86400.0;
-                                         recent[it.key()].append({day, q.value(1).toDouble()});
-                                         lastValue[it.key()] = q.value(1).toDouble();
-                                     });
-            !asked)
-            return asked.failure();
-    }
-    for (auto it = indexOf.cbegin(); it != indexOf.cend(); ++it) {
-        ProbeSummary &probe = list[it.value()];
-        const QList<RatePoint> points = recent.value(it.key());
-        if (points.isEmpty())
+        const QString from = probe.lastReading.date().addDays(-RateWindowDays).toString(Qt::ISODate);
+        sumsQuery.bindValue(0, from);
+        sumsQuery.bindValue(1, rows[i]);
+        sumsQuery.bindValue(2, from);
+        if (!sumsQuery.exec())
+            return databaseFailure(sumsQuery.lastError());
+        LineSums sums;
+        if (sumsQuery.next()) {
+            sums.n = sumsQuery.value(0).toDouble();
+            sums.x = sumsQuery.value(1).toDouble();
+            sums.y = sumsQuery.value(2).toDouble();
+            sums.xy = sumsQuery.value(3).toDouble();
+            sums.xx = sumsQuery.value(4).toDouble();
+        }
+        sumsQuery.finish();
+        if (sums.n == 0)
             continue;
         switch (probeMeasure(probe.probeType, probe.instrument)) {
-        case ProbeMeasure::MetalLoss:
-            if (const std::optional<double> perDay = slope(points))
+        case ProbeMeasure::MetalLoss: {
+            if (const std::optional<double> perDay = slope(sums))
                 probe.rateMpy = *perDay * 365;
-            if (const std::optional<double> span = numericValue(commaToPoint(probe.span.trimmed()));
-                span && *span > 0 && lastValue.contains(it.key()))
-                probe.lifeUsedPercent = lastValue.value(it.key()) / *span * 100;
-            break;
-        case ProbeMeasure::CorrosionRate: {
-            double sum = 0;
-            for (const RatePoint &p : points)
-                sum += p.value;
-            probe.rateMpy = sum / double(points.size());
+            const std::optional<double> span = numericValue(commaToPoint(probe.span.trimmed()));
+            if (!span || *span <= 0)
+                break;
+            lastQuery.bindValue(0, rows[i]);
+            lastQuery.bindValue(1, from);
+            if (!lastQuery.exec())
+                return databaseFailure(lastQuery.lastError());
+            if (lastQuery.next())
+                probe.lifeUsedPercent = lastQuery.value(0).toDouble() / *span * 100;
+            lastQuery.finish();
             break;
         }
+        case ProbeMeasure::CorrosionRate:
+            probe.rateMpy = sums.y / sums.n;
+            break;
         case ProbeMeasure::Current:
         case ProbeMeasure::Potential: break;
         }
@@ -556,18 +617,6 @@ Result<QList<ProbeSummary>> SqlRegister::probes(const QDate &today)
         }
     }
     return list;
-}
-
-Result<ProbeSummary> SqlRegister::probe(const QString &probeId)
-{
-    const Result<QList<ProbeSummary>> all = probes(QDate::currentDate());
-    if (!all)
-        return all.failure();
-    for (const ProbeSummary &probe : *all)
-        if (probe.probeId == probeId)
-            return probe;
-    return failureOf(RegisterProblem::NoSuchProbe, m_location.displayName(),
-                             QStringLiteral("the register holds no probe %1").arg(probeId));
 }
 
 Result<QList<HistoryReading>> SqlRegister::history(const QString &probeId, const std::optional<QDateTime> &from,

@@ -41,6 +41,8 @@ public:
                                           const std::optional<QDateTime> &to) override;
     Result<int> downloads(const QString &probeId) override;
     Result<ProbeSummary> probe(const QString &probeId) override;
+    // The summaries of every probe, or of the one probe row given.
+    Result<QList<ProbeSummary>> summaries(const QDate &today, std::optional<qint64> onlyProbe);
     Result<void> exclude(const QString &probeId, const QDateTime &takenAt, const QString &reason) override;
     Result<void> include(const QString &probeId, const QDateTime &takenAt, const QString &reason) override;
     Result<void> addEvent(const QString &probeId, const QDate &date, const QString &text) override;
@@ -68,6 +70,9 @@ protected:
     virtual Result<void> stageReadings(const QList<StagedReading> &rows) = 0;
     // The failure for a database error, in this database's terms.
     virtual Failure databaseFailure(const QSqlError &error) const;
+    // SQL for the day number (days and their fractions) of a moment's text as the register
+    // keeps it ("2026-03-25 08:00", "2026-03-25"): SQLite's julianday by default.
+    virtual QString dayNumberSql(const QString &text) const;
 
     // Runs one statement with its values bound in order; `rows` (when given) is called for
     // each row it returns.
