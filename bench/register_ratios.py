@@ -78,15 +78,17 @@ def import_files(folder):
     return files
 
 
-def run_once(argv, cwd=None):
-    """Wall seconds of one run; its output is thrown away."""
-    with open(os.devnull, "wb") as null:
-        started = time.perf_counter()
-        done = subprocess.run(argv, cwd=cwd, stdout=null, stderr=subprocess.PIPE)
-        wall = time.perf_counter() - started
-    if done.returncode != 0:
-        sys.exit("failed: %s\n%s" % (" ".join(argv), done.stderr.decode(errors="replace")))
-    return wall
+def run_once(argv):
+    """Wall and CPU (user + system) seconds of one run; its output is thrown away."""
+    actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
+    started = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
+    _, status, usage = os.wait4(pid, 0)
+    wall = time.perf_counter() - started
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("failed: %s" % " ".join(argv))
+    return wall, usage.ru_utime + usage.ru_stime
 
 
 def remove_database(path):
@@ -140,12 +142,16 @@ def figure_import(args, folder):
         command()
     kept = subprocess.run([SQLITE3, ours, "SELECT COUNT(*) FROM readings"], check=True, capture_output=True,
                           text=True).stdout.strip()
-    times = in_turn(args.runs, commands)
-    print("register import: %d files, %d readings offered, %s kept (median of %d runs)"
+    results = in_turn(args.runs, commands)
+    wall = {name: [r[0] for r in runs] for name, runs in results.items()}
+    cpu = {name: [r[1] for r in runs] for name, runs in results.items()}
+    print("register import: %d files, %d readings offered, %s kept (median of %d runs; wall / CPU)"
           % (FILES, FILES * PROBES * READINGS, kept, args.runs))
-    print("  sqlite3 .import of the same rows from CSV: %6.2f s" % median(times["sqlite3"]))
-    print("  zerith-cli register import:                %6.2f s   %.2fx the sqlite3 shell"
-          % (median(times["zerith-cli"]), ratio(times["zerith-cli"], times["sqlite3"])))
+    print("  sqlite3 .import of the same rows from CSV: %6.2f s / %6.2f s" % (median(wall["sqlite3"]),
+                                                                         median(cpu["sqlite3"])))
+    print("  zerith-cli register import:                %6.2f s / %6.2f s   %.2fx / %.2fx the sqlite3 shell"
+          % (median(wall["zerith-cli"]), median(cpu["zerith-cli"]), ratio(wall["zerith-cli"], wall["sqlite3"]),
+             ratio(cpu["zerith-cli"], cpu["sqlite3"])))
 
 
 def figure_chart(args, folder):
@@ -162,12 +168,13 @@ def figure_chart(args, folder):
     imported()
     chart = [cli, "chart", "--register", reg, "PROBE-01", "--out", picture]
     run_once(chart)  # warm-up
-    times = in_turn(args.runs, {"chart": lambda: run_once(chart)})
+    times = in_turn(args.runs, {"chart": lambda: run_once(chart)})["chart"]
     import_times = [imported() for _ in range(max(3, args.runs // 3))]
-    print("chart from the register: one probe of 100,000 readings (median of %d runs)" % args.runs)
-    print("  zerith-cli chart --register ... --out x.png: %6.2f s" % median(times["chart"]))
-    print("  (its import, 10 files of 10,000 readings:    %6.2f s, median of %d)" % (median(import_times),
-                                                                                    len(import_times)))
+    print("chart from the register: one probe of 100,000 readings (median of %d runs; wall / CPU)" % args.runs)
+    print("  zerith-cli chart --register ... --out x.png: %6.2f s / %6.2f s"
+          % (median([t[0] for t in times]), median([t[1] for t in times])))
+    print("  its import, 10 files of 10,000 readings:     %6.2f s / %6.2f s (median of %d)"
+          % (median([t[0] for t in import_times]), median([t[1] for t in import_times]), len(import_times)))
 
 
 def main():

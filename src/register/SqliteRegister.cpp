@@ -275,19 +275,22 @@ Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint6
 
     Utf8Text number, text;
     for (const StagedReading &row : rows) {
-        text.set(row.valueText);
         sqlite3_bind_int64(find.handle, 1, row.probe);
         sqlite3_bind_text(find.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
         int result = sqlite3_step(find.handle);
         if (result == SQLITE_ROW) {
             // Held already: a conflict where the values differ, as numbers where both are
             // numbers and as texts otherwise.
-            const bool keptNumber = sqlite3_column_type(find.handle, 0) != SQLITE_NULL;
-            const bool differ = keptNumber && row.value
+            const bool numbers = row.value && sqlite3_column_type(find.handle, 0) != SQLITE_NULL;
+            if (!numbers)
+                text.set(row.valueText);
+            const bool differ = numbers
                 ? sqlite3_column_double(find.handle, 0) != *row.value
                 : sqlite3_column_bytes(find.handle, 1) != text.size()
                     || std::memcmp(sqlite3_column_text(find.handle, 1), text.data(), size_t(text.size())) != 0;
             if (differ) {
+                if (numbers)
+                    text.set(row.valueText);
                 ++report.conflicts;
                 sqlite3_bind_int64(conflict.handle, 1, row.probe);
                 sqlite3_bind_text(conflict.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
@@ -302,6 +305,7 @@ Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint6
             }
         } else if (result == SQLITE_DONE) {
             number.set(row.readingNumber);
+            text.set(row.valueText);
             sqlite3_bind_int64(add.handle, 1, row.probe);
             sqlite3_bind_text(add.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
             sqlite3_bind_text(add.handle, 3, number.data(), number.size(), SQLITE_STATIC);
