@@ -133,6 +133,13 @@ size_t keyHash(QStringView readNum, QStringView date, QStringView probeId)
     return qHashMulti(0, readNum, date, probeId);
 }
 
+// Where a key's search in the index starts: by the hash's high bits, which its slot keeps, so
+// that the index grows without working out the hash of every row again.
+size_t homeSlot(size_t hash)
+{
+    return size_t(quint32(hash >> 32));
+}
+
 // Room for this many rows in an index of the given number of slots: at most half of them
 // are taken, so that a search meets few others.
 qsizetype slotsFor(qsizetype rows)
@@ -212,7 +219,7 @@ int DataFileLoader::firstRowOf(size_t hash, QStringView readNum, QStringView dat
     if (m_firstRowOf.empty())
         return -1;
     const size_t mask = m_firstRowOf.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = homeSlot(hash) & mask;; slot = (slot + 1) & mask) {
         const IndexSlot &at = m_firstRowOf[slot];
         if (at.row < 0)
             return -1;
@@ -235,8 +242,7 @@ void DataFileLoader::reserveIndex(qsizetype keys) const
     for (const IndexSlot &moved : old) {
         if (moved.row < 0)
             continue;
-        const ReadingRow &r = m_contents.rows[moved.row];
-        size_t slot = keyHash(r[0], r[2], r[3]) & mask;
+        size_t slot = moved.hash & mask;
         while (m_firstRowOf[slot].row >= 0)
             slot = (slot + 1) & mask;
         m_firstRowOf[slot] = moved;
@@ -247,7 +253,7 @@ void DataFileLoader::indexRow(size_t hash, int row) const
 {
     reserveIndex(qMax(m_indexed + 1, 2 * m_indexed));
     const size_t mask = m_firstRowOf.size() - 1;
-    size_t slot = hash & mask;
+    size_t slot = homeSlot(hash) & mask;
     while (m_firstRowOf[slot].row >= 0)
         slot = (slot + 1) & mask;
     m_firstRowOf[slot] = {quint32(hash >> 32), row};

@@ -130,10 +130,10 @@ private:
     Failure m_failure;
     bool m_readsStreams = false;
     bool m_keepsRecordDetails = false;
-    // First stored row of each (reading number, date, probe ID): slots by the hash of the
-    // three (the next free slot on from there when it is taken), with the hash's high bits
-    // so that most other keys are passed over without reading their row; never more than
-    // half of them taken. Built as far as it is needed: a file of one block needs none.
+    // First stored row of each (reading number, date, probe ID): slots by the high bits of
+    // the hash of the three (the next free slot on from there when it is taken), which the
+    // slot keeps, so that most other keys are passed over without reading their row and the
+    // index grows without reading them either; never more than half of them taken. Built as far as it is needed: a file of one block needs none.
     struct IndexSlot
     {
         quint32 hash = 0;

@@ -38,12 +38,6 @@ QString nowText()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
-// The values of one reading differ: as numbers where both are numbers, as texts otherwise.
-const QString ValuesDiffer = QStringLiteral(
-    "((r.value IS NULL OR s.value IS NULL) AND r.value_text <> s.value_text)"
-    " OR (r.value IS NOT NULL AND s.value IS NOT NULL AND r.value <> s.value)");
-
-
 QDateTime utcMoment(const QString &text)
 {
     QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
@@ -71,7 +65,11 @@ QString registerTimeText(const QDateTime &moment, bool timeKnown)
     return moment.toString(timeKnown ? QStringLiteral("yyyy-MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd"));
 }
 
-QString readingMomentText(QDate date, QStringView timeOfDay)
+namespace {
+
+// Writes a reading's moment as the register keeps it into `text` (16 characters at most);
+// gives its length.
+qsizetype writeReadingMoment(QDate date, QStringView timeOfDay, char *text)
 {
     // Made by hand: an import makes one for each of its readings, and Qt's date formatting
     // costs some microseconds a text.
@@ -89,23 +87,33 @@ QString readingMomentText(QDate date, QStringView timeOfDay)
     const int hours = colon == 1 || colon == 2 ? number(time.left(colon)) : -1;
     const int minutes = colon > 0 && time.size() == colon + 3 ? number(time.sliced(colon + 1)) : -1;
     const bool timeKnown = hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59;
-    char text[17];
-    const auto put = [&text](int at, int value, int digits) {
+    const auto put = [text](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10)
             text[at + i] = char('0' + value % 10);
     };
-    put(0, date.year(), 4);
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    put(0, year, 4);
     text[4] = '-';
-    put(5, date.month(), 2);
+    put(5, month, 2);
     text[7] = '-';
-    put(8, date.day(), 2);
+    put(8, day, 2);
     if (!timeKnown)
-        return QString::fromLatin1(text, 10);
+        return 10;
     text[10] = ' ';
     put(11, hours, 2);
     text[13] = ':';
     put(14, minutes, 2);
-    return QString::fromLatin1(text, 16);
+    return 16;
+}
+
+} // namespace
+
+QString readingMomentText(QDate date, QStringView timeOfDay)
+{
+    char text[16];
+    const qsizetype size = writeReadingMoment(date, timeOfDay, text);
+    return QString::fromLatin1(text, size);
 }
 
 std::optional<RegisterMoment> readRegisterMoment(QStringView text)
@@ -420,43 +428,17 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
                 ++report.undated;
                 continue;
             }
-            const QString takenAt
-                = readingMomentText(*date, i < contents.readingTimes.size() ? QStringView(contents.readingTimes[i]) : u"");
-            staged.append({*probe, takenAt, row[0], numericValue(commaToPoint(row[1].trimmed())), row[1]});
+            StagedReading &reading = staged.emplace_back();
+            reading.probe = *probe;
+            reading.takenAtSize = writeReadingMoment(
+                *date, i < contents.readingTimes.size() ? QStringView(contents.readingTimes[i]) : u"", reading.takenAt);
+            reading.readingNumber = row[0];
+            const QStringView value = QStringView(row[1]).trimmed();
+            reading.value = value.contains(u',') ? numericValue(commaToPoint(value.toString())) : numericValue(value);
+            reading.valueText = row[1];
         }
-        if (Result<void> loaded = stageReadings(staged); !loaded)
-            return loaded;
-
-        // Kept where the register has no reading of that probe at that moment yet: the first
-        // of a file's own repeats wins.
-        QSqlQuery added(database());
-        if (!added.prepare(QStringLiteral("INSERT INTO readings (probe, taken_at, reading_number, value, value_text, "
-                                          "source) SELECT probe, taken_at, reading_number, value, value_text, ? FROM "
-                                          "staging WHERE true ORDER BY seq ON CONFLICT (probe, taken_at) DO NOTHING")))
-            return databaseFailure(added.lastError());
-        added.addBindValue(source);
-        if (!added.exec())
-            return databaseFailure(added.lastError());
-        report.added = added.numRowsAffected();
-
-        // A reading the register holds with another value is a conflict: kept aside with both
-        // values and both files, once.
-        if (Result<void> counted = run(QStringLiteral("SELECT COUNT(*) FROM staging s JOIN readings r ON r.probe = s.probe "
-                                                      "AND r.taken_at = s.taken_at WHERE ")
-                                           + ValuesDiffer,
-                                       {}, [&](const QSqlQuery &q) { report.conflicts = q.value(0).toInt(); });
-            !counted)
-            return counted;
-        if (report.conflicts > 0) {
-            if (Result<void> kept = run(QStringLiteral("INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, "
-                                                       "offered_value, offered_source) SELECT s.probe, s.taken_at, "
-                                                       "r.value_text, r.source, s.value_text, ? FROM staging s JOIN readings r "
-                                                       "ON r.probe = s.probe AND r.taken_at = s.taken_at WHERE ")
-                                            + ValuesDiffer + QStringLiteral(" ON CONFLICT DO NOTHING"),
-                                        {source});
-                !kept)
-                return kept;
-        }
+        if (Result<void> added = addReadings(staged, source, report); !added)
+            return added;
         report.alreadyThere = int(staged.size()) - report.added - report.conflicts;
         return audited(QStringLiteral("import"), {}, {}, report.summary(), QFileInfo(path).absoluteFilePath());
     };

@@ -16,14 +16,18 @@ class QSqlQuery;
 // two kinds of register.
 namespace zerith {
 
-// A row of a data file on its way into the register.
+// A row of a data file on its way into the register. Its texts are the loader's, which
+// outlive the import; its moment is written out as the register keeps it.
 struct StagedReading
 {
     qint64 probe = 0; // the probe's row in the register
-    QString takenAt;
-    QString readingNumber;
+    char takenAt[16] = {};
+    qsizetype takenAtSize = 0;
+    QStringView readingNumber;
     std::optional<double> value;
-    QString valueText;
+    QStringView valueText;
+
+    QLatin1String takenAtText() const { return QLatin1String(takenAt, takenAtSize); }
 };
 
 class SqlRegister : public ProbeRegister
@@ -66,8 +70,11 @@ protected:
     // Starts a transaction that will write (taking the write lock at once where the database
     // has one).
     virtual Result<void> beginWriting() = 0;
-    // Puts a file's rows into the temporary table `staging` of this connection, made empty.
-    virtual Result<void> stageReadings(const QList<StagedReading> &rows) = 0;
+    // Adds a file's readings, in file order, within the import's transaction: a reading of a
+    // probe and moment the register holds already is kept as it is, and where its value
+    // differs the conflict is noted with both values and both sources, once for each source.
+    // Counts what was added and the conflicts into `report`.
+    virtual Result<void> addReadings(const QList<StagedReading> &rows, qint64 source, ImportReport &report) = 0;
     // The failure for a database error, in this database's terms.
     virtual Failure databaseFailure(const QSqlError &error) const;
     // SQL for the day number (days and their fractions) of a moment's text as the register

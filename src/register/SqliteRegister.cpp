@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -206,53 +208,121 @@ Failure SqliteRegister::databaseFailure(const QSqlError &error) const
     }
 }
 
-Result<void> SqliteRegister::stageReadings(const QList<StagedReading> &rows)
+namespace {
+
+// A text as UTF-8 for SQLite, in a buffer used again for every row: the loader's texts are
+// almost always ASCII, which is copied across without Qt's encoder.
+struct Utf8Text
 {
-    if (Result<void> made = run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS staging (seq INTEGER PRIMARY KEY, probe "
-                                               "INTEGER NOT NULL, taken_at TEXT NOT NULL, reading_number TEXT NOT NULL, "
-                                               "value REAL, value_text TEXT NOT NULL)"));
-        !made)
-        return made;
-    if (Result<void> emptied = run(QStringLiteral("DELETE FROM staging")); !emptied)
-        return emptied;
-    // The rows go in through SQLite's own interface: binding a text or a number costs it a
-    // few tens of nanoseconds, where a query object's values cost microseconds a row. The
-    // connection is the one Qt opened.
+    std::string bytes;
+    QByteArray wide;
+
+    void set(QStringView text)
+    {
+        bytes.resize(size_t(text.size()));
+        char *to = bytes.data();
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                wide = text.toUtf8();
+                bytes.assign(wide.constData(), size_t(wide.size()));
+                return;
+            }
+            *to++ = char(c.unicode());
+        }
+    }
+    const char *data() const { return bytes.data(); }
+    int size() const { return int(bytes.size()); }
+};
+
+// A statement of SQLite's own, finalized when it goes.
+struct Statement
+{
+    sqlite3_stmt *handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+} // namespace
+
+Failure SqliteRegister::sqliteFailure(sqlite3 *handle, int code) const
+{
+    const QString said = QString::fromUtf8(sqlite3_errmsg(handle));
+    return databaseFailure(QSqlError(said, said, QSqlError::StatementError, QString::number(code)));
+}
+
+Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint64 source, ImportReport &report)
+{
+    // The rows go in through SQLite's own interface, each reading looked up by its key and
+    // added where the register has none: binding a text or a number costs SQLite a few tens
+    // of nanoseconds, where a query object's values cost microseconds a row, and one pass
+    // over the file's readings does what a staging table, a merge and a join for the
+    // conflicts took three passes for. Reading before writing is sound here: the import's
+    // transaction holds the write lock, so no other program adds a reading meanwhile. A
+    // file's own repeats meet the reading its first one added, as any later file would.
     QSqlDatabase db = database();
     sqlite3 *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(handle,
-                           "INSERT INTO staging (seq, probe, taken_at, reading_number, value, value_text) VALUES (?, ?, ?, "
-                           "?, ?, ?)",
-                           -1, &statement, nullptr)
-        != SQLITE_OK)
-        return failureOf(RegisterProblem::DatabaseError, m_location.displayName(),
-                                 QString::fromUtf8(sqlite3_errmsg(handle)));
-    int result = SQLITE_DONE;
-    qint64 seq = 0;
+    Statement find, add, conflict;
+    for (const auto &[statement, sql] :
+         {std::pair{&find, "SELECT value, value_text, source FROM readings WHERE probe = ? AND taken_at = ?"},
+          std::pair{&add, "INSERT INTO readings (probe, taken_at, reading_number, value, value_text, source) VALUES (?, "
+                          "?, ?, ?, ?, ?)"},
+          std::pair{&conflict, "INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, offered_value, "
+                               "offered_source) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"}})
+        if (const int prepared = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement->handle, nullptr);
+            prepared != SQLITE_OK)
+            return sqliteFailure(handle, prepared);
+    sqlite3_bind_int64(add.handle, 6, source);
+    sqlite3_bind_int64(conflict.handle, 6, source);
+
+    Utf8Text number, text;
     for (const StagedReading &row : rows) {
-        const QByteArray takenAt = row.takenAt.toUtf8();
-        const QByteArray number = row.readingNumber.toUtf8();
-        const QByteArray text = row.valueText.toUtf8();
-        sqlite3_bind_int64(statement, 1, ++seq);
-        sqlite3_bind_int64(statement, 2, row.probe);
-        sqlite3_bind_text(statement, 3, takenAt.constData(), int(takenAt.size()), SQLITE_STATIC);
-        sqlite3_bind_text(statement, 4, number.constData(), int(number.size()), SQLITE_STATIC);
-        if (row.value)
-            sqlite3_bind_double(statement, 5, *row.value);
-        else
-            sqlite3_bind_null(statement, 5);
-        sqlite3_bind_text(statement, 6, text.constData(), int(text.size()), SQLITE_STATIC);
-        result = sqlite3_step(statement);
-        sqlite3_reset(statement);
+        sqlite3_bind_int64(find.handle, 1, row.probe);
+        sqlite3_bind_text(find.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
+        int result = sqlite3_step(find.handle);
+        if (result == SQLITE_ROW) {
+            // Held already: a conflict where the values differ, as numbers where both are
+            // numbers and as texts otherwise.
+            const bool numbers = row.value && sqlite3_column_type(find.handle, 0) != SQLITE_NULL;
+            if (!numbers)
+                text.set(row.valueText);
+            const bool differ = numbers
+                ? sqlite3_column_double(find.handle, 0) != *row.value
+                : sqlite3_column_bytes(find.handle, 1) != text.size()
+                    || std::memcmp(sqlite3_column_text(find.handle, 1), text.data(), size_t(text.size())) != 0;
+            if (differ) {
+                if (numbers)
+                    text.set(row.valueText);
+                ++report.conflicts;
+                sqlite3_bind_int64(conflict.handle, 1, row.probe);
+                sqlite3_bind_text(conflict.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
+                sqlite3_bind_text(conflict.handle, 3, reinterpret_cast<const char *>(sqlite3_column_text(find.handle, 1)),
+                                  sqlite3_column_bytes(find.handle, 1), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(conflict.handle, 4, sqlite3_column_int64(find.handle, 2));
+                sqlite3_bind_text(conflict.handle, 5, text.data(), text.size(), SQLITE_STATIC);
+                result = sqlite3_step(conflict.handle);
+                sqlite3_reset(conflict.handle);
+            } else {
+                result = SQLITE_DONE;
+            }
+        } else if (result == SQLITE_DONE) {
+            number.set(row.readingNumber);
+            text.set(row.valueText);
+            sqlite3_bind_int64(add.handle, 1, row.probe);
+            sqlite3_bind_text(add.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
+            sqlite3_bind_text(add.handle, 3, number.data(), number.size(), SQLITE_STATIC);
+            if (row.value)
+                sqlite3_bind_double(add.handle, 4, *row.value);
+            else
+                sqlite3_bind_null(add.handle, 4);
+            sqlite3_bind_text(add.handle, 5, text.data(), text.size(), SQLITE_STATIC);
+            result = sqlite3_step(add.handle);
+            sqlite3_reset(add.handle);
+            if (result == SQLITE_DONE)
+                ++report.added;
+        }
+        sqlite3_reset(find.handle);
         if (result != SQLITE_DONE)
-            break;
+            return sqliteFailure(handle, result);
     }
-    const QString said = QString::fromUtf8(sqlite3_errmsg(handle));
-    sqlite3_finalize(statement);
-    if (result != SQLITE_DONE)
-        return failureOf(result == SQLITE_FULL ? RegisterProblem::DiskFull : RegisterProblem::DatabaseError,
-                                 m_location.displayName(), said);
     return {};
 }
 

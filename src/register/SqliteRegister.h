@@ -2,6 +2,8 @@
 
 #include "register/SqlRegister.h"
 
+struct sqlite3;
+
 // A register in an SQLite file: one user's (or one laptop's) record. Write-ahead logging lets
 // the window read while zerith-cli imports, a busy wait lets two importers queue, and a file
 // that cannot be written (a read-only file, folder or disk) is opened for reading only.
@@ -17,11 +19,13 @@ public:
 protected:
     QStringList schemaStatements() const override;
     Result<void> beginWriting() override;
-    Result<void> stageReadings(const QList<StagedReading> &rows) override;
+    Result<void> addReadings(const QList<StagedReading> &rows, qint64 source, ImportReport &report) override;
     Failure databaseFailure(const QSqlError &error) const override;
 
 private:
     explicit SqliteRegister(RegisterLocation location);
+    // The failure for an error SQLite's own interface gave.
+    Failure sqliteFailure(sqlite3 *handle, int code) const;
 };
 
 } // namespace zerith

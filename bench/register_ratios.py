@@ -1,0 +1,206 @@
+#!/usr/bin/python3
+"""The probe register's figures, runs taken in turn:
+
+  import   `zerith-cli register import` of 100 data files into a new register (10 probes of
+           1,000 readings in each file, each download 100 readings on from the one before:
+           1,000,000 readings offered, 109,000 kept), against the sqlite3 shell importing the
+           same rows from a CSV file into a table with the same unique key, as a ratio;
+  chart    `zerith-cli chart --register` of a probe whose history holds 100,000 readings, in
+           seconds (and the import of those readings, on its own).
+
+    bench/register_ratios.py [--build DIR] [--runs N] [--keep] [FIGURE ...]
+
+FIGURE is import or chart (both by default). Times are medians over the runs; a ratio is the
+median of the ratios of runs taken one after the other. Every run starts from a register that
+does not exist yet. --keep leaves the generated files in their temporary folder and prints it.
+"""
+
+import argparse
+import datetime
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+SQLITE3 = "/usr/bin/sqlite3"
+
+FILES = 100
+PROBES = 10
+READINGS = 1000
+SHIFT = 100
+START = datetime.datetime(2000, 1, 1)
+STEP = datetime.timedelta(hours=6)
+HEADER = ["Veldrin Company", "KT2200 Corrosion Data Logger  Rev 2.10", "Memory Download", "Probe Type: Metal Loss"]
+
+
+def reading_value(probe, step):
+    """The value of a probe's reading at a step: the same in every download that holds it."""
+    return "%.3f" % (0.110 + ((step * 23 + probe * 7) % 120) / 1000.0)
+
+
+def moment(step):
+    return START + step * STEP
+
+
+def write_data_file(path, probes, first_step, readings):
+    """A data file of the instrument with `readings` 6-hourly readings of each probe from
+    `first_step` on; the rows (probe, ISO moment, reading number, value) it offers are returned."""
+    lines, rows = [], []
+    for probe in probes:
+        name = "PROBE-%02d" % probe
+        lines += HEADER + ["Probe ID: " + name, "Reading#,Value,Date,Time"]
+        for number in range(1, readings + 1):
+            step = first_step + number - 1
+            at = moment(step)
+            value = reading_value(probe, step)
+            lines.append("%d,%s,%s,%s" % (number, value, at.strftime("%d/%m/%y"), at.strftime("%H:%M")))
+            rows.append((name, at.strftime("%Y-%m-%d %H:%M"), number, value))
+    with open(path, "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("cp1252"))
+    return rows
+
+
+def import_files(folder):
+    """The 100 downloads, and rows.csv with every row they offer (the source is the file's number)."""
+    files = []
+    with open(os.path.join(folder, "rows.csv"), "w") as csv:
+        for k in range(FILES):
+            path = os.path.join(folder, "d%03d.txt" % k)
+            for name, at, number, value in write_data_file(path, range(1, PROBES + 1), k * SHIFT, READINGS):
+                csv.write("%s,%s,%d,%s,%s,%d\n" % (name, at, number, value, value, k + 1))
+            files.append(path)
+    return files
+
+
+def run_once(argv):
+    """Wall and CPU (user + system) seconds of one run; its output is thrown away."""
+    actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
+    started = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
+    _, status, usage = os.wait4(pid, 0)
+    wall = time.perf_counter() - started
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("failed: %s" % " ".join(argv))
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def remove_database(path):
+    for suffix in ("", "-wal", "-shm", "-journal"):
+        if os.path.exists(path + suffix):
+            os.remove(path + suffix)
+
+
+def fresh(path, command):
+    """A command that runs against a database that does not exist yet."""
+    def run():
+        remove_database(path)
+        return run_once(command)
+    return run
+
+
+def in_turn(runs, commands):
+    results = {name: [] for name in commands}
+    order = list(commands.items())
+    shuffle = random.Random(2024).shuffle
+    for _ in range(runs):
+        shuffle(order)
+        for name, command in order:
+            results[name].append(command())
+    return results
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def ratio(a, b):
+    return median([x / y for x, y in zip(a, b)])
+
+
+REFERENCE_TABLE = ("CREATE TABLE readings (probe TEXT, taken_at TEXT, reading_number TEXT, value REAL, "
+                   "value_text TEXT, source INTEGER, PRIMARY KEY (probe, taken_at) ON CONFLICT IGNORE) WITHOUT ROWID")
+
+
+def figure_import(args, folder):
+    files = import_files(folder)
+    cli = os.path.join(args.build, "bin", "zerith-cli")
+    ours = os.path.join(folder, "register.sqlite")
+    reference = os.path.join(folder, "reference.sqlite")
+    commands = {
+        "zerith-cli": fresh(ours, [cli, "register", "--register", ours, "import"] + files),
+        "sqlite3": fresh(reference, [SQLITE3, "-cmd", REFERENCE_TABLE, reference,
+                                     ".import --csv " + os.path.join(folder, "rows.csv") + " readings"]),
+    }
+    for command in commands.values():  # warm-up: files and programs in the page cache
+        command()
+    kept = subprocess.run([SQLITE3, ours, "SELECT COUNT(*) FROM readings"], check=True, capture_output=True,
+                          text=True).stdout.strip()
+    results = in_turn(args.runs, commands)
+    wall = {name: [r[0] for r in runs] for name, runs in results.items()}
+    cpu = {name: [r[1] for r in runs] for name, runs in results.items()}
+    print("register import: %d files, %d readings offered, %s kept (median of %d runs; wall / CPU)"
+          % (FILES, FILES * PROBES * READINGS, kept, args.runs))
+    print("  sqlite3 .import of the same rows from CSV: %6.2f s / %6.2f s" % (median(wall["sqlite3"]),
+                                                                         median(cpu["sqlite3"])))
+    print("  zerith-cli register import:                %6.2f s / %6.2f s   %.2fx / %.2fx the sqlite3 shell"
+          % (median(wall["zerith-cli"]), median(cpu["zerith-cli"]), ratio(wall["zerith-cli"], wall["sqlite3"]),
+             ratio(cpu["zerith-cli"], cpu["sqlite3"])))
+
+
+def figure_chart(args, folder):
+    # One probe of 100,000 readings, in ten downloads of 10,000 readings each.
+    files = []
+    for k in range(10):
+        path = os.path.join(folder, "long%02d.txt" % k)
+        write_data_file(path, [1], k * 10000, 10000)
+        files.append(path)
+    cli = os.path.join(args.build, "bin", "zerith-cli")
+    reg = os.path.join(folder, "long.sqlite")
+    picture = os.path.join(folder, "chart.png")
+    imported = fresh(reg, [cli, "register", "--register", reg, "import"] + files)
+    imported()
+    chart = [cli, "chart", "--register", reg, "PROBE-01", "--out", picture]
+    run_once(chart)  # warm-up
+    times = in_turn(args.runs, {"chart": lambda: run_once(chart)})["chart"]
+    import_times = [imported() for _ in range(max(3, args.runs // 3))]
+    print("chart from the register: one probe of 100,000 readings (median of %d runs; wall / CPU)" % args.runs)
+    print("  zerith-cli chart --register ... --out x.png: %6.2f s / %6.2f s"
+          % (median([t[0] for t in times]), median([t[1] for t in times])))
+    print("  its import, 10 files of 10,000 readings:     %6.2f s / %6.2f s (median of %d)"
+          % (median([t[0] for t in import_times]), median([t[1] for t in import_times]), len(import_times)))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--keep", action="store_true", help="leave the generated files and print their folder")
+    parser.add_argument("figures", nargs="*", default=["import", "chart"])
+    args = parser.parse_args()
+    args.build = os.path.abspath(args.build)
+    folder = tempfile.mkdtemp(prefix="zerith-register-bench-")
+    try:
+        for figure in args.figures:
+            if figure == "import":
+                figure_import(args, folder)
+            elif figure == "chart":
+                figure_chart(args, folder)
+            else:
+                sys.exit("unknown figure: " + figure)
+            sys.stdout.flush()
+    finally:
+        if args.keep:
+            print("files kept in " + folder)
+        else:
+            shutil.rmtree(folder)
+
+
+if __name__ == "__main__":
+    main()
