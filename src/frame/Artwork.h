@@ -11,10 +11,11 @@ QPixmap logo(int size);
 QIcon programIcon();
 // The maker's logo, 370 x 90 pixels.
 QPixmap makerLogo();
-// The pictures of the main menu's four choices.
+// The pictures of the main menu's five choices.
 QIcon chartsIcon();
 QIcon downloadIcon();
 QIcon alloyIcon();
 QIcon couponIcon();
+QIcon registerIcon();
 
 } // namespace zerith::Artwork

@@ -69,6 +69,11 @@ MainMenuWindow::MainMenuWindow(AppContext &context, QWidget *parent)
                                    Artwork::alloyIcon(), alloyPicture, alloyCaption, alloyCover), 1, 0);
     choices->addWidget(buildChoice(MenuHighlight::CouponWorksheet, QStringLiteral("Corrosion Coupon Worksheet"),
                                    Artwork::couponIcon(), couponPicture, couponCaption, couponCover), 1, 1);
+    choices->addWidget(buildChoice(MenuHighlight::ProbeRegister, QStringLiteral("Probe Register"),
+                                   Artwork::registerIcon(), registerPicture, registerCaption, registerCover), 2, 0, 1, 2);
+    registerPicture->setObjectName(QStringLiteral("registerPicture"));
+    registerCaption->setObjectName(QStringLiteral("registerCaption"));
+    registerCover->setObjectName(QStringLiteral("registerCover"));
     dataAnalysisPicture->setObjectName(QStringLiteral("dataAnalysisPicture"));
     downloadPicture->setObjectName(QStringLiteral("downloadPicture"));
     alloyPicture->setObjectName(QStringLiteral("alloyPicture"));
@@ -196,7 +201,7 @@ void MainMenuWindow::applyColours()
     const MenuHighlight::Colours &colours = m_highlight.colours();
     setBackColour(exitLabel, colours.exitBack);
     setTextColour(exitLabel, colours.exitText);
-    QLabel *const captions[] = {dataAnalysisCaption, downloadCaption, alloyCaption, couponCaption};
+    QLabel *const captions[] = {dataAnalysisCaption, downloadCaption, alloyCaption, couponCaption, registerCaption};
     for (int i = 0; i < MenuHighlight::ChoiceCount; ++i)
         setTextColour(captions[i], colours.choiceText[size_t(i)]);
 }
@@ -254,6 +259,7 @@ void MainMenuWindow::runChoice(int choice)
     case MenuHighlight::DownloadCenter: openDownloadCenter(); break;
     case MenuHighlight::AlloyWorksheet: openAlloyWorksheet(); break;
     case MenuHighlight::CouponWorksheet: openCouponWorksheet(); break;
+    case MenuHighlight::ProbeRegister: openProbeRegister(); break;
     default: break;
     }
 }
@@ -291,6 +297,11 @@ void MainMenuWindow::openAlloyWorksheet()
 void MainMenuWindow::openCouponWorksheet()
 {
     m_context.windows.load(WindowNames::CouponWorksheet);
+}
+
+void MainMenuWindow::openProbeRegister()
+{
+    m_context.windows.show(WindowNames::ProbeRegister);
 }
 
 void MainMenuWindow::closeEvent(QCloseEvent *event)

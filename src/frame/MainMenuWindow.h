@@ -1,6 +1,6 @@
 #pragma once
 
-// The main menu, the program's hub. Its four picture buttons open the workspaces; their
+// The main menu, the program's hub. Its five picture buttons open the workspaces; their
 // caption labels light up as the pointer enters them, with a short chime. The menu stays
 // loaded for the whole run; leaving it asks for confirmation and ends the program.
 //
@@ -34,11 +34,12 @@ public:
     void playDing();
     void resetMenuHighlight();
 
-    // The four commands.
+    // The five commands.
     void openDataAnalysis();
     void openDownloadCenter();
     void openAlloyWorksheet();
     void openCouponWorksheet();
+    void openProbeRegister();
 
     // The chime played on the way out; looked up where the program keeps its own files.
     static inline const QString SoundFile = QStringLiteral("DING.WAV");
@@ -71,14 +72,17 @@ public:
     QToolButton *downloadPicture = nullptr;
     QToolButton *alloyPicture = nullptr;
     QToolButton *couponPicture = nullptr;
+    QToolButton *registerPicture = nullptr;
     QLabel *dataAnalysisCaption = nullptr;  // "Data Analysis"
     QLabel *downloadCaption = nullptr;  // "Instrument Download Center"
     QLabel *alloyCaption = nullptr;  // "LPR Alloy Multiplier Worksheet"
     QLabel *couponCaption = nullptr;  // "Corrosion Coupon Worksheet"
+    QLabel *registerCaption = nullptr;  // "Probe Register"
     QLabel *dataAnalysisCover = nullptr;  // over the Data Analysis picture
     QLabel *downloadCover = nullptr;  // over the Download Center picture
     QLabel *alloyCover = nullptr; // over the LPR worksheet picture
     QLabel *couponCover = nullptr; // over the coupon worksheet picture
+    QLabel *registerCover = nullptr; // over the probe register picture
     ClickableLabel *exitLabel = nullptr;  // "EXIT"
     QPushButton *exitButton = nullptr;
     QAction *helpAction = nullptr;  // help at the program's own topic

@@ -16,11 +16,11 @@ inline constexpr quint32 MenuWhite = 16777215;
 class MenuHighlight final
 {
 public:
-    enum Choice { DataAnalysis, DownloadCenter, AlloyWorksheet, CouponWorksheet, ChoiceCount };
+    enum Choice { DataAnalysis, DownloadCenter, AlloyWorksheet, CouponWorksheet, ProbeRegister, ChoiceCount };
 
     struct Colours
     {
-        std::array<quint32, ChoiceCount> choiceText{MenuDarkRed, MenuDarkRed, MenuDarkRed, MenuDarkRed};
+        std::array<quint32, ChoiceCount> choiceText{MenuDarkRed, MenuDarkRed, MenuDarkRed, MenuDarkRed, MenuDarkRed};
         quint32 exitBack = MenuDarkRed;
         quint32 exitText = MenuWhite;
         bool operator==(const Colours &) const = default;

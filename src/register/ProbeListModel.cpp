@@ -2,6 +2,9 @@
 
 #include "register/ProbeColumns.h"
 
+#include <QCollator>
+#include <QLocale>
+
 namespace zerith {
 
 void ProbeListModel::setProbes(QList<ProbeSummary> probes)
@@ -36,7 +39,7 @@ QVariant ProbeListModel::data(const QModelIndex &index, int role) const
         if (column == ProbeColumn::Readings || column == ProbeColumn::DaysSinceLast || column == ProbeColumn::RateMpy
             || column == ProbeColumn::RateMmPerYear || column == ProbeColumn::LifeUsed)
             return {}; // a number the register does not know
-        return probeColumnText(probe, column).toCaseFolded();
+        return probeColumnText(probe, column);
     case Qt::TextAlignmentRole:
         return probeColumnNumber(probe, column) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                 : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
@@ -87,7 +90,16 @@ bool ProbeFilterModel::lessThan(const QModelIndex &left, const QModelIndex &righ
         return a.isValid() && !b.isValid();
     if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double)
         return a.toDouble() < b.toDouble();
-    return a.toString() < b.toString();
+    // Texts in the order a person expects: letter case aside, numbers in them by their value
+    // (P2 before P10).
+    // (The C locale's collator compares code points only: a language's is asked for.)
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::English, QLocale::UnitedStates));
+        c.setNumericMode(true);
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator.compare(a.toString(), b.toString()) < 0;
 }
 
 } // namespace zerith

@@ -7,7 +7,8 @@
 
 // The register's probes as the register window's table shows them: one row a probe, the
 // columns of the command line's list. Numeric columns sort by their numbers (a probe without
-// the value last), the others by their texts regardless of letter case.
+// the value last), the others by their texts regardless of letter case, numbers in them by
+// their value.
 namespace zerith {
 
 class ProbeListModel final : public QAbstractTableModel

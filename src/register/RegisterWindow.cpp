@@ -115,7 +115,8 @@ RegisterWindow::RegisterWindow(AppContext &context, RegisterLocation location, Q
     connect(m_probeTable, &QTableView::doubleClicked, this, openRow);
     connect(m_probeTable, &QTableView::activated, this, openRow);
     buildMenus();
-    resize(twips(this, 13000), twips(this, 7000));
+    // Wide enough for every column at the default font.
+    resize(twips(this, 17000), twips(this, 7500));
 }
 
 // The history windows are this window's children and go with it.
@@ -284,6 +285,8 @@ ProbeHistoryWindow *RegisterWindow::openHistory(const QString &probeId)
         }
         history = window;
     }
+    if (!history->isVisible())
+        history->move(geometry().topLeft() + QPoint(40, 40));
     history->show();
     history->raise();
     history->activateWindow();

@@ -244,6 +244,7 @@ TEST_F(ShellWindows, EachChoiceLoadsItsWindowOnce)
         {menu->downloadCover, WindowNames::DownloadCenter}, {menu->downloadCaption, WindowNames::DownloadCenter},
         {menu->alloyCover, WindowNames::AlloyWorksheet}, {menu->alloyCaption, WindowNames::AlloyWorksheet},
         {menu->couponCover, WindowNames::CouponWorksheet}, {menu->couponCaption, WindowNames::CouponWorksheet},
+        {menu->registerCover, WindowNames::ProbeRegister}, {menu->registerCaption, WindowNames::ProbeRegister},
     };
     QSignalSpy loaded(&kit.windows, &WindowRegistry::windowLoaded);
     for (const auto &choice : choices) {
@@ -251,7 +252,7 @@ TEST_F(ShellWindows, EachChoiceLoadsItsWindowOnce)
         EXPECT_TRUE(kit.windows.isLoaded(choice.window));
     }
     menu->alloyPicture->click(); // the picture itself, as the keyboard presses it
-    EXPECT_EQ(loaded.size(), 3);
+    EXPECT_EQ(loaded.size(), 4);
 }
 
 TEST_F(ShellWindows, EnterPressesTheFocusedChoiceOrExit)
@@ -277,7 +278,7 @@ TEST_F(ShellWindows, TheExitLabelIsAButtonToTheKeyboardAndToAssistiveTechnology)
 {
     MainMenuWindow *menu = openMenu();
     activate(menu);
-    menu->couponPicture->setFocus(Qt::TabFocusReason);
+    menu->registerPicture->setFocus(Qt::TabFocusReason); // the last choice
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), menu->exitLabel);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {

@@ -174,6 +174,12 @@ TEST_F(RegisterWindowTest, TheTableFiltersAsOneTypesAndSortsNumbersAsNumbers)
     EXPECT_EQ(rowTexts(table, 0)[0], QStringLiteral("LINE-10"));
     filter->clear();
     EXPECT_EQ(table->model()->rowCount(), 12);
+    // Probe IDs sort with their numbers by value: LINE-2 before LINE-10.
+    QStringList ids;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        ids << rowTexts(table, row)[0];
+    EXPECT_EQ(ids.mid(0, 3), (QStringList{QStringLiteral("LINE-1"), QStringLiteral("LINE-2"), QStringLiteral("LINE-3")}));
+    EXPECT_EQ(ids[9], QStringLiteral("LINE-10"));
 
     // A click on the rate's heading sorts by the rate's number: LINE-10's rate is ten times
     // LINE-1's, and 2.0 sorts after 10.0 as a text would have it.

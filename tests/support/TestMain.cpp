@@ -12,6 +12,8 @@ using TestApplication = QCoreApplication;
 #endif
 
 #include <QLocale>
+#include <QFile>
+#include <QTemporaryDir>
 
 int main(int argc, char **argv)
 {
@@ -19,6 +21,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Dates in the system's short form are month first in the tests, whatever the machine.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The user's own data folder (the default probe register) is never touched: each test
+    // program has one of its own, removed at its end.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
