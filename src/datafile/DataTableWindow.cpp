@@ -75,6 +75,12 @@ DataTableWindow::DataTableWindow(AppContext &context, const DataFileRoad &road, 
                                   &DataTableWindow::print);
     excludeAction = options->addAction(QStringLiteral("&Exclude/Include"), QKeySequence(Qt::Key_Delete), this,
                                    &DataTableWindow::toggleExclusion);
+    // The file the table came from, every probe of it, into the probe register.
+    QAction *addToRegister = options->addAction(QStringLiteral("Add To &Register"), this, [this] {
+        if (m_context.addToRegister && !m_road.fileName.isEmpty())
+            m_context.addToRegister({m_road.fileName});
+    });
+    addToRegister->setObjectName(QStringLiteral("addToRegisterAction"));
     options->addSeparator();
     exitAction = options->addAction(QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QWidget::close);
     const HelpMenu help = addHelpMenu(menuBar(), m_context, 11);

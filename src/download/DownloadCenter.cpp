@@ -73,6 +73,7 @@ void DownloadCenter::startCapture()
         }
     }
     m_capture.clear();
+    m_savedFile.clear();
     if (textCleared)
         textCleared();
     dataSaved = true;
@@ -83,6 +84,7 @@ void DownloadCenter::startCapture()
 void DownloadCenter::clearDataWindow()
 {
     m_capture.clear();
+    m_savedFile.clear();
     if (textCleared)
         textCleared();
 }
@@ -99,6 +101,8 @@ void DownloadCenter::receive(const QByteArray &chunk)
     const QByteArray added = m_capture.receive(chunk);
     m_journal.append(added);
     dataSaved = false;
+    if (!added.isEmpty())
+        m_savedFile.clear();
     if (textAdded && !added.isEmpty())
         textAdded(added);
 }
@@ -169,6 +173,7 @@ QString DownloadCenter::saveCapture()
         return {};
     }
     dataSaved = true;
+    m_savedFile = chosen.path;
     return chosen.path;
 }
 

@@ -66,6 +66,9 @@ public:
     // The save dialog, then the capture text followed by CR LF into the chosen file; the
     // file written, empty when none was.
     QString saveCapture();
+    // The file the capture was last saved to, while it holds the whole capture (empty once
+    // more has arrived or the capture was emptied, and before any save).
+    const QString &savedFile() const { return m_savedFile; }
     void print();
     // Chart Data: the capture into a data file (saved, or TempData.txt) and the loader on it.
     void chartData();
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<SerialPort> m_port;
     CaptureText m_capture;
     CaptureJournal m_journal;
+    QString m_savedFile;
 };
 
 } // namespace zerith

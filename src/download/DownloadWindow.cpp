@@ -214,6 +214,14 @@ void DownloadWindow::buildMenus()
                             [this] { m_center.save(); });
     chartAction = addMenuAction(file, "chartAction", QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_D),
                              this, [this] { m_center.chartData(); });
+    // The saved download into the probe register (the register keeps files, not the window's text).
+    addMenuAction(file, "addToRegisterAction", QStringLiteral("Add To &Register"), QKeySequence(), this, [this] {
+        if (m_center.savedFile().isEmpty())
+            m_context.services.messageBox->show(QStringLiteral("Save the download first: the register takes the saved file."),
+                                                QStringLiteral("Probe Register"), MessageIcon::Information);
+        else if (m_context.addToRegister)
+            m_context.addToRegister({m_center.savedFile()});
+    });
     file->addSeparator();
     exitAction = addMenuAction(file, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
                             &QWidget::close);

@@ -72,6 +72,11 @@ Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocati
                          QStringLiteral("Qt's SQLite driver is not installed (Debian package libqt6sql6-sqlite)"));
     const QString path = location.path;
     const QString shown = location.displayName();
+    // The default register's folder is made with it (a new user has none); another one's
+    // folder must exist.
+    if (opening == Opening::CreateWhenMissing && path == defaultRegisterPath()
+        && !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return systemFailure(EACCES, QFileInfo(path).absolutePath());
     // Never through a link another user planted in a shared folder.
     files::ResolvedPath resolved;
     if (const std::error_code refused = files::resolveTrusted(QFile::encodeName(path).toStdString(), resolved))
@@ -85,9 +90,6 @@ Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocati
             return systemFailure(errno, shown);
         if (opening == Opening::ExistingOnly)
             return failureOf(RegisterProblem::NoSuchRegister, shown, QStringLiteral("there is no such file"));
-        // The default register's folder is made with it; another one's folder must exist.
-        if (path == defaultRegisterPath() && !QDir().mkpath(QFileInfo(path).absolutePath()))
-            return systemFailure(EACCES, QFileInfo(path).absolutePath());
     }
 
     auto opened = std::unique_ptr<SqliteRegister>(new SqliteRegister(location));

@@ -6,6 +6,7 @@
 #include "app/WindowCatalogue.h"
 #include "chart/ChartWindow.h"
 #include "cli/CliRunner.h"
+#include "frame/MainMenuWindow.h"
 #include "frame/WindowNames.h"
 #include "register/ProbeColumns.h"
 #include "register/ProbeHistoryWindow.h"
@@ -281,6 +282,36 @@ TEST_F(RegisterWindowTest, ARegisterThatCannotBeOpenedIsSaidAndLeftAsItWas)
     EXPECT_TRUE(QFile::exists(fresh));
     EXPECT_EQ(child<QTableView>(window, "probeTable")->model()->rowCount(), 0);
     EXPECT_TRUE(child<QLabel>(window, "registerLabel")->text().contains(fresh));
+}
+
+TEST_F(RegisterWindowTest, AddToRegisterFromTheDataTableAndTheDownloadCenter)
+{
+    // Data Analysis on a download, then Options > Add To Register in its data table: every
+    // probe of the file goes into the user's register, which its window shows.
+    auto *menu = qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
+    ASSERT_TRUE(menu);
+    kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(downloads[0]));
+    menu->openDataAnalysis();
+    QWidget *loader = kit.windows.find(WindowNames::Loader);
+    ASSERT_TRUE(loader);
+    QTest::mouseClick(child<QPushButton>(loader, "continueButton"), Qt::LeftButton);
+    QWidget *table = kit.windows.find(WindowNames::DataTable);
+    ASSERT_TRUE(table);
+    child<QAction>(table, "addToRegisterAction")->trigger();
+    auto *registerWindow = kit.windows.find<RegisterWindow>(WindowNames::ProbeRegister);
+    ASSERT_TRUE(registerWindow);
+    ASSERT_TRUE(registerWindow->probeRegister()) << kit.fakes.messageBox.shown.first().cause.toStdString();
+    EXPECT_EQ(registerWindow->probeRegister()->location().path, defaultRegisterPath());
+    EXPECT_EQ(kit.fakes.messageBox.shown.last().text,
+              QStringLiteral("month0.txt: 80 new readings, 0 already there, 0 conflicts, 0 undated"));
+    EXPECT_EQ(child<QTableView>(registerWindow, "probeTable")->model()->rowCount(), 2);
+
+    // The download center adds the file a download was saved to; before a save it says so.
+    QWidget *download = kit.windows.load(WindowNames::DownloadCenter);
+    ASSERT_TRUE(download);
+    child<QAction>(download, "addToRegisterAction")->trigger();
+    EXPECT_EQ(kit.fakes.messageBox.shown.last().text,
+              QStringLiteral("Save the download first: the register takes the saved file."));
 }
 
 } // namespace
