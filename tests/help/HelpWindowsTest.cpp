@@ -707,24 +707,25 @@ TEST_F(HelpWindows, TheAboutBoxNamesTheVersionAndThePlatform)
     AboutBox *box = about();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("About Veldrin ZRT"));
-    EXPECT_EQ(box->productName->text(), QStringLiteral("Zerith"));
-    EXPECT_EQ(box->versionLabel->text(), QStringLiteral("Version 3.1.9"));
-    EXPECT_TRUE(box->platformLabel->text().startsWith(QLatin1String("for ")));
-    EXPECT_FALSE(box->platformLabel->text().contains(QLatin1String("Windows")));
-    EXPECT_EQ(box->logo->pixmap().size(), QSize(370, 90));
-    EXPECT_FALSE(box->makerLabel->text().isEmpty());
-    EXPECT_TRUE(box->webLink->text().startsWith(QLatin1String("Internet:  ")));
-    EXPECT_TRUE(box->emailLink->text().startsWith(QLatin1String("E-mail:  ")));
-    EXPECT_EQ(box->updatesLink->text(), QStringLiteral("Check For Software Updates"));
-    for (QLabel *link : {box->updatesLink, box->emailLink, box->webLink}) {
+    EXPECT_EQ(widget<QLabel>(*box, "productName")->text(), QStringLiteral("Zerith"));
+    EXPECT_EQ(widget<QLabel>(*box, "versionLabel")->text(), QStringLiteral("Version 3.1.9"));
+    EXPECT_TRUE(widget<QLabel>(*box, "platformLabel")->text().startsWith(QLatin1String("for ")));
+    EXPECT_FALSE(widget<QLabel>(*box, "platformLabel")->text().contains(QLatin1String("Windows")));
+    EXPECT_EQ(widget<QLabel>(*box, "logo")->pixmap().size(), QSize(370, 90));
+    EXPECT_FALSE(widget<QLabel>(*box, "makerLabel")->text().isEmpty());
+    EXPECT_TRUE(widget<QLabel>(*box, "webLink")->text().startsWith(QLatin1String("Internet:  ")));
+    EXPECT_TRUE(widget<QLabel>(*box, "emailLink")->text().startsWith(QLatin1String("E-mail:  ")));
+    EXPECT_EQ(widget<QLabel>(*box, "updatesLink")->text(), QStringLiteral("Check For Software Updates"));
+    for (QLabel *link :
+         {widget<QLabel>(*box, "updatesLink"), widget<QLabel>(*box, "emailLink"), widget<QLabel>(*box, "webLink")}) {
         EXPECT_TRUE(link->font().bold());
         EXPECT_TRUE(link->font().underline());
         EXPECT_DOUBLE_EQ(link->font().pointSizeF(), 8.25);
     }
-    EXPECT_EQ(box->emailLink->toolTip(), box->linkTarget(AboutLinks::EMail));
-    EXPECT_TRUE(box->emailLink->toolTip().startsWith(QLatin1String("mailto:")));
-    EXPECT_EQ(box->webLink->toolTip(), box->linkTarget(AboutLinks::WebSite));
-    EXPECT_EQ(box->updatesLink->toolTip(), box->linkTarget(AboutLinks::Updates));
+    EXPECT_EQ(widget<QLabel>(*box, "emailLink")->toolTip(), box->linkTarget(AboutLinks::EMail));
+    EXPECT_TRUE(widget<QLabel>(*box, "emailLink")->toolTip().startsWith(QLatin1String("mailto:")));
+    EXPECT_EQ(widget<QLabel>(*box, "webLink")->toolTip(), box->linkTarget(AboutLinks::WebSite));
+    EXPECT_EQ(widget<QLabel>(*box, "updatesLink")->toolTip(), box->linkTarget(AboutLinks::Updates));
     expectAccessibleNames(box);
 
     // Shown again, it is the same box.
@@ -735,7 +736,7 @@ TEST_F(HelpWindows, TheAboutBoxNamesTheVersionAndThePlatform)
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::About));
     processEvents();
     showAbout(kit.context);
-    QTest::mouseClick(about()->okButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*about(), "okButton"), Qt::LeftButton);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::About));
 }
 
@@ -747,36 +748,37 @@ TEST_F(HelpWindows, LinksLightUpUnderThePointerAndOpenThroughTheShell)
     const QColor navy(0, 0, 128);
     const QColor darkRed(192, 0, 0);
     auto colour = [](QLabel *label) { return label->palette().color(QPalette::WindowText); };
-    for (QLabel *link : {box->updatesLink, box->emailLink, box->webLink})
+    for (QLabel *link :
+         {widget<QLabel>(*box, "updatesLink"), widget<QLabel>(*box, "emailLink"), widget<QLabel>(*box, "webLink")})
         EXPECT_EQ(colour(link), navy);
 
-    movePointer(box->updatesLink);
-    EXPECT_EQ(colour(box->updatesLink), darkRed);
-    movePointer(box->emailLink); // straight onto the e-mail link
-    EXPECT_EQ(colour(box->updatesLink), navy);
-    EXPECT_EQ(colour(box->emailLink), darkRed);
-    EXPECT_EQ(colour(box->webLink), navy);
-    movePointer(box->logo); // then onto the logo
-    EXPECT_EQ(colour(box->emailLink), navy);
-    EXPECT_EQ(colour(box->updatesLink), navy);
-    movePointer(box->webLink);
+    movePointer(widget<QLabel>(*box, "updatesLink"));
+    EXPECT_EQ(colour(widget<QLabel>(*box, "updatesLink")), darkRed);
+    movePointer(widget<QLabel>(*box, "emailLink")); // straight onto the e-mail link
+    EXPECT_EQ(colour(widget<QLabel>(*box, "updatesLink")), navy);
+    EXPECT_EQ(colour(widget<QLabel>(*box, "emailLink")), darkRed);
+    EXPECT_EQ(colour(widget<QLabel>(*box, "webLink")), navy);
+    movePointer(widget<QLabel>(*box, "logo")); // then onto the logo
+    EXPECT_EQ(colour(widget<QLabel>(*box, "emailLink")), navy);
+    EXPECT_EQ(colour(widget<QLabel>(*box, "updatesLink")), navy);
+    movePointer(widget<QLabel>(*box, "webLink"));
     movePointer(box); // the bare window
-    EXPECT_EQ(colour(box->webLink), navy);
-    movePointer(box->webLink);
-    movePointer(box->okButton);
-    EXPECT_EQ(colour(box->webLink), navy);
+    EXPECT_EQ(colour(widget<QLabel>(*box, "webLink")), navy);
+    movePointer(widget<QLabel>(*box, "webLink"));
+    movePointer(widget<QPushButton>(*box, "okButton"));
+    EXPECT_EQ(colour(widget<QLabel>(*box, "webLink")), navy);
 
-    QTest::mouseClick(box->webLink, Qt::LeftButton);
-    QTest::mouseClick(box->emailLink, Qt::LeftButton);
-    box->updatesLink->setFocus();
-    QTest::keyClick(box->updatesLink, Qt::Key_Return);
+    QTest::mouseClick(widget<QLabel>(*box, "webLink"), Qt::LeftButton);
+    QTest::mouseClick(widget<QLabel>(*box, "emailLink"), Qt::LeftButton);
+    widget<QLabel>(*box, "updatesLink")->setFocus();
+    QTest::keyClick(widget<QLabel>(*box, "updatesLink"), Qt::Key_Return);
     EXPECT_EQ(kit.fakes.shell.opened,
               (QStringList {box->linkTarget(AboutLinks::WebSite), box->linkTarget(AboutLinks::EMail),
                             box->linkTarget(AboutLinks::Updates)}));
 
     // A shell that cannot open the address: no message, the box stays as it is.
     kit.fakes.shell.opens = false;
-    QTest::mouseClick(box->webLink, Qt::LeftButton);
+    QTest::mouseClick(widget<QLabel>(*box, "webLink"), Qt::LeftButton);
     EXPECT_EQ(kit.fakes.shell.opened.size(), 4);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About));
