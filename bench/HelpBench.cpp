@@ -112,6 +112,12 @@ struct Viewer
     AppContext context{services, windows};
 };
 
+// The viewer's topic pane, found by its object name as the window keeps it private.
+QTextEdit *topicPane(const HelpWindow &help)
+{
+    return help.findChild<QTextEdit *>(QStringLiteral("topicPane"));
+}
+
 // Opens the viewer on the first topic: when this returns, the topic's first screen is
 // shown, laid out and painted.
 std::unique_ptr<HelpWindow> openViewer(Viewer &viewer, benchmark::State &state)
@@ -120,8 +126,8 @@ std::unique_ptr<HelpWindow> openViewer(Viewer &viewer, benchmark::State &state)
     help->resize(900, 700);
     help->show();
     help->runLoadStep();
-    help->topicPane->viewport()->repaint();
-    if (help->topicPane->toPlainText().size() < 1000)
+    topicPane(*help)->viewport()->repaint();
+    if (topicPane(*help)->toPlainText().size() < 1000)
         state.SkipWithError("the topic was not shown");
     return help;
 }
@@ -185,7 +191,7 @@ void BM_ViewerSwitchesTopicsInTheShippedDocument(benchmark::State &state)
     int next = 0;
     for (auto _ : state) {
         help.refreshHelpTopic(topics[next++ % 4]);
-        help.topicPane->viewport()->repaint();
+        topicPane(help)->viewport()->repaint();
     }
 }
 BENCHMARK(BM_ViewerSwitchesTopicsInTheShippedDocument)->Unit(benchmark::kMillisecond);

@@ -45,28 +45,6 @@ public:
     void saveToTextFile();
     void print();
 
-    QComboBox *elementList = nullptr;
-    QLineEdit *percentField = nullptr;
-    QPushButton *addButton = nullptr;
-    QPushButton *balanceButton = nullptr;
-    QPushButton *removeButton = nullptr;
-    QPushButton *clearButton = nullptr;
-    QTableWidget *compositionTable = nullptr;
-    QPushButton *calculateButton = nullptr;
-    QLineEdit *descriptionField = nullptr;
-    QLineEdit *densityField = nullptr;
-    QLineEdit *equivalentWeightField = nullptr;
-    QLineEdit *multiplierField = nullptr;
-    QLabel *astmWeightLabel = nullptr;
-    QPushButton *exitButton = nullptr;
-
-    QAction *appendAction = nullptr;
-    QAction *saveAction = nullptr;
-    QAction *printAction = nullptr;
-    QAction *exitAction = nullptr;
-    QAction *helpAction = nullptr;
-    QAction *aboutAction = nullptr;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -82,6 +60,29 @@ private:
     InputBoxWindowUpdatedFirst m_input;
     AlloyComposition m_alloy;
     bool m_refreshing = false;
+
+    // The window's controls; tests find each by its object name, the member's name without m_.
+    QComboBox *m_elementList = nullptr;
+    QLineEdit *m_percentField = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_balanceButton = nullptr;
+    QPushButton *m_removeButton = nullptr;
+    QPushButton *m_clearButton = nullptr;
+    QTableWidget *m_compositionTable = nullptr;
+    QPushButton *m_calculateButton = nullptr;
+    QLineEdit *m_descriptionField = nullptr;
+    QLineEdit *m_densityField = nullptr;
+    QLineEdit *m_equivalentWeightField = nullptr;
+    QLineEdit *m_multiplierField = nullptr;
+    QLabel *m_astmWeightLabel = nullptr;
+    QPushButton *m_exitButton = nullptr;
+
+    QAction *m_appendAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_aboutAction = nullptr;
 };
 
 } // namespace zerith

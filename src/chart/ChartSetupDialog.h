@@ -40,21 +40,8 @@ public:
 
     void runLoadStep() override;
     void enableScaleFields(bool enabled);
-
-    QTabWidget *tabs = nullptr;
-    QLineEdit *titleField = nullptr;
-    QCheckBox *titleShown = nullptr;
-    QPlainTextEdit *footnoteField = nullptr;
-    QCheckBox *footnoteShown = nullptr;
-    QRadioButton *chartTypeOptions[3] = {};
-    QCheckBox *automaticScale = nullptr;
-    QGroupBox *scaleGroup = nullptr;
-    QLabel *scaleMinimumLabel = nullptr;
-    QLineEdit *scaleMinimum = nullptr;
-    QLabel *scaleMaximumLabel = nullptr;
-    QLineEdit *scaleMaximum = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
+    // Brings the first (0) or second (1) tab to the front.
+    void showTab(int tab);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,6 +54,22 @@ private:
     AppContext &m_context;
     QString m_chartName;
     QButtonGroup *m_types = nullptr;
+
+    // The window's controls; tests find each by its object name, the member's name without m_.
+    QTabWidget *m_tabs = nullptr;
+    QLineEdit *m_titleField = nullptr;
+    QCheckBox *m_titleShown = nullptr;
+    QPlainTextEdit *m_footnoteField = nullptr;
+    QCheckBox *m_footnoteShown = nullptr;
+    QRadioButton *m_chartTypeOptions[3] = {}; // object names "Option1_0" to "Option1_2"
+    QCheckBox *m_automaticScale = nullptr;
+    QGroupBox *m_scaleGroup = nullptr;
+    QLabel *m_scaleMinimumLabel = nullptr;
+    QLineEdit *m_scaleMinimum = nullptr;
+    QLabel *m_scaleMaximumLabel = nullptr;
+    QLineEdit *m_scaleMaximum = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 };
 
 } // namespace zerith

@@ -67,19 +67,19 @@ ChartWindow::ChartWindow(AppContext &context, ChartDefaults &defaults, const QSt
 
     auto *central = new QWidget(this);
     setCentralWidget(central);
-    tabs = new QTabWidget(central);
-    tabs->setObjectName(QStringLiteral("tabs"));
-    tabs->setAccessibleName(QStringLiteral("Chart and statistics"));
+    m_tabs = new QTabWidget(central);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Chart and statistics"));
 
     auto *chartPage = new QWidget;
     auto *chartFrame = new QVBoxLayout(chartPage);
     chartFrame->setContentsMargins(twips(this, 300), twips(this, 180), twips(this, 300), twips(this, 180));
-    plot = new ChartView(chartPage);
-    plot->setObjectName(QStringLiteral("plot"));
-    plot->setAccessibleName(QStringLiteral("Chart"));
-    plot->setFrameShape(QFrame::Box);
-    chartFrame->addWidget(plot);
-    tabs->addTab(chartPage, QString());
+    m_plot = new ChartView(chartPage);
+    m_plot->setObjectName(QStringLiteral("plot"));
+    m_plot->setAccessibleName(QStringLiteral("Chart"));
+    m_plot->setFrameShape(QFrame::Box);
+    chartFrame->addWidget(m_plot);
+    m_tabs->addTab(chartPage, QString());
 
     auto *statisticsPage = new QWidget;
     auto *statisticsLayout = new QGridLayout(statisticsPage);
@@ -89,31 +89,31 @@ ChartWindow::ChartWindow(AppContext &context, ChartDefaults &defaults, const QSt
     statisticsLayout->setRowStretch(2, 1);
     statisticsLayout->setColumnStretch(0, 1);
     statisticsLayout->setColumnStretch(2, 1);
-    tabs->addTab(statisticsPage, QStringLiteral("STATISTICAL DATA"));
+    m_tabs->addTab(statisticsPage, QStringLiteral("STATISTICAL DATA"));
 
-    copyrightLabel = new QLabel(ProductInfo::NoticeLine, central);
-    copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
-    copyrightLabel->setAlignment(Qt::AlignCenter);
+    m_copyrightLabel = new QLabel(ProductInfo::NoticeLine, central);
+    m_copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
+    m_copyrightLabel->setAlignment(Qt::AlignCenter);
 
     // The Exit button lies below the visible area; Escape presses it.
-    exitButton = new QPushButton(QStringLiteral("Exit"), central);
-    exitButton->setObjectName(QStringLiteral("exitButton"));
-    exitButton->setAccessibleName(QStringLiteral("Exit"));
-    exitButton->setFocusPolicy(Qt::NoFocus);
-    connect(exitButton, &QPushButton::clicked, this, &ChartWindow::exitChart);
+    m_exitButton = new QPushButton(QStringLiteral("Exit"), central);
+    m_exitButton->setObjectName(QStringLiteral("exitButton"));
+    m_exitButton->setAccessibleName(QStringLiteral("Exit"));
+    m_exitButton->setFocusPolicy(Qt::NoFocus);
+    connect(m_exitButton, &QPushButton::clicked, this, &ChartWindow::exitChart);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, exitButton, &QPushButton::click);
+    connect(escape, &QShortcut::activated, m_exitButton, &QPushButton::click);
 
     buildMenus();
     // The menu shortcuts work from the statistics fields too.
     giveMenuShortcutsPriority(this);
 
-    connect(tabs, &QTabWidget::currentChanged, this, &ChartWindow::tabChanged);
-    connect(plot, &ChartView::pointClicked, this, &ChartWindow::pointSelected);
-    connect(plot, &ChartView::rightClicked, this, [this](const QPoint &at) { toolsMenu->popup(at); });
-    connect(plot, &ChartView::titleActivated, this, [this] { openSetup(0); });
-    connect(plot, &ChartView::footnoteActivated, this, [this] { openSetup(0); });
-    connect(plot, &ChartView::valueAxisActivated, this, [this] { openSetup(1); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, &ChartWindow::tabChanged);
+    connect(m_plot, &ChartView::pointClicked, this, &ChartWindow::pointSelected);
+    connect(m_plot, &ChartView::rightClicked, this, [this](const QPoint &at) { m_toolsMenu->popup(at); });
+    connect(m_plot, &ChartView::titleActivated, this, [this] { openSetup(0); });
+    connect(m_plot, &ChartView::footnoteActivated, this, [this] { openSetup(0); });
+    connect(m_plot, &ChartView::valueAxisActivated, this, [this] { openSetup(1); });
 
     setMinimumSize(twips(this, 8625), twips(this, 7110));
     resize(twips(this, 12000), twips(this, 8400));
@@ -133,10 +133,10 @@ QWidget *ChartWindow::buildStatisticsPanel()
     heading->setAlignment(Qt::AlignCenter);
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13pt;"));
     grid->addWidget(heading, 0, 0, 1, 2);
-    probeLabel = new QLabel(panel);
-    probeLabel->setObjectName(QStringLiteral("probeLabel"));
-    probeLabel->setAlignment(Qt::AlignCenter);
-    grid->addWidget(probeLabel, 1, 0, 1, 2);
+    m_probeLabel = new QLabel(panel);
+    m_probeLabel->setObjectName(QStringLiteral("probeLabel"));
+    m_probeLabel->setAlignment(Qt::AlignCenter);
+    grid->addWidget(m_probeLabel, 1, 0, 1, 2);
 
     const QString onDate = QStringLiteral("       ---------->       on Date");
     const struct
@@ -145,13 +145,13 @@ QWidget *ChartWindow::buildStatisticsPanel()
         QString label;
         QLineEdit **field;
     } rows[] = {
-        {"maximumField", QStringLiteral("Maximum"), &maximumField},
-        {"maximumDateField", onDate, &maximumDateField},
-        {"minimumField", QStringLiteral("Minimum"), &minimumField},
-        {"minimumDateField", onDate, &minimumDateField},
-        {"meanField", QStringLiteral("Mean"), &meanField},
-        {"varianceField", QStringLiteral("Variance"), &varianceField},
-        {"standardDeviationField", QStringLiteral("Standard Deviation"), &standardDeviationField},
+        {"maximumField", QStringLiteral("Maximum"), &m_maximumField},
+        {"maximumDateField", onDate, &m_maximumDateField},
+        {"minimumField", QStringLiteral("Minimum"), &m_minimumField},
+        {"minimumDateField", onDate, &m_minimumDateField},
+        {"meanField", QStringLiteral("Mean"), &m_meanField},
+        {"varianceField", QStringLiteral("Variance"), &m_varianceField},
+        {"standardDeviationField", QStringLiteral("Standard Deviation"), &m_standardDeviationField},
     };
     int row = 2;
     for (const auto &r : rows) {
@@ -163,91 +163,96 @@ QWidget *ChartWindow::buildStatisticsPanel()
         ++row;
     }
     // A metal-loss probe's remaining life, under the statistics (hidden for other data).
-    lifeLabel = new QLabel(panel);
-    lifeLabel->setObjectName(QStringLiteral("lifeLabel"));
-    lifeLabel->setAccessibleName(QStringLiteral("Probe life"));
-    lifeLabel->setWordWrap(true);
-    lifeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lifeLabel->setToolTip(QStringLiteral("Life used is the last charted reading over the probe life. The end of life "
-                                         "follows the least-squares trend of the readings against their dates."));
-    lifeLabel->hide();
-    grid->addWidget(lifeLabel, row, 0, 1, 2);
-    maximumDateField->setAccessibleName(QStringLiteral("Maximum on Date"));
-    minimumDateField->setAccessibleName(QStringLiteral("Minimum on Date"));
+    m_lifeLabel = new QLabel(panel);
+    m_lifeLabel->setObjectName(QStringLiteral("lifeLabel"));
+    m_lifeLabel->setAccessibleName(QStringLiteral("Probe life"));
+    m_lifeLabel->setWordWrap(true);
+    m_lifeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lifeLabel->setToolTip(QStringLiteral("Life used is the last charted reading over the probe life. The end of life "
+                                           "follows the least-squares trend of the readings against their dates."));
+    m_lifeLabel->hide();
+    grid->addWidget(m_lifeLabel, row, 0, 1, 2);
+    m_maximumDateField->setAccessibleName(QStringLiteral("Maximum on Date"));
+    m_minimumDateField->setAccessibleName(QStringLiteral("Minimum on Date"));
     return panel;
 }
 
 void ChartWindow::buildMenus()
 {
-    fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    copyAction = addMenuAction(fileMenu, "copyAction", QStringLiteral("&Copy Chart"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
-                            &ChartWindow::copyChart);
-    saveAsAction = addMenuAction(fileMenu, "saveAsAction", QStringLiteral("Save Chart &As..."),
-                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, &ChartWindow::saveChartAs);
-    printChartAction = addMenuAction(fileMenu, "printChartAction", QStringLiteral("&Print Chart"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_P), this, &ChartWindow::printChart);
-    fileMenu->addSeparator();
-    printStatisticsAction = addMenuAction(fileMenu, "printStatisticsAction", QStringLiteral("Print &Statistical Data"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_S), this, &ChartWindow::printStatistics);
-    fileMenu->addSeparator();
-    printSetupAction = addMenuAction(fileMenu, "printSetupAction", QStringLiteral("Pri&nt Setup"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_N), this, [] {});
-    printSetupAction->setVisible(false);
-    printSetupAction->setEnabled(false);
-    fileMenu->addSeparator();
-    exitAction = addMenuAction(fileMenu, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
-                            &QWidget::close);
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    m_copyAction = addMenuAction(m_fileMenu, "copyAction", QStringLiteral("&Copy Chart"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_C), this, &ChartWindow::copyChart);
+    m_saveAsAction = addMenuAction(m_fileMenu, "saveAsAction", QStringLiteral("Save Chart &As..."),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, &ChartWindow::saveChartAs);
+    m_printChartAction = addMenuAction(m_fileMenu, "printChartAction", QStringLiteral("&Print Chart"),
+                                       QKeySequence(Qt::CTRL | Qt::Key_P), this, &ChartWindow::printChart);
+    m_fileMenu->addSeparator();
+    m_printStatisticsAction
+        = addMenuAction(m_fileMenu, "printStatisticsAction", QStringLiteral("Print &Statistical Data"),
+                        QKeySequence(Qt::CTRL | Qt::Key_S), this, &ChartWindow::printStatistics);
+    m_fileMenu->addSeparator();
+    m_printSetupAction = addMenuAction(m_fileMenu, "printSetupAction", QStringLiteral("Pri&nt Setup"),
+                                       QKeySequence(Qt::CTRL | Qt::Key_N), this, [] {});
+    m_printSetupAction->setVisible(false);
+    m_printSetupAction->setEnabled(false);
+    m_fileMenu->addSeparator();
+    m_exitAction = addMenuAction(m_fileMenu, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                                 this, &QWidget::close);
 
-    toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
-    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
-    markersAction = addMenuAction(toolsMenu, "markersAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_D), this, [this] {
-        m_document.toggleMarkers();
-        refresh();
-    });
-    meanAction = addMenuAction(toolsMenu, "meanAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_M), this, [this] {
-        m_document.toggleMeanLine();
-        refresh();
-    });
-    trendAction = addMenuAction(toolsMenu, "trendAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_T), this, [this] {
-        m_document.toggleTrendLine();
-        refresh();
-    });
-    markupAction = addMenuAction(toolsMenu, "markupAction", QStringLiteral("Show Mar&kup Layer"),
-                              QKeySequence(Qt::CTRL | Qt::Key_K), this, [] {});
-    markupAction->setVisible(false);
-    markupAction->setEnabled(false);
-    toolsMenu->addSeparator();
-    titleAction = addMenuAction(toolsMenu, "titleAction", QStringLiteral("Title/&Footnote Setup"),
-                             QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { openSetup(0); });
-    plotSetupAction = addMenuAction(toolsMenu, "plotSetupAction", QStringLiteral("Pl&ot Setup"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                            this, [this] { openSetup(1); });
-    colourAction = addMenuAction(toolsMenu, "colourAction", QStringLiteral("Data Series Co&lor"),
-                             QKeySequence(Qt::CTRL | Qt::Key_L), this, &ChartWindow::chooseColour);
-    toolsMenu->addSeparator();
-    zoomInAction = addMenuAction(toolsMenu, "zoomInAction", QString(), QKeySequence(Qt::Key_F5), this, [this] {
+    m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    m_toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    m_markersAction
+        = addMenuAction(m_toolsMenu, "markersAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_D), this, [this] {
+              m_document.toggleMarkers();
+              refresh();
+          });
+    m_meanAction
+        = addMenuAction(m_toolsMenu, "meanAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_M), this, [this] {
+              m_document.toggleMeanLine();
+              refresh();
+          });
+    m_trendAction
+        = addMenuAction(m_toolsMenu, "trendAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_T), this, [this] {
+              m_document.toggleTrendLine();
+              refresh();
+          });
+    m_markupAction = addMenuAction(m_toolsMenu, "markupAction", QStringLiteral("Show Mar&kup Layer"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_K), this, [] {});
+    m_markupAction->setVisible(false);
+    m_markupAction->setEnabled(false);
+    m_toolsMenu->addSeparator();
+    m_titleAction = addMenuAction(m_toolsMenu, "titleAction", QStringLiteral("Title/&Footnote Setup"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { openSetup(0); });
+    m_plotSetupAction = addMenuAction(m_toolsMenu, "plotSetupAction", QStringLiteral("Pl&ot Setup"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { openSetup(1); });
+    m_colourAction = addMenuAction(m_toolsMenu, "colourAction", QStringLiteral("Data Series Co&lor"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_L), this, &ChartWindow::chooseColour);
+    m_toolsMenu->addSeparator();
+    m_zoomInAction = addMenuAction(m_toolsMenu, "zoomInAction", QString(), QKeySequence(Qt::Key_F5), this, [this] {
         m_document.zoomInCommand();
         refresh();
     });
-    zoomOutAction
-        = addMenuAction(toolsMenu, "zoomOutAction", QStringLiteral("Zoom &Out"), QKeySequence(Qt::Key_F6), this, [this] {
-              m_document.zoomOutCommand();
-              refresh();
-          });
-    toolsMenu->addSeparator();
-    rateAction = addMenuAction(toolsMenu, "rateAction", QString(), QKeySequence(Qt::Key_F7), this, [this] {
+    m_zoomOutAction = addMenuAction(m_toolsMenu, "zoomOutAction", QStringLiteral("Zoom &Out"), QKeySequence(Qt::Key_F6),
+                                    this, [this] {
+                                        m_document.zoomOutCommand();
+                                        refresh();
+                                    });
+    m_toolsMenu->addSeparator();
+    m_rateAction = addMenuAction(m_toolsMenu, "rateAction", QString(), QKeySequence(Qt::Key_F7), this, [this] {
         m_document.rateCommand();
         refresh();
     });
 
     const HelpMenu help = addHelpMenu(menuBar(), m_context, 14);
-    helpAction = help.helpAction;
-    aboutAction = help.aboutAction;
+    m_helpAction = help.helpAction;
+    m_aboutAction = help.aboutAction;
 }
 
 void ChartWindow::runLoadStep()
 {
-    printStatisticsAction->setEnabled(false);
-    toolsMenu->setEnabled(true);
+    m_printStatisticsAction->setEnabled(false);
+    m_toolsMenu->setEnabled(true);
     m_dialogColour = Blue;
     m_document.load();
     refresh();
@@ -255,7 +260,7 @@ void ChartWindow::runLoadStep()
 
 void ChartWindow::drawChart(const ChartData &data, ChartType chartType, int firstRow, int lastRow)
 {
-    tabs->setCurrentIndex(0);
+    m_tabs->setCurrentIndex(0);
     m_document.setData(data);
     m_document.drawChart(chartType, firstRow, lastRow);
     refresh();
@@ -274,7 +279,7 @@ void ChartWindow::pointSelected(int position)
     m_document.pointSelected(position);
     refresh();
     if (m_document.mode() == ChartDocument::ToolMode::Normal)
-        plot->showPointValue(position, m_document.toolTip());
+        m_plot->showPointValue(position, m_document.toolTip());
 }
 
 void ChartWindow::calcPoint(int DataPoint)
@@ -286,66 +291,67 @@ void ChartWindow::calcPoint(int DataPoint)
 void ChartWindow::refresh()
 {
     const ChartDocument &d = m_document;
-    plot->renderer().render(d);
-    tabs->setTabText(0, d.pass().valueTitle.title);
+    m_plot->renderer().render(d);
+    m_tabs->setTabText(0, d.pass().valueTitle.title);
 
-    markersAction->setText(d.markersCaption());
-    meanAction->setText(d.meanLineCaption());
-    trendAction->setText(d.trendLineCaption());
-    zoomInAction->setText(d.zoomInCaption());
-    zoomInAction->setEnabled(d.zoomInEnabled() || d.mode() == ChartDocument::ToolMode::ZoomPick);
-    rateAction->setText(d.rateCaption());
-    rateAction->setEnabled(d.rateEnabled());
+    m_markersAction->setText(d.markersCaption());
+    m_meanAction->setText(d.meanLineCaption());
+    m_trendAction->setText(d.trendLineCaption());
+    m_zoomInAction->setText(d.zoomInCaption());
+    m_zoomInAction->setEnabled(d.zoomInEnabled() || d.mode() == ChartDocument::ToolMode::ZoomPick);
+    m_rateAction->setText(d.rateCaption());
+    m_rateAction->setEnabled(d.rateEnabled());
 
     switch (d.mode()) {
     case ChartDocument::ToolMode::Normal:
-        plot->setCursor(Qt::ArrowCursor);
+        m_plot->setCursor(Qt::ArrowCursor);
         break;
     case ChartDocument::ToolMode::ZoomPick:
-        plot->setCursor(Qt::CrossCursor);
+        m_plot->setCursor(Qt::CrossCursor);
         break;
     case ChartDocument::ToolMode::RatePick:
-        plot->setCursor(Qt::WhatsThisCursor);
+        m_plot->setCursor(Qt::WhatsThisCursor);
         break;
     }
-    plot->setToolTip(d.toolTip());
+    m_plot->setToolTip(d.toolTip());
 
     const ChartData &data = d.data();
     const StatisticsTexts texts = statisticsTexts(d.statistics(), &systemShortDate);
-    maximumField->setText(texts.maximum);
-    maximumDateField->setText(texts.maximumDate);
-    minimumField->setText(texts.minimum);
-    minimumDateField->setText(texts.minimumDate);
-    meanField->setText(texts.mean);
-    varianceField->setText(texts.variance);
-    standardDeviationField->setText(texts.standardDeviation);
+    m_maximumField->setText(texts.maximum);
+    m_maximumDateField->setText(texts.maximumDate);
+    m_minimumField->setText(texts.minimum);
+    m_minimumDateField->setText(texts.minimumDate);
+    m_meanField->setText(texts.mean);
+    m_varianceField->setText(texts.variance);
+    m_standardDeviationField->setText(texts.standardDeviation);
     const std::optional<ProbeLifeEstimate> life = estimateProbeLife(d.pass(), data.probeLife);
     QStringList lifeLines = life ? probeLifeLines(*life, &systemShortDate) : QStringList();
     // A zoom's estimate says which readings it stands on.
     if (life && d.showsPart())
         lifeLines.prepend(chartedRangeLine(d.pass(), data.table ? data.table->includedRows() : 0, &systemShortDate));
     const QString lifeText = lifeLines.join(u'\n');
-    if (lifeLabel->text() != lifeText) {
-        lifeLabel->setText(lifeText);
+    if (m_lifeLabel->text() != lifeText) {
+        m_lifeLabel->setText(lifeText);
         // A screen reader hears the lines themselves, not only the label's name.
-        lifeLabel->setAccessibleDescription(lifeText);
+        m_lifeLabel->setAccessibleDescription(lifeText);
     }
-    if (lifeLabel->isVisibleTo(this) != life.has_value()) {
-        lifeLabel->setVisible(life.has_value());
+    if (m_lifeLabel->isVisibleTo(this) != life.has_value()) {
+        m_lifeLabel->setVisible(life.has_value());
         fitStatisticsPanel();
     }
-    probeLabel->setText(QStringLiteral("Probe Type: ") + data.probeType + QStringLiteral("   Probe ID: ") + data.probeId);
+    m_probeLabel->setText(QStringLiteral("Probe Type: ") + data.probeType + QStringLiteral("   Probe ID: ")
+                          + data.probeId);
 }
 
 void ChartWindow::tabChanged(int index)
 {
     const bool chartInFront = index == 0;
-    copyAction->setEnabled(chartInFront);
-    saveAsAction->setEnabled(chartInFront);
-    printChartAction->setEnabled(chartInFront);
-    toolsMenu->setEnabled(chartInFront);
-    toolsMenu->menuAction()->setEnabled(chartInFront);
-    printStatisticsAction->setEnabled(!chartInFront);
+    m_copyAction->setEnabled(chartInFront);
+    m_saveAsAction->setEnabled(chartInFront);
+    m_printChartAction->setEnabled(chartInFront);
+    m_toolsMenu->setEnabled(chartInFront);
+    m_toolsMenu->menuAction()->setEnabled(chartInFront);
+    m_printStatisticsAction->setEnabled(!chartInFront);
     if (!chartInFront) {
         m_document.resetToolMode();
         refresh();
@@ -357,7 +363,7 @@ void ChartWindow::exitChart()
     if (m_document.mode() != ChartDocument::ToolMode::Normal) {
         m_document.resetToolMode();
         refresh();
-        tabs->setFocus();
+        m_tabs->setFocus();
         return;
     }
     close();
@@ -366,12 +372,12 @@ void ChartWindow::exitChart()
 void ChartWindow::openSetup(int tab)
 {
     if (auto *setup = qobject_cast<ChartSetupDialog *>(m_context.windows.load(chartSetupWindowName(objectName()))))
-        setup->tabs->setCurrentIndex(tab);
+        setup->showTab(tab);
 }
 
 void ChartWindow::copyChart()
 {
-    m_context.services.clipboard->setImage(plot->grab().toImage());
+    m_context.services.clipboard->setImage(m_plot->grab().toImage());
 }
 
 void ChartWindow::saveChartAs()
@@ -399,7 +405,7 @@ void ChartWindow::saveChartAs()
     }
     // SVG and PDF are the chart as on screen; a PNG is drawn at the size asked for, twice the
     // screen's at first.
-    QSize size = plot->chart()->size().toSize();
+    QSize size = m_plot->chart()->size().toSize();
     if (size.width() < 16 || size.height() < 16)
         size = DefaultChartLayout;
     const int onScreenWidth = size.width();
@@ -458,14 +464,14 @@ bool ChartWindow::printWindowPicture(bool chart)
         printer.setDocumentName(
             printJobName((chart ? QStringLiteral("Chart ") : QStringLiteral("Statistics ")) + m_document.data().probeId));
         // The statistics print as the panel has them: the remaining life below it stays on screen.
-        const bool lifeShown = lifeLabel->isVisible();
+        const bool lifeShown = m_lifeLabel->isVisible();
         if (lifeShown) {
-            lifeLabel->hide();
+            m_lifeLabel->hide();
             fitStatisticsPanel();
         }
         printer.printDrawing(windowDrawing());
         if (lifeShown) {
-            lifeLabel->show();
+            m_lifeLabel->show();
             fitStatisticsPanel();
         }
         printed = printer.endDoc();
@@ -506,7 +512,7 @@ QPicture ChartWindow::windowDrawing()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // The tabs and the copyright line as they are on screen, recorded as the painting that
     // draws them rather than as pixels: the printer draws them again at its own resolution.
-    const QRect shown = tabs->geometry().united(copyrightLabel->geometry());
+    const QRect shown = m_tabs->geometry().united(m_copyrightLabel->geometry());
     QPicture drawing;
     QPainter painter(&drawing);
     recordWidget(painter, centralWidget(), -shown.topLeft(), QRect(QPoint(), shown.size()),
@@ -563,9 +569,9 @@ void ChartWindow::layoutControls()
     const int margin = twips(this, 105);
     const int tabWidth = central->width() - twips(this, 210);
     const int tabHeight = central->height() - twips(this, 405);
-    tabs->setGeometry(margin, margin, tabWidth, qMax(0, tabHeight));
-    copyrightLabel->setGeometry(0, margin + tabHeight, central->width(), twips(this, 405) - margin);
-    exitButton->setGeometry(margin, height() + twips(this, 1000), twips(this, 1200), twips(this, 400));
+    m_tabs->setGeometry(margin, margin, tabWidth, qMax(0, tabHeight));
+    m_copyrightLabel->setGeometry(0, margin + tabHeight, central->width(), twips(this, 405) - margin);
+    m_exitButton->setGeometry(margin, height() + twips(this, 1000), twips(this, 1200), twips(this, 400));
 }
 
 } // namespace zerith

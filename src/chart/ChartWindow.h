@@ -53,42 +53,7 @@ public:
     void openSetup(int tab);
 
     ChartDocument &document() { return m_document; }
-    ChartView *chartView() const { return plot; }
-
-    QTabWidget *tabs = nullptr;
-    ChartView *plot = nullptr;
-    QPushButton *exitButton = nullptr;
-    QLabel *copyrightLabel = nullptr;
-    QLabel *probeLabel = nullptr;
-    QLabel *lifeLabel = nullptr;
-    QLineEdit *maximumField = nullptr;
-    QLineEdit *maximumDateField = nullptr;
-    QLineEdit *minimumField = nullptr;
-    QLineEdit *minimumDateField = nullptr;
-    QLineEdit *meanField = nullptr;
-    QLineEdit *varianceField = nullptr;
-    QLineEdit *standardDeviationField = nullptr;
-
-    QMenu *fileMenu = nullptr;
-    QMenu *toolsMenu = nullptr;
-    QAction *copyAction = nullptr;
-    QAction *saveAsAction = nullptr;
-    QAction *printChartAction = nullptr;
-    QAction *printStatisticsAction = nullptr;
-    QAction *printSetupAction = nullptr;
-    QAction *exitAction = nullptr;
-    QAction *markersAction = nullptr;
-    QAction *meanAction = nullptr;
-    QAction *trendAction = nullptr;
-    QAction *markupAction = nullptr;
-    QAction *titleAction = nullptr;
-    QAction *plotSetupAction = nullptr;
-    QAction *colourAction = nullptr;
-    QAction *zoomInAction = nullptr;
-    QAction *zoomOutAction = nullptr;
-    QAction *rateAction = nullptr;
-    QAction *helpAction = nullptr;
-    QAction *aboutAction = nullptr;
+    ChartView *chartView() const { return m_plot; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -121,6 +86,42 @@ private:
     ChartDocument m_document;
     quint32 m_dialogColour;
     QWidget *m_statisticsPanel = nullptr;
+
+    // The window's controls; tests find each by its object name, the member's name without m_.
+    QTabWidget *m_tabs = nullptr;
+    ChartView *m_plot = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QLabel *m_copyrightLabel = nullptr;
+    QLabel *m_probeLabel = nullptr;
+    QLabel *m_lifeLabel = nullptr;
+    QLineEdit *m_maximumField = nullptr;
+    QLineEdit *m_maximumDateField = nullptr;
+    QLineEdit *m_minimumField = nullptr;
+    QLineEdit *m_minimumDateField = nullptr;
+    QLineEdit *m_meanField = nullptr;
+    QLineEdit *m_varianceField = nullptr;
+    QLineEdit *m_standardDeviationField = nullptr;
+
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_toolsMenu = nullptr;
+    QAction *m_copyAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_printChartAction = nullptr;
+    QAction *m_printStatisticsAction = nullptr;
+    QAction *m_printSetupAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QAction *m_markersAction = nullptr;
+    QAction *m_meanAction = nullptr;
+    QAction *m_trendAction = nullptr;
+    QAction *m_markupAction = nullptr;
+    QAction *m_titleAction = nullptr;
+    QAction *m_plotSetupAction = nullptr;
+    QAction *m_colourAction = nullptr;
+    QAction *m_zoomInAction = nullptr;
+    QAction *m_zoomOutAction = nullptr;
+    QAction *m_rateAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_aboutAction = nullptr;
 };
 
 } // namespace zerith

@@ -94,14 +94,14 @@ void CouponWindow::refuseUnwritableText()
         else if (auto *list = qobject_cast<QComboBox *>(field); list && list->isEditable())
             refuseUnwritableCharacters(list, messages);
     }
-    refuseUnwritableCharacters(commentsField, messages);
+    refuseUnwritableCharacters(m_commentsField, messages);
 }
 
 void CouponWindow::setUpWheelAndKeys()
 {
     // A list changes the worksheet only when the user chooses from it, never by a wheel
     // turn over it; the menu shortcuts and Enter on a button work wherever the focus is.
-    for (QComboBox *list : {typeList, alloyList, shapeList})
+    for (QComboBox *list : {m_typeList, m_alloyList, m_shapeList})
         ignoreWheelWhileClosed(list);
     giveMenuShortcutsPriority(this);
     pressButtonsWithEnter(this);
@@ -156,39 +156,39 @@ void CouponWindow::refresh()
                 notes->setPlainText(shown);
         }
     }
-    if (typeList->currentText() != m_sheet.text(F::CouponType)) {
-        const int index = typeList->findText(m_sheet.text(F::CouponType));
+    if (m_typeList->currentText() != m_sheet.text(F::CouponType)) {
+        const int index = m_typeList->findText(m_sheet.text(F::CouponType));
         if (index >= 0)
-            typeList->setCurrentIndex(index);
+            m_typeList->setCurrentIndex(index);
         else
-            typeList->setEditText(m_sheet.text(F::CouponType));
+            m_typeList->setEditText(m_sheet.text(F::CouponType));
     }
-    if (alloyList->currentText() != m_sheet.text(F::Alloy)) {
+    if (m_alloyList->currentText() != m_sheet.text(F::Alloy)) {
         if (const std::optional<int> position = m_sheet.alloyPosition())
-            alloyList->setCurrentIndex(*position);
+            m_alloyList->setCurrentIndex(*position);
         else
-            alloyList->setEditText(m_sheet.text(F::Alloy));
+            m_alloyList->setEditText(m_sheet.text(F::Alloy));
     }
-    shapeList->setCurrentIndex(CouponCatalogue::shapePosition(m_sheet.shape));
+    m_shapeList->setCurrentIndex(CouponCatalogue::shapePosition(m_sheet.shape));
 
     const CouponCatalogue::ShapeLayout shape = m_sheet.layout();
-    lengthCaption->setText(shape.lengthCaption);
-    widthCaption->setText(shape.widthCaption);
-    thicknessCaption->setText(shape.thicknessCaption);
-    for (QWidget *widget :
-         {static_cast<QWidget *>(thicknessField), static_cast<QWidget *>(thicknessCaption), static_cast<QWidget *>(thicknessUnitLabel)})
+    m_lengthCaption->setText(shape.lengthCaption);
+    m_widthCaption->setText(shape.widthCaption);
+    m_thicknessCaption->setText(shape.thicknessCaption);
+    for (QWidget *widget : {static_cast<QWidget *>(m_thicknessField), static_cast<QWidget *>(m_thicknessCaption),
+                            static_cast<QWidget *>(m_thicknessUnitLabel)})
         widget->setVisible(shape.thicknessShown);
-    for (QWidget *widget : {static_cast<QWidget *>(holeDiameterField), static_cast<QWidget *>(holeDiameterCaption),
-                            static_cast<QWidget *>(holeDiameterUnitLabel)})
+    for (QWidget *widget : {static_cast<QWidget *>(m_holeDiameterField), static_cast<QWidget *>(m_holeDiameterCaption),
+                            static_cast<QWidget *>(m_holeDiameterUnitLabel)})
         widget->setVisible(shape.holeDiameterShown);
-    for (QWidget *widget : {static_cast<QWidget *>(holeCountField), static_cast<QWidget *>(holeCountCaption)})
+    for (QWidget *widget : {static_cast<QWidget *>(m_holeCountField), static_cast<QWidget *>(m_holeCountCaption)})
         widget->setVisible(shape.holesShown);
-    thicknessField->setAccessibleName(shape.thicknessCaption);
-    lengthField->setAccessibleName(shape.lengthCaption);
-    widthField->setAccessibleName(shape.widthCaption);
-    for (QWidget *widget : {static_cast<QWidget *>(holeCountField), static_cast<QWidget *>(shapeList),
-                            static_cast<QWidget *>(lengthField), static_cast<QWidget *>(widthField),
-                            static_cast<QWidget *>(thicknessField), static_cast<QWidget *>(holeDiameterField)})
+    m_thicknessField->setAccessibleName(shape.thicknessCaption);
+    m_lengthField->setAccessibleName(shape.lengthCaption);
+    m_widthField->setAccessibleName(shape.widthCaption);
+    for (QWidget *widget : {static_cast<QWidget *>(m_holeCountField), static_cast<QWidget *>(m_shapeList),
+                            static_cast<QWidget *>(m_lengthField), static_cast<QWidget *>(m_widthField),
+                            static_cast<QWidget *>(m_thicknessField), static_cast<QWidget *>(m_holeDiameterField)})
         widget->setEnabled(m_sheet.geometryEnabled());
 
     for (const UnitLabel &unit : unitLabels())
@@ -196,22 +196,22 @@ void CouponWindow::refresh()
 
     for (std::size_t i = 0; i < std::size(UnitMenuOrder); ++i) {
         const UnitSystem item = UnitMenuOrder[i];
-        densityUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.densityUnit, item));
-        dimensionUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.dimensionUnit, item));
-        metalLossUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.metalLossUnit, item));
-        weightUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.weightUnit, item));
+        m_densityUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.densityUnit, item));
+        m_dimensionUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.dimensionUnit, item));
+        m_metalLossUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.metalLossUnit, item));
+        m_weightUnitActions[i]->setChecked(CouponWorksheet::unitItemChecked(m_sheet.weightUnit, item));
     }
     const std::optional<CorrosionSeverity> severity = m_sheet.rateSeverity();
     const QString severityShown = severity ? severityText(*severity) : QString();
-    if (severityLabel->text() != severityShown) {
-        severityLabel->setText(severityShown);
+    if (m_severityLabel->text() != severityShown) {
+        m_severityLabel->setText(severityShown);
         // A screen reader hears the class itself, not only the label's name.
-        severityLabel->setAccessibleDescription(severityShown);
+        m_severityLabel->setAccessibleDescription(severityShown);
     }
-    autoIncrementAction->setChecked(m_sheet.autoIncrement);
-    confirmEachAction->setChecked(m_sheet.confirmEach);
-    batchAction->setText(m_sheet.batchCaption());
-    batchAction->setChecked(m_sheet.batchMode);
+    m_autoIncrementAction->setChecked(m_sheet.autoIncrement);
+    m_confirmEachAction->setChecked(m_sheet.confirmEach);
+    m_batchAction->setText(m_sheet.batchCaption());
+    m_batchAction->setChecked(m_sheet.batchMode);
     m_refreshing = false;
 }
 
@@ -250,7 +250,7 @@ bool CouponWindow::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::FocusIn:
         if (field == F::Comments) {
-            calculateButton->setDefault(false);
+            m_calculateButton->setDefault(false);
         } else if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
             QTimer::singleShot(0, edit, &QLineEdit::selectAll);
         }
@@ -258,13 +258,13 @@ bool CouponWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (field == F::Comments)
-            calculateButton->setDefault(true);
+            m_calculateButton->setDefault(true);
         // Opening a menu or leaving the window is not leaving the field.
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_checking)
             break;
-        if (field == F::CouponType && m_typeTyped && watched == typeList) {
+        if (field == F::CouponType && m_typeTyped && watched == m_typeList) {
             m_typeTyped = false;
-            m_sheet.chooseCouponType(typeList->currentText());
+            m_sheet.chooseCouponType(m_typeList->currentText());
             refresh();
         }
         // Checked once the focus has settled, so that a refused field can take it back.

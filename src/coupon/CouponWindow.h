@@ -49,69 +49,6 @@ public:
     // The widget that shows a field.
     QWidget *widgetOf(CouponField field) const { return m_widgets.value(field); }
 
-    QLineEdit *sequenceField = nullptr;
-    QComboBox *typeList = nullptr;
-    QComboBox *alloyList = nullptr;
-    QLineEdit *densityField = nullptr;
-    QComboBox *shapeList = nullptr;
-    QLineEdit *holeCountField = nullptr;
-    QLineEdit *lengthField = nullptr;
-    QLineEdit *widthField = nullptr;
-    QLineEdit *thicknessField = nullptr;
-    QLineEdit *holeDiameterField = nullptr;
-    QLineEdit *installationDateField = nullptr;
-    QLineEdit *installationTimeField = nullptr;
-    QLineEdit *removalDateField = nullptr;
-    QLineEdit *removalTimeField = nullptr;
-    QLineEdit *initialWeightField = nullptr;
-    QLineEdit *finalWeightField = nullptr;
-    QLineEdit *areaField = nullptr;
-    QLineEdit *exposureField = nullptr;
-    QLineEdit *metalLossField = nullptr;
-    QLineEdit *rateField = nullptr;
-    QPlainTextEdit *commentsField = nullptr;
-
-    QLabel *holeCountCaption = nullptr;
-    QLabel *lengthCaption = nullptr;
-    QLabel *widthCaption = nullptr;
-    QLabel *thicknessCaption = nullptr;
-    QLabel *holeDiameterCaption = nullptr;
-    QLabel *densityUnitLabel = nullptr;
-    QLabel *lengthUnitLabel = nullptr;
-    QLabel *widthUnitLabel = nullptr;
-    QLabel *thicknessUnitLabel = nullptr;
-    QLabel *holeDiameterUnitLabel = nullptr;
-    QLabel *areaUnitLabel = nullptr;
-    QLabel *initialWeightUnitLabel = nullptr;
-    QLabel *finalWeightUnitLabel = nullptr;
-    QLabel *metalLossUnitLabel = nullptr;
-    QLabel *rateUnitLabel = nullptr;
-    // The rate's severity class, beside its unit (empty while no rate is shown).
-    QLabel *severityLabel = nullptr;
-
-    QPushButton *calculateButton = nullptr;
-    QPushButton *clearButton = nullptr;
-    QPushButton *printButton = nullptr;
-    QPushButton *exitButton = nullptr;
-
-    QAction *appendAction = nullptr;
-    QAction *saveAction = nullptr;
-    QAction *batchAction = nullptr;
-    QAction *printAction = nullptr;
-    QAction *exitAction = nullptr;
-    QAction *calculateAction = nullptr;
-    QAction *clearAction = nullptr;
-    // Each unit submenu's two items, for the units of UnitMenuOrder.
-    static constexpr UnitSystem UnitMenuOrder[2] = {UnitSystem::Metric, UnitSystem::English};
-    QAction *densityUnitActions[2] = {};
-    QAction *dimensionUnitActions[2] = {};
-    QAction *metalLossUnitActions[2] = {};
-    QAction *weightUnitActions[2] = {};
-    QAction *autoIncrementAction = nullptr;
-    QAction *confirmEachAction = nullptr;
-    QAction *helpAction = nullptr;
-    QAction *aboutAction = nullptr;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -155,6 +92,70 @@ private:
     bool m_checking = false;
     bool m_typeTyped = false;
     bool m_refreshing = false;
+
+    // The window's controls; tests find each by its object name, the member's name without m_.
+    QLineEdit *m_sequenceField = nullptr;
+    QComboBox *m_typeList = nullptr;
+    QComboBox *m_alloyList = nullptr;
+    QLineEdit *m_densityField = nullptr;
+    QComboBox *m_shapeList = nullptr;
+    QLineEdit *m_holeCountField = nullptr;
+    QLineEdit *m_lengthField = nullptr;
+    QLineEdit *m_widthField = nullptr;
+    QLineEdit *m_thicknessField = nullptr;
+    QLineEdit *m_holeDiameterField = nullptr;
+    QLineEdit *m_installationDateField = nullptr;
+    QLineEdit *m_installationTimeField = nullptr;
+    QLineEdit *m_removalDateField = nullptr;
+    QLineEdit *m_removalTimeField = nullptr;
+    QLineEdit *m_initialWeightField = nullptr;
+    QLineEdit *m_finalWeightField = nullptr;
+    QLineEdit *m_areaField = nullptr;
+    QLineEdit *m_exposureField = nullptr;
+    QLineEdit *m_metalLossField = nullptr;
+    QLineEdit *m_rateField = nullptr;
+    QPlainTextEdit *m_commentsField = nullptr;
+
+    QLabel *m_holeCountCaption = nullptr;
+    QLabel *m_lengthCaption = nullptr;
+    QLabel *m_widthCaption = nullptr;
+    QLabel *m_thicknessCaption = nullptr;
+    QLabel *m_holeDiameterCaption = nullptr;
+    QLabel *m_densityUnitLabel = nullptr;
+    QLabel *m_lengthUnitLabel = nullptr;
+    QLabel *m_widthUnitLabel = nullptr;
+    QLabel *m_thicknessUnitLabel = nullptr;
+    QLabel *m_holeDiameterUnitLabel = nullptr;
+    QLabel *m_areaUnitLabel = nullptr;
+    QLabel *m_initialWeightUnitLabel = nullptr;
+    QLabel *m_finalWeightUnitLabel = nullptr;
+    QLabel *m_metalLossUnitLabel = nullptr;
+    QLabel *m_rateUnitLabel = nullptr;
+    // The rate's severity class, beside its unit (empty while no rate is shown).
+    QLabel *m_severityLabel = nullptr;
+
+    QPushButton *m_calculateButton = nullptr;
+    QPushButton *m_clearButton = nullptr;
+    QPushButton *m_printButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+
+    QAction *m_appendAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_batchAction = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QAction *m_calculateAction = nullptr;
+    QAction *m_clearAction = nullptr;
+    // Each unit submenu's two items, for the units of UnitMenuOrder.
+    static constexpr UnitSystem UnitMenuOrder[2] = {UnitSystem::Metric, UnitSystem::English};
+    QAction *m_densityUnitActions[2] = {};
+    QAction *m_dimensionUnitActions[2] = {};
+    QAction *m_metalLossUnitActions[2] = {};
+    QAction *m_weightUnitActions[2] = {};
+    QAction *m_autoIncrementAction = nullptr;
+    QAction *m_confirmEachAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_aboutAction = nullptr;
 };
 
 } // namespace zerith

@@ -48,24 +48,24 @@ QLabel *caption(const QString &text, QWidget *parent)
 void CouponWindow::buildButtons()
 {
     QWidget *central = centralWidget();
-    calculateButton = new QPushButton(QStringLiteral("Calculate"), central);
-    calculateButton->setObjectName(QStringLiteral("calculateButton"));
-    calculateButton->setToolTip(QStringLiteral("Calculates the corrosion rate."));
-    calculateButton->setDefault(true);
-    clearButton = new QPushButton(QStringLiteral("Clear"), central);
-    clearButton->setObjectName(QStringLiteral("clearButton"));
-    clearButton->setToolTip(QStringLiteral("Clears the form."));
-    printButton = new QPushButton(QStringLiteral("Print"), central);
-    printButton->setObjectName(QStringLiteral("printButton"));
-    printButton->setToolTip(QStringLiteral("Prints the calculation results."));
-    exitButton = new QPushButton(QStringLiteral("Exit"), central);
-    exitButton->setObjectName(QStringLiteral("exitButton"));
-    for (QPushButton *button : {calculateButton, clearButton, printButton, exitButton})
+    m_calculateButton = new QPushButton(QStringLiteral("Calculate"), central);
+    m_calculateButton->setObjectName(QStringLiteral("calculateButton"));
+    m_calculateButton->setToolTip(QStringLiteral("Calculates the corrosion rate."));
+    m_calculateButton->setDefault(true);
+    m_clearButton = new QPushButton(QStringLiteral("Clear"), central);
+    m_clearButton->setObjectName(QStringLiteral("clearButton"));
+    m_clearButton->setToolTip(QStringLiteral("Clears the form."));
+    m_printButton = new QPushButton(QStringLiteral("Print"), central);
+    m_printButton->setObjectName(QStringLiteral("printButton"));
+    m_printButton->setToolTip(QStringLiteral("Prints the calculation results."));
+    m_exitButton = new QPushButton(QStringLiteral("Exit"), central);
+    m_exitButton->setObjectName(QStringLiteral("exitButton"));
+    for (QPushButton *button : {m_calculateButton, m_clearButton, m_printButton, m_exitButton})
         button->setAccessibleName(button->text());
-    connect(calculateButton, &QPushButton::clicked, this, &CouponWindow::calculate);
-    connect(clearButton, &QPushButton::clicked, this, &CouponWindow::clear);
-    connect(printButton, &QPushButton::clicked, this, &CouponWindow::print);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_calculateButton, &QPushButton::clicked, this, &CouponWindow::calculate);
+    connect(m_clearButton, &QPushButton::clicked, this, &CouponWindow::clear);
+    connect(m_printButton, &QPushButton::clicked, this, &CouponWindow::print);
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void CouponWindow::layOutControls()
@@ -80,7 +80,7 @@ void CouponWindow::layOutControls()
     groups->addLayout(right, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton *button : {calculateButton, clearButton, printButton, exitButton}) {
+    for (QPushButton *button : {m_calculateButton, m_clearButton, m_printButton, m_exitButton}) {
         button->setMinimumWidth(96);
         buttons->addWidget(button);
     }
@@ -104,7 +104,8 @@ void CouponWindow::keepLabelWidths()
         const CouponCatalogue::ShapeLayout layout = CouponCatalogue::shapeLayout(shape);
         captions << layout.lengthCaption << layout.widthCaption << layout.thicknessCaption;
     }
-    for (QLabel *caption : {holeCountCaption, lengthCaption, widthCaption, thicknessCaption, holeDiameterCaption})
+    for (QLabel *caption :
+         {m_holeCountCaption, m_lengthCaption, m_widthCaption, m_thicknessCaption, m_holeDiameterCaption})
         keepWidest(caption, captions);
     for (const UnitLabel &unit : unitLabels())
         keepWidest(unit.label, {CouponWorksheet::unitText(unit.which, UnitSystem::Metric),
@@ -115,11 +116,31 @@ void CouponWindow::orderTabStops()
 {
     // Tab goes through the fields as they are read: the configuration top to bottom, the
     // exposure data row by row, the results and comments, then the buttons.
-    QWidget *const tabOrder[] = {sequenceField,     typeList, alloyList,    densityField, shapeList,
-                                 holeCountField,    lengthField,  widthField, thicknessField, holeDiameterField,
-                                 installationDateField,   installationTimeField,   removalDateField,  removalTimeField,  initialWeightField,
-                                 finalWeightField,  areaField,   exposureField, metalLossField,    rateField,
-                                 commentsField,   calculateButton,  clearButton,    printButton,    exitButton};
+    QWidget *const tabOrder[] = {m_sequenceField,
+                                 m_typeList,
+                                 m_alloyList,
+                                 m_densityField,
+                                 m_shapeList,
+                                 m_holeCountField,
+                                 m_lengthField,
+                                 m_widthField,
+                                 m_thicknessField,
+                                 m_holeDiameterField,
+                                 m_installationDateField,
+                                 m_installationTimeField,
+                                 m_removalDateField,
+                                 m_removalTimeField,
+                                 m_initialWeightField,
+                                 m_finalWeightField,
+                                 m_areaField,
+                                 m_exposureField,
+                                 m_metalLossField,
+                                 m_rateField,
+                                 m_commentsField,
+                                 m_calculateButton,
+                                 m_clearButton,
+                                 m_printButton,
+                                 m_exitButton};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -138,9 +159,16 @@ QLineEdit *CouponWindow::lineField(CouponField field, const QString &accessibleN
 QList<CouponWindow::UnitLabel> CouponWindow::unitLabels() const
 {
     return {
-        {densityUnitLabel, L::DensityUnit},     {lengthUnitLabel, L::LengthUnit},     {widthUnitLabel, L::WidthUnit},   {thicknessUnitLabel, L::ThicknessUnit},
-        {holeDiameterUnitLabel, L::HoleDiameterUnit}, {areaUnitLabel, L::SurfaceAreaUnit}, {initialWeightUnitLabel, L::InitialWeightUnit}, {finalWeightUnitLabel, L::FinalWeightUnit},
-        {metalLossUnitLabel, L::MetalLossUnit},     {rateUnitLabel, L::CorrosionRateUnit},
+        {m_densityUnitLabel, L::DensityUnit},
+        {m_lengthUnitLabel, L::LengthUnit},
+        {m_widthUnitLabel, L::WidthUnit},
+        {m_thicknessUnitLabel, L::ThicknessUnit},
+        {m_holeDiameterUnitLabel, L::HoleDiameterUnit},
+        {m_areaUnitLabel, L::SurfaceAreaUnit},
+        {m_initialWeightUnitLabel, L::InitialWeightUnit},
+        {m_finalWeightUnitLabel, L::FinalWeightUnit},
+        {m_metalLossUnitLabel, L::MetalLossUnit},
+        {m_rateUnitLabel, L::CorrosionRateUnit},
     };
 }
 
@@ -156,80 +184,80 @@ QWidget *CouponWindow::buildConfiguration()
 {
     auto *box = new QGroupBox(QStringLiteral("Coupon Configuration"), this);
     auto *grid = new QGridLayout(box);
-    sequenceField = lineField(F::SequenceNumber, QStringLiteral("Sequence #"));
+    m_sequenceField = lineField(F::SequenceNumber, QStringLiteral("Sequence #"));
 
-    typeList = new QComboBox(box);
-    typeList->setObjectName(QStringLiteral("typeList"));
-    typeList->setAccessibleName(QStringLiteral("Coupon Type"));
-    typeList->setEditable(true);
-    typeList->setInsertPolicy(QComboBox::NoInsert);
+    m_typeList = new QComboBox(box);
+    m_typeList->setObjectName(QStringLiteral("typeList"));
+    m_typeList->setAccessibleName(QStringLiteral("Coupon Type"));
+    m_typeList->setEditable(true);
+    m_typeList->setInsertPolicy(QComboBox::NoInsert);
     // No completion: a typed text counts as it was typed, letter case included.
-    typeList->setCompleter(nullptr);
-    typeList->addItems(CouponCatalogue::couponTypeList());
-    typeList->setToolTip(
+    m_typeList->setCompleter(nullptr);
+    m_typeList->addItems(CouponCatalogue::couponTypeList());
+    m_typeList->setToolTip(
         QStringLiteral("Select a standard coupon type or select \"Other\" for a user-defined type."));
-    m_widgets.insert(F::CouponType, typeList);
-    connect(typeList, &QComboBox::activated, this, [this](int index) {
+    m_widgets.insert(F::CouponType, m_typeList);
+    connect(m_typeList, &QComboBox::activated, this, [this](int index) {
         m_typeTyped = false;
-        m_sheet.chooseCouponType(typeList->itemText(index));
+        m_sheet.chooseCouponType(m_typeList->itemText(index));
         refresh();
     });
-    connect(typeList->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+    connect(m_typeList->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
         m_typeTyped = true;
         m_sheet.setText(F::CouponType, text);
     });
 
-    alloyList = new QComboBox(box);
-    alloyList->setObjectName(QStringLiteral("alloyList"));
-    alloyList->setAccessibleName(QStringLiteral("Alloy"));
-    alloyList->setEditable(true);
-    alloyList->setInsertPolicy(QComboBox::NoInsert);
-    alloyList->setCompleter(nullptr);
-    alloyList->addItems(CouponCatalogue::alloyList());
-    alloyList->setMinimumWidth(170);
-    m_widgets.insert(F::Alloy, alloyList);
-    connect(alloyList, &QComboBox::activated, this, [this](int index) {
+    m_alloyList = new QComboBox(box);
+    m_alloyList->setObjectName(QStringLiteral("alloyList"));
+    m_alloyList->setAccessibleName(QStringLiteral("Alloy"));
+    m_alloyList->setEditable(true);
+    m_alloyList->setInsertPolicy(QComboBox::NoInsert);
+    m_alloyList->setCompleter(nullptr);
+    m_alloyList->addItems(CouponCatalogue::alloyList());
+    m_alloyList->setMinimumWidth(170);
+    m_widgets.insert(F::Alloy, m_alloyList);
+    connect(m_alloyList, &QComboBox::activated, this, [this](int index) {
         m_sheet.alloyClicked(index);
         refresh();
     });
-    connect(alloyList->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+    connect(m_alloyList->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
         m_sheet.alloyTextChanged(text);
         refresh();
     });
 
-    densityField = lineField(F::AlloyDensity, QStringLiteral("Alloy Density"));
-    densityUnitLabel = unitLabel("densityUnitLabel");
+    m_densityField = lineField(F::AlloyDensity, QStringLiteral("Alloy Density"));
+    m_densityUnitLabel = unitLabel("densityUnitLabel");
 
-    shapeList = new QComboBox(box);
-    shapeList->setObjectName(QStringLiteral("shapeList"));
-    shapeList->setAccessibleName(QStringLiteral("Shape"));
-    shapeList->addItems(CouponCatalogue::shapeList());
-    m_widgets.insert(F::Shape, shapeList);
-    connect(shapeList, &QComboBox::activated, this, [this](int position) {
+    m_shapeList = new QComboBox(box);
+    m_shapeList->setObjectName(QStringLiteral("shapeList"));
+    m_shapeList->setAccessibleName(QStringLiteral("Shape"));
+    m_shapeList->addItems(CouponCatalogue::shapeList());
+    m_widgets.insert(F::Shape, m_shapeList);
+    connect(m_shapeList, &QComboBox::activated, this, [this](int position) {
         if (const std::optional<CouponShape> shape = CouponCatalogue::shapeAt(position))
             m_sheet.chooseShape(*shape);
         refresh();
     });
 
-    holeCountField = lineField(F::HoleCount, CouponCatalogue::NumberOfHolesCaption);
-    lengthField = lineField(F::Length, QStringLiteral("Length"));
-    widthField = lineField(F::Width, QStringLiteral("Width"));
-    thicknessField = lineField(F::Thickness, QStringLiteral("Thickness"));
-    holeDiameterField = lineField(F::HoleDiameter, CouponCatalogue::HoleDiameterCaption);
-    holeCountCaption = caption(CouponCatalogue::NumberOfHolesCaption, box);
-    holeCountCaption->setObjectName(QStringLiteral("holeCountCaption"));
-    lengthCaption = caption(QStringLiteral("Length"), box);
-    lengthCaption->setObjectName(QStringLiteral("lengthCaption"));
-    widthCaption = caption(QStringLiteral("Width"), box);
-    widthCaption->setObjectName(QStringLiteral("widthCaption"));
-    thicknessCaption = caption(QStringLiteral("Thickness"), box);
-    thicknessCaption->setObjectName(QStringLiteral("thicknessCaption"));
-    holeDiameterCaption = caption(CouponCatalogue::HoleDiameterCaption, box);
-    holeDiameterCaption->setObjectName(QStringLiteral("holeDiameterCaption"));
-    lengthUnitLabel = unitLabel("lengthUnitLabel");
-    widthUnitLabel = unitLabel("widthUnitLabel");
-    thicknessUnitLabel = unitLabel("thicknessUnitLabel");
-    holeDiameterUnitLabel = unitLabel("holeDiameterUnitLabel");
+    m_holeCountField = lineField(F::HoleCount, CouponCatalogue::NumberOfHolesCaption);
+    m_lengthField = lineField(F::Length, QStringLiteral("Length"));
+    m_widthField = lineField(F::Width, QStringLiteral("Width"));
+    m_thicknessField = lineField(F::Thickness, QStringLiteral("Thickness"));
+    m_holeDiameterField = lineField(F::HoleDiameter, CouponCatalogue::HoleDiameterCaption);
+    m_holeCountCaption = caption(CouponCatalogue::NumberOfHolesCaption, box);
+    m_holeCountCaption->setObjectName(QStringLiteral("holeCountCaption"));
+    m_lengthCaption = caption(QStringLiteral("Length"), box);
+    m_lengthCaption->setObjectName(QStringLiteral("lengthCaption"));
+    m_widthCaption = caption(QStringLiteral("Width"), box);
+    m_widthCaption->setObjectName(QStringLiteral("widthCaption"));
+    m_thicknessCaption = caption(QStringLiteral("Thickness"), box);
+    m_thicknessCaption->setObjectName(QStringLiteral("thicknessCaption"));
+    m_holeDiameterCaption = caption(CouponCatalogue::HoleDiameterCaption, box);
+    m_holeDiameterCaption->setObjectName(QStringLiteral("holeDiameterCaption"));
+    m_lengthUnitLabel = unitLabel("lengthUnitLabel");
+    m_widthUnitLabel = unitLabel("widthUnitLabel");
+    m_thicknessUnitLabel = unitLabel("thicknessUnitLabel");
+    m_holeDiameterUnitLabel = unitLabel("holeDiameterUnitLabel");
 
     const struct
     {
@@ -238,16 +266,16 @@ QWidget *CouponWindow::buildConfiguration()
         QWidget *field;
         QWidget *unit;
     } rows[] = {
-        {QStringLiteral("Sequence #"), nullptr, sequenceField, nullptr},
-        {QStringLiteral("Coupon Type"), nullptr, typeList, nullptr},
-        {QStringLiteral("Alloy"), nullptr, alloyList, nullptr},
-        {QStringLiteral("Alloy Density"), nullptr, densityField, densityUnitLabel},
-        {QStringLiteral("Shape"), nullptr, shapeList, nullptr},
-        {QString(), holeCountCaption, holeCountField, nullptr},
-        {QString(), lengthCaption, lengthField, lengthUnitLabel},
-        {QString(), widthCaption, widthField, widthUnitLabel},
-        {QString(), thicknessCaption, thicknessField, thicknessUnitLabel},
-        {QString(), holeDiameterCaption, holeDiameterField, holeDiameterUnitLabel},
+        {QStringLiteral("Sequence #"), nullptr, m_sequenceField, nullptr},
+        {QStringLiteral("Coupon Type"), nullptr, m_typeList, nullptr},
+        {QStringLiteral("Alloy"), nullptr, m_alloyList, nullptr},
+        {QStringLiteral("Alloy Density"), nullptr, m_densityField, m_densityUnitLabel},
+        {QStringLiteral("Shape"), nullptr, m_shapeList, nullptr},
+        {QString(), m_holeCountCaption, m_holeCountField, nullptr},
+        {QString(), m_lengthCaption, m_lengthField, m_lengthUnitLabel},
+        {QString(), m_widthCaption, m_widthField, m_widthUnitLabel},
+        {QString(), m_thicknessCaption, m_thicknessField, m_thicknessUnitLabel},
+        {QString(), m_holeDiameterCaption, m_holeDiameterField, m_holeDiameterUnitLabel},
     };
     int row = 0;
     for (const auto &r : rows) {
@@ -266,29 +294,29 @@ QWidget *CouponWindow::buildExposure()
 {
     auto *box = new QGroupBox(QStringLiteral("Exposure Data"), this);
     auto *grid = new QGridLayout(box);
-    installationDateField = lineField(F::InstallationDate, QStringLiteral("Installation Date(dd/mm/yy)"));
-    installationTimeField = lineField(F::InstallationTime, QStringLiteral("Installation Time(hh:mm)"));
-    removalDateField = lineField(F::RemovalDate, QStringLiteral("Removal Date(dd/mm/yy)"));
-    removalTimeField = lineField(F::RemovalTime, QStringLiteral("Removal Time(hh:mm)"));
-    initialWeightField = lineField(F::InitialWeight, QStringLiteral("Initial Weight"));
-    finalWeightField = lineField(F::FinalWeight, QStringLiteral("Final Weight"));
-    initialWeightUnitLabel = unitLabel("initialWeightUnitLabel");
-    finalWeightUnitLabel = unitLabel("finalWeightUnitLabel");
+    m_installationDateField = lineField(F::InstallationDate, QStringLiteral("Installation Date(dd/mm/yy)"));
+    m_installationTimeField = lineField(F::InstallationTime, QStringLiteral("Installation Time(hh:mm)"));
+    m_removalDateField = lineField(F::RemovalDate, QStringLiteral("Removal Date(dd/mm/yy)"));
+    m_removalTimeField = lineField(F::RemovalTime, QStringLiteral("Removal Time(hh:mm)"));
+    m_initialWeightField = lineField(F::InitialWeight, QStringLiteral("Initial Weight"));
+    m_finalWeightField = lineField(F::FinalWeight, QStringLiteral("Final Weight"));
+    m_initialWeightUnitLabel = unitLabel("initialWeightUnitLabel");
+    m_finalWeightUnitLabel = unitLabel("finalWeightUnitLabel");
     grid->addWidget(caption(QStringLiteral("Date(dd/mm/yy)"), box), 0, 1);
     grid->addWidget(caption(QStringLiteral("Time(hh:mm)"), box), 0, 2);
     grid->addWidget(caption(QStringLiteral("Installation"), box), 1, 0);
-    grid->addWidget(installationDateField, 1, 1);
-    grid->addWidget(installationTimeField, 1, 2);
+    grid->addWidget(m_installationDateField, 1, 1);
+    grid->addWidget(m_installationTimeField, 1, 2);
     grid->addWidget(caption(QStringLiteral("Removal"), box), 2, 0);
-    grid->addWidget(removalDateField, 2, 1);
-    grid->addWidget(removalTimeField, 2, 2);
+    grid->addWidget(m_removalDateField, 2, 1);
+    grid->addWidget(m_removalTimeField, 2, 2);
     grid->addWidget(caption(QStringLiteral("Weight"), box), 3, 0);
     grid->addWidget(caption(QStringLiteral("Initial"), box), 4, 0);
-    grid->addWidget(initialWeightField, 4, 1);
-    grid->addWidget(initialWeightUnitLabel, 4, 2);
+    grid->addWidget(m_initialWeightField, 4, 1);
+    grid->addWidget(m_initialWeightUnitLabel, 4, 2);
     grid->addWidget(caption(QStringLiteral("Final"), box), 5, 0);
-    grid->addWidget(finalWeightField, 5, 1);
-    grid->addWidget(finalWeightUnitLabel, 5, 2);
+    grid->addWidget(m_finalWeightField, 5, 1);
+    grid->addWidget(m_finalWeightUnitLabel, 5, 2);
     return box;
 }
 
@@ -296,58 +324,59 @@ QWidget *CouponWindow::buildResult()
 {
     auto *box = new QGroupBox(QStringLiteral("Result"), this);
     auto *grid = new QGridLayout(box);
-    areaField = lineField(F::SurfaceArea, QStringLiteral("Surface Area"));
-    exposureField = lineField(F::TotalExposure, QStringLiteral("Total Exposure"));
-    metalLossField = lineField(F::MetalLoss, QStringLiteral("Metal Loss"));
-    rateField = lineField(F::CorrosionRate, QStringLiteral("Corrosion Rate"));
+    m_areaField = lineField(F::SurfaceArea, QStringLiteral("Surface Area"));
+    m_exposureField = lineField(F::TotalExposure, QStringLiteral("Total Exposure"));
+    m_metalLossField = lineField(F::MetalLoss, QStringLiteral("Metal Loss"));
+    m_rateField = lineField(F::CorrosionRate, QStringLiteral("Corrosion Rate"));
     // Results are read-only and wide enough for the longest text a unit change writes into
     // them (a general number of 15 digits, "-0.00123456789012345").
     const int longest = QFontMetrics(font()).horizontalAdvance(QStringLiteral("-0.00123456789012345")) + 12;
-    for (QLineEdit *result : {areaField, exposureField, metalLossField, rateField}) {
+    for (QLineEdit *result : {m_areaField, m_exposureField, m_metalLossField, m_rateField}) {
         result->setReadOnly(true);
         result->setMinimumWidth(longest);
     }
-    areaUnitLabel = unitLabel("areaUnitLabel");
-    metalLossUnitLabel = unitLabel("metalLossUnitLabel");
-    rateUnitLabel = unitLabel("rateUnitLabel");
-    severityLabel = new QLabel(box);
-    severityLabel->setObjectName(QStringLiteral("severityLabel"));
-    severityLabel->setAccessibleName(QStringLiteral("Severity class"));
-    severityLabel->setToolTip(QStringLiteral("Severity class of the corrosion rate (%1): below 1.0 mpy (0.025 mm/y) "
-                                             "Low, 1.0 to 4.9 mpy Moderate, 5.0 to 10 mpy High, above 10 mpy Severe. "
-                                             "A rate in mm/y is classed by its value in mpy (1 mpy = 0.0254 mm/y), so "
-                                             "a coupon has the same class in both units.")
-                                  .arg(SeveritySource));
+    m_areaUnitLabel = unitLabel("areaUnitLabel");
+    m_metalLossUnitLabel = unitLabel("metalLossUnitLabel");
+    m_rateUnitLabel = unitLabel("rateUnitLabel");
+    m_severityLabel = new QLabel(box);
+    m_severityLabel->setObjectName(QStringLiteral("severityLabel"));
+    m_severityLabel->setAccessibleName(QStringLiteral("Severity class"));
+    m_severityLabel->setToolTip(
+        QStringLiteral("Severity class of the corrosion rate (%1): below 1.0 mpy (0.025 mm/y) "
+                       "Low, 1.0 to 4.9 mpy Moderate, 5.0 to 10 mpy High, above 10 mpy Severe. "
+                       "A rate in mm/y is classed by its value in mpy (1 mpy = 0.0254 mm/y), so "
+                       "a coupon has the same class in both units.")
+            .arg(SeveritySource));
     // Wide enough for the longest class, so that the unit label beside it does not move.
-    QFont bold = severityLabel->font();
+    QFont bold = m_severityLabel->font();
     bold.setBold(true);
-    severityLabel->setFont(bold);
-    severityLabel->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("Moderate")) + 8);
-    commentsField = new QPlainTextEdit(box);
-    commentsField->setObjectName(QStringLiteral("commentsField"));
-    commentsField->setAccessibleName(QStringLiteral("Comments"));
-    commentsField->setToolTip(QStringLiteral("Enter notes or comments."));
-    commentsField->setTabChangesFocus(true);
-    m_widgets.insert(F::Comments, commentsField);
-    connect(commentsField, &QPlainTextEdit::textChanged, this, [this] {
+    m_severityLabel->setFont(bold);
+    m_severityLabel->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("Moderate")) + 8);
+    m_commentsField = new QPlainTextEdit(box);
+    m_commentsField->setObjectName(QStringLiteral("commentsField"));
+    m_commentsField->setAccessibleName(QStringLiteral("Comments"));
+    m_commentsField->setToolTip(QStringLiteral("Enter notes or comments."));
+    m_commentsField->setTabChangesFocus(true);
+    m_widgets.insert(F::Comments, m_commentsField);
+    connect(m_commentsField, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_refreshing)
-            m_sheet.setText(F::Comments, commentsField->toPlainText());
+            m_sheet.setText(F::Comments, m_commentsField->toPlainText());
     });
     grid->addWidget(caption(QStringLiteral("Surface Area"), box), 0, 0);
-    grid->addWidget(areaField, 0, 1);
-    grid->addWidget(areaUnitLabel, 0, 2);
+    grid->addWidget(m_areaField, 0, 1);
+    grid->addWidget(m_areaUnitLabel, 0, 2);
     grid->addWidget(caption(QStringLiteral("Total Exposure"), box), 1, 0);
-    grid->addWidget(exposureField, 1, 1);
+    grid->addWidget(m_exposureField, 1, 1);
     grid->addWidget(caption(QStringLiteral("hours"), box), 1, 2);
     grid->addWidget(caption(QStringLiteral("Metal Loss"), box), 2, 0);
-    grid->addWidget(metalLossField, 2, 1);
-    grid->addWidget(metalLossUnitLabel, 2, 2);
+    grid->addWidget(m_metalLossField, 2, 1);
+    grid->addWidget(m_metalLossUnitLabel, 2, 2);
     grid->addWidget(caption(QStringLiteral("Corrosion Rate"), box), 3, 0);
-    grid->addWidget(rateField, 3, 1);
-    grid->addWidget(rateUnitLabel, 3, 2);
-    grid->addWidget(severityLabel, 3, 3);
+    grid->addWidget(m_rateField, 3, 1);
+    grid->addWidget(m_rateUnitLabel, 3, 2);
+    grid->addWidget(m_severityLabel, 3, 3);
     grid->addWidget(caption(QStringLiteral("Comments"), box), 4, 0, Qt::AlignTop);
-    grid->addWidget(commentsField, 4, 1, 1, 3);
+    grid->addWidget(m_commentsField, 4, 1, 1, 3);
     grid->setRowStretch(4, 1);
     return box;
 }
@@ -355,24 +384,24 @@ QWidget *CouponWindow::buildResult()
 void CouponWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    appendAction = addMenuAction(file, "appendAction", QStringLiteral("Add To &Data File"),
-                              QKeySequence(Qt::CTRL | Qt::Key_D), this, &CouponWindow::addToDataFile);
-    saveAction = addMenuAction(file, "saveAction", QStringLiteral("&Save to Text File"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                            this, &CouponWindow::saveToTextFile);
-    batchAction = addMenuAction(file, "batchAction", QStringLiteral("Start &Batch Job"), QKeySequence(Qt::CTRL | Qt::Key_B),
-                             this, &CouponWindow::batchJob);
-    batchAction->setCheckable(true);
-    printAction = addMenuAction(file, "printAction", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                             &CouponWindow::print);
+    m_appendAction = addMenuAction(file, "appendAction", QStringLiteral("Add To &Data File"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_D), this, &CouponWindow::addToDataFile);
+    m_saveAction = addMenuAction(file, "saveAction", QStringLiteral("&Save to Text File"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_S), this, &CouponWindow::saveToTextFile);
+    m_batchAction = addMenuAction(file, "batchAction", QStringLiteral("Start &Batch Job"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_B), this, &CouponWindow::batchJob);
+    m_batchAction->setCheckable(true);
+    m_printAction = addMenuAction(file, "printAction", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                                  this, &CouponWindow::print);
     file->addSeparator();
-    exitAction = addMenuAction(file, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
-                            &QWidget::close);
+    m_exitAction = addMenuAction(file, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+                                 &QWidget::close);
 
     QMenu *project = menuBar()->addMenu(QStringLiteral("&Project"));
-    calculateAction = addMenuAction(project, "calculateAction", QStringLiteral("&Calculate"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_C), this, &CouponWindow::calculate);
-    clearAction = addMenuAction(project, "clearAction", QStringLiteral("C&lear"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
-                             &CouponWindow::clear);
+    m_calculateAction = addMenuAction(project, "calculateAction", QStringLiteral("&Calculate"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_C), this, &CouponWindow::calculate);
+    m_clearAction = addMenuAction(project, "clearAction", QStringLiteral("C&lear"), QKeySequence(Qt::CTRL | Qt::Key_L),
+                                  this, &CouponWindow::clear);
 
     QMenu *units = menuBar()->addMenu(QStringLiteral("&Units"));
     units->setObjectName(QStringLiteral("unitsMenu"));
@@ -393,35 +422,36 @@ void CouponWindow::buildMenus()
             });
         }
     };
-    unitMenu("densityMenu", QStringLiteral("&Density"), densityUnitActions, "densityUnitActions", QStringLiteral("&g/cm^3"),
-             QStringLiteral("&lb/in^3"), &CouponWorksheet::chooseDensityUnit);
-    unitMenu("dimensionsMenu", QStringLiteral("Di&mensions"), dimensionUnitActions, "dimensionUnitActions", QStringLiteral("&cm"),
-             QStringLiteral("&in"), &CouponWorksheet::chooseDimensionUnit);
-    unitMenu("metalLossMenu", QStringLiteral("Metal&Loss/Corrosion Rate"), metalLossUnitActions, "metalLossUnitActions", QStringLiteral("&mm"),
-             QStringLiteral("mi&ls"), &CouponWorksheet::chooseMetalLossUnit);
-    unitMenu("weightMenu", QStringLiteral("&Weight"), weightUnitActions, "weightUnitActions", QStringLiteral("&g"), QStringLiteral("&oz"),
-             &CouponWorksheet::chooseWeightUnit);
+    unitMenu("densityMenu", QStringLiteral("&Density"), m_densityUnitActions, "densityUnitActions",
+             QStringLiteral("&g/cm^3"), QStringLiteral("&lb/in^3"), &CouponWorksheet::chooseDensityUnit);
+    unitMenu("dimensionsMenu", QStringLiteral("Di&mensions"), m_dimensionUnitActions, "dimensionUnitActions",
+             QStringLiteral("&cm"), QStringLiteral("&in"), &CouponWorksheet::chooseDimensionUnit);
+    unitMenu("metalLossMenu", QStringLiteral("Metal&Loss/Corrosion Rate"), m_metalLossUnitActions,
+             "metalLossUnitActions", QStringLiteral("&mm"), QStringLiteral("mi&ls"),
+             &CouponWorksheet::chooseMetalLossUnit);
+    unitMenu("weightMenu", QStringLiteral("&Weight"), m_weightUnitActions, "weightUnitActions", QStringLiteral("&g"),
+             QStringLiteral("&oz"), &CouponWorksheet::chooseWeightUnit);
     units->addSeparator();
     QMenu *batch = units->addMenu(QStringLiteral("Batch &Job Options"));
     batch->setObjectName(QStringLiteral("batchOptionsMenu"));
-    autoIncrementAction = batch->addAction(QStringLiteral("Auto-Increment Sequence#"));
-    autoIncrementAction->setObjectName(QStringLiteral("autoIncrementAction"));
-    confirmEachAction = batch->addAction(QStringLiteral("Confirm Each Entry"));
-    confirmEachAction->setObjectName(QStringLiteral("confirmEachAction"));
-    for (QAction *option : {autoIncrementAction, confirmEachAction})
+    m_autoIncrementAction = batch->addAction(QStringLiteral("Auto-Increment Sequence#"));
+    m_autoIncrementAction->setObjectName(QStringLiteral("autoIncrementAction"));
+    m_confirmEachAction = batch->addAction(QStringLiteral("Confirm Each Entry"));
+    m_confirmEachAction->setObjectName(QStringLiteral("confirmEachAction"));
+    for (QAction *option : {m_autoIncrementAction, m_confirmEachAction})
         option->setCheckable(true);
-    connect(autoIncrementAction, &QAction::triggered, this, [this] {
+    connect(m_autoIncrementAction, &QAction::triggered, this, [this] {
         m_sheet.toggleAutoIncrement();
         refresh();
     });
-    connect(confirmEachAction, &QAction::triggered, this, [this] {
+    connect(m_confirmEachAction, &QAction::triggered, this, [this] {
         m_sheet.toggleConfirmEach();
         refresh();
     });
 
     const HelpMenu help = addHelpMenu(menuBar(), m_context, 21);
-    helpAction = help.helpAction;
-    aboutAction = help.aboutAction;
+    m_helpAction = help.helpAction;
+    m_aboutAction = help.aboutAction;
 }
 
 } // namespace zerith

@@ -45,36 +45,36 @@ DataTableWindow::DataTableWindow(AppContext &context, const DataFileRoad &road, 
     auto *central = new QWidget(this);
     setCentralWidget(central);
 
-    table = new QTableView(central);
-    table->setObjectName(QStringLiteral("table"));
-    table->setAccessibleName(QStringLiteral("Data Table"));
-    table->setToolTip(QStringLiteral("Double-click to include/exclude a data point."));
-    table->setModel(m_data.get());
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
-    table->horizontalHeader()->setDefaultSectionSize(twips(this, ColumnWidthTwips));
-    table->horizontalHeader()->setSectionsClickable(false);
-    table->installEventFilter(this);
-    connect(table, &QTableView::doubleClicked, this, [this] { toggleExclusion(); });
+    m_table = new QTableView(central);
+    m_table->setObjectName(QStringLiteral("table"));
+    m_table->setAccessibleName(QStringLiteral("Data Table"));
+    m_table->setToolTip(QStringLiteral("Double-click to include/exclude a data point."));
+    m_table->setModel(m_data.get());
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
+    m_table->horizontalHeader()->setDefaultSectionSize(twips(this, ColumnWidthTwips));
+    m_table->horizontalHeader()->setSectionsClickable(false);
+    m_table->installEventFilter(this);
+    connect(m_table, &QTableView::doubleClicked, this, [this] { toggleExclusion(); });
 
-    chartButton = commandButton(central, QStringLiteral("chartButton"), QStringLiteral("Chart Data"),
-                            QStringLiteral("Creates a chart of the selected data."));
-    exportButton = commandButton(central, QStringLiteral("exportButton"), QStringLiteral("Export"), QString());
-    exitButton = commandButton(central, QStringLiteral("exitButton"), QStringLiteral("EXIT"), QStringLiteral("Exit"));
-    connect(chartButton, &QPushButton::clicked, this, &DataTableWindow::showChart);
-    connect(exportButton, &QPushButton::clicked, this, &DataTableWindow::exportTable);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    m_chartButton = commandButton(central, QStringLiteral("chartButton"), QStringLiteral("Chart Data"),
+                                  QStringLiteral("Creates a chart of the selected data."));
+    m_exportButton = commandButton(central, QStringLiteral("exportButton"), QStringLiteral("Export"), QString());
+    m_exitButton = commandButton(central, QStringLiteral("exitButton"), QStringLiteral("EXIT"), QStringLiteral("Exit"));
+    connect(m_chartButton, &QPushButton::clicked, this, &DataTableWindow::showChart);
+    connect(m_exportButton, &QPushButton::clicked, this, &DataTableWindow::exportTable);
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
-    chartAction = options->addAction(QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
-                                  &DataTableWindow::showChart);
-    printAction = options->addAction(QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                                  &DataTableWindow::print);
-    excludeAction = options->addAction(QStringLiteral("&Exclude/Include"), QKeySequence(Qt::Key_Delete), this,
-                                   &DataTableWindow::toggleExclusion);
+    m_chartAction = options->addAction(QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_C), this,
+                                       &DataTableWindow::showChart);
+    m_printAction = options->addAction(QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                                       &DataTableWindow::print);
+    m_excludeAction = options->addAction(QStringLiteral("&Exclude/Include"), QKeySequence(Qt::Key_Delete), this,
+                                         &DataTableWindow::toggleExclusion);
     // The file the table came from, every probe of it, into the probe register.
     QAction *addToRegister = options->addAction(QStringLiteral("Add To &Register"), this, [this] {
         if (m_context.addToRegister && !m_road.fileName.isEmpty())
@@ -82,14 +82,15 @@ DataTableWindow::DataTableWindow(AppContext &context, const DataFileRoad &road, 
     });
     addToRegister->setObjectName(QStringLiteral("addToRegisterAction"));
     options->addSeparator();
-    exitAction = options->addAction(QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QWidget::close);
+    m_exitAction
+        = options->addAction(QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QWidget::close);
     const HelpMenu help = addHelpMenu(menuBar(), m_context, 11);
-    helpAction = help.helpAction;
-    aboutAction = help.aboutAction;
-    chartAction->setObjectName(QStringLiteral("chartAction"));
-    printAction->setObjectName(QStringLiteral("printAction"));
-    excludeAction->setObjectName(QStringLiteral("excludeAction"));
-    exitAction->setObjectName(QStringLiteral("exitAction"));
+    m_helpAction = help.helpAction;
+    m_aboutAction = help.aboutAction;
+    m_chartAction->setObjectName(QStringLiteral("chartAction"));
+    m_printAction->setObjectName(QStringLiteral("printAction"));
+    m_excludeAction->setObjectName(QStringLiteral("excludeAction"));
+    m_exitAction->setObjectName(QStringLiteral("exitAction"));
 
     pressButtonsWithEnter(this);
     setMinimumSize(twips(this, MinimumWidthTwips), twips(this, MinimumHeightTwips));
@@ -107,16 +108,16 @@ void DataTableWindow::runLoadStep()
     m_data->fill(file.rows, int(file.rows.size()), m_probeId, ProbeDataSet::valueHeading(file.probeType, m_instrumentType));
     m_probeType = m_data->dataRows() > 0 ? m_data->cell(1, ProbeDataSet::ProbeType) : file.probeType;
     // Columns are 1500 twips wide, or as wide as their heading where that is wider.
-    const QFontMetrics headingMetrics(table->horizontalHeader()->font());
+    const QFontMetrics headingMetrics(m_table->horizontalHeader()->font());
     for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)
-        table->setColumnWidth(column, qMax(twips(this, ColumnWidthTwips),
-                                                headingMetrics.horizontalAdvance(m_data->cell(0, column)) + 16));
+        m_table->setColumnWidth(column, qMax(twips(this, ColumnWidthTwips),
+                                             headingMetrics.horizontalAdvance(m_data->cell(0, column)) + 16));
     // The window opens wide enough for all six columns beside the grid's scroll bar.
     int columns = 0;
     for (int column = 0; column < ProbeDataSet::ColumnCount; ++column)
-        columns += table->columnWidth(column);
-    const int gridWidth = columns + 2 * table->frameWidth()
-        + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+        columns += m_table->columnWidth(column);
+    const int gridWidth = columns + 2 * m_table->frameWidth()
+                          + m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
     const int windowWidth = gridWidth + 2 * twips(this, GridMarginTwips);
     if (width() < windowWidth)
         resize(windowWidth, height());
@@ -128,7 +129,7 @@ void DataTableWindow::runLoadStep()
 void DataTableWindow::showLoadedReadings()
 {
     runLoadStep();
-    table->scrollToTop();
+    m_table->scrollToTop();
     if (m_context.windows.isLoaded(WindowNames::Chart)) {
         if (m_data->chartEnabled())
             showChart();
@@ -142,15 +143,15 @@ void DataTableWindow::showLoadedReadings()
 void DataTableWindow::afterSort()
 {
     // After a sort no reading is selected: a further Exclude/Include needs a new selection.
-    table->clearSelection();
-    table->setCurrentIndex({});
-    table->viewport()->update();
+    m_table->clearSelection();
+    m_table->setCurrentIndex({});
+    m_table->viewport()->update();
     updateChartEnable();
 }
 
 void DataTableWindow::toggleExclusion()
 {
-    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
     int first = INT_MAX;
     int last = -1;
     for (const QModelIndex &index : selected) {
@@ -166,8 +167,8 @@ void DataTableWindow::toggleExclusion()
 void DataTableWindow::updateChartEnable()
 {
     const bool enabled = m_data->chartEnabled();
-    chartButton->setEnabled(enabled);
-    chartAction->setEnabled(enabled);
+    m_chartButton->setEnabled(enabled);
+    m_chartAction->setEnabled(enabled);
 }
 
 ChartData DataTableWindow::chartData() const
@@ -221,7 +222,7 @@ void DataTableWindow::print()
 
 bool DataTableWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == table && event->type() == QEvent::KeyPress
+    if (watched == m_table && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")) {
         toggleExclusion();
         return true;
@@ -242,16 +243,15 @@ void DataTableWindow::layoutControls()
     const QWidget *central = centralWidget();
     const int inner = central->height();
     const int margin = twips(this, GridMarginTwips);
-    table->setGeometry(margin, margin, central->width() - 2 * margin,
-                            qMax(0, inner - twips(this, 1305) - margin));
+    m_table->setGeometry(margin, margin, central->width() - 2 * margin, qMax(0, inner - twips(this, 1305) - margin));
     const int top = inner - twips(this, 1020);
     const int width = twips(this, 1500);
     const int height = twips(this, 495);
     const int gap = twips(this, 240);
     const int left = (central->width() - 3 * width - 2 * gap) / 2;
-    chartButton->setGeometry(left, top, width, height);
-    exitButton->setGeometry(left + width + gap, top, width, height);
-    exportButton->setGeometry(left + 2 * (width + gap), top, width, height);
+    m_chartButton->setGeometry(left, top, width, height);
+    m_exitButton->setGeometry(left + width + gap, top, width, height);
+    m_exportButton->setGeometry(left + 2 * (width + gap), top, width, height);
 }
 
 } // namespace zerith

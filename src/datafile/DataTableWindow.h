@@ -49,17 +49,6 @@ public:
     // What Chart Data hands the chart: the probe's data set and what its readings are.
     ChartData chartData() const;
 
-    QTableView *table = nullptr;
-    QPushButton *chartButton = nullptr;
-    QPushButton *exportButton = nullptr;
-    QPushButton *exitButton = nullptr;
-    QAction *chartAction = nullptr;
-    QAction *printAction = nullptr;
-    QAction *excludeAction = nullptr;
-    QAction *exitAction = nullptr;
-    QAction *helpAction = nullptr;
-    QAction *aboutAction = nullptr;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -76,6 +65,18 @@ private:
     QString m_probeType;
     QString m_probeLife;
     QString m_instrumentType;
+
+    // The window's controls; tests find each by its object name, the member's name without m_.
+    QTableView *m_table = nullptr;
+    QPushButton *m_chartButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QAction *m_chartAction = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_excludeAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_aboutAction = nullptr;
 };
 
 } // namespace zerith

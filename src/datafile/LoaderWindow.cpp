@@ -43,48 +43,48 @@ LoaderWindow::LoaderWindow(AppContext &context, DataFileRoad &road, QWidget *par
     setObjectName(WindowNames::Loader);
     setWindowTitle(QStringLiteral("Opening Data File"));
 
-    progressBar = new QProgressBar(this);
-    progressBar->setObjectName(QStringLiteral("progressBar"));
-    progressBar->setAccessibleName(QStringLiteral("Progress:"));
-    progressBar->setTextVisible(false);
-    instrumentLabel = valueLabel(this, QStringLiteral("instrumentLabel"), QStringLiteral("Instrument Type:"));
-    probeTypeLabel = valueLabel(this, QStringLiteral("probeTypeLabel"), QStringLiteral("Probe Type:"));
-    probeLabel = valueLabel(this, QStringLiteral("probeLabel"), QStringLiteral("Probe ID:"));
-    probeList = new QComboBox(this);
-    probeList->setObjectName(QStringLiteral("probeList"));
-    probeList->setToolTip(QStringLiteral("Click on down arrow to view entire selection."));
-    probeList->setAccessibleName(QStringLiteral("Select a Probe ID for Charting:"));
-    probeList->setMinimumWidth(180);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setAccessibleName(QStringLiteral("Progress:"));
+    m_progressBar->setTextVisible(false);
+    m_instrumentLabel = valueLabel(this, QStringLiteral("instrumentLabel"), QStringLiteral("Instrument Type:"));
+    m_probeTypeLabel = valueLabel(this, QStringLiteral("probeTypeLabel"), QStringLiteral("Probe Type:"));
+    m_probeLabel = valueLabel(this, QStringLiteral("probeLabel"), QStringLiteral("Probe ID:"));
+    m_probeList = new QComboBox(this);
+    m_probeList->setObjectName(QStringLiteral("probeList"));
+    m_probeList->setToolTip(QStringLiteral("Click on down arrow to view entire selection."));
+    m_probeList->setAccessibleName(QStringLiteral("Select a Probe ID for Charting:"));
+    m_probeList->setMinimumWidth(180);
 
-    continueButton = new QPushButton(QStringLiteral("CONTINUE"), this);
-    continueButton->setObjectName(QStringLiteral("continueButton"));
-    continueButton->setToolTip(QStringLiteral("Click to view the data table."));
-    continueButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("CANCEL"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(continueButton, &QPushButton::clicked, this, &LoaderWindow::proceed);
-    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    m_continueButton = new QPushButton(QStringLiteral("CONTINUE"), this);
+    m_continueButton->setObjectName(QStringLiteral("continueButton"));
+    m_continueButton->setToolTip(QStringLiteral("Click to view the data table."));
+    m_continueButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("CANCEL"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_continueButton, &QPushButton::clicked, this, &LoaderWindow::proceed);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
 
-    continueTimer = new QTimer(this);
-    continueTimer->setObjectName(QStringLiteral("continueTimer"));
-    continueTimer->setInterval(WaitMilliseconds);
-    continueTimer->setSingleShot(true);
-    connect(continueTimer, &QTimer::timeout, this, &LoaderWindow::proceed);
+    m_continueTimer = new QTimer(this);
+    m_continueTimer->setObjectName(QStringLiteral("continueTimer"));
+    m_continueTimer->setInterval(WaitMilliseconds);
+    m_continueTimer->setSingleShot(true);
+    connect(m_continueTimer, &QTimer::timeout, this, &LoaderWindow::proceed);
     // A user choosing a probe is not hurried: opening the list or picking from it (mouse,
     // keys or wheel) stops the timer.
-    connect(probeList, &QComboBox::activated, continueTimer, &QTimer::stop);
-    probeList->view()->installEventFilter(this);
+    connect(m_probeList, &QComboBox::activated, m_continueTimer, &QTimer::stop);
+    m_probeList->view()->installEventFilter(this);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Progress:"), progressBar);
-    form->addRow(QStringLiteral("Instrument Type:"), instrumentLabel);
-    form->addRow(QStringLiteral("Probe Type:"), probeTypeLabel);
-    form->addRow(QStringLiteral("Probe ID:"), probeLabel);
-    form->addRow(QStringLiteral("Select a Probe ID for Charting:"), probeList);
+    form->addRow(QStringLiteral("Progress:"), m_progressBar);
+    form->addRow(QStringLiteral("Instrument Type:"), m_instrumentLabel);
+    form->addRow(QStringLiteral("Probe Type:"), m_probeTypeLabel);
+    form->addRow(QStringLiteral("Probe ID:"), m_probeLabel);
+    form->addRow(QStringLiteral("Select a Probe ID for Charting:"), m_probeList);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(continueButton);
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(m_continueButton);
+    buttons->addWidget(m_cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addSpacing(8);
@@ -100,20 +100,20 @@ void LoaderWindow::runLoadStep()
     qint64 shown = 0;
     DataFileLoader::Observer observer;
     observer.started = [this](qint64 maximum) {
-        progressBar->setRange(0, int(qMin<qint64>(maximum, INT_MAX)));
-        progressBar->setValue(0);
+        m_progressBar->setRange(0, int(qMin<qint64>(maximum, INT_MAX)));
+        m_progressBar->setValue(0);
     };
     observer.progress = [this, &shown](qint64 read) {
-        const qint64 value = qMin<qint64>(read, progressBar->maximum());
-        if (progressBar->maximum() > 0 && (value - shown) * 50 < progressBar->maximum())
+        const qint64 value = qMin<qint64>(read, m_progressBar->maximum());
+        if (m_progressBar->maximum() > 0 && (value - shown) * 50 < m_progressBar->maximum())
             return;
         shown = value;
-        progressBar->setValue(int(value));
-        progressBar->repaint();
+        m_progressBar->setValue(int(value));
+        m_progressBar->repaint();
     };
     observer.header = [this](const QString &instrumentType, const QString &probeType) {
-        instrumentLabel->setText(instrumentType);
-        probeTypeLabel->setText(probeType);
+        m_instrumentLabel->setText(instrumentType);
+        m_probeTypeLabel->setText(probeType);
     };
 
     DataFileLoader loader;
@@ -128,13 +128,13 @@ void LoaderWindow::runLoadStep()
     m_road.probeId = m_road.loaded.probeId;
     const DataFileContents &file = m_road.loaded;
 
-    instrumentLabel->setText(file.instrumentType);
-    probeTypeLabel->setText(file.probeType);
-    probeList->addItems(file.probeIds);
-    probeList->setCurrentIndex(0);
-    probeLabel->setText(probeList->currentText());
-    progressBar->setValue(progressBar->maximum());
-    continueTimer->start();
+    m_instrumentLabel->setText(file.instrumentType);
+    m_probeTypeLabel->setText(file.probeType);
+    m_probeList->addItems(file.probeIds);
+    m_probeList->setCurrentIndex(0);
+    m_probeLabel->setText(m_probeList->currentText());
+    m_progressBar->setValue(m_progressBar->maximum());
+    m_continueTimer->start();
 }
 
 const DataFileContents &LoaderWindow::loadedFile() const
@@ -144,15 +144,15 @@ const DataFileContents &LoaderWindow::loadedFile() const
 
 bool LoaderWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == probeList->view() && event->type() == QEvent::Show)
-        continueTimer->stop();
+    if (watched == m_probeList->view() && event->type() == QEvent::Show)
+        m_continueTimer->stop();
     return QWidget::eventFilter(watched, event);
 }
 
 void LoaderWindow::proceed()
 {
-    continueTimer->stop();
-    m_road.probeId = probeList->currentText();
+    m_continueTimer->stop();
+    m_road.probeId = m_probeList->currentText();
     // An open data table shows what was just loaded, not the readings it held before.
     if (auto *table = m_context.windows.find<DataTableWindow>(WindowNames::DataTable))
         table->showLoadedReadings();

@@ -37,21 +37,22 @@ public:
     // What the last file read whole held.
     const DataFileContents &loadedFile() const;
 
-    QProgressBar *progressBar = nullptr;
-    QLabel *instrumentLabel = nullptr;
-    QLabel *probeTypeLabel = nullptr;
-    QLabel *probeLabel = nullptr;
-    QComboBox *probeList = nullptr;
-    QPushButton *continueButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-    QTimer *continueTimer = nullptr;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     AppContext &m_context;
     DataFileRoad &m_road;
+
+    // The window's controls; tests find each by its object name, the member's name without m_.
+    QProgressBar *m_progressBar = nullptr;
+    QLabel *m_instrumentLabel = nullptr;
+    QLabel *m_probeTypeLabel = nullptr;
+    QLabel *m_probeLabel = nullptr;
+    QComboBox *m_probeList = nullptr;
+    QPushButton *m_continueButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QTimer *m_continueTimer = nullptr;
 };
 
 } // namespace zerith

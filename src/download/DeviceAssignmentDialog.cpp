@@ -46,62 +46,64 @@ DeviceAssignmentDialog::DeviceAssignmentDialog(SerialPortService &ports, int por
     setWindowTitle(QStringLiteral("Assign Device to ") + port);
 
     auto *listCaption = new QLabel(QStringLiteral("Serial devices of this computer:"), this);
-    deviceList = new QListWidget(this);
-    deviceList->setObjectName(QStringLiteral("deviceList"));
-    deviceList->setAccessibleName(QStringLiteral("Serial devices"));
-    listCaption->setBuddy(deviceList);
+    m_deviceList = new QListWidget(this);
+    m_deviceList->setObjectName(QStringLiteral("deviceList"));
+    m_deviceList->setAccessibleName(QStringLiteral("Serial devices"));
+    listCaption->setBuddy(m_deviceList);
     auto *pathCaption = new QLabel(QStringLiteral("&Device for %1:").arg(port), this);
-    devicePath = new QLineEdit(assigned, this);
-    devicePath->setObjectName(QStringLiteral("devicePath"));
-    devicePath->setAccessibleName(QStringLiteral("Device for ") + port);
-    devicePath->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
-    pathCaption->setBuddy(devicePath);
+    m_devicePath = new QLineEdit(assigned, this);
+    m_devicePath->setObjectName(QStringLiteral("devicePath"));
+    m_devicePath->setAccessibleName(QStringLiteral("Device for ") + port);
+    m_devicePath->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
+    pathCaption->setBuddy(m_devicePath);
     auto *standard = new QLabel(
         QStringLiteral("Without an assignment %1 is the standard device %2.")
             .arg(port, QStringLiteral("/dev/ttyS") + QString::number(portNumber - 1)),
         this);
     standard->setWordWrap(true);
 
-    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    removeButton = buttons->addButton(QStringLiteral("&Remove assignment"), QDialogButtonBox::ResetRole);
-    removeButton->setObjectName(QStringLiteral("removeButton"));
-    removeButton->setEnabled(!assigned.isEmpty());
-    for (QAbstractButton *button : buttons->buttons())
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons->setObjectName(QStringLiteral("buttons"));
+    m_removeButton = m_buttons->addButton(QStringLiteral("&Remove assignment"), QDialogButtonBox::ResetRole);
+    m_removeButton->setObjectName(QStringLiteral("removeButton"));
+    m_removeButton->setEnabled(!assigned.isEmpty());
+    for (QAbstractButton *button : m_buttons->buttons())
         button->setAccessibleName(button->text().remove(u'&'));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(listCaption);
-    layout->addWidget(deviceList, 1);
+    layout->addWidget(m_deviceList, 1);
     layout->addWidget(pathCaption);
-    layout->addWidget(devicePath);
+    layout->addWidget(m_devicePath);
     layout->addWidget(standard);
-    layout->addWidget(buttons);
+    layout->addWidget(m_buttons);
     resize(560, 360);
 
     // Only a device the user picks fills the field: the list's first row becoming current as
     // the list takes the focus picks nothing, so OK at once never assigns a device unasked.
-    connect(deviceList, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem *> picked = deviceList->selectedItems();
+    connect(m_deviceList, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> picked = m_deviceList->selectedItems();
         if (!picked.isEmpty())
-            devicePath->setText(picked.first()->data(Qt::UserRole).toString());
+            m_devicePath->setText(picked.first()->data(Qt::UserRole).toString());
     });
-    connect(deviceList, &QListWidget::itemDoubleClicked, this, [this] { buttons->button(QDialogButtonBox::Ok)->click(); });
-    const auto updateOk = [this] { buttons->button(QDialogButtonBox::Ok)->setEnabled(!device().isEmpty()); };
-    connect(devicePath, &QLineEdit::textChanged, this, updateOk);
+    connect(m_deviceList, &QListWidget::itemDoubleClicked, this,
+            [this] { m_buttons->button(QDialogButtonBox::Ok)->click(); });
+    const auto updateOk = [this] { m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!device().isEmpty()); };
+    connect(m_devicePath, &QLineEdit::textChanged, this, updateOk);
     updateOk();
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    connect(m_buttons, &QDialogButtonBox::accepted, this, [this] {
         m_choice = Choice::Assign;
         accept();
     });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(removeButton, &QPushButton::clicked, this, [this] {
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_removeButton, &QPushButton::clicked, this, [this] {
         m_choice = Choice::Remove;
         accept();
     });
 
     refreshDevices();
     // The field (empty, or the port's device now) is where the choice is made or typed.
-    devicePath->setFocus();
+    m_devicePath->setFocus();
     m_refresh.setInterval(RefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &DeviceAssignmentDialog::refreshDevices);
     m_refresh.start();
@@ -109,29 +111,30 @@ DeviceAssignmentDialog::DeviceAssignmentDialog(SerialPortService &ports, int por
 
 QString DeviceAssignmentDialog::device() const
 {
-    return devicePath->text().trimmed();
+    return m_devicePath->text().trimmed();
 }
 
 void DeviceAssignmentDialog::refreshDevices()
 {
-    const QString picked = deviceList->currentItem() ? deviceList->currentItem()->data(Qt::UserRole).toString() : QString();
+    const QString picked
+        = m_deviceList->currentItem() ? m_deviceList->currentItem()->data(Qt::UserRole).toString() : QString();
     const QList<SerialDeviceInfo> devices = m_ports.availableDevices();
     // Left as it is while nothing changed, so that a pick is not disturbed.
     QStringList now;
     for (const SerialDeviceInfo &device : devices)
         now << deviceText(device);
     QStringList shown;
-    for (int row = 0; row < deviceList->count(); ++row)
-        shown << deviceList->item(row)->text();
+    for (int row = 0; row < m_deviceList->count(); ++row)
+        shown << m_deviceList->item(row)->text();
     if (now == shown)
         return;
-    const QSignalBlocker quiet(deviceList);
-    deviceList->clear();
+    const QSignalBlocker quiet(m_deviceList);
+    m_deviceList->clear();
     for (const SerialDeviceInfo &device : devices) {
-        auto *item = new QListWidgetItem(deviceText(device), deviceList);
+        auto *item = new QListWidgetItem(deviceText(device), m_deviceList);
         item->setData(Qt::UserRole, device.path);
         if (!picked.isEmpty() && device.path == picked)
-            deviceList->setCurrentItem(item);
+            m_deviceList->setCurrentItem(item);
     }
 }
 

@@ -36,15 +36,16 @@ public:
     // Lists the system's serial devices as they are now, keeping the one picked.
     void refreshDevices();
 
-    QListWidget *deviceList = nullptr;
-    QLineEdit *devicePath = nullptr;
-    QPushButton *removeButton = nullptr;
-    QDialogButtonBox *buttons = nullptr;
-
 private:
     SerialPortService &m_ports;
     QTimer m_refresh;
     Choice m_choice = Choice::Assign;
+
+    // The window's controls; tests find each by its object name, the member's name without m_.
+    QListWidget *m_deviceList = nullptr;
+    QLineEdit *m_devicePath = nullptr;
+    QPushButton *m_removeButton = nullptr;
+    QDialogButtonBox *m_buttons = nullptr;
 };
 
 } // namespace zerith

@@ -92,73 +92,75 @@ DownloadWindow::DownloadWindow(AppContext &context, QWidget *parent)
     auto *portLabel = new QLabel(QStringLiteral("Serial Port:"), portFrame);
     auto *list = new PortList(portFrame);
     list->aboutToShow = [this] { showPortDescriptions(); };
-    portList = list;
-    portList->setObjectName(QStringLiteral("portList"));
-    portList->setAccessibleName(QStringLiteral("Serial Port:"));
-    portList->setMaxVisibleItems(10);
-    portLabel->setBuddy(portList);
+    m_portList = list;
+    m_portList->setObjectName(QStringLiteral("portList"));
+    m_portList->setAccessibleName(QStringLiteral("Serial Port:"));
+    m_portList->setMaxVisibleItems(10);
+    portLabel->setBuddy(m_portList);
     auto *portLayout = new QHBoxLayout(portFrame);
     portLayout->addWidget(portLabel);
-    portLayout->addWidget(portList, 1);
+    portLayout->addWidget(m_portList, 1);
 
     auto *instrumentFrame = new QGroupBox(QStringLiteral("Instrument"), central);
     instrumentFrame->setObjectName(QStringLiteral("FrameInstrument"));
-    kt2200Option = new QRadioButton(QStringLiteral("KT2200"), instrumentFrame);
-    kt2200Option->setObjectName(QStringLiteral("kt2200Option"));
-    kt2200Option->setAccessibleName(QStringLiteral("KT2200"));
-    kt2200Option->setChecked(true);
-    kt4400Option = new QRadioButton(QStringLiteral("KT4400"), instrumentFrame);
-    kt4400Option->setObjectName(QStringLiteral("kt4400Option"));
-    kt4400Option->setAccessibleName(QStringLiteral("KT4400"));
+    m_kt2200Option = new QRadioButton(QStringLiteral("KT2200"), instrumentFrame);
+    m_kt2200Option->setObjectName(QStringLiteral("kt2200Option"));
+    m_kt2200Option->setAccessibleName(QStringLiteral("KT2200"));
+    m_kt2200Option->setChecked(true);
+    m_kt4400Option = new QRadioButton(QStringLiteral("KT4400"), instrumentFrame);
+    m_kt4400Option->setObjectName(QStringLiteral("kt4400Option"));
+    m_kt4400Option->setAccessibleName(QStringLiteral("KT4400"));
     auto *instrumentLayout = new QHBoxLayout(instrumentFrame);
-    instrumentLayout->addWidget(kt2200Option);
-    instrumentLayout->addWidget(kt4400Option);
+    instrumentLayout->addWidget(m_kt2200Option);
+    instrumentLayout->addWidget(m_kt4400Option);
 
-    downloadButton = commandButton(central, QStringLiteral("downloadButton"), QStringLiteral("Download"),
-                                QStringLiteral("Enables the Com Port to receive data."));
+    m_downloadButton = commandButton(central, QStringLiteral("downloadButton"), QStringLiteral("Download"),
+                                     QStringLiteral("Enables the Com Port to receive data."));
 
-    capturePane = new QPlainTextEdit(central);
-    capturePane->setObjectName(QStringLiteral("capturePane"));
-    capturePane->setAccessibleName(QStringLiteral("Captured data"));
-    capturePane->setReadOnly(true);
-    capturePane->setLineWrapMode(QPlainTextEdit::NoWrap);
-    capturePane->setUndoRedoEnabled(false);
+    m_capturePane = new QPlainTextEdit(central);
+    m_capturePane->setObjectName(QStringLiteral("capturePane"));
+    m_capturePane->setAccessibleName(QStringLiteral("Captured data"));
+    m_capturePane->setReadOnly(true);
+    m_capturePane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_capturePane->setUndoRedoEnabled(false);
     QFont fixed(QStringLiteral("Courier New"), 10);
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
-    capturePane->setFont(fixed);
+    m_capturePane->setFont(fixed);
 
-    saveButton = commandButton(central, QStringLiteral("saveButton"), QStringLiteral("Save"), QStringLiteral("Saves the data."));
-    printButton = commandButton(central, QStringLiteral("printButton"), QStringLiteral("Print"),
-                             QStringLiteral("Prints the data."));
-    chartButton = commandButton(central, QStringLiteral("chartButton"), QStringLiteral("Chart Data"),
-                             QStringLiteral("Charts the data."));
-    exitButton = commandButton(central, QStringLiteral("exitButton"), QStringLiteral("Exit"), QString());
+    m_saveButton = commandButton(central, QStringLiteral("saveButton"), QStringLiteral("Save"),
+                                 QStringLiteral("Saves the data."));
+    m_printButton = commandButton(central, QStringLiteral("printButton"), QStringLiteral("Print"),
+                                  QStringLiteral("Prints the data."));
+    m_chartButton = commandButton(central, QStringLiteral("chartButton"), QStringLiteral("Chart Data"),
+                                  QStringLiteral("Charts the data."));
+    m_exitButton = commandButton(central, QStringLiteral("exitButton"), QStringLiteral("Exit"), QString());
 
     auto *top = new QHBoxLayout;
     top->addWidget(portFrame, 1);
     top->addWidget(instrumentFrame, 1);
-    top->addWidget(downloadButton, 0, Qt::AlignBottom);
+    top->addWidget(m_downloadButton, 0, Qt::AlignBottom);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(saveButton);
-    buttons->addWidget(printButton);
-    buttons->addWidget(chartButton);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_printButton);
+    buttons->addWidget(m_chartButton);
     buttons->addStretch();
-    buttons->addWidget(exitButton);
+    buttons->addWidget(m_exitButton);
     auto *layout = new QVBoxLayout(central);
     layout->addLayout(top);
-    layout->addWidget(capturePane, 1);
+    layout->addWidget(m_capturePane, 1);
     layout->addLayout(buttons);
 
-    portPanel = makeStatusPanel(this, QStringLiteral("portPanel"), QStringLiteral("Displays The Selected Com Port"));
-    statusPanel = makeStatusPanel(this, QStringLiteral("statusPanel"),
-                              QStringLiteral("Displays The Status Of The Selected Com Port"));
-    settingsPanel = makeStatusPanel(this, QStringLiteral("settingsPanel"), QStringLiteral("Displays The Current Port Settings."));
+    m_portPanel = makeStatusPanel(this, QStringLiteral("portPanel"), QStringLiteral("Displays The Selected Com Port"));
+    m_statusPanel = makeStatusPanel(this, QStringLiteral("statusPanel"),
+                                    QStringLiteral("Displays The Status Of The Selected Com Port"));
+    m_settingsPanel
+        = makeStatusPanel(this, QStringLiteral("settingsPanel"), QStringLiteral("Displays The Current Port Settings."));
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->setSizeGripEnabled(true);
-    statusBar()->addWidget(portPanel, 1);
-    statusBar()->addWidget(statusPanel, 1);
-    statusBar()->addWidget(settingsPanel, 1);
+    statusBar()->addWidget(m_portPanel, 1);
+    statusBar()->addWidget(m_statusPanel, 1);
+    statusBar()->addWidget(m_settingsPanel, 1);
 
     buildMenus();
 
@@ -170,7 +172,7 @@ DownloadWindow::DownloadWindow(AppContext &context, QWidget *parent)
     m_center.textCleared = [this] {
         m_pending.clear();
         m_paneUpdate->stop();
-        capturePane->clear();
+        m_capturePane->clear();
     };
     m_center.textAdded = [this](const QByteArray &added) {
         m_pending += added;
@@ -183,19 +185,19 @@ DownloadWindow::DownloadWindow(AppContext &context, QWidget *parent)
             m_context.openDataFile(file);
     };
 
-    connect(downloadButton, &QPushButton::clicked, this, [this] { m_center.startCapture(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { m_center.save(); });
-    connect(printButton, &QPushButton::clicked, this, [this] { m_center.print(); });
-    connect(chartButton, &QPushButton::clicked, this, [this] { m_center.chartData(); });
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_downloadButton, &QPushButton::clicked, this, [this] { m_center.startCapture(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { m_center.save(); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { m_center.print(); });
+    connect(m_chartButton, &QPushButton::clicked, this, [this] { m_center.chartData(); });
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
     // A click on an instrument chooses it, also when it was chosen already (the port closes,
     // as the same choice from the menu closes it); the arrow keys click as they move.
-    connect(kt2200Option, &QRadioButton::clicked, this, [this] { chooseInstrument(DownloadCenter::KT2200); });
-    connect(kt4400Option, &QRadioButton::clicked, this, [this] { chooseInstrument(DownloadCenter::KT4400); });
+    connect(m_kt2200Option, &QRadioButton::clicked, this, [this] { chooseInstrument(DownloadCenter::KT2200); });
+    connect(m_kt4400Option, &QRadioButton::clicked, this, [this] { chooseInstrument(DownloadCenter::KT4400); });
 
     // A wheel turn over the closed port list would end a running capture; the pane would take
     // Ctrl+A (select all) for itself: the window's own commands come first.
-    ignoreWheelWhileClosed(portList);
+    ignoreWheelWhileClosed(m_portList);
     giveMenuShortcutsPriority(this);
     pressButtonsWithEnter(this);
 
@@ -208,12 +210,12 @@ DownloadWindow::~DownloadWindow() = default;
 void DownloadWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    printAction = addMenuAction(file, "printAction", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                             [this] { m_center.print(); });
-    saveAction = addMenuAction(file, "saveAction", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
-                            [this] { m_center.save(); });
-    chartAction = addMenuAction(file, "chartAction", QStringLiteral("&Chart Data"), QKeySequence(Qt::CTRL | Qt::Key_D),
-                             this, [this] { m_center.chartData(); });
+    m_printAction = addMenuAction(file, "printAction", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                                  this, [this] { m_center.print(); });
+    m_saveAction = addMenuAction(file, "saveAction", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
+                                 [this] { m_center.save(); });
+    m_chartAction = addMenuAction(file, "chartAction", QStringLiteral("&Chart Data"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_D), this, [this] { m_center.chartData(); });
     // The saved download into the probe register (the register keeps files, not the window's text).
     addMenuAction(file, "addToRegisterAction", QStringLiteral("Add To &Register"), QKeySequence(), this, [this] {
         if (m_center.savedFile().isEmpty())
@@ -223,8 +225,8 @@ void DownloadWindow::buildMenus()
             m_context.addToRegister({m_center.savedFile()});
     });
     file->addSeparator();
-    exitAction = addMenuAction(file, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
-                            &QWidget::close);
+    m_exitAction = addMenuAction(file, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+                                 &QWidget::close);
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("&Settings"));
     QMenu *ports = settings->addMenu(QStringLiteral("Serial Port"));
@@ -235,15 +237,15 @@ void DownloadWindow::buildMenus()
         port->setCheckable(true);
         port->setChecked(index == 0);
         connect(port, &QAction::triggered, this, [this, index] {
-            const QSignalBlocker quiet(portList);
-            portList->setCurrentIndex(index);
+            const QSignalBlocker quiet(m_portList);
+            m_portList->setCurrentIndex(index);
             choosePort(index);
         });
-        portActions << port;
+        m_portActions << port;
     }
     ports->addSeparator();
-    assignAction = addMenuAction(ports, "assignAction", QStringLiteral("&Assign Device\u2026"), QKeySequence(), this,
-                              &DownloadWindow::assignDevice);
+    m_assignAction = addMenuAction(ports, "assignAction", QStringLiteral("&Assign Device\u2026"), QKeySequence(), this,
+                                   &DownloadWindow::assignDevice);
     // The option button shows the choice (quietly: its own signal would choose again), and
     // the choice is made also when that button was already on.
     const auto instrumentFromMenu = [this](QRadioButton *option, qint16 baudRate) {
@@ -257,23 +259,25 @@ void DownloadWindow::buildMenus()
     };
     QMenu *instruments = settings->addMenu(QStringLiteral("Instrument"));
     instruments->setObjectName(QStringLiteral("instrumentMenu"));
-    kt2200Action = addMenuAction(instruments, "kt2200Action", QStringLiteral("KT2200"), QKeySequence(Qt::CTRL | Qt::Key_F5),
-                                this, instrumentFromMenu(kt2200Option, DownloadCenter::KT2200));
-    kt4400Action = addMenuAction(instruments, "kt4400Action", QStringLiteral("KT4400"), QKeySequence(Qt::CTRL | Qt::Key_F6),
-                                this, instrumentFromMenu(kt4400Option, DownloadCenter::KT4400));
-    kt2200Action->setCheckable(true);
-    kt2200Action->setChecked(true);
-    kt4400Action->setCheckable(true);
+    m_kt2200Action
+        = addMenuAction(instruments, "kt2200Action", QStringLiteral("KT2200"), QKeySequence(Qt::CTRL | Qt::Key_F5),
+                        this, instrumentFromMenu(m_kt2200Option, DownloadCenter::KT2200));
+    m_kt4400Action
+        = addMenuAction(instruments, "kt4400Action", QStringLiteral("KT4400"), QKeySequence(Qt::CTRL | Qt::Key_F6),
+                        this, instrumentFromMenu(m_kt4400Option, DownloadCenter::KT4400));
+    m_kt2200Action->setCheckable(true);
+    m_kt2200Action->setChecked(true);
+    m_kt4400Action->setCheckable(true);
 
     QMenu *download = menuBar()->addMenu(QStringLiteral("&Download"));
-    startAction = addMenuAction(download, "startAction", QStringLiteral("Sta&rt/Stop"), QKeySequence(Qt::CTRL | Qt::Key_R),
-                             this, [this] { m_center.startCapture(); });
-    clearAction = addMenuAction(download, "clearAction", QStringLiteral("C&lear Data Window"),
-                             QKeySequence(Qt::CTRL | Qt::Key_L), this, [this] { m_center.clearDataWindow(); });
+    m_startAction = addMenuAction(download, "startAction", QStringLiteral("Sta&rt/Stop"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] { m_center.startCapture(); });
+    m_clearAction = addMenuAction(download, "clearAction", QStringLiteral("C&lear Data Window"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_L), this, [this] { m_center.clearDataWindow(); });
 
     const HelpMenu help = addHelpMenu(menuBar(), m_context, 2);
-    helpAction = help.helpAction;
-    aboutAction = help.aboutAction;
+    m_helpAction = help.helpAction;
+    m_aboutAction = help.aboutAction;
 }
 
 void DownloadWindow::runLoadStep()
@@ -283,15 +287,15 @@ void DownloadWindow::runLoadStep()
     updateStatusBar();
     m_center.dataSaved = true;
     for (int number = SerialPortNames::FirstPort; number <= SerialPortNames::LastPort; ++number)
-        portList->addItem(SerialPortNames::portName(number));
+        m_portList->addItem(SerialPortNames::portName(number));
     showPortDescriptions();
     // A port picked from the list is chosen, also when it was the one chosen already (the
     // port closes, as the same choice from the menu closes it).
-    connect(portList, &QComboBox::activated, this, [this](int index) {
+    connect(m_portList, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
             choosePort(index);
     });
-    portList->setCurrentIndex(0);
+    m_portList->setCurrentIndex(0);
     choosePort(0);
 }
 
@@ -337,39 +341,39 @@ void DownloadWindow::applyAssignment(int portNumber)
     showPortDescriptions();
     // The port is chosen anew, as a choice from the list would: an open port closes.
     {
-        const QSignalBlocker quiet(portList);
-        portList->setCurrentIndex(portNumber - 1);
+        const QSignalBlocker quiet(m_portList);
+        m_portList->setCurrentIndex(portNumber - 1);
     }
     choosePort(portNumber - 1);
 }
 
 void DownloadWindow::showPortDescriptions()
 {
-    for (int index = 0; index < portList->count(); ++index)
-        portList->setItemData(index, m_center.portDescription(index + 1), Qt::ToolTipRole);
-    portList->setToolTip(portList->itemData(portList->currentIndex(), Qt::ToolTipRole).toString());
+    for (int index = 0; index < m_portList->count(); ++index)
+        m_portList->setItemData(index, m_center.portDescription(index + 1), Qt::ToolTipRole);
+    m_portList->setToolTip(m_portList->itemData(m_portList->currentIndex(), Qt::ToolTipRole).toString());
 }
 
 void DownloadWindow::choosePort(int index)
 {
     m_center.choosePort(index + 1);
-    for (int item = 0; item < portActions.size(); ++item)
-        portActions[item]->setChecked(item == index);
-    portList->setToolTip(portList->itemData(index, Qt::ToolTipRole).toString());
+    for (int item = 0; item < m_portActions.size(); ++item)
+        m_portActions[item]->setChecked(item == index);
+    m_portList->setToolTip(m_portList->itemData(index, Qt::ToolTipRole).toString());
 }
 
 void DownloadWindow::chooseInstrument(qint16 baudRate)
 {
     m_center.chooseInstrument(baudRate);
-    kt2200Action->setChecked(baudRate == DownloadCenter::KT2200);
-    kt4400Action->setChecked(baudRate == DownloadCenter::KT4400);
+    m_kt2200Action->setChecked(baudRate == DownloadCenter::KT2200);
+    m_kt4400Action->setChecked(baudRate == DownloadCenter::KT4400);
 }
 
 void DownloadWindow::updateStatusBar()
 {
-    portPanel->setText(m_center.portPanelText());
-    statusPanel->setText(m_center.statusPanelText());
-    settingsPanel->setText(m_center.settingsPanelText());
+    m_portPanel->setText(m_center.portPanelText());
+    m_statusPanel->setText(m_center.statusPanelText());
+    m_settingsPanel->setText(m_center.settingsPanelText());
 }
 
 void DownloadWindow::flushCapturePane()
@@ -377,9 +381,9 @@ void DownloadWindow::flushCapturePane()
     m_paneUpdate->stop();
     if (m_pending.isEmpty())
         return;
-    QScrollBar *scroll = capturePane->verticalScrollBar();
+    QScrollBar *scroll = m_capturePane->verticalScrollBar();
     const bool following = scroll->value() == scroll->maximum();
-    QTextCursor end(capturePane->document());
+    QTextCursor end(m_capturePane->document());
     end.movePosition(QTextCursor::End);
     end.insertText(paneText(std::exchange(m_pending, {})));
     // Keep the newest lines in view unless the user has scrolled up to read.

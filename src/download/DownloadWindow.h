@@ -49,32 +49,6 @@ public:
     void assignDevice();
     DeviceAssignmentDialog *assignmentDialog() const;
 
-    QComboBox *portList = nullptr;
-    QRadioButton *kt2200Option = nullptr;
-    QRadioButton *kt4400Option = nullptr;
-    QPushButton *downloadButton = nullptr;
-    QPlainTextEdit *capturePane = nullptr;
-    QLabel *portPanel = nullptr;
-    QLabel *statusPanel = nullptr;
-    QLabel *settingsPanel = nullptr;
-    QPushButton *saveButton = nullptr;
-    QPushButton *printButton = nullptr;
-    QPushButton *chartButton = nullptr;
-    QPushButton *exitButton = nullptr;
-
-    QAction *printAction = nullptr;
-    QAction *saveAction = nullptr;
-    QAction *chartAction = nullptr;
-    QAction *exitAction = nullptr;
-    QList<QAction *> portActions;   // "COM&1" to "COM&10"
-    QAction *assignAction = nullptr; // "Assign Device…" for the chosen port
-    QAction *kt2200Action = nullptr;
-    QAction *kt4400Action = nullptr;
-    QAction *startAction = nullptr;
-    QAction *clearAction = nullptr;
-    QAction *helpAction = nullptr;
-    QAction *aboutAction = nullptr;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -91,6 +65,33 @@ private:
     QPointer<DeviceAssignmentDialog> m_assignment;
     QByteArray m_pending;   // received bytes not yet in the pane
     QTimer *m_paneUpdate = nullptr;
+
+    // The window's controls; tests find each by its object name, the member's name without m_.
+    QComboBox *m_portList = nullptr;
+    QRadioButton *m_kt2200Option = nullptr;
+    QRadioButton *m_kt4400Option = nullptr;
+    QPushButton *m_downloadButton = nullptr;
+    QPlainTextEdit *m_capturePane = nullptr;
+    QLabel *m_portPanel = nullptr;
+    QLabel *m_statusPanel = nullptr;
+    QLabel *m_settingsPanel = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_printButton = nullptr;
+    QPushButton *m_chartButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+
+    QAction *m_printAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_chartAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QList<QAction *> m_portActions; // "COM&1" to "COM&10"
+    QAction *m_assignAction = nullptr; // "Assign Device…" for the chosen port
+    QAction *m_kt2200Action = nullptr;
+    QAction *m_kt4400Action = nullptr;
+    QAction *m_startAction = nullptr;
+    QAction *m_clearAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_aboutAction = nullptr;
 };
 
 } // namespace zerith

@@ -61,54 +61,59 @@ MainMenuWindow::MainMenuWindow(AppContext &context, QWidget *parent)
     auto *choices = new QGridLayout;
     choices->setHorizontalSpacing(48);
     choices->setVerticalSpacing(24);
-    choices->addWidget(buildChoice(MenuHighlight::DataAnalysis, QStringLiteral("Data Analysis"),
-                                   Artwork::chartsIcon(), dataAnalysisPicture, dataAnalysisCaption, dataAnalysisCover), 0, 0);
+    choices->addWidget(buildChoice(MenuHighlight::DataAnalysis, QStringLiteral("Data Analysis"), Artwork::chartsIcon(),
+                                   m_dataAnalysisPicture, m_dataAnalysisCaption, m_dataAnalysisCover),
+                       0, 0);
     choices->addWidget(buildChoice(MenuHighlight::DownloadCenter, QStringLiteral("Instrument Download Center"),
-                                   Artwork::downloadIcon(), downloadPicture, downloadCaption, downloadCover), 0, 1);
+                                   Artwork::downloadIcon(), m_downloadPicture, m_downloadCaption, m_downloadCover),
+                       0, 1);
     choices->addWidget(buildChoice(MenuHighlight::AlloyWorksheet, QStringLiteral("LPR Alloy Multiplier Worksheet"),
-                                   Artwork::alloyIcon(), alloyPicture, alloyCaption, alloyCover), 1, 0);
+                                   Artwork::alloyIcon(), m_alloyPicture, m_alloyCaption, m_alloyCover),
+                       1, 0);
     choices->addWidget(buildChoice(MenuHighlight::CouponWorksheet, QStringLiteral("Corrosion Coupon Worksheet"),
-                                   Artwork::couponIcon(), couponPicture, couponCaption, couponCover), 1, 1);
+                                   Artwork::couponIcon(), m_couponPicture, m_couponCaption, m_couponCover),
+                       1, 1);
     choices->addWidget(buildChoice(MenuHighlight::ProbeRegister, QStringLiteral("Probe Register"),
-                                   Artwork::registerIcon(), registerPicture, registerCaption, registerCover), 2, 0, 1, 2);
-    registerPicture->setObjectName(QStringLiteral("registerPicture"));
-    registerCaption->setObjectName(QStringLiteral("registerCaption"));
-    registerCover->setObjectName(QStringLiteral("registerCover"));
-    dataAnalysisPicture->setObjectName(QStringLiteral("dataAnalysisPicture"));
-    downloadPicture->setObjectName(QStringLiteral("downloadPicture"));
-    alloyPicture->setObjectName(QStringLiteral("alloyPicture"));
-    couponPicture->setObjectName(QStringLiteral("couponPicture"));
-    dataAnalysisCaption->setObjectName(QStringLiteral("dataAnalysisCaption"));
-    downloadCaption->setObjectName(QStringLiteral("downloadCaption"));
-    alloyCaption->setObjectName(QStringLiteral("alloyCaption"));
-    couponCaption->setObjectName(QStringLiteral("couponCaption"));
-    dataAnalysisCover->setObjectName(QStringLiteral("dataAnalysisCover"));
-    downloadCover->setObjectName(QStringLiteral("downloadCover"));
-    alloyCover->setObjectName(QStringLiteral("alloyCover"));
-    couponCover->setObjectName(QStringLiteral("couponCover"));
+                                   Artwork::registerIcon(), m_registerPicture, m_registerCaption, m_registerCover),
+                       2, 0, 1, 2);
+    m_registerPicture->setObjectName(QStringLiteral("registerPicture"));
+    m_registerCaption->setObjectName(QStringLiteral("registerCaption"));
+    m_registerCover->setObjectName(QStringLiteral("registerCover"));
+    m_dataAnalysisPicture->setObjectName(QStringLiteral("dataAnalysisPicture"));
+    m_downloadPicture->setObjectName(QStringLiteral("downloadPicture"));
+    m_alloyPicture->setObjectName(QStringLiteral("alloyPicture"));
+    m_couponPicture->setObjectName(QStringLiteral("couponPicture"));
+    m_dataAnalysisCaption->setObjectName(QStringLiteral("dataAnalysisCaption"));
+    m_downloadCaption->setObjectName(QStringLiteral("downloadCaption"));
+    m_alloyCaption->setObjectName(QStringLiteral("alloyCaption"));
+    m_couponCaption->setObjectName(QStringLiteral("couponCaption"));
+    m_dataAnalysisCover->setObjectName(QStringLiteral("dataAnalysisCover"));
+    m_downloadCover->setObjectName(QStringLiteral("downloadCover"));
+    m_alloyCover->setObjectName(QStringLiteral("alloyCover"));
+    m_couponCover->setObjectName(QStringLiteral("couponCover"));
 
     // Leaving: the EXIT label and the Exit button.
-    exitLabel = new ClickableLabel(QStringLiteral("EXIT"), this);
-    exitLabel->setObjectName(QStringLiteral("exitLabel"));
-    exitLabel->setAccessibleName(QStringLiteral("EXIT"));
-    exitLabel->setAlignment(Qt::AlignCenter);
-    exitLabel->setAutoFillBackground(true);
-    exitLabel->setMinimumSize(120, 40);
-    exitLabel->setStyleSheet(QStringLiteral("font-family: 'Arial Black'; font-size: 16pt; font-weight: 900;"));
-    exitLabel->setCursor(Qt::PointingHandCursor);
-    exitButton = new QPushButton(QStringLiteral("Exit"), this);
-    exitButton->setObjectName(QStringLiteral("exitButton"));
-    exitButton->setAccessibleName(QStringLiteral("Exit"));
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    m_exitLabel = new ClickableLabel(QStringLiteral("EXIT"), this);
+    m_exitLabel->setObjectName(QStringLiteral("exitLabel"));
+    m_exitLabel->setAccessibleName(QStringLiteral("EXIT"));
+    m_exitLabel->setAlignment(Qt::AlignCenter);
+    m_exitLabel->setAutoFillBackground(true);
+    m_exitLabel->setMinimumSize(120, 40);
+    m_exitLabel->setStyleSheet(QStringLiteral("font-family: 'Arial Black'; font-size: 16pt; font-weight: 900;"));
+    m_exitLabel->setCursor(Qt::PointingHandCursor);
+    m_exitButton = new QPushButton(QStringLiteral("Exit"), this);
+    m_exitButton->setObjectName(QStringLiteral("exitButton"));
+    m_exitButton->setAccessibleName(QStringLiteral("Exit"));
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
     // Tab, Enter, Space and a screen reader's press reach EXIT as they reach a button.
-    connect(exitLabel, &ClickableLabel::pressed, this, &QWidget::close);
-    m_itemOf.insert(exitLabel, ExitItem);
-    m_clickItemOf.insert(exitLabel, ExitItem);
+    connect(m_exitLabel, &ClickableLabel::pressed, this, &QWidget::close);
+    m_itemOf.insert(m_exitLabel, ExitItem);
+    m_clickItemOf.insert(m_exitLabel, ExitItem);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    bottom->addWidget(exitLabel);
+    bottom->addWidget(m_exitLabel);
     bottom->addSpacing(16);
-    bottom->addWidget(exitButton, 0, Qt::AlignVCenter);
+    bottom->addWidget(m_exitButton, 0, Qt::AlignVCenter);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 20, 28, 20);
@@ -127,8 +132,8 @@ MainMenuWindow::MainMenuWindow(AppContext &context, QWidget *parent)
     auto *menus = new QMenuBar(this);
     menus->setObjectName(QStringLiteral("menuBar"));
     const HelpMenu help = addHelpMenu(menus, m_context, 1);
-    helpAction = help.helpAction;
-    aboutAction = help.aboutAction;
+    m_helpAction = help.helpAction;
+    m_aboutAction = help.aboutAction;
     layout->setMenuBar(menus);
 
     // Enter on a focused choice or on Exit presses it, as Space does.
@@ -199,9 +204,10 @@ void MainMenuWindow::resetMenuHighlight()
 void MainMenuWindow::applyColours()
 {
     const MenuHighlight::Colours &colours = m_highlight.colours();
-    setBackColour(exitLabel, colours.exitBack);
-    setTextColour(exitLabel, colours.exitText);
-    QLabel *const captions[] = {dataAnalysisCaption, downloadCaption, alloyCaption, couponCaption, registerCaption};
+    setBackColour(m_exitLabel, colours.exitBack);
+    setTextColour(m_exitLabel, colours.exitText);
+    QLabel *const captions[] = {m_dataAnalysisCaption, m_downloadCaption, m_alloyCaption, m_couponCaption,
+                                m_registerCaption};
     for (int i = 0; i < MenuHighlight::ChoiceCount; ++i)
         setTextColour(captions[i], colours.choiceText[size_t(i)]);
 }

@@ -66,27 +66,26 @@ private:
     QHash<QObject *, int> m_itemOf;
     QHash<QObject *, int> m_clickItemOf;
 
-public:
-    // Controls, named as the rest of the program and the tests know them.
-    QToolButton *dataAnalysisPicture = nullptr;
-    QToolButton *downloadPicture = nullptr;
-    QToolButton *alloyPicture = nullptr;
-    QToolButton *couponPicture = nullptr;
-    QToolButton *registerPicture = nullptr;
-    QLabel *dataAnalysisCaption = nullptr;  // "Data Analysis"
-    QLabel *downloadCaption = nullptr;  // "Instrument Download Center"
-    QLabel *alloyCaption = nullptr;  // "LPR Alloy Multiplier Worksheet"
-    QLabel *couponCaption = nullptr;  // "Corrosion Coupon Worksheet"
-    QLabel *registerCaption = nullptr;  // "Probe Register"
-    QLabel *dataAnalysisCover = nullptr;  // over the Data Analysis picture
-    QLabel *downloadCover = nullptr;  // over the Download Center picture
-    QLabel *alloyCover = nullptr; // over the LPR worksheet picture
-    QLabel *couponCover = nullptr; // over the coupon worksheet picture
-    QLabel *registerCover = nullptr; // over the probe register picture
-    ClickableLabel *exitLabel = nullptr;  // "EXIT"
-    QPushButton *exitButton = nullptr;
-    QAction *helpAction = nullptr;  // help at the program's own topic
-    QAction *aboutAction = nullptr;
+    // The window's controls; tests find each by its object name, the member's name without m_.
+    QToolButton *m_dataAnalysisPicture = nullptr;
+    QToolButton *m_downloadPicture = nullptr;
+    QToolButton *m_alloyPicture = nullptr;
+    QToolButton *m_couponPicture = nullptr;
+    QToolButton *m_registerPicture = nullptr;
+    QLabel *m_dataAnalysisCaption = nullptr; // "Data Analysis"
+    QLabel *m_downloadCaption = nullptr; // "Instrument Download Center"
+    QLabel *m_alloyCaption = nullptr; // "LPR Alloy Multiplier Worksheet"
+    QLabel *m_couponCaption = nullptr; // "Corrosion Coupon Worksheet"
+    QLabel *m_registerCaption = nullptr; // "Probe Register"
+    QLabel *m_dataAnalysisCover = nullptr; // over the Data Analysis picture
+    QLabel *m_downloadCover = nullptr; // over the Download Center picture
+    QLabel *m_alloyCover = nullptr; // over the LPR worksheet picture
+    QLabel *m_couponCover = nullptr; // over the coupon worksheet picture
+    QLabel *m_registerCover = nullptr; // over the probe register picture
+    ClickableLabel *m_exitLabel = nullptr; // "EXIT"
+    QPushButton *m_exitButton = nullptr;
+    QAction *m_helpAction = nullptr; // help at the program's own topic
+    QAction *m_aboutAction = nullptr;
 };
 
 } // namespace zerith

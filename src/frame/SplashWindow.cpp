@@ -29,70 +29,71 @@ SplashWindow::SplashWindow(AppContext &context, ChartDefaults &chartDefaults, QW
     background.setColor(QPalette::Window, QColor(0x2b, 0x3a, 0x4a));
     setPalette(background);
 
-    frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame"));
-    frame->setFrameShape(QFrame::Box);
-    frame->setLineWidth(2);
-    frame->setStyleSheet(QStringLiteral("#frame { background: #eef2f6; border: 2px solid #2b3a4a; }"));
+    m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("frame"));
+    m_frame->setFrameShape(QFrame::Box);
+    m_frame->setLineWidth(2);
+    m_frame->setStyleSheet(QStringLiteral("#frame { background: #eef2f6; border: 2px solid #2b3a4a; }"));
 
-    logo = new QLabel(frame);
-    logo->setObjectName(QStringLiteral("logo"));
-    logo->setPixmap(Artwork::logo(128));
-    logo->setAccessibleName(QStringLiteral("Zerith logo"));
+    m_logo = new QLabel(m_frame);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setPixmap(Artwork::logo(128));
+    m_logo->setAccessibleName(QStringLiteral("Zerith logo"));
 
-    productName = new QLabel(QStringLiteral("Zerith"), frame);
-    productName->setObjectName(QStringLiteral("productName"));
-    productName->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 40pt; font-weight: bold; color: #1f3550;"));
+    m_productName = new QLabel(QStringLiteral("Zerith"), m_frame);
+    m_productName->setObjectName(QStringLiteral("productName"));
+    m_productName->setStyleSheet(
+        QStringLiteral("font-family: Arial; font-size: 40pt; font-weight: bold; color: #1f3550;"));
 
-    versionLabel = new QLabel(QStringLiteral("Version 1.5"), frame);
-    versionLabel->setObjectName(QStringLiteral("versionLabel"));
-    versionLabel->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 12pt; font-weight: bold;"));
+    m_versionLabel = new QLabel(QStringLiteral("Version 1.5"), m_frame);
+    m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    m_versionLabel->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 12pt; font-weight: bold;"));
 
     // The system it really runs on, as the about box names it.
-    platformLabel = new QLabel(ProductInfo::platformLine(), frame);
-    platformLabel->setObjectName(QStringLiteral("platformLabel"));
-    platformLabel->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 11pt;"));
+    m_platformLabel = new QLabel(ProductInfo::platformLine(), m_frame);
+    m_platformLabel->setObjectName(QStringLiteral("platformLabel"));
+    m_platformLabel->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 11pt;"));
 
-    copyrightLabel = new QLabel(ProductInfo::NoticeLine, frame);
-    copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
-    copyrightLabel->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 9pt;"));
+    m_copyrightLabel = new QLabel(ProductInfo::NoticeLine, m_frame);
+    m_copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
+    m_copyrightLabel->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 9pt;"));
 
     auto *texts = new QVBoxLayout;
     texts->addStretch();
-    texts->addWidget(productName);
-    texts->addWidget(versionLabel);
-    texts->addWidget(platformLabel);
+    texts->addWidget(m_productName);
+    texts->addWidget(m_versionLabel);
+    texts->addWidget(m_platformLabel);
     texts->addStretch();
     auto *top = new QHBoxLayout;
-    top->addWidget(logo);
+    top->addWidget(m_logo);
     top->addSpacing(24);
     top->addLayout(texts, 1);
-    auto *frameLayout = new QVBoxLayout(frame);
+    auto *frameLayout = new QVBoxLayout(m_frame);
     frameLayout->setContentsMargins(24, 24, 24, 16);
     frameLayout->addLayout(top, 1);
-    frameLayout->addWidget(copyrightLabel, 0, Qt::AlignHCenter);
+    frameLayout->addWidget(m_copyrightLabel, 0, Qt::AlignHCenter);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 10, 10, 10);
-    outer->addWidget(frame);
+    outer->addWidget(m_frame);
 
-    for (QWidget *part : {static_cast<QWidget *>(frame), static_cast<QWidget *>(logo),
-                          static_cast<QWidget *>(productName), static_cast<QWidget *>(versionLabel),
-                          static_cast<QWidget *>(platformLabel), static_cast<QWidget *>(copyrightLabel)})
+    for (QWidget *part : {static_cast<QWidget *>(m_frame), static_cast<QWidget *>(m_logo),
+                          static_cast<QWidget *>(m_productName), static_cast<QWidget *>(m_versionLabel),
+                          static_cast<QWidget *>(m_platformLabel), static_cast<QWidget *>(m_copyrightLabel)})
         part->installEventFilter(this);
 
-    closeTimer = new QTimer(this);
-    closeTimer->setObjectName(QStringLiteral("closeTimer"));
-    closeTimer->setInterval(DisplayMilliseconds);
-    closeTimer->setSingleShot(true);
-    connect(closeTimer, &QTimer::timeout, this, &SplashWindow::showMainMenu);
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setObjectName(QStringLiteral("closeTimer"));
+    m_closeTimer->setInterval(DisplayMilliseconds);
+    m_closeTimer->setSingleShot(true);
+    connect(m_closeTimer, &QTimer::timeout, this, &SplashWindow::showMainMenu);
 }
 
 void SplashWindow::runLoadStep()
 {
-    versionLabel->setText(ProductInfo::versionLine(VersionMajor, VersionMinor, VersionRevision));
+    m_versionLabel->setText(ProductInfo::versionLine(VersionMajor, VersionMinor, VersionRevision));
     m_chartDefaults.autoScale = true;
     m_chartDefaults.seriesColour = ChartDefaults::Blue;
-    closeTimer->start();
+    m_closeTimer->start();
     activateWindow();
     setFocus();
 }
@@ -104,7 +105,7 @@ void SplashWindow::showMainMenu()
     if (m_leaving)
         return;
     m_leaving = true;
-    closeTimer->stop();
+    m_closeTimer->stop();
     close();
     m_context.windows.load(WindowNames::MainMenu);
 }

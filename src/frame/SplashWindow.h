@@ -42,13 +42,13 @@ private:
     ChartDefaults &m_chartDefaults;
     bool m_leaving = false;
 
-    QFrame *frame = nullptr;
-    QLabel *logo = nullptr;
-    QLabel *productName = nullptr;
-    QLabel *versionLabel = nullptr;
-    QLabel *platformLabel = nullptr;
-    QLabel *copyrightLabel = nullptr;
-    QTimer *closeTimer = nullptr;
+    QFrame *m_frame = nullptr;
+    QLabel *m_logo = nullptr;
+    QLabel *m_productName = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_platformLabel = nullptr;
+    QLabel *m_copyrightLabel = nullptr;
+    QTimer *m_closeTimer = nullptr;
 };
 
 } // namespace zerith

@@ -40,56 +40,56 @@ AboutBox::AboutBox(AppContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("About Veldrin ZRT"));
     setWindowIcon(QIcon(Artwork::logo(64)));
 
-    logo = new QLabel(this);
-    logo->setObjectName(QStringLiteral("logo"));
-    logo->setPixmap(Artwork::makerLogo());
-    logo->setAccessibleName(MakerInfo::Name + QStringLiteral(" logo"));
+    m_logo = new QLabel(this);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setPixmap(Artwork::makerLogo());
+    m_logo->setAccessibleName(MakerInfo::Name + QStringLiteral(" logo"));
 
-    productName = textLabel(this, "productName", ProductInfo::ProductName);
-    productName->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 20pt; font-weight: bold;"));
-    versionLabel = textLabel(this, "versionLabel", QString());
-    versionLabel->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 12pt; font-weight: bold;"));
-    platformLabel = textLabel(this, "platformLabel", ProductInfo::platformLine());
-    copyrightLabel = textLabel(this, "copyrightLabel", ProductInfo::NoticeLine);
+    m_productName = textLabel(this, "productName", ProductInfo::ProductName);
+    m_productName->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 20pt; font-weight: bold;"));
+    m_versionLabel = textLabel(this, "versionLabel", QString());
+    m_versionLabel->setStyleSheet(QStringLiteral("font-family: Arial; font-size: 12pt; font-weight: bold;"));
+    m_platformLabel = textLabel(this, "platformLabel", ProductInfo::platformLine());
+    m_copyrightLabel = textLabel(this, "copyrightLabel", ProductInfo::NoticeLine);
 
     auto *maker = new QFrame(this);
     maker->setObjectName(QStringLiteral("makerPanel"));
     maker->setFrameShape(QFrame::StyledPanel);
-    makerLabel = textLabel(maker, "makerLabel", MakerInfo::Name);
-    makerLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    addressLine1Label = textLabel(maker, "addressLine1Label", MakerInfo::AddressLine1);
-    addressLine2Label = textLabel(maker, "addressLine2Label", MakerInfo::AddressLine2);
-    phoneLabel = textLabel(maker, "phoneLabel",
-                       QStringLiteral("Telephone: %1    Fax: %2").arg(MakerInfo::Telephone, MakerInfo::Fax));
-    webLink = linkLabel("webLink", QStringLiteral("Internet:  ") + MakerInfo::WebSite, AboutLinks::WebSite);
-    emailLink = linkLabel("emailLink", QStringLiteral("E-mail:  ") + MakerInfo::EMail, AboutLinks::EMail);
-    updatesLink = linkLabel("updatesLink", QStringLiteral("Check For Software Updates"), AboutLinks::Updates);
+    m_makerLabel = textLabel(maker, "makerLabel", MakerInfo::Name);
+    m_makerLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    m_addressLine1Label = textLabel(maker, "addressLine1Label", MakerInfo::AddressLine1);
+    m_addressLine2Label = textLabel(maker, "addressLine2Label", MakerInfo::AddressLine2);
+    m_phoneLabel = textLabel(maker, "phoneLabel",
+                             QStringLiteral("Telephone: %1    Fax: %2").arg(MakerInfo::Telephone, MakerInfo::Fax));
+    m_webLink = linkLabel("webLink", QStringLiteral("Internet:  ") + MakerInfo::WebSite, AboutLinks::WebSite);
+    m_emailLink = linkLabel("emailLink", QStringLiteral("E-mail:  ") + MakerInfo::EMail, AboutLinks::EMail);
+    m_updatesLink = linkLabel("updatesLink", QStringLiteral("Check For Software Updates"), AboutLinks::Updates);
     auto *makerLines = new QVBoxLayout(maker);
-    for (QLabel *line : {makerLabel, addressLine1Label, addressLine2Label, phoneLabel})
+    for (QLabel *line : {m_makerLabel, m_addressLine1Label, m_addressLine2Label, m_phoneLabel})
         makerLines->addWidget(line);
     makerLines->addSpacing(6);
-    for (QLabel *link : {webLink, emailLink})
+    for (QLabel *link : {m_webLink, m_emailLink})
         makerLines->addWidget(link);
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setAccessibleName(QStringLiteral("OK"));
-    okButton->setDefault(true);
-    connect(okButton, &QPushButton::clicked, this, &QWidget::close);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setAccessibleName(QStringLiteral("OK"));
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &QWidget::close);
     // Escape is the box's cancel: it closes the box as OK does.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, okButton, &QPushButton::click);
+    connect(escape, &QShortcut::activated, m_okButton, &QPushButton::click);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(updatesLink, 0, Qt::AlignVCenter);
+    bottom->addWidget(m_updatesLink, 0, Qt::AlignVCenter);
     bottom->addStretch();
-    bottom->addWidget(okButton);
+    bottom->addWidget(m_okButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(logo, 0, Qt::AlignHCenter);
+    layout->addWidget(m_logo, 0, Qt::AlignHCenter);
     layout->addSpacing(6);
-    for (QLabel *line : {productName, versionLabel, platformLabel, copyrightLabel})
+    for (QLabel *line : {m_productName, m_versionLabel, m_platformLabel, m_copyrightLabel})
         layout->addWidget(line, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     layout->addWidget(maker);
@@ -100,7 +100,7 @@ AboutBox::AboutBox(AppContext &context, QWidget *parent)
     // elsewhere it puts the links back to normal.
     watchPointer(this, this);
     applyColours();
-    okButton->setFocus();
+    m_okButton->setFocus();
 }
 
 QLabel *AboutBox::linkLabel(const char *name, const QString &text, AboutLinks::Link link)
@@ -133,9 +133,12 @@ QString AboutBox::linkTarget(AboutLinks::Link link) const
 QLabel *AboutBox::linkLabelOf(AboutLinks::Link link) const
 {
     switch (link) {
-    case AboutLinks::Updates: return updatesLink;
-    case AboutLinks::EMail: return emailLink;
-    case AboutLinks::WebSite: return webLink;
+    case AboutLinks::Updates:
+        return m_updatesLink;
+    case AboutLinks::EMail:
+        return m_emailLink;
+    case AboutLinks::WebSite:
+        return m_webLink;
     case AboutLinks::LinkCount: break;
     }
     return nullptr;
@@ -143,8 +146,8 @@ QLabel *AboutBox::linkLabelOf(AboutLinks::Link link) const
 
 void AboutBox::runLoadStep()
 {
-    versionLabel->setText(ProductInfo::versionLine(VersionMajor, VersionMinor, VersionRevision));
-    versionLabel->setAccessibleName(versionLabel->text());
+    m_versionLabel->setText(ProductInfo::versionLine(VersionMajor, VersionMinor, VersionRevision));
+    m_versionLabel->setAccessibleName(m_versionLabel->text());
 }
 
 void AboutBox::openLink(AboutLinks::Link link)

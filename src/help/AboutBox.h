@@ -32,20 +32,6 @@ public:
     const AboutLinks &links() const { return m_links; }
     QString linkTarget(AboutLinks::Link link) const;
 
-    QLabel *logo = nullptr;
-    QLabel *productName = nullptr;
-    QLabel *versionLabel = nullptr;
-    QLabel *platformLabel = nullptr;
-    QLabel *copyrightLabel = nullptr;
-    QLabel *makerLabel = nullptr; // the maker's name
-    QLabel *addressLine1Label = nullptr; // address, first line
-    QLabel *addressLine2Label = nullptr; // address, second line
-    QLabel *phoneLabel = nullptr; // telephone and fax
-    QLabel *webLink = nullptr; // web site link
-    QLabel *emailLink = nullptr; // e-mail link
-    QLabel *updatesLink = nullptr; // software updates link
-    QPushButton *okButton = nullptr;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -58,6 +44,21 @@ private:
     AppContext &m_context;
     AboutLinks m_links;
     QHash<QObject *, AboutLinks::Link> m_linkOf;
+
+    // The window's controls; tests find each by its object name, the member's name without m_.
+    QLabel *m_logo = nullptr;
+    QLabel *m_productName = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_platformLabel = nullptr;
+    QLabel *m_copyrightLabel = nullptr;
+    QLabel *m_makerLabel = nullptr; // the maker's name
+    QLabel *m_addressLine1Label = nullptr; // address, first line
+    QLabel *m_addressLine2Label = nullptr; // address, second line
+    QLabel *m_phoneLabel = nullptr; // telephone and fax
+    QLabel *m_webLink = nullptr; // web site link
+    QLabel *m_emailLink = nullptr; // e-mail link
+    QLabel *m_updatesLink = nullptr; // software updates link
+    QPushButton *m_okButton = nullptr;
 };
 
 } // namespace zerith

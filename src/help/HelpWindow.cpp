@@ -69,52 +69,52 @@ HelpWindow::HelpWindow(AppContext &context, qint16 topic, QStringList dataFolder
     setWindowTitle(QStringLiteral("Veldrin ZRT Help"));
     setWindowIcon(QIcon(Artwork::logo(64)));
 
-    buttonFrame = new QFrame(this);
-    buttonFrame->setObjectName(QStringLiteral("buttonFrame"));
-    buttonFrame->setFrameShape(QFrame::StyledPanel);
-    printButton = commandButton(buttonFrame, QStringLiteral("printButton"), QStringLiteral("Print Topic"));
-    exitButton = commandButton(buttonFrame, QStringLiteral("exitButton"), QStringLiteral("Exit Help"));
-    auto *buttons = new QHBoxLayout(buttonFrame);
+    m_buttonFrame = new QFrame(this);
+    m_buttonFrame->setObjectName(QStringLiteral("buttonFrame"));
+    m_buttonFrame->setFrameShape(QFrame::StyledPanel);
+    m_printButton = commandButton(m_buttonFrame, QStringLiteral("printButton"), QStringLiteral("Print Topic"));
+    m_exitButton = commandButton(m_buttonFrame, QStringLiteral("exitButton"), QStringLiteral("Exit Help"));
+    auto *buttons = new QHBoxLayout(m_buttonFrame);
     buttons->setContentsMargins(4, 4, 4, 4);
-    buttons->addWidget(printButton);
-    buttons->addWidget(exitButton);
-    connect(printButton, &QPushButton::clicked, this, &HelpWindow::printTopic);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    buttons->addWidget(m_printButton);
+    buttons->addWidget(m_exitButton);
+    connect(m_printButton, &QPushButton::clicked, this, &HelpWindow::printTopic);
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
     // Escape is the window's cancel: it exits help.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, exitButton, &QPushButton::click);
+    connect(escape, &QShortcut::activated, m_exitButton, &QPushButton::click);
 
-    topicTree = new QTreeWidget(this);
-    topicTree->setObjectName(QStringLiteral("topicTree"));
-    topicTree->setAccessibleName(QStringLiteral("Help topics"));
-    topicTree->setToolTip(QStringLiteral("Select a help topic."));
-    topicTree->setHeaderHidden(true);
-    topicTree->setIndentation(12);
+    m_topicTree = new QTreeWidget(this);
+    m_topicTree->setObjectName(QStringLiteral("topicTree"));
+    m_topicTree->setAccessibleName(QStringLiteral("Help topics"));
+    m_topicTree->setToolTip(QStringLiteral("Select a help topic."));
+    m_topicTree->setHeaderHidden(true);
+    m_topicTree->setIndentation(12);
     // Long captions scroll sideways rather than being cut short.
-    topicTree->setTextElideMode(Qt::ElideNone);
-    topicTree->header()->setStretchLastSection(false);
-    topicTree->setColumnCount(1);
-    topicTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(topicTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+    m_topicTree->setTextElideMode(Qt::ElideNone);
+    m_topicTree->header()->setStretchLastSection(false);
+    m_topicTree->setColumnCount(1);
+    m_topicTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_topicTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (current)
             showTopic(current->data(0, NodeIndexRole).toInt());
     });
 
-    topicPane = new QTextEdit(this);
-    topicPane->setObjectName(QStringLiteral("topicPane"));
-    topicPane->setAccessibleName(QStringLiteral("Help topic"));
-    topicPane->setReadOnly(true);
+    m_topicPane = new QTextEdit(this);
+    m_topicPane->setObjectName(QStringLiteral("topicPane"));
+    m_topicPane->setAccessibleName(QStringLiteral("Help topic"));
+    m_topicPane->setReadOnly(true);
     // Read, not edited: no text cursor. The mouse selects (Ctrl+A all, Ctrl+C copies); the
     // keys scroll (arrows, Page Up and Down, Space, Home, End).
-    topicPane->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_topicPane->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The pane is never edited: no undo history of the topics shown.
-    topicPane->setUndoRedoEnabled(false);
+    m_topicPane->setUndoRedoEnabled(false);
 
-    topicProgress = new QProgressBar(this);
-    topicProgress->setObjectName(QStringLiteral("topicProgress"));
-    topicProgress->setAccessibleName(QStringLiteral("Loading the topic"));
-    topicProgress->setRange(0, 100);
-    topicProgress->hide();
+    m_topicProgress = new QProgressBar(this);
+    m_topicProgress->setObjectName(QStringLiteral("topicProgress"));
+    m_topicProgress->setAccessibleName(QStringLiteral("Loading the topic"));
+    m_topicProgress->setRange(0, 100);
+    m_topicProgress->hide();
     m_topicTimer = new QTimer(this);
     m_topicTimer->setSingleShot(true);
     connect(m_topicTimer, &QTimer::timeout, this, &HelpWindow::continueTopic);
@@ -195,17 +195,17 @@ void HelpWindow::useDocument(HelpFile &help)
         if (HelpTopics::isSection(node->data(0, NodeIndexRole).toInt()))
             node->setExpanded(true);
     }
-    topicTree->resizeColumnToContents(0);
+    m_topicTree->resizeColumnToContents(0);
 }
 
 void HelpWindow::buildHelpTree()
 {
-    const QSignalBlocker quiet(topicTree);
-    topicTree->clear();
+    const QSignalBlocker quiet(m_topicTree);
+    m_topicTree->clear();
     m_nodes.clear();
     for (const HelpTopics::Node &node : HelpTopics::nodes()) {
         QTreeWidgetItem *item
-            = node.parent == 0 ? new QTreeWidgetItem(topicTree) : new QTreeWidgetItem(m_nodes[node.parent - 1]);
+            = node.parent == 0 ? new QTreeWidgetItem(m_topicTree) : new QTreeWidgetItem(m_nodes[node.parent - 1]);
         item->setText(0, node.caption);
         item->setData(0, NodeIndexRole, int(node.index));
         item->setData(0, NodeKeyRole, node.key);
@@ -227,10 +227,10 @@ void HelpWindow::refreshHelpTopic(qint16 topic)
         m_context.services.sound->beep();
         return;
     }
-    topicTree->setFocus();
+    m_topicTree->setFocus();
     {
-        const QSignalBlocker quiet(topicTree);
-        topicTree->setCurrentItem(node);
+        const QSignalBlocker quiet(m_topicTree);
+        m_topicTree->setCurrentItem(node);
     }
     showTopic(index);
     if (HelpTopics::isSection(index))
@@ -242,26 +242,26 @@ void HelpWindow::showTopic(int index)
     m_shownTopic = index;
     m_topicTimer->stop();
     m_builder.reset();
-    topicProgress->hide();
+    m_topicProgress->hide();
     const std::optional<HelpTopics::Range> range = HelpTopics::topicRange(m_plainText, index);
     if (!range || std::size_t(range->end) > m_document.text.size()) {
-        topicPane->setPlainText(QString::fromLatin1(HelpTopics::NotFoundText));
+        m_topicPane->setPlainText(QString::fromLatin1(HelpTopics::NotFoundText));
     } else {
         m_builder = std::make_unique<TextRangeBuilder>(m_document, std::size_t(range->start), std::size_t(range->end),
-                                                       *topicPane->document());
+                                                       *m_topicPane->document());
         m_topicNotes = notesBetween(m_document.notes, range->start, range->end);
         if (m_builder->addParagraphs(FirstParagraphs)) {
-            topicProgress->setValue(int(m_builder->progress() * 100));
-            topicProgress->show();
+            m_topicProgress->setValue(int(m_builder->progress() * 100));
+            m_topicProgress->show();
             m_stepParagraphs = StepParagraphs;
             m_topicTimer->start(0);
         } else {
             finishTopic();
         }
-        topicPane->moveCursor(QTextCursor::Start);
-        topicPane->ensureCursorVisible();
+        m_topicPane->moveCursor(QTextCursor::Start);
+        m_topicPane->ensureCursorVisible();
     }
-    topicTree->setFocus();
+    m_topicTree->setFocus();
 }
 
 void HelpWindow::continueTopic()
@@ -273,13 +273,13 @@ void HelpWindow::continueTopic()
     QElapsedTimer step;
     step.start();
     // Added at the end while the user may be reading or selecting above it.
-    const QTextCursor reading = topicPane->textCursor();
-    const int scrolled = topicPane->verticalScrollBar()->value();
+    const QTextCursor reading = m_topicPane->textCursor();
+    const int scrolled = m_topicPane->verticalScrollBar()->value();
     const bool more = m_builder->addParagraphs(m_stepParagraphs);
-    topicPane->setTextCursor(reading);
-    topicPane->verticalScrollBar()->setValue(scrolled);
+    m_topicPane->setTextCursor(reading);
+    m_topicPane->verticalScrollBar()->setValue(scrolled);
     if (more) {
-        topicProgress->setValue(int(m_builder->progress() * 100));
+        m_topicProgress->setValue(int(m_builder->progress() * 100));
         // The next part as large as fits the time of a step, this one's pace.
         const double took = double(qMax<qint64>(step.nsecsElapsed(), 1)) / 1e6;
         m_stepParagraphs = std::clamp(std::size_t(double(m_stepParagraphs) * StepMilliseconds / took),
@@ -288,15 +288,15 @@ void HelpWindow::continueTopic()
         return;
     }
     finishTopic();
-    topicPane->setTextCursor(reading);
-    topicPane->verticalScrollBar()->setValue(scrolled);
+    m_topicPane->setTextCursor(reading);
+    m_topicPane->verticalScrollBar()->setValue(scrolled);
 }
 
 void HelpWindow::finishTopic()
 {
     m_topicTimer->stop();
-    topicProgress->hide();
-    QTextCursor end(topicPane->document());
+    m_topicProgress->hide();
+    QTextCursor end(m_topicPane->document());
     end.movePosition(QTextCursor::End);
     appendNotes(end, m_topicNotes);
     m_topicNotes.clear();
@@ -332,13 +332,13 @@ void HelpWindow::printTopic()
     // Named after the topic shown, however it was chosen.
     const HelpTopics::Node *shown = HelpTopics::node(m_shownTopic);
     printer.setDocumentName(printJobName(QStringLiteral("Help: ") + (shown ? shown->caption : QString())));
-    const QTextCursor selection = topicPane->textCursor();
+    const QTextCursor selection = m_topicPane->textCursor();
     if (selection.hasSelection()) {
         QTextDocument selected;
         QTextCursor(&selected).insertFragment(selection.selection());
         printer.printDocument(selected);
     } else {
-        printer.printDocument(*topicPane->document());
+        printer.printDocument(*m_topicPane->document());
     }
     if (!printer.endDoc())
         showPrintError(*m_context.services.messageBox);
@@ -355,12 +355,13 @@ void HelpWindow::layoutControls()
 {
     const int paneWidth = qMax(0, width() - twips(this, 3600));
     const int paneHeight = qMax(0, height() - twips(this, 240));
-    buttonFrame->setGeometry(twips(this, 120), twips(this, 60), twips(this, 3255), twips(this, 615));
-    topicPane->setGeometry(twips(this, 3480), twips(this, 120), paneWidth, paneHeight);
-    topicTree->setGeometry(twips(this, 120), twips(this, 720), twips(this, 3255),
-                           qMax(0, paneHeight - twips(this, 600)));
-    topicProgress->setGeometry(twips(this, 3480), qMax(0, height() - twips(this, 120) - topicProgress->sizeHint().height()),
-                               paneWidth, topicProgress->sizeHint().height());
+    m_buttonFrame->setGeometry(twips(this, 120), twips(this, 60), twips(this, 3255), twips(this, 615));
+    m_topicPane->setGeometry(twips(this, 3480), twips(this, 120), paneWidth, paneHeight);
+    m_topicTree->setGeometry(twips(this, 120), twips(this, 720), twips(this, 3255),
+                             qMax(0, paneHeight - twips(this, 600)));
+    m_topicProgress->setGeometry(twips(this, 3480),
+                                 qMax(0, height() - twips(this, 120) - m_topicProgress->sizeHint().height()), paneWidth,
+                                 m_topicProgress->sizeHint().height());
 }
 
 } // namespace zerith

@@ -51,14 +51,6 @@ public:
     void showTopic(int index);
     void printTopic();
 
-    QFrame *buttonFrame = nullptr;
-    QPushButton *printButton = nullptr;
-    QPushButton *exitButton = nullptr;
-    QTreeWidget *topicTree = nullptr;
-    QTextEdit *topicPane = nullptr;
-    // Shown while a long topic is still being added to the pane.
-    QProgressBar *topicProgress = nullptr;
-
     // Whether the topic shown is complete in the pane.
     bool topicComplete() const { return !m_builder; }
     // Adds the rest of the topic being shown at once.
@@ -92,6 +84,15 @@ private:
     std::size_t m_stepParagraphs = 0;
     // The node whose topic the pane shows.
     int m_shownTopic = 0;
+
+    // The window's controls; tests find each by its object name, the member's name without m_.
+    QFrame *m_buttonFrame = nullptr;
+    QPushButton *m_printButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QTreeWidget *m_topicTree = nullptr;
+    QTextEdit *m_topicPane = nullptr;
+    // Shown while a long topic is still being added to the pane.
+    QProgressBar *m_topicProgress = nullptr;
 };
 
 } // namespace zerith

@@ -5,6 +5,7 @@
 #include "frame/WindowNames.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
+#include "support/WidgetLookup.h"
 #include "support/WindowTestKit.h"
 
 #include <QComboBox>
@@ -27,11 +28,11 @@ TEST(AlloyFullDisk, AnAlloyThatDoesNotFitLeavesTheDatabaseAsItWas)
     auto *sheet = qobject_cast<AlloyWindow *>(kit.windows.load(WindowNames::AlloyWorksheet));
     ASSERT_NE(sheet, nullptr);
     activate(sheet);
-    sheet->elementList->setFocus();
-    QTest::keyClicks(sheet->elementList->lineEdit(), QStringLiteral("Fe"));
-    sheet->percentField->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(sheet->percentField, QStringLiteral("100"));
-    QTest::keyClick(sheet->percentField, Qt::Key_Return);
+    widget<QComboBox>(*sheet, "elementList")->setFocus();
+    QTest::keyClicks(widget<QComboBox>(*sheet, "elementList")->lineEdit(), QStringLiteral("Fe"));
+    widget<QLineEdit>(*sheet, "percentField")->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(widget<QLineEdit>(*sheet, "percentField"), QStringLiteral("100"));
+    QTest::keyClick(widget<QLineEdit>(*sheet, "percentField"), Qt::Key_Return);
     sheet->calculate();
 
     const QString database = disk.filePath(QStringLiteral("DataFile.csv"));
@@ -42,8 +43,8 @@ TEST(AlloyFullDisk, AnAlloyThatDoesNotFitLeavesTheDatabaseAsItWas)
 
     // A description longer than the room left in the file's last page: part of the record
     // would fit.
-    sheet->descriptionField->setFocus();
-    sheet->descriptionField->insert(QString(6000, u'd')); // as a paste would
+    widget<QLineEdit>(*sheet, "descriptionField")->setFocus();
+    widget<QLineEdit>(*sheet, "descriptionField")->insert(QString(6000, u'd')); // as a paste would
 
     disk.fill();
     kit.fakes.messageBox.shown.clear();

@@ -1,15 +1,16 @@
+#include "chart/ChartWindow.h"
 #include "app/WindowCatalogue.h"
+#include "chart/ChartSetupDialog.h"
 #include "chart/ChartTestData.h"
 #include "chart/ChartView.h"
-#include "chart/ChartWindow.h"
-#include "chart/ChartSetupDialog.h"
 #include "datafile/DataTableWindow.h"
 #include "datafile/LoaderWindow.h"
-#include "platform/qt/Twips.h"
 #include "frame/WindowNames.h"
+#include "platform/qt/Twips.h"
 #include "support/PdfPrinting.h"
 #include "support/PictureFiles.h"
 #include "support/TestFiles.h"
+#include "support/WidgetLookup.h"
 #include "support/WindowTestKit.h"
 
 #include <QAccessible>
@@ -63,7 +64,7 @@ protected:
             return nullptr;
         loader->proceed();
         grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
-        QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+        QTest::mouseClick(widget<QPushButton>(*grid, "chartButton"), Qt::LeftButton);
         return kit.windows.find<ChartWindow>(WindowNames::Chart);
     }
 
@@ -92,9 +93,9 @@ TEST_F(ChartWindowTest, ChartDataDrawsTheIncludedReadings)
     ChartWindow *chart = openChart();
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->windowTitle(), QStringLiteral("Data Chart"));
-    EXPECT_EQ(chart->tabs->currentIndex(), 0);
-    EXPECT_EQ(chart->tabs->tabText(0), QStringLiteral("METAL LOSS (mils)"));
-    EXPECT_EQ(chart->tabs->tabText(1), QStringLiteral("STATISTICAL DATA"));
+    EXPECT_EQ(widget<QTabWidget>(*chart, "tabs")->currentIndex(), 0);
+    EXPECT_EQ(widget<QTabWidget>(*chart, "tabs")->tabText(0), QStringLiteral("METAL LOSS (mils)"));
+    EXPECT_EQ(widget<QTabWidget>(*chart, "tabs")->tabText(1), QStringLiteral("STATISTICAL DATA"));
     const QString blanks(20, QLatin1Char(' '));
     EXPECT_EQ(chart->document().title(),
               blanks + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    Probe Life: 10 mils") + blanks);
@@ -111,24 +112,25 @@ TEST_F(ChartWindowTest, ChartDataDrawsTheIncludedReadings)
     EXPECT_FALSE(renderer.trendLine()->isVisible());
     EXPECT_EQ(chart->chartView()->chart()->plotAreaBackgroundBrush().color(), QColor(Qt::white));
 
-    EXPECT_EQ(chart->markersAction->text(), QStringLiteral("Hide &Data Markers"));
-    EXPECT_EQ(chart->meanAction->text(), QStringLiteral("Show &Mean Value"));
-    EXPECT_EQ(chart->trendAction->text(), QStringLiteral("Show &Trend Line"));
-    EXPECT_FALSE(chart->markupAction->isVisible());
-    EXPECT_FALSE(chart->markupAction->isEnabled());
-    EXPECT_FALSE(chart->printSetupAction->isVisible());
-    EXPECT_FALSE(chart->printStatisticsAction->isEnabled());
-    EXPECT_TRUE(chart->rateAction->isEnabled());
-    EXPECT_TRUE(chart->zoomInAction->isEnabled());
-    EXPECT_EQ(chart->rateAction->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(widget<QAction>(*chart, "markersAction")->text(), QStringLiteral("Hide &Data Markers"));
+    EXPECT_EQ(widget<QAction>(*chart, "meanAction")->text(), QStringLiteral("Show &Mean Value"));
+    EXPECT_EQ(widget<QAction>(*chart, "trendAction")->text(), QStringLiteral("Show &Trend Line"));
+    EXPECT_FALSE(widget<QAction>(*chart, "markupAction")->isVisible());
+    EXPECT_FALSE(widget<QAction>(*chart, "markupAction")->isEnabled());
+    EXPECT_FALSE(widget<QAction>(*chart, "printSetupAction")->isVisible());
+    EXPECT_FALSE(widget<QAction>(*chart, "printStatisticsAction")->isEnabled());
+    EXPECT_TRUE(widget<QAction>(*chart, "rateAction")->isEnabled());
+    EXPECT_TRUE(widget<QAction>(*chart, "zoomInAction")->isEnabled());
+    EXPECT_EQ(widget<QAction>(*chart, "rateAction")->shortcut(), QKeySequence(Qt::Key_F7));
 
     // The statistics tab.
-    EXPECT_EQ(chart->maximumField->text(), QStringLiteral("0.292"));
-    EXPECT_EQ(chart->maximumDateField->text(), QStringLiteral("4/17/2000"));
-    EXPECT_EQ(chart->minimumField->text(), QStringLiteral("0.106"));
-    EXPECT_EQ(chart->minimumDateField->text(), QStringLiteral("3/25/2000"));
-    EXPECT_FALSE(chart->meanField->text().isEmpty());
-    EXPECT_EQ(chart->probeLabel->text(), QStringLiteral("Probe Type: Metal Loss   Probe ID: TANK-01"));
+    EXPECT_EQ(widget<QLineEdit>(*chart, "maximumField")->text(), QStringLiteral("0.292"));
+    EXPECT_EQ(widget<QLineEdit>(*chart, "maximumDateField")->text(), QStringLiteral("4/17/2000"));
+    EXPECT_EQ(widget<QLineEdit>(*chart, "minimumField")->text(), QStringLiteral("0.106"));
+    EXPECT_EQ(widget<QLineEdit>(*chart, "minimumDateField")->text(), QStringLiteral("3/25/2000"));
+    EXPECT_FALSE(widget<QLineEdit>(*chart, "meanField")->text().isEmpty());
+    EXPECT_EQ(widget<QLabel>(*chart, "probeLabel")->text(),
+              QStringLiteral("Probe Type: Metal Loss   Probe ID: TANK-01"));
     expectAccessibleNames(chart);
 }
 
@@ -145,20 +147,21 @@ TEST_F(ChartWindowTest, EveryDrawingFromADataTableShowsThatTablesTitle)
     kit.context.openDataFile(twoProbes);
     auto *loader = kit.windows.find<LoaderWindow>(WindowNames::Loader);
     ASSERT_NE(loader, nullptr);
-    loader->probeList->setCurrentIndex(loader->probeList->findText(QStringLiteral("LPR-2")));
+    widget<QComboBox>(*loader, "probeList")
+        ->setCurrentIndex(widget<QComboBox>(*loader, "probeList")->findText(QStringLiteral("LPR-2")));
     loader->proceed();
     grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
-    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*grid, "chartButton"), Qt::LeftButton);
     EXPECT_EQ(kit.windows.find<ChartWindow>(WindowNames::Chart), chart);
     EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: LPR-2    Probe Type: LPR"))) << drawn.title().toStdString();
-    EXPECT_EQ(chart->probeLabel->text(), QStringLiteral("Probe Type: LPR   Probe ID: LPR-2"));
+    EXPECT_EQ(widget<QLabel>(*chart, "probeLabel")->text(), QStringLiteral("Probe Type: LPR   Probe ID: LPR-2"));
 
     // A title the user set in Chart Setup stays while the same probe is charted again...
-    chart->titleAction->trigger();
-    setupDialog()->titleField->setText(QStringLiteral("Tank 7, east wall"));
-    QTest::mouseClick(setupDialog()->okButton, Qt::LeftButton);
+    widget<QAction>(*chart, "titleAction")->trigger();
+    widget<QLineEdit>(*setupDialog(), "titleField")->setText(QStringLiteral("Tank 7, east wall"));
+    QTest::mouseClick(widget<QPushButton>(*setupDialog(), "okButton"), Qt::LeftButton);
     processEvents();
-    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*grid, "chartButton"), Qt::LeftButton);
     EXPECT_TRUE(drawn.title().contains(QLatin1String("Tank 7, east wall"))) << drawn.title().toStdString();
 
     // ...and gives way to the title of another probe.
@@ -167,7 +170,7 @@ TEST_F(ChartWindowTest, EveryDrawingFromADataTableShowsThatTablesTitle)
     ASSERT_NE(loader, nullptr);
     loader->proceed();
     grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
-    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*grid, "chartButton"), Qt::LeftButton);
     EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: GAL-7"))) << drawn.title().toStdString();
 }
 
@@ -179,7 +182,7 @@ TEST_F(ChartWindowTest, AnOpenChartFollowsAnotherFileLoadedIntoItsTable)
                     "Probe ID: T3\r\nReading#\r\n1,0,0.1,1/1/00,x\r\n2,0,0.2,2/1/00,x\r\n3,0,0.3,3/1/00,x\r\n");
     ChartWindow *chart = openChart();
     ASSERT_NE(chart, nullptr);
-    chart->zoomInAction->trigger();
+    widget<QAction>(*chart, "zoomInAction")->trigger();
     chart->pointSelected(2);
     chart->pointSelected(6);
     EXPECT_EQ(line(chart)->count(), 5);
@@ -195,7 +198,7 @@ TEST_F(ChartWindowTest, AnOpenChartFollowsAnotherFileLoadedIntoItsTable)
     EXPECT_EQ(line(chart)->count(), 3);
     EXPECT_TRUE(chart->document().title().contains(QStringLiteral("Probe ID: T3")));
     EXPECT_TRUE(chart->document().title().contains(QStringLiteral("Probe Life: 5 mils")));
-    chart->zoomOutAction->trigger();
+    widget<QAction>(*chart, "zoomOutAction")->trigger();
     EXPECT_EQ(line(chart)->count(), 3);
     EXPECT_EQ(chart->document().zoomEnd(), 3);
 }
@@ -282,9 +285,9 @@ TEST_F(ChartWindowTest, TheTitleKeepsItsBlanks)
     EXPECT_TRUE(shownTexts(chart).contains(QStringLiteral("Probe ID: GAL-7    Probe Type: Galvanic")))
         << shownTexts(chart).join(QLatin1Char('|')).toStdString();
     // A title the user types keeps its blanks too, and markup stays text.
-    chart->titleAction->trigger();
-    setupDialog()->titleField->setText(QStringLiteral("Tank <7>   east & west"));
-    QTest::mouseClick(setupDialog()->okButton, Qt::LeftButton);
+    widget<QAction>(*chart, "titleAction")->trigger();
+    widget<QLineEdit>(*setupDialog(), "titleField")->setText(QStringLiteral("Tank <7>   east & west"));
+    QTest::mouseClick(widget<QPushButton>(*setupDialog(), "okButton"), Qt::LeftButton);
     processEvents();
     EXPECT_TRUE(shownTexts(chart).contains(QStringLiteral("Tank <7>   east & west")))
         << shownTexts(chart).join(QLatin1Char('|')).toStdString();
@@ -309,7 +312,7 @@ TEST_F(ChartWindowTest, ClickingPointsShowsValuesAndComputesTheRate)
 
     activate(chart);
     QTest::keyClick(chart, Qt::Key_F7);
-    EXPECT_EQ(chart->rateAction->text(), QStringLiteral("Cancel &Calculate"));
+    EXPECT_EQ(widget<QAction>(*chart, "rateAction")->text(), QStringLiteral("Cancel &Calculate"));
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::WhatsThisCursor);
     EXPECT_EQ(chart->chartView()->toolTip(), QStringLiteral("Click the first data point, or right-click to cancel."));
     clickPoint(chart, 21);
@@ -319,7 +322,7 @@ TEST_F(ChartWindowTest, ClickingPointsShowsValuesAndComputesTheRate)
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
               QStringLiteral("Corrosion Rate = 2.94 mpy\r\nfrom 3/25/2000 to 4/14/2000\r\n\r\n"
                              "Severity class: Moderate (general corrosion of carbon steel, NACE SP0775)"));
-    EXPECT_EQ(chart->rateAction->text(), QStringLiteral("&Calculate Corrosion Rate"));
+    EXPECT_EQ(widget<QAction>(*chart, "rateAction")->text(), QStringLiteral("&Calculate Corrosion Rate"));
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -328,12 +331,12 @@ TEST_F(ChartWindowTest, EscapeLeavesAPickModeThenClosesTheWindow)
     ChartWindow *chart = openChart();
     activate(chart);
     QTest::keyClick(chart, Qt::Key_F5);
-    EXPECT_EQ(chart->zoomInAction->text(), QStringLiteral("Cancel Zoom &In"));
+    EXPECT_EQ(widget<QAction>(*chart, "zoomInAction")->text(), QStringLiteral("Cancel Zoom &In"));
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::CrossCursor);
     chart->pointSelected(4);
     QTest::keyClick(chart, Qt::Key_Escape);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Chart));
-    EXPECT_EQ(chart->zoomInAction->text(), QStringLiteral("Zoom &In"));
+    EXPECT_EQ(widget<QAction>(*chart, "zoomInAction")->text(), QStringLiteral("Zoom &In"));
     EXPECT_EQ(chart->document().zoomFirstRow(), 0);
     QTest::keyClick(chart, Qt::Key_Escape);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Chart));
@@ -342,18 +345,18 @@ TEST_F(ChartWindowTest, EscapeLeavesAPickModeThenClosesTheWindow)
 TEST_F(ChartWindowTest, ZoomRedrawsTheChosenRowsAndClosingResetsTheRange)
 {
     ChartWindow *chart = openChart();
-    chart->zoomInAction->trigger();
+    widget<QAction>(*chart, "zoomInAction")->trigger();
     chart->pointSelected(10);
     chart->pointSelected(5);
     EXPECT_EQ(line(chart)->count(), 6);
-    EXPECT_EQ(chart->minimumDateField->text(), QStringLiteral("3/29/2000"));
+    EXPECT_EQ(widget<QLineEdit>(*chart, "minimumDateField")->text(), QStringLiteral("3/29/2000"));
     EXPECT_EQ(chart->document().zoomStart(), 5);
     chart->close();
     processEvents();
     // Opened again, the chart shows the whole table.
     auto *grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     ASSERT_NE(grid, nullptr);
-    grid->chartAction->trigger();
+    widget<QAction>(*grid, "chartAction")->trigger();
     chart = kit.windows.find<ChartWindow>(WindowNames::Chart);
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->document().zoomStart(), 1);
@@ -363,17 +366,17 @@ TEST_F(ChartWindowTest, ZoomRedrawsTheChosenRowsAndClosingResetsTheRange)
 TEST_F(ChartWindowTest, TheStatisticsTabSwitchesTheCommandsAndEndsPickModes)
 {
     ChartWindow *chart = openChart();
-    chart->zoomInAction->trigger();
-    chart->tabs->setCurrentIndex(1);
-    EXPECT_FALSE(chart->copyAction->isEnabled());
-    EXPECT_FALSE(chart->printChartAction->isEnabled());
-    EXPECT_FALSE(chart->toolsMenu->isEnabled());
-    EXPECT_TRUE(chart->printStatisticsAction->isEnabled());
+    widget<QAction>(*chart, "zoomInAction")->trigger();
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);
+    EXPECT_FALSE(widget<QAction>(*chart, "copyAction")->isEnabled());
+    EXPECT_FALSE(widget<QAction>(*chart, "printChartAction")->isEnabled());
+    EXPECT_FALSE(widget<QMenu>(*chart, "toolsMenu")->isEnabled());
+    EXPECT_TRUE(widget<QAction>(*chart, "printStatisticsAction")->isEnabled());
     EXPECT_EQ(chart->document().mode(), ChartDocument::ToolMode::Normal);
-    chart->tabs->setCurrentIndex(0);
-    EXPECT_TRUE(chart->copyAction->isEnabled());
-    EXPECT_TRUE(chart->toolsMenu->isEnabled());
-    EXPECT_FALSE(chart->printStatisticsAction->isEnabled());
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(0);
+    EXPECT_TRUE(widget<QAction>(*chart, "copyAction")->isEnabled());
+    EXPECT_TRUE(widget<QMenu>(*chart, "toolsMenu")->isEnabled());
+    EXPECT_FALSE(widget<QAction>(*chart, "printStatisticsAction")->isEnabled());
     EXPECT_EQ(chart->chartView()->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -382,34 +385,38 @@ TEST_F(ChartWindowTest, TheStatisticsTabShowsTheElementsRemainingLife)
     // 24 daily readings from 0.106 to 0.292 mils of a 10-mil element: 0.00889 mils a day by
     // least squares, (10 - 0.292) / 0.00889 = 1092 days after 17 April 2000.
     ChartWindow *chart = openChart();
-    chart->tabs->setCurrentIndex(1);
-    EXPECT_TRUE(chart->lifeLabel->isVisible());
-    EXPECT_EQ(chart->lifeLabel->text(), QStringLiteral("Life used: 2.9 %\n"
-                                                       "At the trend's rate the element is used up around 4/14/2003 "
-                                                       "(in 1092 days)"));
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);
+    EXPECT_TRUE(widget<QLabel>(*chart, "lifeLabel")->isVisible());
+    EXPECT_EQ(widget<QLabel>(*chart, "lifeLabel")->text(),
+              QStringLiteral("Life used: 2.9 %\n"
+                             "At the trend's rate the element is used up around 4/14/2003 "
+                             "(in 1092 days)"));
     // Assistive technology hears the lines, not only the label's name.
-    QAccessibleInterface *life = QAccessible::queryAccessibleInterface(chart->lifeLabel);
+    QAccessibleInterface *life = QAccessible::queryAccessibleInterface(widget<QLabel>(*chart, "lifeLabel"));
     ASSERT_NE(life, nullptr);
-    EXPECT_EQ(life->text(QAccessible::Description), chart->lifeLabel->text());
+    EXPECT_EQ(life->text(QAccessible::Description), widget<QLabel>(*chart, "lifeLabel")->text());
     // A zoom to readings 1 to 5: the lines say which readings they stand on; zoomed out again,
     // they cover all of them and say nothing more.
-    chart->tabs->setCurrentIndex(0);
-    chart->zoomInAction->trigger();
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(0);
+    widget<QAction>(*chart, "zoomInAction")->trigger();
     chart->pointSelected(1);
     chart->pointSelected(5);
-    chart->tabs->setCurrentIndex(1);
-    EXPECT_TRUE(chart->lifeLabel->text().startsWith(QStringLiteral("Over the 5 readings charted, 3/25/2000 to 3/29/2000, "
-                                                                   "of 24:\nLife used: 1.2 %\n")))
-        << chart->lifeLabel->text().toStdString();
-    chart->tabs->setCurrentIndex(0);
-    chart->zoomOutAction->trigger();
-    chart->tabs->setCurrentIndex(1);
-    EXPECT_TRUE(chart->lifeLabel->text().startsWith(QStringLiteral("Life used: 2.9 %"))) << chart->lifeLabel->text().toStdString();
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);
+    EXPECT_TRUE(widget<QLabel>(*chart, "lifeLabel")
+                    ->text()
+                    .startsWith(QStringLiteral("Over the 5 readings charted, 3/25/2000 to 3/29/2000, "
+                                               "of 24:\nLife used: 1.2 %\n")))
+        << widget<QLabel>(*chart, "lifeLabel")->text().toStdString();
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(0);
+    widget<QAction>(*chart, "zoomOutAction")->trigger();
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);
+    EXPECT_TRUE(widget<QLabel>(*chart, "lifeLabel")->text().startsWith(QStringLiteral("Life used: 2.9 %")))
+        << widget<QLabel>(*chart, "lifeLabel")->text().toStdString();
     // Galvanic data has no life to show.
     chart->close();
     chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));
-    chart->tabs->setCurrentIndex(1);
-    EXPECT_FALSE(chart->lifeLabel->isVisible());
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);
+    EXPECT_FALSE(widget<QLabel>(*chart, "lifeLabel")->isVisible());
 }
 
 TEST_F(ChartWindowTest, TogglesShowTheStatisticLinesAndMarkers)
@@ -425,8 +432,8 @@ TEST_F(ChartWindowTest, TogglesShowTheStatisticLinesAndMarkers)
     EXPECT_TRUE(renderer.trendLine()->isVisible());
     EXPECT_EQ(renderer.trendLine()->pen().style(), Qt::DashDotLine);
     EXPECT_FALSE(renderer.markersShown());
-    EXPECT_EQ(chart->meanAction->text(), QStringLiteral("Hide &Mean Value"));
-    EXPECT_EQ(chart->markersAction->text(), QStringLiteral("Show &Data Markers"));
+    EXPECT_EQ(widget<QAction>(*chart, "meanAction")->text(), QStringLiteral("Hide &Mean Value"));
+    EXPECT_EQ(widget<QAction>(*chart, "markersAction")->text(), QStringLiteral("Show &Data Markers"));
     // The mean line stands at the mean of the plotted values.
     EXPECT_FLOAT_EQ(float(renderer.meanLine()->at(0).y()), chart->document().statistics().statMean);
 }
@@ -439,23 +446,23 @@ TEST_F(ChartWindowTest, SetupDisablesTheChartAndRedrawsItWhenClosed)
     ChartSetupDialog *setup = setupDialog();
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->windowTitle(), QStringLiteral("Chart Setup"));
-    EXPECT_EQ(setup->tabs->currentIndex(), 0);
+    EXPECT_EQ(widget<QTabWidget>(*setup, "tabs")->currentIndex(), 0);
     EXPECT_FALSE(chart->isEnabled());
-    EXPECT_EQ(setup->titleField->text(),
+    EXPECT_EQ(widget<QLineEdit>(*setup, "titleField")->text(),
               QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    Probe Life: 10 mils"));
-    EXPECT_TRUE(setup->titleShown->isChecked());
-    EXPECT_TRUE(setup->automaticScale->isChecked());
-    EXPECT_FALSE(setup->scaleMinimum->isEnabled());
-    EXPECT_FALSE(setup->scaleGroup->isEnabled());
-    EXPECT_TRUE(setup->chartTypeOptions[0]->isChecked());
-    EXPECT_TRUE(setup->okButton->isDefault());
+    EXPECT_TRUE(widget<QCheckBox>(*setup, "titleShown")->isChecked());
+    EXPECT_TRUE(widget<QCheckBox>(*setup, "automaticScale")->isChecked());
+    EXPECT_FALSE(widget<QLineEdit>(*setup, "scaleMinimum")->isEnabled());
+    EXPECT_FALSE(widget<QGroupBox>(*setup, "scaleGroup")->isEnabled());
+    EXPECT_TRUE(widget<QRadioButton>(*setup, "Option1_0")->isChecked());
+    EXPECT_TRUE(widget<QPushButton>(*setup, "okButton")->isDefault());
     expectAccessibleNames(setup);
 
     // Cancel after changes: nothing applied, but the chart is drawn again.
     const int revision = chart->document().revision();
-    setup->titleField->setText(QStringLiteral("changed"));
-    setup->chartTypeOptions[1]->setChecked(true);
-    QTest::mouseClick(setup->cancelButton, Qt::LeftButton);
+    widget<QLineEdit>(*setup, "titleField")->setText(QStringLiteral("changed"));
+    widget<QRadioButton>(*setup, "Option1_1")->setChecked(true);
+    QTest::mouseClick(widget<QPushButton>(*setup, "cancelButton"), Qt::LeftButton);
     EXPECT_TRUE(chart->isEnabled());
     EXPECT_GT(chart->document().revision(), revision);
     EXPECT_EQ(chart->document().chartType(), ChartType::Line);
@@ -463,25 +470,25 @@ TEST_F(ChartWindowTest, SetupDisablesTheChartAndRedrawsItWhenClosed)
     processEvents();
 
     // The plot tab: a fixed scale that is refused, then one that is taken.
-    chart->plotSetupAction->trigger();
+    widget<QAction>(*chart, "plotSetupAction")->trigger();
     setup = setupDialog();
     ASSERT_NE(setup, nullptr);
-    EXPECT_EQ(setup->tabs->currentIndex(), 1);
-    setup->tabs->setCurrentIndex(0);
-    setup->automaticScale->setChecked(false);
-    EXPECT_TRUE(setup->scaleMinimum->isEnabled());
-    setup->scaleMinimum->setText(QStringLiteral("5"));
-    setup->scaleMaximum->setText(QStringLiteral("5"));
-    QTest::mouseClick(setup->okButton, Qt::LeftButton);
+    EXPECT_EQ(widget<QTabWidget>(*setup, "tabs")->currentIndex(), 1);
+    widget<QTabWidget>(*setup, "tabs")->setCurrentIndex(0);
+    widget<QCheckBox>(*setup, "automaticScale")->setChecked(false);
+    EXPECT_TRUE(widget<QLineEdit>(*setup, "scaleMinimum")->isEnabled());
+    widget<QLineEdit>(*setup, "scaleMinimum")->setText(QStringLiteral("5"));
+    widget<QLineEdit>(*setup, "scaleMaximum")->setText(QStringLiteral("5"));
+    QTest::mouseClick(widget<QPushButton>(*setup, "okButton"), Qt::LeftButton);
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("The maximum value must exceed the minimum value"));
-    EXPECT_EQ(setup->tabs->currentIndex(), 1);
+    EXPECT_EQ(widget<QTabWidget>(*setup, "tabs")->currentIndex(), 1);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::ChartSetup));
     EXPECT_FALSE(chart->isEnabled());
-    setup->scaleMinimum->setText(QStringLiteral("0,05"));
-    setup->scaleMaximum->setText(QStringLiteral("0.4"));
-    setup->footnoteField->setPlainText(QStringLiteral("Tank 1, north wall"));
-    QTest::mouseClick(setup->okButton, Qt::LeftButton);
+    widget<QLineEdit>(*setup, "scaleMinimum")->setText(QStringLiteral("0,05"));
+    widget<QLineEdit>(*setup, "scaleMaximum")->setText(QStringLiteral("0.4"));
+    widget<QPlainTextEdit>(*setup, "footnoteField")->setPlainText(QStringLiteral("Tank 1, north wall"));
+    QTest::mouseClick(widget<QPushButton>(*setup, "okButton"), Qt::LeftButton);
     EXPECT_TRUE(chart->isEnabled());
     EXPECT_EQ(chart->chartView()->renderer().valueAxis()->min(), 0.05);
     EXPECT_EQ(chart->chartView()->renderer().valueAxis()->max(), 0.4);
@@ -492,30 +499,30 @@ TEST_F(ChartWindowTest, SetupDisablesTheChartAndRedrawsItWhenClosed)
 TEST_F(ChartWindowTest, TheColourGoesToTheBarsThenToTheLine)
 {
     ChartWindow *chart = openChart();
-    chart->plotSetupAction->trigger();
+    widget<QAction>(*chart, "plotSetupAction")->trigger();
     ChartSetupDialog *setup = setupDialog();
-    setup->chartTypeOptions[1]->setChecked(true);
-    QTest::mouseClick(setup->okButton, Qt::LeftButton);
+    widget<QRadioButton>(*setup, "Option1_1")->setChecked(true);
+    QTest::mouseClick(widget<QPushButton>(*setup, "okButton"), Qt::LeftButton);
     processEvents();
     auto *bars = qobject_cast<QBarSeries *>(chart->chartView()->renderer().dataSeries());
     ASSERT_NE(bars, nullptr);
     EXPECT_EQ(bars->barSets().first()->color(), QColor(0, 0, 255));
 
     kit.fakes.colorDialog.results.enqueue(std::optional<quint32>(0x0000c0)); // dark red
-    chart->colourAction->trigger();
+    widget<QAction>(*chart, "colourAction")->trigger();
     EXPECT_EQ(kit.fakes.colorDialog.started, QList<quint32>{0xff0000});
     bars = qobject_cast<QBarSeries *>(chart->chartView()->renderer().dataSeries());
     EXPECT_EQ(bars->barSets().first()->color(), QColor(192, 0, 0));
     EXPECT_EQ(kit.chartDefaults.seriesColour & 0xff, 192u);
 
-    chart->plotSetupAction->trigger();
+    widget<QAction>(*chart, "plotSetupAction")->trigger();
     setup = setupDialog();
-    setup->chartTypeOptions[0]->setChecked(true);
-    QTest::mouseClick(setup->okButton, Qt::LeftButton);
+    widget<QRadioButton>(*setup, "Option1_0")->setChecked(true);
+    QTest::mouseClick(widget<QPushButton>(*setup, "okButton"), Qt::LeftButton);
     EXPECT_EQ(line(chart)->pen().color(), QColor(192, 0, 0));
 
     // A cancelled colour dialog changes nothing; the next one starts from the last colour.
-    chart->colourAction->trigger();
+    widget<QAction>(*chart, "colourAction")->trigger();
     EXPECT_EQ(kit.fakes.colorDialog.started.last(), 0x0000c0u);
     EXPECT_EQ(line(chart)->pen().color(), QColor(192, 0, 0));
 }
@@ -536,14 +543,17 @@ TEST_F(ChartWindowTest, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     EXPECT_FALSE(kit.fakes.printer.documents[0].drawn(0).isNull());
     // The drawing is the tab in front and the copyright line below it.
     EXPECT_EQ(kit.fakes.printer.documents[0].drawings[0].boundingRect().size(),
-              chart->tabs->geometry().united(chart->copyrightLabel->geometry()).size());
+              widget<QTabWidget>(*chart, "tabs")
+                  ->geometry()
+                  .united(widget<QLabel>(*chart, "copyrightLabel")->geometry())
+                  .size());
 
     EXPECT_EQ(kit.fakes.printer.documents[0].name, QStringLiteral("Zerith \u2013 Chart TANK-01"));
 
     // The statistics: the dialog starts from portrait, and what is chosen there is printed.
-    chart->tabs->setCurrentIndex(1);
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(3, PageOrientation::Landscape));
-    chart->printStatisticsAction->trigger();
+    widget<QAction>(*chart, "printStatisticsAction")->trigger();
     EXPECT_EQ(kit.fakes.printDialog.requests[1].orientation, PageOrientation::Portrait);
     ASSERT_EQ(kit.fakes.printer.documents.size(), 2);
     EXPECT_EQ(kit.fakes.printer.documents[1].copies, 3);
@@ -552,22 +562,22 @@ TEST_F(ChartWindowTest, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     ASSERT_EQ(kit.fakes.printer.documents[1].drawings.size(), 1);
     // The remaining life shown under the panel is not printed: the printout is the one a file
     // without a probe life gives.
-    EXPECT_TRUE(chart->lifeLabel->isVisible()) << "still on screen after printing";
+    EXPECT_TRUE(widget<QLabel>(*chart, "lifeLabel")->isVisible()) << "still on screen after printing";
     ChartData withoutLife = chart->document().data();
     withoutLife.probeLife.clear();
     chart->document().setData(withoutLife);
-    chart->tabs->setCurrentIndex(0);
-    chart->tabs->setCurrentIndex(1);
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(0);
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);
     QCoreApplication::sendPostedEvents(); // the layout done as the event loop does it
-    ASSERT_FALSE(chart->lifeLabel->isVisible());
+    ASSERT_FALSE(widget<QLabel>(*chart, "lifeLabel")->isVisible());
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(3, PageOrientation::Landscape));
-    chart->printStatisticsAction->trigger();
+    widget<QAction>(*chart, "printStatisticsAction")->trigger();
     ASSERT_EQ(kit.fakes.printer.documents.size(), 3);
     EXPECT_EQ(kit.fakes.printer.documents[2].drawn(0), kit.fakes.printer.documents[1].drawn(0));
     kit.fakes.printer.documents.removeLast();
 
     // Cancel prints nothing and says nothing.
-    chart->printStatisticsAction->trigger();
+    widget<QAction>(*chart, "printStatisticsAction")->trigger();
     EXPECT_EQ(kit.fakes.printer.documents.size(), 2);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
@@ -582,7 +592,7 @@ TEST_F(ChartWindowTest, PrintsThroughTheRealDialogToPdfFiles)
     ChartWindow *chart = openChart();
     ASSERT_NE(chart, nullptr);
     pdf.printToFile(QStringLiteral("chart.pdf"), 2, {}, QPageSize::A4);
-    chart->printChartAction->trigger();
+    widget<QAction>(*chart, "printChartAction")->trigger();
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     QSizeF page = pdf.pageSize(QStringLiteral("chart.pdf"));
     EXPECT_EQ(page, QSizeF(842, 595)) << "A4 landscape, as the dialog was preset";
@@ -598,9 +608,9 @@ TEST_F(ChartWindowTest, PrintsThroughTheRealDialogToPdfFiles)
     EXPECT_NEAR(ink.left() - printable.left(), printable.right() - ink.right(), 6);
     EXPECT_NEAR(ink.top() - printable.top(), printable.bottom() - ink.bottom(), 6);
 
-    chart->tabs->setCurrentIndex(1);
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);
     pdf.printToFile(QStringLiteral("statistics.pdf"), 3, PageOrientation::Landscape);
-    chart->printStatisticsAction->trigger();
+    widget<QAction>(*chart, "printStatisticsAction")->trigger();
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     page = pdf.pageSize(QStringLiteral("statistics.pdf"));
     EXPECT_GT(page.width(), page.height()) << "the orientation chosen in the dialog";
@@ -624,13 +634,13 @@ TEST_F(ChartWindowTest, PrintoutsCarryTheWindowsWordsAsText)
     ChartWindow *chart = openChart();
     ASSERT_NE(chart, nullptr);
     pdf.printToFile(QStringLiteral("chart.pdf"), 1, {}, QPageSize::Letter);
-    chart->printChartAction->trigger();
+    widget<QAction>(*chart, "printChartAction")->trigger();
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     const QString chartText = pdf.text(QStringLiteral("chart.pdf")).simplified();
-    const QStringList chartWords{chart->document().titleWithoutPadding().simplified(), QStringLiteral("METAL LOSS (mils)"),
-                                 QStringLiteral("Date"),
-                                 chart->chartView()->renderer().categoryAxis()->categoriesLabels().first(),
-                                 chart->copyrightLabel->text().simplified()};
+    const QStringList chartWords {chart->document().titleWithoutPadding().simplified(),
+                                  QStringLiteral("METAL LOSS (mils)"), QStringLiteral("Date"),
+                                  chart->chartView()->renderer().categoryAxis()->categoriesLabels().first(),
+                                  widget<QLabel>(*chart, "copyrightLabel")->text().simplified()};
     for (const QString &word : chartWords)
         EXPECT_TRUE(chartText.contains(word)) << word.toStdString() << " in: " << chartText.toStdString();
     EXPECT_EQ(pdfImageCount(pdf.path(QStringLiteral("chart.pdf"))), 0) << "markers and lines are shapes";
@@ -647,13 +657,15 @@ TEST_F(ChartWindowTest, PrintoutsCarryTheWindowsWordsAsText)
     EXPECT_NEAR(ink.left() - printable.left(), printable.right() - ink.right(), 6);
     EXPECT_NEAR(ink.top() - printable.top(), printable.bottom() - ink.bottom(), 6);
 
-    chart->tabs->setCurrentIndex(1);
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);
     pdf.printToFile(QStringLiteral("statistics.pdf"));
-    chart->printStatisticsAction->trigger();
+    widget<QAction>(*chart, "printStatisticsAction")->trigger();
     const QString statisticsText = pdf.text(QStringLiteral("statistics.pdf")).simplified();
-    for (const QString &word : {QStringLiteral("STATISTICAL DATA"), chart->probeLabel->text().simplified(),
-                                QStringLiteral("Standard Deviation"), chart->maximumField->text(),
-                                chart->minimumDateField->text(), chart->copyrightLabel->text().simplified()})
+    for (const QString &word :
+         {QStringLiteral("STATISTICAL DATA"), widget<QLabel>(*chart, "probeLabel")->text().simplified(),
+          QStringLiteral("Standard Deviation"), widget<QLineEdit>(*chart, "maximumField")->text(),
+          widget<QLineEdit>(*chart, "minimumDateField")->text(),
+          widget<QLabel>(*chart, "copyrightLabel")->text().simplified()})
         EXPECT_TRUE(statisticsText.contains(word)) << word.toStdString() << " in: " << statisticsText.toStdString();
     EXPECT_FALSE(statisticsText.contains(QLatin1String("Life used"))) << "the remaining life stays on screen";
 }
@@ -661,7 +673,7 @@ TEST_F(ChartWindowTest, PrintoutsCarryTheWindowsWordsAsText)
 TEST_F(ChartWindowTest, SaveChartAsWritesAPictureADrawingOrAPage)
 {
     ChartWindow *chart = openChart();
-    EXPECT_EQ(chart->saveAsAction->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(widget<QAction>(*chart, "saveAsAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QTemporaryDir dir;
     const QSize onScreen = chart->chartView()->chart()->size().toSize();
     FakeFileDialogs &dialogs = kit.fakes.fileDialogs;
@@ -670,7 +682,7 @@ TEST_F(ChartWindowTest, SaveChartAsWritesAPictureADrawingOrAPage)
     // A PNG at the size asked, twice the screen's offered first; a size refused is asked again.
     dialogs.results.enqueue(FakeFileDialogs::chosen(dir.filePath(QStringLiteral("tank.png"))));
     inputs.answers << QStringLiteral("12x7000000") << QStringLiteral("1200 x 700");
-    chart->saveAsAction->trigger();
+    widget<QAction>(*chart, "saveAsAction")->trigger();
     ASSERT_EQ(dialogs.saveRequests.size(), 1);
     EXPECT_EQ(dialogs.saveRequests[0].fileName, QStringLiteral("chart-TANK-01.png"));
     EXPECT_EQ(dialogs.saveRequests[0].filter,
@@ -688,7 +700,7 @@ TEST_F(ChartWindowTest, SaveChartAsWritesAPictureADrawingOrAPage)
     FileDialogResult svgChoice = FakeFileDialogs::chosen(dir.filePath(QStringLiteral("tank")));
     svgChoice.filterIndex = 2;
     dialogs.results.enqueue(svgChoice);
-    chart->saveAsAction->trigger();
+    widget<QAction>(*chart, "saveAsAction")->trigger();
     bool wellFormed = false;
     const QString drawn = svgText(dir.filePath(QStringLiteral("tank.svg")), &wellFormed);
     EXPECT_TRUE(wellFormed);
@@ -697,7 +709,7 @@ TEST_F(ChartWindowTest, SaveChartAsWritesAPictureADrawingOrAPage)
 
     // A PDF is one landscape page with the chart's words on it.
     dialogs.results.enqueue(FakeFileDialogs::chosen(dir.filePath(QStringLiteral("tank.PDF"))));
-    chart->saveAsAction->trigger();
+    widget<QAction>(*chart, "saveAsAction")->trigger();
     const QString pdf = dir.filePath(QStringLiteral("tank.PDF"));
     EXPECT_EQ(pdfPageCount(pdf), 1);
     const QSizeF page = pdfPageSize(pdf);
@@ -708,18 +720,18 @@ TEST_F(ChartWindowTest, SaveChartAsWritesAPictureADrawingOrAPage)
     // Cancelling the size writes nothing; a file that cannot be written is reported.
     kit.fakes.messageBox.shown.clear();
     dialogs.results.enqueue(FakeFileDialogs::chosen(dir.filePath(QStringLiteral("none.png"))));
-    chart->saveAsAction->trigger();
+    widget<QAction>(*chart, "saveAsAction")->trigger();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.png"))));
     const QString unwritable = dir.filePath(QStringLiteral("missing/folder.svg"));
     dialogs.results.enqueue(FakeFileDialogs::chosen(unwritable));
-    chart->saveAsAction->trigger();
+    widget<QAction>(*chart, "saveAsAction")->trigger();
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("File Error!"));
     EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.contains(unwritable));
 
     // On the statistics tab there is no chart to save.
-    chart->tabs->setCurrentIndex(1);
-    EXPECT_FALSE(chart->saveAsAction->isEnabled());
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);
+    EXPECT_FALSE(widget<QAction>(*chart, "saveAsAction")->isEnabled());
 }
 
 // The columns a picture has ink in (anything darker than light grey) between rows `top` and
@@ -767,7 +779,7 @@ TEST_F(ChartWindowTest, SavedChartsStaySharpAtAnySize)
         kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(dir.filePath(name)));
         if (!size.isEmpty())
             kit.fakes.inputBox.answers << size;
-        chart->saveAsAction->trigger();
+        widget<QAction>(*chart, "saveAsAction")->trigger();
         return dir.filePath(name);
     };
 
@@ -802,7 +814,7 @@ TEST_F(ChartWindowTest, SavedChartsStaySharpAtAnySize)
 
     // PNGs twice and four times the screen's size: the series line is twice as wide in the
     // larger one as it is long, not a hairline of the same width.
-    chart->markersAction->trigger();
+    widget<QAction>(*chart, "markersAction")->trigger();
     ASSERT_FALSE(chart->chartView()->renderer().markersShown());
     const QImage twice(save(QStringLiteral("twice.png"), QStringLiteral("%1x%2").arg(onScreen.width() * 2).arg(onScreen.height() * 2)));
     const QImage fourTimes(save(QStringLiteral("four.png"), QStringLiteral("%1x%2").arg(onScreen.width() * 4).arg(onScreen.height() * 4)));
@@ -812,7 +824,7 @@ TEST_F(ChartWindowTest, SavedChartsStaySharpAtAnySize)
 
     // A marker five times the screen's size is round, not a small square picture's blocks:
     // the left edge of the first point's marker (where no line runs) moves on nearly every row.
-    chart->markersAction->trigger();
+    widget<QAction>(*chart, "markersAction")->trigger();
     const int scale = 5;
     const QImage large(save(QStringLiteral("large.png"), QStringLiteral("%1x%2").arg(onScreen.width() * scale).arg(onScreen.height() * scale)));
     ASSERT_EQ(large.size(), onScreen * scale);
@@ -859,9 +871,9 @@ TEST_F(ChartWindowTest, SavedChartsStaySharpAtAnySize)
     chart->resize(twips(chart, 12000), twips(chart, 8400));
     processEvents();
     auto setTitle = [&](const QString &title) {
-        chart->titleAction->trigger();
-        setupDialog()->titleField->setText(title);
-        QTest::mouseClick(setupDialog()->okButton, Qt::LeftButton);
+        widget<QAction>(*chart, "titleAction")->trigger();
+        widget<QLineEdit>(*setupDialog(), "titleField")->setText(title);
+        QTest::mouseClick(widget<QPushButton>(*setupDialog(), "okButton"), Qt::LeftButton);
         processEvents();
     };
     QStringList words;
@@ -883,7 +895,7 @@ TEST_F(ChartWindowTest, SavedChartsStaySharpAtAnySize)
 TEST_F(ChartWindowTest, CopyPutsTheChartOnTheClipboard)
 {
     ChartWindow *chart = openChart();
-    chart->copyAction->trigger();
+    widget<QAction>(*chart, "copyAction")->trigger();
     EXPECT_EQ(kit.fakes.clipboard.copies, 1);
     EXPECT_FALSE(kit.fakes.clipboard.image.isNull());
 }
@@ -893,21 +905,21 @@ TEST_F(ChartWindowTest, RightClickPopsUpTheToolsMenuAndDoubleClicksOpenSetup)
     ChartWindow *chart = openChart();
     ChartView *view = chart->chartView();
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(50, 50));
-    EXPECT_TRUE(chart->toolsMenu->isVisible());
-    chart->toolsMenu->hide();
+    EXPECT_TRUE(widget<QMenu>(*chart, "toolsMenu")->isVisible());
+    widget<QMenu>(*chart, "toolsMenu")->hide();
 
     const QRectF plot = view->chart()->plotArea();
     const QPoint onTitle = view->mapFromScene(view->chart()->mapToScene(QPointF(plot.center().x(), plot.top() - 10)));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, onTitle);
     ASSERT_NE(setupDialog(), nullptr);
-    EXPECT_EQ(setupDialog()->tabs->currentIndex(), 0);
+    EXPECT_EQ(widget<QTabWidget>(*setupDialog(), "tabs")->currentIndex(), 0);
     setupDialog()->reject();
     processEvents();
 
     const QPoint onAxis = view->mapFromScene(view->chart()->mapToScene(QPointF(plot.left() - 15, plot.center().y())));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, onAxis);
     ASSERT_NE(setupDialog(), nullptr);
-    EXPECT_EQ(setupDialog()->tabs->currentIndex(), 1);
+    EXPECT_EQ(widget<QTabWidget>(*setupDialog(), "tabs")->currentIndex(), 1);
 }
 
 TEST_F(ChartWindowTest, HelpOpensTopicFourteen)
@@ -918,7 +930,7 @@ TEST_F(ChartWindowTest, HelpOpensTopicFourteen)
         return new QWidget;
     });
     ChartWindow *chart = openChart();
-    chart->helpAction->trigger();
+    widget<QAction>(*chart, "helpAction")->trigger();
     EXPECT_EQ(kit.lastHelpTopic(), 14);
     EXPECT_EQ(shown, 1);
 }
@@ -928,17 +940,18 @@ TEST_F(ChartWindowTest, MenuShortcutsWorkFromAStatisticsField)
     kit.windows.registerWindow(WindowNames::About, [] { return new QWidget; });
     ChartWindow *chart = openChart();
     activate(chart);
-    chart->tabs->setCurrentIndex(1);
-    EXPECT_TRUE(keysLoadWindow(kit, chart->maximumField, Qt::CTRL | Qt::Key_A, WindowNames::About));
+    widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);
+    EXPECT_TRUE(
+        keysLoadWindow(kit, widget<QLineEdit>(*chart, "maximumField"), Qt::CTRL | Qt::Key_A, WindowNames::About));
     // A selection in a statistics field is copied as text (Copy Chart is for the chart's tab).
-    chart->maximumField->setFocus();
-    chart->maximumField->selectAll();
+    widget<QLineEdit>(*chart, "maximumField")->setFocus();
+    widget<QLineEdit>(*chart, "maximumField")->selectAll();
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(chart->maximumField, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), chart->maximumField->text());
+    QTest::keyClick(widget<QLineEdit>(*chart, "maximumField"), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), widget<QLineEdit>(*chart, "maximumField")->text());
     EXPECT_EQ(kit.fakes.clipboard.copies, 0);
-    chart->maximumField->deselect();
-    QTest::keyClick(chart->maximumField, Qt::Key_X, Qt::ControlModifier);
+    widget<QLineEdit>(*chart, "maximumField")->deselect();
+    QTest::keyClick(widget<QLineEdit>(*chart, "maximumField"), Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Chart));
 }
 
@@ -946,8 +959,8 @@ TEST_F(ChartWindowTest, GalvanicDataHasNoCorrosionRate)
 {
     ChartWindow *chart = openChart(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"));
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->tabs->tabText(0), QStringLiteral("CURRENT (uA)"));
-    EXPECT_FALSE(chart->rateAction->isEnabled());
+    EXPECT_EQ(widget<QTabWidget>(*chart, "tabs")->tabText(0), QStringLiteral("CURRENT (uA)"));
+    EXPECT_FALSE(widget<QAction>(*chart, "rateAction")->isEnabled());
 }
 
 } // namespace
@@ -973,10 +986,10 @@ TEST_F(ChartWindowTest, TwoChartsOfTwoProbesAreOpenAtOnce)
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(line(first)->count(), 24);
     EXPECT_EQ(line(second)->count(), 6);
-    EXPECT_TRUE(first->probeLabel->text().endsWith(QLatin1String("TANK-01")));
-    EXPECT_TRUE(second->probeLabel->text().endsWith(QLatin1String("P2")));
+    EXPECT_TRUE(widget<QLabel>(*first, "probeLabel")->text().endsWith(QLatin1String("TANK-01")));
+    EXPECT_TRUE(widget<QLabel>(*second, "probeLabel")->text().endsWith(QLatin1String("P2")));
 
-    second->zoomInAction->trigger();
+    widget<QAction>(*second, "zoomInAction")->trigger();
     second->pointSelected(2);
     second->pointSelected(4);
     EXPECT_EQ(line(second)->count(), 3);

@@ -1,10 +1,11 @@
-#include "app/WindowCatalogue.h"
 #include "coupon/CouponWindow.h"
-#include "platform/qt/QtPrintService.h"
-#include "frame/WindowNames.h"
+#include "app/WindowCatalogue.h"
 #include "frame/MainMenuWindow.h"
+#include "frame/WindowNames.h"
+#include "platform/qt/QtPrintService.h"
 #include "support/PdfPrinting.h"
 #include "support/TestFiles.h"
+#include "support/WidgetLookup.h"
 #include "support/WindowTestKit.h"
 
 #include <QAccessible>
@@ -50,7 +51,7 @@ protected:
     CouponWindow *open()
     {
         auto *menu = qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
-        QTest::mouseClick(menu->couponCaption, Qt::LeftButton);
+        QTest::mouseClick(widget<QLabel>(*menu, "couponCaption"), Qt::LeftButton);
         auto *sheet = kit.windows.find<CouponWindow>(WindowNames::CouponWorksheet);
         if (sheet)
             activate(sheet);
@@ -73,17 +74,18 @@ protected:
 
     void fillWorkedExample(CouponWindow *sheet)
     {
-        sheet->dimensionUnitActions[1]->trigger();
-        sheet->metalLossUnitActions[1]->trigger();
-        emit sheet->typeList->activated(sheet->typeList->findText(QStringLiteral("100")));
-        typeInto(sheet->densityField, QStringLiteral("7.87"));
-        typeInto(sheet->initialWeightField, QStringLiteral("10.0"));
-        typeInto(sheet->finalWeightField, QStringLiteral("9.95"));
-        typeInto(sheet->installationDateField, QStringLiteral("01/01/97"));
-        typeInto(sheet->installationTimeField, QStringLiteral("12:30"));
-        typeInto(sheet->removalDateField, QStringLiteral("01/02/97"));
-        typeInto(sheet->removalTimeField, QStringLiteral("12:30"));
-        leaveTo(sheet->sequenceField);
+        widget<QAction>(*sheet, "dimensionUnitActions(1)")->trigger();
+        widget<QAction>(*sheet, "metalLossUnitActions(1)")->trigger();
+        emit widget<QComboBox>(*sheet, "typeList")
+            ->activated(widget<QComboBox>(*sheet, "typeList")->findText(QStringLiteral("100")));
+        typeInto(widget<QLineEdit>(*sheet, "densityField"), QStringLiteral("7.87"));
+        typeInto(widget<QLineEdit>(*sheet, "initialWeightField"), QStringLiteral("10.0"));
+        typeInto(widget<QLineEdit>(*sheet, "finalWeightField"), QStringLiteral("9.95"));
+        typeInto(widget<QLineEdit>(*sheet, "installationDateField"), QStringLiteral("01/01/97"));
+        typeInto(widget<QLineEdit>(*sheet, "installationTimeField"), QStringLiteral("12:30"));
+        typeInto(widget<QLineEdit>(*sheet, "removalDateField"), QStringLiteral("01/02/97"));
+        typeInto(widget<QLineEdit>(*sheet, "removalTimeField"), QStringLiteral("12:30"));
+        leaveTo(widget<QLineEdit>(*sheet, "sequenceField"));
     }
 
     QTemporaryDir work;
@@ -99,8 +101,10 @@ TEST_F(CouponWindowTest, OpensWithMetricDefaultsWhenThereAreNoSettings)
     QStringList unitsBehindTheWarning;
     kit.fakes.messageBox.whileShown = [&](const FakeMessageBox::Shown &) {
         if (auto *sheet = kit.windows.find<CouponWindow>(WindowNames::CouponWorksheet))
-            unitsBehindTheWarning = {sheet->densityUnitLabel->text(), sheet->lengthUnitLabel->text(),
-                                     sheet->initialWeightUnitLabel->text(), sheet->rateUnitLabel->text()};
+            unitsBehindTheWarning = {widget<QLabel>(*sheet, "densityUnitLabel")->text(),
+                                     widget<QLabel>(*sheet, "lengthUnitLabel")->text(),
+                                     widget<QLabel>(*sheet, "initialWeightUnitLabel")->text(),
+                                     widget<QLabel>(*sheet, "rateUnitLabel")->text()};
     };
     CouponWindow *sheet = open();
     EXPECT_EQ(unitsBehindTheWarning, (QStringList{QStringLiteral("g/cm^3"), QStringLiteral("cm"), QStringLiteral("g"),
@@ -110,23 +114,24 @@ TEST_F(CouponWindowTest, OpensWithMetricDefaultsWhenThereAreNoSettings)
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Corrosion Coupon Worksheet"));
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Warning!"));
-    EXPECT_EQ(sheet->areaUnitLabel->text(), QStringLiteral("sq cm"));
-    EXPECT_EQ(sheet->densityUnitLabel->text(), QStringLiteral("g/cm^3"));
-    EXPECT_EQ(sheet->rateUnitLabel->text(), QStringLiteral("mm per year (mm/yr)"));
-    EXPECT_EQ(sheet->lengthField->text(), QStringLiteral("0.000"));
-    EXPECT_EQ(sheet->installationDateField->text(), QStringLiteral("5/3/2026"));
-    EXPECT_EQ(sheet->typeList->currentText(), QStringLiteral("Other"));
-    EXPECT_EQ(sheet->typeList->count(), 10);
-    EXPECT_EQ(sheet->alloyList->count(), 34);
-    EXPECT_TRUE(sheet->densityUnitActions[0]->isChecked());
-    EXPECT_FALSE(sheet->densityUnitActions[1]->isChecked());
-    EXPECT_TRUE(sheet->autoIncrementAction->isChecked());
-    EXPECT_TRUE(sheet->confirmEachAction->isChecked());
-    EXPECT_EQ(sheet->batchAction->text(), QStringLiteral("Start &Batch Job"));
-    EXPECT_EQ(sheet->calculateAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-    EXPECT_EQ(sheet->calculateButton->toolTip(), QStringLiteral("Calculates the corrosion rate."));
-    EXPECT_EQ(sheet->commentsField->toolTip(), QStringLiteral("Enter notes or comments."));
-    EXPECT_TRUE(sheet->sequenceField->hasFocus());
+    EXPECT_EQ(widget<QLabel>(*sheet, "areaUnitLabel")->text(), QStringLiteral("sq cm"));
+    EXPECT_EQ(widget<QLabel>(*sheet, "densityUnitLabel")->text(), QStringLiteral("g/cm^3"));
+    EXPECT_EQ(widget<QLabel>(*sheet, "rateUnitLabel")->text(), QStringLiteral("mm per year (mm/yr)"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "lengthField")->text(), QStringLiteral("0.000"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "installationDateField")->text(), QStringLiteral("5/3/2026"));
+    EXPECT_EQ(widget<QComboBox>(*sheet, "typeList")->currentText(), QStringLiteral("Other"));
+    EXPECT_EQ(widget<QComboBox>(*sheet, "typeList")->count(), 10);
+    EXPECT_EQ(widget<QComboBox>(*sheet, "alloyList")->count(), 34);
+    EXPECT_TRUE(widget<QAction>(*sheet, "densityUnitActions(0)")->isChecked());
+    EXPECT_FALSE(widget<QAction>(*sheet, "densityUnitActions(1)")->isChecked());
+    EXPECT_TRUE(widget<QAction>(*sheet, "autoIncrementAction")->isChecked());
+    EXPECT_TRUE(widget<QAction>(*sheet, "confirmEachAction")->isChecked());
+    EXPECT_EQ(widget<QAction>(*sheet, "batchAction")->text(), QStringLiteral("Start &Batch Job"));
+    EXPECT_EQ(widget<QAction>(*sheet, "calculateAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(widget<QPushButton>(*sheet, "calculateButton")->toolTip(),
+              QStringLiteral("Calculates the corrosion rate."));
+    EXPECT_EQ(widget<QPlainTextEdit>(*sheet, "commentsField")->toolTip(), QStringLiteral("Enter notes or comments."));
+    EXPECT_TRUE(widget<QLineEdit>(*sheet, "sequenceField")->hasFocus());
     expectAccessibleNames(sheet);
 }
 
@@ -137,7 +142,7 @@ TEST_F(CouponWindowTest, OnFirstUseTheWorksheetComesToTheFrontAfterTheWarning)
     // A real message box, once answered, hands the activation back to the window that was
     // active before it: the main menu.
     kit.fakes.messageBox.whileShown = [menu](const FakeMessageBox::Shown &) { menu->activateWindow(); };
-    QTest::mouseClick(menu->couponCaption, Qt::LeftButton);
+    QTest::mouseClick(widget<QLabel>(*menu, "couponCaption"), Qt::LeftButton);
     kit.fakes.messageBox.whileShown = nullptr;
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     auto *sheet = kit.windows.find<CouponWindow>(WindowNames::CouponWorksheet);
@@ -154,14 +159,14 @@ TEST_F(CouponWindowTest, SettingsAreReadOnOpeningAndWrittenOnClosing)
     file.close();
     CouponWindow *sheet = open();
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
-    EXPECT_EQ(sheet->densityUnitLabel->text(), QStringLiteral("lb/in^3"));
-    EXPECT_EQ(sheet->initialWeightUnitLabel->text(), QStringLiteral("oz"));
-    EXPECT_TRUE(sheet->dimensionUnitActions[1]->isChecked());
-    EXPECT_FALSE(sheet->autoIncrementAction->isChecked());
-    sheet->weightUnitActions[0]->trigger();
-    sheet->confirmEachAction->trigger();
-    EXPECT_EQ(sheet->finalWeightUnitLabel->text(), QStringLiteral("g"));
-    QTest::mouseClick(sheet->exitButton, Qt::LeftButton);
+    EXPECT_EQ(widget<QLabel>(*sheet, "densityUnitLabel")->text(), QStringLiteral("lb/in^3"));
+    EXPECT_EQ(widget<QLabel>(*sheet, "initialWeightUnitLabel")->text(), QStringLiteral("oz"));
+    EXPECT_TRUE(widget<QAction>(*sheet, "dimensionUnitActions(1)")->isChecked());
+    EXPECT_FALSE(widget<QAction>(*sheet, "autoIncrementAction")->isChecked());
+    widget<QAction>(*sheet, "weightUnitActions(0)")->trigger();
+    widget<QAction>(*sheet, "confirmEachAction")->trigger();
+    EXPECT_EQ(widget<QLabel>(*sheet, "finalWeightUnitLabel")->text(), QStringLiteral("g"));
+    QTest::mouseClick(widget<QPushButton>(*sheet, "exitButton"), Qt::LeftButton);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::CouponWorksheet));
     EXPECT_EQ(readAll(QStringLiteral("Settings.ini")),
               QByteArray("Corrosion Coupon Worksheet Settings\r\n-----------------------------------\r\n"
@@ -175,11 +180,13 @@ TEST_F(CouponWindowTest, AnEmptySettingsFileOpensMetricWithOneWarningAndIsWritte
     CouponWindow *sheet = open();
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Warning!"));
-    for (QLabel *label : {sheet->lengthUnitLabel, sheet->widthUnitLabel, sheet->thicknessUnitLabel, sheet->holeDiameterUnitLabel})
+    for (QLabel *label :
+         {widget<QLabel>(*sheet, "lengthUnitLabel"), widget<QLabel>(*sheet, "widthUnitLabel"),
+          widget<QLabel>(*sheet, "thicknessUnitLabel"), widget<QLabel>(*sheet, "holeDiameterUnitLabel")})
         EXPECT_EQ(label->text(), QStringLiteral("cm"));
-    EXPECT_EQ(sheet->areaUnitLabel->text(), QStringLiteral("sq cm"));
-    EXPECT_EQ(sheet->initialWeightUnitLabel->text(), QStringLiteral("g"));
-    EXPECT_EQ(sheet->metalLossUnitLabel->text(), QStringLiteral("mm"));
+    EXPECT_EQ(widget<QLabel>(*sheet, "areaUnitLabel")->text(), QStringLiteral("sq cm"));
+    EXPECT_EQ(widget<QLabel>(*sheet, "initialWeightUnitLabel")->text(), QStringLiteral("g"));
+    EXPECT_EQ(widget<QLabel>(*sheet, "metalLossUnitLabel")->text(), QStringLiteral("mm"));
     EXPECT_EQ(sheet->worksheet().dimensionUnit, UnitSystem::Metric);
     EXPECT_EQ(sheet->worksheet().weightUnit, UnitSystem::Metric);
     sheet->close();
@@ -189,7 +196,7 @@ TEST_F(CouponWindowTest, AnEmptySettingsFileOpensMetricWithOneWarningAndIsWritte
 TEST_F(CouponWindowTest, EndingTheProgramKeepsTheSettings)
 {
     CouponWindow *sheet = open();
-    sheet->densityUnitActions[1]->trigger();
+    widget<QAction>(*sheet, "densityUnitActions(1)")->trigger();
     kit.windows.endProgram();
     EXPECT_TRUE(readAll(QStringLiteral("Settings.ini")).contains("Density       :1\r\n"));
 }
@@ -198,16 +205,16 @@ TEST_F(CouponWindowTest, ARefusedFieldTakesTheFocusBack)
 {
     CouponWindow *sheet = open();
     kit.fakes.messageBox.shown.clear();
-    typeInto(sheet->installationDateField, QStringLiteral("15/13/99"));
-    leaveTo(sheet->installationTimeField);
+    typeInto(widget<QLineEdit>(*sheet, "installationDateField"), QStringLiteral("15/13/99"));
+    leaveTo(widget<QLineEdit>(*sheet, "installationTimeField"));
     ASSERT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Invalid Install Date")});
-    EXPECT_TRUE(sheet->installationDateField->hasFocus());
-    EXPECT_EQ(sheet->installationDateField->text(), QStringLiteral("15/13/99"));
+    EXPECT_TRUE(widget<QLineEdit>(*sheet, "installationDateField")->hasFocus());
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "installationDateField")->text(), QStringLiteral("15/13/99"));
 
     // An accepted date gets its four-digit year.
-    typeInto(sheet->installationDateField, QStringLiteral("5/1/99"));
-    leaveTo(sheet->installationTimeField);
-    EXPECT_EQ(sheet->installationDateField->text(), QStringLiteral("5/1/1999"));
+    typeInto(widget<QLineEdit>(*sheet, "installationDateField"), QStringLiteral("5/1/99"));
+    leaveTo(widget<QLineEdit>(*sheet, "installationTimeField"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "installationDateField")->text(), QStringLiteral("5/1/1999"));
     EXPECT_EQ(kit.fakes.messageBox.shown.size(), 1);
 }
 
@@ -215,19 +222,19 @@ TEST_F(CouponWindowTest, TwoWrongFieldsGiveOneMessageAndNoLoop)
 {
     CouponWindow *sheet = open();
     kit.fakes.messageBox.shown.clear();
-    sheet->installationTimeField->setText(QStringLiteral("25:00"));
+    widget<QLineEdit>(*sheet, "installationTimeField")->setText(QStringLiteral("25:00"));
     sheet->worksheet().setText(F::InstallationTime, QStringLiteral("25:00"));
-    typeInto(sheet->installationDateField, QStringLiteral("x"));
-    leaveTo(sheet->installationTimeField); // the time field is wrong too
+    typeInto(widget<QLineEdit>(*sheet, "installationDateField"), QStringLiteral("x"));
+    leaveTo(widget<QLineEdit>(*sheet, "installationTimeField")); // the time field is wrong too
     processEvents();
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Invalid Install Date")});
-    EXPECT_TRUE(sheet->installationDateField->hasFocus());
+    EXPECT_TRUE(widget<QLineEdit>(*sheet, "installationDateField")->hasFocus());
     // Corrected, the date lets the focus go; the time is checked when it is left.
-    typeInto(sheet->installationDateField, QStringLiteral("1/1/2001"));
-    leaveTo(sheet->installationTimeField);
-    leaveTo(sheet->removalDateField);
+    typeInto(widget<QLineEdit>(*sheet, "installationDateField"), QStringLiteral("1/1/2001"));
+    leaveTo(widget<QLineEdit>(*sheet, "installationTimeField"));
+    leaveTo(widget<QLineEdit>(*sheet, "removalDateField"));
     EXPECT_EQ(kit.fakes.messageBox.texts().last(), QStringLiteral("Invalid Install Time!"));
-    EXPECT_TRUE(sheet->installationTimeField->hasFocus());
+    EXPECT_TRUE(widget<QLineEdit>(*sheet, "installationTimeField")->hasFocus());
 }
 
 TEST_F(CouponWindowTest, EnterCalculatesExceptInTheComments)
@@ -235,98 +242,99 @@ TEST_F(CouponWindowTest, EnterCalculatesExceptInTheComments)
     CouponWindow *sheet = open();
     fillWorkedExample(sheet);
     kit.fakes.messageBox.shown.clear();
-    sheet->commentsField->setFocus();
-    QTest::keyClicks(sheet->commentsField, QStringLiteral("line"));
-    QTest::keyClick(sheet->commentsField, Qt::Key_Return);
-    EXPECT_FALSE(sheet->calculateButton->isDefault());
-    EXPECT_EQ(sheet->exposureField->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(sheet->commentsField->toPlainText(), QStringLiteral("line\n"));
+    widget<QPlainTextEdit>(*sheet, "commentsField")->setFocus();
+    QTest::keyClicks(widget<QPlainTextEdit>(*sheet, "commentsField"), QStringLiteral("line"));
+    QTest::keyClick(widget<QPlainTextEdit>(*sheet, "commentsField"), Qt::Key_Return);
+    EXPECT_FALSE(widget<QPushButton>(*sheet, "calculateButton")->isDefault());
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "exposureField")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(widget<QPlainTextEdit>(*sheet, "commentsField")->toPlainText(), QStringLiteral("line\n"));
 
-    typeInto(sheet->sequenceField, QStringLiteral("12"));
-    EXPECT_TRUE(sheet->calculateButton->isDefault());
-    QTest::keyClick(sheet->sequenceField, Qt::Key_Return);
+    typeInto(widget<QLineEdit>(*sheet, "sequenceField"), QStringLiteral("12"));
+    EXPECT_TRUE(widget<QPushButton>(*sheet, "calculateButton")->isDefault());
+    QTest::keyClick(widget<QLineEdit>(*sheet, "sequenceField"), Qt::Key_Return);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
-    EXPECT_EQ(sheet->areaField->text(), QStringLiteral("3.3826"));
-    EXPECT_EQ(sheet->exposureField->text(), QStringLiteral("744.00"));
-    EXPECT_EQ(sheet->metalLossField->text(), QStringLiteral("0.1146"));
-    EXPECT_EQ(sheet->rateField->text(), QStringLiteral("1.3495"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "areaField")->text(), QStringLiteral("3.3826"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "exposureField")->text(), QStringLiteral("744.00"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "metalLossField")->text(), QStringLiteral("0.1146"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "rateField")->text(), QStringLiteral("1.3495"));
 
     // Enter in a date field checks it first, as leaving it would: the two-digit year is
     // written out before the calculation (1/1/89 is 2089: the exposure is negative).
-    typeInto(sheet->installationDateField, QStringLiteral("1/1/89"));
-    QTest::keyClick(sheet->installationDateField, Qt::Key_Return);
-    EXPECT_EQ(sheet->installationDateField->text(), QStringLiteral("1/1/2089"));
+    typeInto(widget<QLineEdit>(*sheet, "installationDateField"), QStringLiteral("1/1/89"));
+    QTest::keyClick(widget<QLineEdit>(*sheet, "installationDateField"), Qt::Key_Return);
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "installationDateField")->text(), QStringLiteral("1/1/2089"));
     EXPECT_EQ(kit.fakes.messageBox.texts(),
               QStringList{QStringLiteral("Elapse time(hours) is Negative or Zero! Aborting calculations...")});
     // A date refused there is not calculated with.
     kit.fakes.messageBox.shown.clear();
-    typeInto(sheet->installationDateField, QStringLiteral("45/1/97"));
-    QTest::keyClick(sheet->installationDateField, Qt::Key_Return);
+    typeInto(widget<QLineEdit>(*sheet, "installationDateField"), QStringLiteral("45/1/97"));
+    QTest::keyClick(widget<QLineEdit>(*sheet, "installationDateField"), Qt::Key_Return);
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Invalid Install Date")});
-    EXPECT_TRUE(sheet->installationDateField->hasFocus());
+    EXPECT_TRUE(widget<QLineEdit>(*sheet, "installationDateField")->hasFocus());
 }
 
 TEST_F(CouponWindowTest, CatalogueTypesLockTheGeometryAndShapesHideFields)
 {
     CouponWindow *sheet = open();
-    emit sheet->typeList->activated(sheet->typeList->findText(QStringLiteral("142")));
-    EXPECT_EQ(sheet->shapeList->currentText(), QStringLiteral("Disc"));
-    EXPECT_EQ(sheet->lengthField->text(), QStringLiteral("0.318"));
-    EXPECT_EQ(sheet->thicknessCaption->text(), QStringLiteral("Hole Diameter"));
-    EXPECT_FALSE(sheet->lengthField->isEnabled());
-    EXPECT_FALSE(sheet->shapeList->isEnabled());
-    EXPECT_TRUE(sheet->holeDiameterField->isHidden());
+    emit widget<QComboBox>(*sheet, "typeList")
+        ->activated(widget<QComboBox>(*sheet, "typeList")->findText(QStringLiteral("142")));
+    EXPECT_EQ(widget<QComboBox>(*sheet, "shapeList")->currentText(), QStringLiteral("Disc"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "lengthField")->text(), QStringLiteral("0.318"));
+    EXPECT_EQ(widget<QLabel>(*sheet, "thicknessCaption")->text(), QStringLiteral("Hole Diameter"));
+    EXPECT_FALSE(widget<QLineEdit>(*sheet, "lengthField")->isEnabled());
+    EXPECT_FALSE(widget<QComboBox>(*sheet, "shapeList")->isEnabled());
+    EXPECT_TRUE(widget<QLineEdit>(*sheet, "holeDiameterField")->isHidden());
 
-    QTest::mouseClick(sheet->clearButton, Qt::LeftButton);
-    EXPECT_TRUE(sheet->lengthField->isEnabled());
-    EXPECT_EQ(sheet->typeList->currentText(), QStringLiteral("Other"));
+    QTest::mouseClick(widget<QPushButton>(*sheet, "clearButton"), Qt::LeftButton);
+    EXPECT_TRUE(widget<QLineEdit>(*sheet, "lengthField")->isEnabled());
+    EXPECT_EQ(widget<QComboBox>(*sheet, "typeList")->currentText(), QStringLiteral("Other"));
 
     // A catalogue number typed into the list acts as a pick once the list is left.
-    sheet->typeList->setFocus();
-    sheet->typeList->lineEdit()->selectAll();
-    QTest::keyClicks(sheet->typeList->lineEdit(), QStringLiteral("111"));
-    leaveTo(sheet->sequenceField);
-    EXPECT_EQ(sheet->holeCountField->text(), QStringLiteral("2"));
-    EXPECT_FALSE(sheet->holeCountField->isEnabled());
+    widget<QComboBox>(*sheet, "typeList")->setFocus();
+    widget<QComboBox>(*sheet, "typeList")->lineEdit()->selectAll();
+    QTest::keyClicks(widget<QComboBox>(*sheet, "typeList")->lineEdit(), QStringLiteral("111"));
+    leaveTo(widget<QLineEdit>(*sheet, "sequenceField"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "holeCountField")->text(), QStringLiteral("2"));
+    EXPECT_FALSE(widget<QLineEdit>(*sheet, "holeCountField")->isEnabled());
 
-    QTest::mouseClick(sheet->clearButton, Qt::LeftButton);
-    emit sheet->shapeList->activated(1);
-    EXPECT_TRUE(sheet->holeCountField->isHidden());
-    EXPECT_TRUE(sheet->thicknessField->isHidden());
-    EXPECT_TRUE(sheet->thicknessUnitLabel->isHidden());
-    EXPECT_EQ(sheet->widthCaption->text(), QStringLiteral("Diameter"));
+    QTest::mouseClick(widget<QPushButton>(*sheet, "clearButton"), Qt::LeftButton);
+    emit widget<QComboBox>(*sheet, "shapeList")->activated(1);
+    EXPECT_TRUE(widget<QLineEdit>(*sheet, "holeCountField")->isHidden());
+    EXPECT_TRUE(widget<QLineEdit>(*sheet, "thicknessField")->isHidden());
+    EXPECT_TRUE(widget<QLabel>(*sheet, "thicknessUnitLabel")->isHidden());
+    EXPECT_EQ(widget<QLabel>(*sheet, "widthCaption")->text(), QStringLiteral("Diameter"));
 }
 
 TEST_F(CouponWindowTest, TypingAnAlloyBringsItsDensity)
 {
     CouponWindow *sheet = open();
-    sheet->alloyList->setFocus();
-    QTest::keyClicks(sheet->alloyList->lineEdit(), QStringLiteral("304"));
-    EXPECT_EQ(sheet->densityField->text(), QStringLiteral("7.94"));
-    QTest::keyClicks(sheet->alloyList->lineEdit(), QStringLiteral("l"));
-    EXPECT_EQ(sheet->densityField->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(sheet->alloyList->currentText(), QStringLiteral("304l"));
-    leaveTo(sheet->sequenceField); // leaving does not pick "304L"
-    EXPECT_EQ(sheet->alloyList->currentText(), QStringLiteral("304l"));
-    EXPECT_EQ(sheet->densityField->text(), QStringLiteral("0.00"));
+    widget<QComboBox>(*sheet, "alloyList")->setFocus();
+    QTest::keyClicks(widget<QComboBox>(*sheet, "alloyList")->lineEdit(), QStringLiteral("304"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "densityField")->text(), QStringLiteral("7.94"));
+    QTest::keyClicks(widget<QComboBox>(*sheet, "alloyList")->lineEdit(), QStringLiteral("l"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "densityField")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(widget<QComboBox>(*sheet, "alloyList")->currentText(), QStringLiteral("304l"));
+    leaveTo(widget<QLineEdit>(*sheet, "sequenceField")); // leaving does not pick "304L"
+    EXPECT_EQ(widget<QComboBox>(*sheet, "alloyList")->currentText(), QStringLiteral("304l"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "densityField")->text(), QStringLiteral("0.00"));
 }
 
 TEST_F(CouponWindowTest, TheSeverityClassStandsBesideTheRate)
 {
     CouponWindow *sheet = open();
-    EXPECT_TRUE(sheet->severityLabel->text().isEmpty());
+    EXPECT_TRUE(widget<QLabel>(*sheet, "severityLabel")->text().isEmpty());
     fillWorkedExample(sheet);
     sheet->calculate();
-    EXPECT_EQ(sheet->rateField->text(), QStringLiteral("1.3495"));
-    EXPECT_EQ(sheet->severityLabel->text(), QStringLiteral("Moderate"));
-    EXPECT_EQ(sheet->severityLabel->accessibleName(), QStringLiteral("Severity class"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "rateField")->text(), QStringLiteral("1.3495"));
+    EXPECT_EQ(widget<QLabel>(*sheet, "severityLabel")->text(), QStringLiteral("Moderate"));
+    EXPECT_EQ(widget<QLabel>(*sheet, "severityLabel")->accessibleName(), QStringLiteral("Severity class"));
     // Assistive technology hears the class, not only the label's name.
-    QAccessibleInterface *severity = QAccessible::queryAccessibleInterface(sheet->severityLabel);
+    QAccessibleInterface *severity = QAccessible::queryAccessibleInterface(widget<QLabel>(*sheet, "severityLabel"));
     ASSERT_NE(severity, nullptr);
     EXPECT_EQ(severity->text(QAccessible::Description), QStringLiteral("Moderate"));
-    EXPECT_TRUE(sheet->severityLabel->toolTip().contains(QStringLiteral("NACE SP0775")));
-    sheet->clearAction->trigger();
-    EXPECT_TRUE(sheet->severityLabel->text().isEmpty());
+    EXPECT_TRUE(widget<QLabel>(*sheet, "severityLabel")->toolTip().contains(QStringLiteral("NACE SP0775")));
+    widget<QAction>(*sheet, "clearAction")->trigger();
+    EXPECT_TRUE(widget<QLabel>(*sheet, "severityLabel")->text().isEmpty());
 }
 
 TEST_F(CouponWindowTest, AddToDataFileAsksForTheFileEachTime)
@@ -335,7 +343,7 @@ TEST_F(CouponWindowTest, AddToDataFileAsksForTheFileEachTime)
     fillWorkedExample(sheet);
     sheet->calculate();
     kit.fakes.messageBox.shown.clear();
-    sheet->appendAction->trigger();
+    widget<QAction>(*sheet, "appendAction")->trigger();
     ASSERT_EQ(kit.fakes.fileDialogs.saveRequests.size(), 1);
     const FileDialogOptions &asked = kit.fakes.fileDialogs.saveRequests[0];
     EXPECT_EQ(asked.fileName, QStringLiteral("CorrosionCoupon.csv"));
@@ -346,7 +354,7 @@ TEST_F(CouponWindowTest, AddToDataFileAsksForTheFileEachTime)
 
     const QString path = work.filePath(QStringLiteral("coupons.csv"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
-    sheet->appendAction->trigger();
+    widget<QAction>(*sheet, "appendAction")->trigger();
     EXPECT_TRUE(readAll(path).startsWith("Veldrin Corrosion Monitoring Systems\r\nCorrosion Coupon Database\r\n\r\n"));
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Success!"));
@@ -358,41 +366,42 @@ TEST_F(CouponWindowTest, ABatchJobAppendsEachCalculatedCoupon)
     const QString path = work.filePath(QStringLiteral("batch.csv"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
     QTest::keyClick(sheet, Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(sheet->batchAction->text(), QStringLiteral("Stop &Batch Job"));
-    EXPECT_TRUE(sheet->batchAction->isChecked());
+    EXPECT_EQ(widget<QAction>(*sheet, "batchAction")->text(), QStringLiteral("Stop &Batch Job"));
+    EXPECT_TRUE(widget<QAction>(*sheet, "batchAction")->isChecked());
 
     fillWorkedExample(sheet);
-    typeInto(sheet->sequenceField, QStringLiteral("41"));
+    typeInto(widget<QLineEdit>(*sheet, "sequenceField"), QStringLiteral("41"));
     kit.fakes.messageBox.shown.clear();
     kit.fakes.messageBox.answers.enqueue(MessageAnswer::Yes);
     // The question is asked with the results it asks about on the screen.
     QStringList resultsWhileAsked;
     kit.fakes.messageBox.whileShown = [&](const FakeMessageBox::Shown &) {
-        for (QLineEdit *result : {sheet->areaField, sheet->exposureField, sheet->metalLossField, sheet->rateField})
+        for (QLineEdit *result : {widget<QLineEdit>(*sheet, "areaField"), widget<QLineEdit>(*sheet, "exposureField"),
+                                  widget<QLineEdit>(*sheet, "metalLossField"), widget<QLineEdit>(*sheet, "rateField")})
             resultsWhileAsked << result->text();
     };
-    QTest::mouseClick(sheet->calculateButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*sheet, "calculateButton"), Qt::LeftButton);
     kit.fakes.messageBox.whileShown = nullptr;
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Add To Batch Job?")});
     EXPECT_EQ(resultsWhileAsked.join(u' '), QStringLiteral("3.3826 744.00 0.1146 1.3495"));
     EXPECT_TRUE(readAll(path).contains("41,,7.87,100,Rectangle"));
-    EXPECT_EQ(sheet->sequenceField->text(), QStringLiteral("42"));
-    EXPECT_EQ(sheet->exposureField->text(), QStringLiteral("0.00"));
-    EXPECT_TRUE(sheet->installationDateField->hasFocus());
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "sequenceField")->text(), QStringLiteral("42"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "exposureField")->text(), QStringLiteral("0.00"));
+    EXPECT_TRUE(widget<QLineEdit>(*sheet, "installationDateField")->hasFocus());
 
     QTest::keyClick(sheet, Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(sheet->batchAction->text(), QStringLiteral("Start &Batch Job"));
-    EXPECT_FALSE(sheet->batchAction->isChecked());
+    EXPECT_EQ(widget<QAction>(*sheet, "batchAction")->text(), QStringLiteral("Start &Batch Job"));
+    EXPECT_FALSE(widget<QAction>(*sheet, "batchAction")->isChecked());
 }
 
 TEST_F(CouponWindowTest, SaveToTextFileProposesANameAndConfirms)
 {
     CouponWindow *sheet = open();
-    typeInto(sheet->sequenceField, QStringLiteral("12"));
+    typeInto(widget<QLineEdit>(*sheet, "sequenceField"), QStringLiteral("12"));
     const QString path = work.filePath(QStringLiteral("Coupon 12.txt"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(path));
     kit.fakes.messageBox.shown.clear();
-    sheet->saveAction->trigger();
+    widget<QAction>(*sheet, "saveAction")->trigger();
     const FileDialogOptions &asked = kit.fakes.fileDialogs.saveRequests.last();
     EXPECT_EQ(asked.fileName, QStringLiteral("Coupon 12.txt"));
     EXPECT_EQ(asked.filter, QStringLiteral("Text File(*.txt)|*.txt"));
@@ -419,7 +428,7 @@ TEST_F(CouponWindowTest, PrintsInCourierTwelve)
     fillWorkedExample(sheet);
     sheet->calculate();
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(2, PageOrientation::Landscape));
-    QTest::mouseClick(sheet->printButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*sheet, "printButton"), Qt::LeftButton);
     EXPECT_EQ(kit.fakes.printDialog.requests.last().flags, 1048580);
     ASSERT_EQ(kit.fakes.printer.documents.size(), 1);
     const FakePrinter::Document &doc = kit.fakes.printer.documents[0];
@@ -444,7 +453,7 @@ TEST_F(CouponWindowTest, ThePrintoutReadsBackFromAPdf)
     fillWorkedExample(sheet);
     sheet->calculate();
     pdf.printToFile(QStringLiteral("coupon.pdf"), 1, PageOrientation::Landscape);
-    QTest::mouseClick(sheet->printButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*sheet, "printButton"), Qt::LeftButton);
     EXPECT_EQ(kit.fakes.messageBox.shown.size(), 1) << "only the settings warning";
     // The text comes back with its words in place; runs of blanks are only approximate.
     const QString text = pdf.text(QStringLiteral("coupon.pdf"));
@@ -460,9 +469,9 @@ TEST_F(CouponWindowTest, ThePrintoutReadsBackFromAPdf)
 
     // On A4 portrait the 80-character rule does not fit across at 12 points: every line
     // prints smaller, inside the margins, in its columns.
-    typeInto(sheet->sequenceField, QStringLiteral("41"));
+    typeInto(widget<QLineEdit>(*sheet, "sequenceField"), QStringLiteral("41"));
     pdf.printToFile(QStringLiteral("a4.pdf"), 1, PageOrientation::Portrait, QPageSize::A4);
-    QTest::mouseClick(sheet->printButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*sheet, "printButton"), Qt::LeftButton);
     EXPECT_EQ(pdf.title(QStringLiteral("a4.pdf")), QStringLiteral("Zerith \u2013 Coupon 41"));
     const QRectF ink = pdf.inkBox(QStringLiteral("a4.pdf"));
     EXPECT_GE(ink.left(), 42.5 - 2) << ink.left();
@@ -503,9 +512,12 @@ TEST_F(CouponWindowTest, CharactersTheFilesCannotHoldAreRefusedAsTheyAreTyped)
         QWidget *field;
         std::function<QString()> text;
     } fields[] = {
-        {"sequence", sheet->sequenceField, [sheet] { return sheet->sequenceField->text(); }},
-        {"alloy", sheet->alloyList->lineEdit(), [sheet] { return sheet->alloyList->currentText(); }},
-        {"comments", sheet->commentsField, [sheet] { return sheet->commentsField->toPlainText(); }},
+        {"sequence", widget<QLineEdit>(*sheet, "sequenceField"),
+         [sheet] { return widget<QLineEdit>(*sheet, "sequenceField")->text(); }},
+        {"alloy", widget<QComboBox>(*sheet, "alloyList")->lineEdit(),
+         [sheet] { return widget<QComboBox>(*sheet, "alloyList")->currentText(); }},
+        {"comments", widget<QPlainTextEdit>(*sheet, "commentsField"),
+         [sheet] { return widget<QPlainTextEdit>(*sheet, "commentsField")->toPlainText(); }},
     };
     for (auto &f : fields) {
         f.field->setFocus();
@@ -525,9 +537,10 @@ TEST_F(CouponWindowTest, CharactersTheFilesCannotHoldAreRefusedAsTheyAreTyped)
     EXPECT_EQ(sheet->worksheet().text(F::Comments), QStringLiteral("x") + euro + QStringLiteral("y"));
 
     // Pasted text is refused the same way.
-    sheet->commentsField->insertPlainText(QStringLiteral("a") + check + QStringLiteral("b"));
+    widget<QPlainTextEdit>(*sheet, "commentsField")->insertPlainText(QStringLiteral("a") + check + QStringLiteral("b"));
     processEvents();
-    EXPECT_EQ(sheet->commentsField->toPlainText(), QStringLiteral("x") + euro + QStringLiteral("yab"));
+    EXPECT_EQ(widget<QPlainTextEdit>(*sheet, "commentsField")->toPlainText(),
+              QStringLiteral("x") + euro + QStringLiteral("yab"));
     EXPECT_EQ(kit.fakes.messageBox.shown.size(), 1);
 
     // What was kept reaches the database in Windows-1252.
@@ -542,30 +555,32 @@ TEST_F(CouponWindowTest, AWheelTurnOverAClosedListChangesNothing)
 {
     CouponWindow *sheet = open();
     ASSERT_NE(sheet, nullptr);
-    emit sheet->typeList->activated(sheet->typeList->findText(QStringLiteral("100")));
-    sheet->alloyList->setCurrentIndex(3);
-    emit sheet->alloyList->activated(3);
-    typeInto(sheet->sequenceField, QStringLiteral("17"));
-    typeInto(sheet->initialWeightField, QStringLiteral("10.5"));
-    leaveTo(sheet->sequenceField);
+    emit widget<QComboBox>(*sheet, "typeList")
+        ->activated(widget<QComboBox>(*sheet, "typeList")->findText(QStringLiteral("100")));
+    widget<QComboBox>(*sheet, "alloyList")->setCurrentIndex(3);
+    emit widget<QComboBox>(*sheet, "alloyList")->activated(3);
+    typeInto(widget<QLineEdit>(*sheet, "sequenceField"), QStringLiteral("17"));
+    typeInto(widget<QLineEdit>(*sheet, "initialWeightField"), QStringLiteral("10.5"));
+    leaveTo(widget<QLineEdit>(*sheet, "sequenceField"));
     // One notch up over the type list would reach "Other", which clears the worksheet.
-    turnWheel(sheet->typeList, 1);
-    turnWheel(sheet->alloyList, -1);
-    turnWheel(sheet->shapeList, -1);
+    turnWheel(widget<QComboBox>(*sheet, "typeList"), 1);
+    turnWheel(widget<QComboBox>(*sheet, "alloyList"), -1);
+    turnWheel(widget<QComboBox>(*sheet, "shapeList"), -1);
     processEvents();
-    EXPECT_EQ(sheet->typeList->currentText(), QStringLiteral("100"));
+    EXPECT_EQ(widget<QComboBox>(*sheet, "typeList")->currentText(), QStringLiteral("100"));
     EXPECT_EQ(sheet->worksheet().text(F::CouponType), QStringLiteral("100"));
-    EXPECT_EQ(sheet->alloyList->currentText(), QStringLiteral("304"));
-    EXPECT_EQ(sheet->densityField->text(), QStringLiteral("7.94"));
-    EXPECT_EQ(sheet->sequenceField->text(), QStringLiteral("17"));
-    EXPECT_EQ(sheet->initialWeightField->text(), QStringLiteral("10.5"));
-    EXPECT_FALSE(sheet->lengthField->isEnabled());
+    EXPECT_EQ(widget<QComboBox>(*sheet, "alloyList")->currentText(), QStringLiteral("304"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "densityField")->text(), QStringLiteral("7.94"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "sequenceField")->text(), QStringLiteral("17"));
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "initialWeightField")->text(), QStringLiteral("10.5"));
+    EXPECT_FALSE(widget<QLineEdit>(*sheet, "lengthField")->isEnabled());
 
     // Choosing with the keyboard still chooses.
-    sheet->typeList->setFocus();
-    QTest::keyClick(sheet->typeList, Qt::Key_Down);
+    widget<QComboBox>(*sheet, "typeList")->setFocus();
+    QTest::keyClick(widget<QComboBox>(*sheet, "typeList"), Qt::Key_Down);
     EXPECT_EQ(sheet->worksheet().text(F::CouponType), QStringLiteral("102"));
-    EXPECT_EQ(sheet->holeDiameterField->text(), QStringLiteral("0.356")); // 0.140 in, in centimetres
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "holeDiameterField")->text(),
+              QStringLiteral("0.356")); // 0.140 in, in centimetres
 }
 
 TEST_F(CouponWindowTest, EditingKeysEditTheFieldAndOtherwiseRunTheMenu)
@@ -574,8 +589,9 @@ TEST_F(CouponWindowTest, EditingKeysEditTheFieldAndOtherwiseRunTheMenu)
     CouponWindow *sheet = open();
     ASSERT_NE(sheet, nullptr);
     kit.fakes.messageBox.shown.clear();
-    for (QWidget *field : {static_cast<QWidget *>(sheet->sequenceField), static_cast<QWidget *>(sheet->alloyList),
-                           static_cast<QWidget *>(sheet->commentsField)}) {
+    for (QWidget *field : {static_cast<QWidget *>(widget<QLineEdit>(*sheet, "sequenceField")),
+                           static_cast<QWidget *>(widget<QComboBox>(*sheet, "alloyList")),
+                           static_cast<QWidget *>(widget<QPlainTextEdit>(*sheet, "commentsField"))}) {
         // With a selection, the editing keys edit (Ctrl+X never closes the worksheet) ...
         const QStringList failures = editingKeyFailures(kit, field);
         EXPECT_TRUE(failures.isEmpty()) << field->objectName().toStdString() << ": "
@@ -587,9 +603,9 @@ TEST_F(CouponWindowTest, EditingKeysEditTheFieldAndOtherwiseRunTheMenu)
         kit.fakes.messageBox.shown.clear();
     }
     // A result field cannot be edited: Ctrl+A there is About.
-    EXPECT_TRUE(keysLoadWindow(kit, sheet->rateField, Qt::CTRL | Qt::Key_A, WindowNames::About));
-    sheet->installationDateField->setFocus();
-    QTest::keyClick(sheet->installationDateField, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(keysLoadWindow(kit, widget<QLineEdit>(*sheet, "rateField"), Qt::CTRL | Qt::Key_A, WindowNames::About));
+    widget<QLineEdit>(*sheet, "installationDateField")->setFocus();
+    QTest::keyClick(widget<QLineEdit>(*sheet, "installationDateField"), Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::CouponWorksheet));
 }
 
@@ -597,13 +613,13 @@ TEST_F(CouponWindowTest, ALineBreakTypedInTheCommentsIsAFileLineEnd)
 {
     CouponWindow *sheet = open();
     ASSERT_NE(sheet, nullptr);
-    sheet->commentsField->setFocus();
-    QTest::keyClicks(sheet->commentsField, QStringLiteral("a"));
-    QTest::keyClick(sheet->commentsField, Qt::Key_Return);
-    QTest::keyClicks(sheet->commentsField, QStringLiteral("b"));
+    widget<QPlainTextEdit>(*sheet, "commentsField")->setFocus();
+    QTest::keyClicks(widget<QPlainTextEdit>(*sheet, "commentsField"), QStringLiteral("a"));
+    QTest::keyClick(widget<QPlainTextEdit>(*sheet, "commentsField"), Qt::Key_Return);
+    QTest::keyClicks(widget<QPlainTextEdit>(*sheet, "commentsField"), QStringLiteral("b"));
     EXPECT_EQ(sheet->worksheet().text(CouponField::Comments), QStringLiteral("a\r\nb"));
     EXPECT_TRUE(sheet->worksheet().recordLine().endsWith(QLatin1String(",a  b")));
-    EXPECT_EQ(sheet->commentsField->toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_EQ(widget<QPlainTextEdit>(*sheet, "commentsField")->toPlainText(), QStringLiteral("a\nb"));
 }
 
 TEST_F(CouponWindowTest, TheLayoutStaysStillWhenTheShapeOrAUnitChanges)
@@ -621,11 +637,14 @@ TEST_F(CouponWindowTest, TheLayoutStaysStillWhenTheShapeOrAUnitChanges)
     };
     settle();
     const QRect before = exposure->geometry();
-    const QList<QAction *> changes{sheet->densityUnitActions[1], sheet->dimensionUnitActions[1], sheet->metalLossUnitActions[1], sheet->weightUnitActions[1],
-                                   sheet->densityUnitActions[0], sheet->dimensionUnitActions[0], sheet->metalLossUnitActions[0], sheet->weightUnitActions[0]};
-    for (int shape = 0; shape < sheet->shapeList->count(); ++shape) {
-        sheet->shapeList->setCurrentIndex(shape);
-        emit sheet->shapeList->activated(shape);
+    const QList<QAction *> changes {
+        widget<QAction>(*sheet, "densityUnitActions(1)"),   widget<QAction>(*sheet, "dimensionUnitActions(1)"),
+        widget<QAction>(*sheet, "metalLossUnitActions(1)"), widget<QAction>(*sheet, "weightUnitActions(1)"),
+        widget<QAction>(*sheet, "densityUnitActions(0)"),   widget<QAction>(*sheet, "dimensionUnitActions(0)"),
+        widget<QAction>(*sheet, "metalLossUnitActions(0)"), widget<QAction>(*sheet, "weightUnitActions(0)")};
+    for (int shape = 0; shape < widget<QComboBox>(*sheet, "shapeList")->count(); ++shape) {
+        widget<QComboBox>(*sheet, "shapeList")->setCurrentIndex(shape);
+        emit widget<QComboBox>(*sheet, "shapeList")->activated(shape);
         settle();
         EXPECT_EQ(exposure->geometry(), before) << "shape " << shape;
         for (QAction *change : changes) {
@@ -642,13 +661,14 @@ TEST_F(CouponWindowTest, TabFollowsTheFieldsThenTheButtons)
     ASSERT_NE(sheet, nullptr);
     // (A field the shape hides is passed over; the rectangle shows them all.)
     QStringList visited;
-    QWidget *widget = sheet->sequenceField;
+    QWidget *const first = widget<QLineEdit>(*sheet, "sequenceField");
+    QWidget *control = first;
     do {
-        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
-            && !qobject_cast<QComboBox *>(widget->parentWidget()) && widget->window() == sheet)
-            visited << widget->accessibleName();
-        widget = widget->nextInFocusChain();
-    } while (widget != sheet->sequenceField);
+        if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)
+            && !qobject_cast<QComboBox *>(control->parentWidget()) && control->window() == sheet)
+            visited << control->accessibleName();
+        control = control->nextInFocusChain();
+    } while (control != first);
     EXPECT_EQ(visited.join(u'|'), QStringLiteral("Sequence #|Coupon Type|Alloy|Alloy Density|Shape|Number of Holes|Length|Width|"
                                                  "Thickness|Hole Diameter|Installation Date(dd/mm/yy)|Installation Time(hh:mm)|"
                                                  "Removal Date(dd/mm/yy)|Removal Time(hh:mm)|Initial Weight|Final Weight|"
@@ -660,23 +680,23 @@ TEST_F(CouponWindowTest, EnterPressesTheFocusedButton)
 {
     CouponWindow *sheet = open();
     ASSERT_NE(sheet, nullptr);
-    typeInto(sheet->sequenceField, QStringLiteral("17"));
-    sheet->clearButton->setFocus();
-    QTest::keyClick(sheet->clearButton, Qt::Key_Return);
-    EXPECT_EQ(sheet->sequenceField->text(), QStringLiteral("0"));
+    typeInto(widget<QLineEdit>(*sheet, "sequenceField"), QStringLiteral("17"));
+    widget<QPushButton>(*sheet, "clearButton")->setFocus();
+    QTest::keyClick(widget<QPushButton>(*sheet, "clearButton"), Qt::Key_Return);
+    EXPECT_EQ(widget<QLineEdit>(*sheet, "sequenceField")->text(), QStringLiteral("0"));
 
-    sheet->printButton->setFocus();
-    QTest::keyClick(sheet->printButton, Qt::Key_Enter, Qt::KeypadModifier);
+    widget<QPushButton>(*sheet, "printButton")->setFocus();
+    QTest::keyClick(widget<QPushButton>(*sheet, "printButton"), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(kit.fakes.printDialog.requests.size(), 1);
 
     kit.fakes.messageBox.shown.clear();
-    sheet->calculateButton->setFocus();
-    QTest::keyClick(sheet->calculateButton, Qt::Key_Return);
+    widget<QPushButton>(*sheet, "calculateButton")->setFocus();
+    QTest::keyClick(widget<QPushButton>(*sheet, "calculateButton"), Qt::Key_Return);
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text, QStringLiteral("Invalid Alloy Density value!"));
 
-    sheet->exitButton->setFocus();
-    QTest::keyClick(sheet->exitButton, Qt::Key_Return);
+    widget<QPushButton>(*sheet, "exitButton")->setFocus();
+    QTest::keyClick(widget<QPushButton>(*sheet, "exitButton"), Qt::Key_Return);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::CouponWorksheet));
 }
 
@@ -744,11 +764,12 @@ TEST_F(CouponWindowTest, ConvertedResultsAreReadableWhole)
         ASSERT_NE(sheet, nullptr);
         fillWorkedExample(sheet);
         // Worked out in mm, then shown in mils: 0.0343 mm/y is 1.35039370078740 mpy.
-        sheet->metalLossUnitActions[0]->trigger();
+        widget<QAction>(*sheet, "metalLossUnitActions(0)")->trigger();
         sheet->calculate();
-        sheet->metalLossUnitActions[1]->trigger();
+        widget<QAction>(*sheet, "metalLossUnitActions(1)")->trigger();
         processEvents();
-        for (QLineEdit *result : {sheet->metalLossField, sheet->rateField}) {
+        for (QLineEdit *result :
+             {widget<QLineEdit>(*sheet, "metalLossField"), widget<QLineEdit>(*sheet, "rateField")}) {
             const QString text = result->text();
             EXPECT_GT(text.size(), 12) << "a general number: " << text.toStdString();
             EXPECT_EQ(result->cursorPosition(), 0) << scale << " " << text.toStdString();

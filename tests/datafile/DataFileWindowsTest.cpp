@@ -1,12 +1,13 @@
 #include "app/WindowCatalogue.h"
-#include "datafile/ProbeDataSet.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/DataTableWindow.h"
 #include "datafile/LoaderWindow.h"
-#include "frame/WindowNames.h"
+#include "datafile/ProbeDataSet.h"
 #include "frame/MainMenuWindow.h"
+#include "frame/WindowNames.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestFiles.h"
+#include "support/WidgetLookup.h"
 #include "support/WindowTestKit.h"
 
 #include <QAction>
@@ -72,8 +73,8 @@ protected:
         if (!loader)
             return nullptr;
         if (!probe.isEmpty())
-            loader->probeList->setCurrentText(probe);
-        QTest::mouseClick(loader->continueButton, Qt::LeftButton);
+            widget<QComboBox>(*loader, "probeList")->setCurrentText(probe);
+        QTest::mouseClick(widget<QPushButton>(*loader, "continueButton"), Qt::LeftButton);
         return kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     }
 
@@ -88,7 +89,7 @@ protected:
     // Selects data rows first..last (1-based) as a user's drag would.
     static void selectRows(DataTableWindow *grid, int first, int last)
     {
-        QTableView *view = grid->table;
+        QTableView *view = widget<QTableView>(*grid, "table");
         view->selectionModel()->select(
             QItemSelection(view->model()->index(first - 1, 0), view->model()->index(last - 1, 5)),
             QItemSelectionModel::ClearAndSelect);
@@ -96,7 +97,7 @@ protected:
 
     static void doubleClickRow(DataTableWindow *grid, int row)
     {
-        QTableView *view = grid->table;
+        QTableView *view = widget<QTableView>(*grid, "table");
         const QRect cell = view->visualRect(view->model()->index(row - 1, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
@@ -111,18 +112,20 @@ TEST_F(DataFileWindows, OpeningTheSampleListsItsProbesAndWaits)
     LoaderWindow *loader = openFile(TwoProbes);
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->windowTitle(), QStringLiteral("Opening Data File"));
-    ASSERT_EQ(loader->probeList->count(), 2);
-    EXPECT_EQ(loader->probeList->itemText(0), QStringLiteral("GAL-7"));
-    EXPECT_EQ(loader->probeList->itemText(1), QStringLiteral("LPR-2"));
-    EXPECT_EQ(loader->probeList->currentText(), QStringLiteral("GAL-7"));
-    EXPECT_EQ(loader->probeLabel->text(), QStringLiteral("GAL-7"));
-    EXPECT_EQ(loader->instrumentLabel->text(), QStringLiteral("KT2200"));
-    EXPECT_EQ(loader->probeTypeLabel->text(), QStringLiteral("Galvanic"));
-    EXPECT_EQ(loader->probeList->toolTip(), QStringLiteral("Click on down arrow to view entire selection."));
-    EXPECT_EQ(loader->progressBar->maximum(), QFile(TwoProbes).size());
-    EXPECT_EQ(loader->progressBar->value(), loader->progressBar->maximum());
-    EXPECT_TRUE(loader->continueTimer->isActive());
-    EXPECT_EQ(loader->continueTimer->interval(), 3500);
+    ASSERT_EQ(widget<QComboBox>(*loader, "probeList")->count(), 2);
+    EXPECT_EQ(widget<QComboBox>(*loader, "probeList")->itemText(0), QStringLiteral("GAL-7"));
+    EXPECT_EQ(widget<QComboBox>(*loader, "probeList")->itemText(1), QStringLiteral("LPR-2"));
+    EXPECT_EQ(widget<QComboBox>(*loader, "probeList")->currentText(), QStringLiteral("GAL-7"));
+    EXPECT_EQ(widget<QLabel>(*loader, "probeLabel")->text(), QStringLiteral("GAL-7"));
+    EXPECT_EQ(widget<QLabel>(*loader, "instrumentLabel")->text(), QStringLiteral("KT2200"));
+    EXPECT_EQ(widget<QLabel>(*loader, "probeTypeLabel")->text(), QStringLiteral("Galvanic"));
+    EXPECT_EQ(widget<QComboBox>(*loader, "probeList")->toolTip(),
+              QStringLiteral("Click on down arrow to view entire selection."));
+    EXPECT_EQ(widget<QProgressBar>(*loader, "progressBar")->maximum(), QFile(TwoProbes).size());
+    EXPECT_EQ(widget<QProgressBar>(*loader, "progressBar")->value(),
+              widget<QProgressBar>(*loader, "progressBar")->maximum());
+    EXPECT_TRUE(widget<QTimer>(*loader, "continueTimer")->isActive());
+    EXPECT_EQ(widget<QTimer>(*loader, "continueTimer")->interval(), 3500);
     EXPECT_EQ(loader->loadedFile().rows.size(), 27);
     EXPECT_EQ(loader->loadedFile().probeType, QStringLiteral("Galvanic"));
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
@@ -136,17 +139,18 @@ TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
     EXPECT_EQ(grid->windowTitle(), QStringLiteral("Data Table"));
     EXPECT_EQ(grid->dataSet().dataRows(), 12);
-    EXPECT_EQ(grid->table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CURRENT (uA)"));
+    EXPECT_EQ(widget<QTableView>(*grid, "table")->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("CURRENT (uA)"));
     EXPECT_EQ(column(grid, 0).first(), QStringLiteral("1"));
     EXPECT_EQ(column(grid, 0).last(), QStringLiteral("12"));
     EXPECT_EQ(column(grid, 1).first(), QStringLiteral("0.105")); // the first block's value, not the repeat's
     EXPECT_EQ(grid->dataSet().includedRows(), 12);
     // Its chart starts over all its rows.
-    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*grid, "chartButton"), Qt::LeftButton);
     ASSERT_EQ(drawCalls.size(), 1);
     EXPECT_EQ(drawCalls[0].first, 1);
     EXPECT_EQ(drawCalls[0].last, 12);
-    EXPECT_TRUE(grid->chartButton->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>(*grid, "chartButton")->isEnabled());
     expectAccessibleNames(grid);
     grid->close();
     processEvents();
@@ -163,15 +167,15 @@ TEST_F(DataFileWindows, ContinueShowsTheChosenProbesTable)
 TEST_F(DataFileWindows, TheTimerContinuesAndCancelCloses)
 {
     LoaderWindow *loader = openFile(TwoProbes);
-    loader->continueTimer->setInterval(1);
+    widget<QTimer>(*loader, "continueTimer")->setInterval(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return kit.windows.isLoaded(WindowNames::DataTable); }, 2000));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
     kit.windows.unload(WindowNames::DataTable);
     processEvents();
 
     loader = openFile(TwoProbes);
-    loader->cancelButton->setFocus();
-    QTest::keyClick(loader->cancelButton, Qt::Key_Return); // Enter presses the focused button
+    widget<QPushButton>(*loader, "cancelButton")->setFocus();
+    QTest::keyClick(widget<QPushButton>(*loader, "cancelButton"), Qt::Key_Return); // Enter presses the focused button
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
 }
@@ -180,27 +184,27 @@ TEST_F(DataFileWindows, ChoosingAProbeStopsTheTimer)
 {
     // Opening the list stops it: CONTINUE waits for the user.
     LoaderWindow *loader = openFile(TwoProbes);
-    ASSERT_TRUE(loader->continueTimer->isActive());
-    loader->continueTimer->setInterval(1);
-    loader->continueTimer->start();
-    QTest::mouseClick(loader->probeList, Qt::LeftButton);
+    ASSERT_TRUE(widget<QTimer>(*loader, "continueTimer")->isActive());
+    widget<QTimer>(*loader, "continueTimer")->setInterval(1);
+    widget<QTimer>(*loader, "continueTimer")->start();
+    QTest::mouseClick(widget<QComboBox>(*loader, "probeList"), Qt::LeftButton);
     QTest::qWait(50);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Loader));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
-    loader->probeList->hidePopup();
-    QTest::mouseClick(loader->cancelButton, Qt::LeftButton);
+    widget<QComboBox>(*loader, "probeList")->hidePopup();
+    QTest::mouseClick(widget<QPushButton>(*loader, "cancelButton"), Qt::LeftButton);
     processEvents();
 
     // So does choosing another probe with the keyboard.
     loader = openFile(TwoProbes);
-    loader->continueTimer->setInterval(1);
-    loader->continueTimer->start();
-    loader->probeList->setFocus();
-    QTest::keyClick(loader->probeList, Qt::Key_Down);
+    widget<QTimer>(*loader, "continueTimer")->setInterval(1);
+    widget<QTimer>(*loader, "continueTimer")->start();
+    widget<QComboBox>(*loader, "probeList")->setFocus();
+    QTest::keyClick(widget<QComboBox>(*loader, "probeList"), Qt::Key_Down);
     QTest::qWait(50);
-    EXPECT_EQ(loader->probeList->currentText(), QStringLiteral("LPR-2"));
+    EXPECT_EQ(widget<QComboBox>(*loader, "probeList")->currentText(), QStringLiteral("LPR-2"));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
-    QTest::mouseClick(loader->continueButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*loader, "continueButton"), Qt::LeftButton);
     auto *grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->dataSet().cell(1, ProbeDataSet::ProbeId), QStringLiteral("LPR-2"));
@@ -246,7 +250,7 @@ TEST_F(DataFileWindows, AllSixColumnsShowAtTheDefaultSize)
         DataTableWindow *grid = openTable(file);
         ASSERT_NE(grid, nullptr);
         processEvents();
-        QTableView *view = grid->table;
+        QTableView *view = widget<QTableView>(*grid, "table");
         EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << file.toStdString();
         const int last = ProbeDataSet::Status;
         EXPECT_LE(view->columnViewportPosition(last) + view->columnWidth(last), view->viewport()->width())
@@ -272,7 +276,7 @@ TEST_F(DataFileWindows, ReadingsAreExcludedByDoubleClickDotAndDelete)
     EXPECT_EQ(column(grid, 5).last(), QStringLiteral("Excluded"));
 
     selectRows(grid, 6, 6); // reading 7
-    QTest::keyClick(grid->table, Qt::Key_Period);
+    QTest::keyClick(widget<QTableView>(*grid, "table"), Qt::Key_Period);
     EXPECT_EQ(grid->dataSet().includedRows(), 22);
     EXPECT_EQ(column(grid, 0).mid(0, 7), (QStringList{"1", "2", "4", "5", "6", "8", "9"}));
 
@@ -280,10 +284,10 @@ TEST_F(DataFileWindows, ReadingsAreExcludedByDoubleClickDotAndDelete)
     activate(grid);
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(grid->dataSet().includedRows(), 20);
-    EXPECT_TRUE(grid->table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(widget<QTableView>(*grid, "table")->selectionModel()->selectedRows().isEmpty());
 
     // Nothing selected: Exclude/Include does nothing.
-    grid->excludeAction->trigger();
+    widget<QAction>(*grid, "excludeAction")->trigger();
     EXPECT_EQ(grid->dataSet().includedRows(), 20);
 }
 
@@ -292,15 +296,15 @@ TEST_F(DataFileWindows, ChartingNeedsTwoIncludedReadings)
     DataTableWindow *grid = openTable(ErProbe);
     selectRows(grid, 1, 22);
     grid->toggleExclusion();
-    EXPECT_TRUE(grid->chartButton->isEnabled());
-    EXPECT_TRUE(grid->chartAction->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>(*grid, "chartButton")->isEnabled());
+    EXPECT_TRUE(widget<QAction>(*grid, "chartAction")->isEnabled());
     selectRows(grid, 1, 1);
     grid->toggleExclusion();
-    EXPECT_FALSE(grid->chartButton->isEnabled());
-    EXPECT_FALSE(grid->chartAction->isEnabled());
+    EXPECT_FALSE(widget<QPushButton>(*grid, "chartButton")->isEnabled());
+    EXPECT_FALSE(widget<QAction>(*grid, "chartAction")->isEnabled());
     selectRows(grid, 24, 24);
     grid->toggleExclusion();
-    EXPECT_TRUE(grid->chartButton->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>(*grid, "chartButton")->isEnabled());
 }
 
 TEST_F(DataFileWindows, ChartDataHandsTheIncludedRowsToTheChart)
@@ -308,7 +312,7 @@ TEST_F(DataFileWindows, ChartDataHandsTheIncludedRowsToTheChart)
     DataTableWindow *grid = openTable(ErProbe);
     selectRows(grid, 5, 5);
     grid->toggleExclusion();
-    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*grid, "chartButton"), Qt::LeftButton);
     ASSERT_EQ(drawCalls.size(), 1);
     EXPECT_EQ(drawCalls[0].chartType, ChartType::Line);
     EXPECT_EQ(drawCalls[0].first, 1);
@@ -338,7 +342,7 @@ TEST_F(DataFileWindows, ExportWritesTheFileAndReportsFailures)
     grid->toggleExclusion();
 
     // Cancel: nothing.
-    QTest::mouseClick(grid->exportButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*grid, "exportButton"), Qt::LeftButton);
     ASSERT_EQ(kit.fakes.fileDialogs.saveRequests.size(), 1);
     const FileDialogOptions &asked = kit.fakes.fileDialogs.saveRequests[0];
     EXPECT_EQ(asked.flags, 14);
@@ -470,8 +474,8 @@ TEST_F(DataFileWindows, HelpOpensTopicElevenAndExitCloses)
     EXPECT_EQ(kit.lastHelpTopic(), 11);
     EXPECT_EQ(helpShown, 1);
     // Enter on a focused button presses it.
-    grid->exitButton->setFocus();
-    QTest::keyClick(grid->exitButton, Qt::Key_Return);
+    widget<QPushButton>(*grid, "exitButton")->setFocus();
+    QTest::keyClick(widget<QPushButton>(*grid, "exitButton"), Qt::Key_Return);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DataTable));
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu));
 }
@@ -481,14 +485,14 @@ TEST_F(DataFileWindows, AnOpenTableShowsTheFileLoadedIntoIt)
     DataTableWindow *grid = openTable(ErProbe);
     ASSERT_EQ(grid->dataSet().dataRows(), 24);
     LoaderWindow *loader = openFile(TwoProbes);
-    QTest::mouseClick(loader->continueButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*loader, "continueButton"), Qt::LeftButton);
     // The same window, now with the new file's first probe.
     EXPECT_EQ(kit.windows.find<DataTableWindow>(WindowNames::DataTable), grid);
     EXPECT_EQ(grid->dataSet().cell(1, ProbeDataSet::ProbeId), QStringLiteral("GAL-7"));
     EXPECT_EQ(grid->dataSet().dataRows(), 12);
     EXPECT_LT(grid->dataSet().dataRows(), 24);
     // Its chart starts over all of the new rows.
-    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*grid, "chartButton"), Qt::LeftButton);
     ASSERT_FALSE(drawCalls.isEmpty());
     EXPECT_EQ(drawCalls.last().last, grid->dataSet().dataRows());
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Loader));

@@ -1,38 +1,41 @@
+#include "download/DownloadWindow.h"
+#include "app/WindowCatalogue.h"
 #include "datafile/LoaderWindow.h"
 #include "download/DeviceAssignmentDialog.h"
-#include "platform/SerialPortNames.h"
-#include "download/DownloadWindow.h"
-#include "platform/serial/QtSerialPortService.h"
-#include "app/WindowCatalogue.h"
-#include "frame/WindowNames.h"
 #include "frame/MainMenuWindow.h"
+#include "frame/WindowNames.h"
+#include "platform/SerialPortNames.h"
+#include "platform/serial/QtSerialPortService.h"
 #include "support/PtyPair.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestFiles.h"
+#include "support/WidgetLookup.h"
 #include "support/WindowTestKit.h"
 #include "support/WorkingFolder.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSerialPort>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QDialogButtonBox>
-#include <QListWidget>
-#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace zerith;
@@ -46,8 +49,18 @@ const QString TwoProbes = QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt"
 // it is the one shown already).
 void pickPort(DownloadWindow *window, int index)
 {
-    window->portList->setCurrentIndex(index);
-    emit window->portList->activated(index);
+    widget<QComboBox>(*window, "portList")->setCurrentIndex(index);
+    emit widget<QComboBox>(*window, "portList")->activated(index);
+}
+
+// The Serial Port menu's items, COM1 first.
+QList<QAction *> portActions(const DownloadWindow &window)
+{
+    QList<QAction *> ports = window.findChildren<QAction *>(QRegularExpression(QStringLiteral("^portActions\\d+$")));
+    std::sort(ports.begin(), ports.end(), [](const QAction *a, const QAction *b) {
+        return a->objectName().mid(11).toInt() < b->objectName().mid(11).toInt();
+    });
+    return ports;
 }
 
 class DownloadWindowTest : public ::testing::Test
@@ -85,27 +98,31 @@ TEST_F(DownloadWindowTest, OpensFromTheMainMenuReadyForCom1AndTheKt2200)
     DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Instrument Download Center"));
-    ASSERT_EQ(window->portList->count(), 30);
-    EXPECT_EQ(window->portList->itemText(0), QStringLiteral("COM1"));
-    EXPECT_EQ(window->portList->itemText(29), QStringLiteral("COM30"));
-    EXPECT_EQ(window->portList->currentIndex(), 0);
-    EXPECT_TRUE(window->kt2200Option->isChecked());
-    EXPECT_TRUE(window->portActions[0]->isChecked());
-    EXPECT_TRUE(window->kt2200Action->isChecked());
-    EXPECT_FALSE(window->kt4400Action->isChecked());
-    EXPECT_EQ(window->portPanel->text(), QStringLiteral("Com Port:  1"));
-    EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  Off"));
-    EXPECT_EQ(window->settingsPanel->text(), QStringLiteral("Settings:  9600,N,8,1"));
-    EXPECT_EQ(window->portPanel->toolTip(), QStringLiteral("Displays The Selected Com Port"));
-    EXPECT_EQ(window->statusPanel->toolTip(), QStringLiteral("Displays The Status Of The Selected Com Port"));
-    EXPECT_EQ(window->settingsPanel->toolTip(), QStringLiteral("Displays The Current Port Settings."));
-    EXPECT_EQ(window->downloadButton->toolTip(), QStringLiteral("Enables the Com Port to receive data."));
-    EXPECT_EQ(window->saveButton->toolTip(), QStringLiteral("Saves the data."));
-    EXPECT_EQ(window->printButton->toolTip(), QStringLiteral("Prints the data."));
-    EXPECT_EQ(window->chartButton->toolTip(), QStringLiteral("Charts the data."));
-    EXPECT_EQ(window->portList->itemData(11, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyS11 (not present)"));
-    EXPECT_TRUE(window->capturePane->isReadOnly());
-    EXPECT_TRUE(QFontInfo(window->capturePane->font()).fixedPitch());
+    ASSERT_EQ(widget<QComboBox>(*window, "portList")->count(), 30);
+    EXPECT_EQ(widget<QComboBox>(*window, "portList")->itemText(0), QStringLiteral("COM1"));
+    EXPECT_EQ(widget<QComboBox>(*window, "portList")->itemText(29), QStringLiteral("COM30"));
+    EXPECT_EQ(widget<QComboBox>(*window, "portList")->currentIndex(), 0);
+    EXPECT_TRUE(widget<QRadioButton>(*window, "kt2200Option")->isChecked());
+    EXPECT_TRUE(widget<QAction>(*window, "portActions0")->isChecked());
+    EXPECT_TRUE(widget<QAction>(*window, "kt2200Action")->isChecked());
+    EXPECT_FALSE(widget<QAction>(*window, "kt4400Action")->isChecked());
+    EXPECT_EQ(widget<QLabel>(*window, "portPanel")->text(), QStringLiteral("Com Port:  1"));
+    EXPECT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  Off"));
+    EXPECT_EQ(widget<QLabel>(*window, "settingsPanel")->text(), QStringLiteral("Settings:  9600,N,8,1"));
+    EXPECT_EQ(widget<QLabel>(*window, "portPanel")->toolTip(), QStringLiteral("Displays The Selected Com Port"));
+    EXPECT_EQ(widget<QLabel>(*window, "statusPanel")->toolTip(),
+              QStringLiteral("Displays The Status Of The Selected Com Port"));
+    EXPECT_EQ(widget<QLabel>(*window, "settingsPanel")->toolTip(),
+              QStringLiteral("Displays The Current Port Settings."));
+    EXPECT_EQ(widget<QPushButton>(*window, "downloadButton")->toolTip(),
+              QStringLiteral("Enables the Com Port to receive data."));
+    EXPECT_EQ(widget<QPushButton>(*window, "saveButton")->toolTip(), QStringLiteral("Saves the data."));
+    EXPECT_EQ(widget<QPushButton>(*window, "printButton")->toolTip(), QStringLiteral("Prints the data."));
+    EXPECT_EQ(widget<QPushButton>(*window, "chartButton")->toolTip(), QStringLiteral("Charts the data."));
+    EXPECT_EQ(widget<QComboBox>(*window, "portList")->itemData(11, Qt::ToolTipRole).toString(),
+              QStringLiteral("/dev/ttyS11 (not present)"));
+    EXPECT_TRUE(widget<QPlainTextEdit>(*window, "capturePane")->isReadOnly());
+    EXPECT_TRUE(QFontInfo(widget<QPlainTextEdit>(*window, "capturePane")->font()).fixedPitch());
     EXPECT_EQ(window->minimumSize(), QSize(657, 527));
 
     const struct { const char *name; const char *text; QKeySequence keys; } menu[] = {
@@ -131,8 +148,8 @@ TEST_F(DownloadWindowTest, OpensFromTheMainMenuReadyForCom1AndTheKt2200)
         titles << top->text();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Settings"), QStringLiteral("&Download"),
                                    QStringLiteral("&Help")}));
-    EXPECT_EQ(window->portActions.size(), 10);
-    EXPECT_EQ(window->portActions[9]->text(), QStringLiteral("COM&10"));
+    EXPECT_EQ(portActions(*window).size(), 10);
+    EXPECT_EQ(widget<QAction>(*window, "portActions9")->text(), QStringLiteral("COM&10"));
     expectAccessibleNames(window);
 }
 
@@ -146,15 +163,16 @@ TEST_F(DownloadWindowTest, ChoosingThePortOrInstrumentChosenAlreadyClosesThePort
         std::function<void()> choose;
     } ways[] = {
         {"the same port from the list", [window] { pickPort(window, 0); }},
-        {"the same port from the menu", [window] { window->portActions[0]->trigger(); }},
-        {"the checked instrument's button", [window] { QTest::mouseClick(window->kt2200Option, Qt::LeftButton); }},
-        {"the checked instrument from the menu", [window] { window->kt2200Action->trigger(); }},
+        {"the same port from the menu", [window] { widget<QAction>(*window, "portActions0")->trigger(); }},
+        {"the checked instrument's button",
+         [window] { QTest::mouseClick(widget<QRadioButton>(*window, "kt2200Option"), Qt::LeftButton); }},
+        {"the checked instrument from the menu", [window] { widget<QAction>(*window, "kt2200Action")->trigger(); }},
     };
     for (const auto &way : ways) {
-        QTest::mouseClick(window->downloadButton, Qt::LeftButton);
-        ASSERT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On")) << way.how;
+        QTest::mouseClick(widget<QPushButton>(*window, "downloadButton"), Qt::LeftButton);
+        ASSERT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  On")) << way.how;
         way.choose();
-        EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  Off")) << way.how;
+        EXPECT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  Off")) << way.how;
     }
 }
 
@@ -162,35 +180,35 @@ TEST_F(DownloadWindowTest, PortAndInstrumentChoicesKeepListMenuAndStatusTogether
 {
     DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
-    window->portActions[4]->trigger();
-    EXPECT_EQ(window->portList->currentIndex(), 4);
-    EXPECT_EQ(window->portPanel->text(), QStringLiteral("Com Port:  5"));
-    EXPECT_TRUE(window->portActions[4]->isChecked());
-    EXPECT_FALSE(window->portActions[0]->isChecked());
+    widget<QAction>(*window, "portActions4")->trigger();
+    EXPECT_EQ(widget<QComboBox>(*window, "portList")->currentIndex(), 4);
+    EXPECT_EQ(widget<QLabel>(*window, "portPanel")->text(), QStringLiteral("Com Port:  5"));
+    EXPECT_TRUE(widget<QAction>(*window, "portActions4")->isChecked());
+    EXPECT_FALSE(widget<QAction>(*window, "portActions0")->isChecked());
 
     // Ports above 10 are chosen in the list only; no menu item is checked for them.
     pickPort(window, 20);
-    EXPECT_EQ(window->portPanel->text(), QStringLiteral("Com Port:  21"));
-    for (const QAction *port : window->portActions)
+    EXPECT_EQ(widget<QLabel>(*window, "portPanel")->text(), QStringLiteral("Com Port:  21"));
+    for (const QAction *port : portActions(*window))
         EXPECT_FALSE(port->isChecked()) << port->text().toStdString();
 
     // A wheel turn over the closed list does not change the port (it would end a capture).
-    QWheelEvent wheel(QPointF(5, 5), window->portList->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(window->portList, &wheel);
-    EXPECT_EQ(window->portList->currentIndex(), 20);
+    QWheelEvent wheel(QPointF(5, 5), widget<QComboBox>(*window, "portList")->mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget<QComboBox>(*window, "portList"), &wheel);
+    EXPECT_EQ(widget<QComboBox>(*window, "portList")->currentIndex(), 20);
 
     // The instrument, by option button and by menu (with its shortcut).
-    QTest::mouseClick(window->kt4400Option, Qt::LeftButton);
-    EXPECT_EQ(window->settingsPanel->text(), QStringLiteral("Settings:  2400,N,8,1"));
-    EXPECT_TRUE(window->kt4400Action->isChecked());
-    EXPECT_FALSE(window->kt2200Action->isChecked());
+    QTest::mouseClick(widget<QRadioButton>(*window, "kt4400Option"), Qt::LeftButton);
+    EXPECT_EQ(widget<QLabel>(*window, "settingsPanel")->text(), QStringLiteral("Settings:  2400,N,8,1"));
+    EXPECT_TRUE(widget<QAction>(*window, "kt4400Action")->isChecked());
+    EXPECT_FALSE(widget<QAction>(*window, "kt2200Action")->isChecked());
     activate(window);
-    window->capturePane->setFocus();
-    QTest::keyClick(window->capturePane, Qt::Key_F5, Qt::ControlModifier);
-    EXPECT_TRUE(window->kt2200Option->isChecked());
-    EXPECT_TRUE(window->kt2200Action->isChecked());
-    EXPECT_EQ(window->settingsPanel->text(), QStringLiteral("Settings:  9600,N,8,1"));
+    widget<QPlainTextEdit>(*window, "capturePane")->setFocus();
+    QTest::keyClick(widget<QPlainTextEdit>(*window, "capturePane"), Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_TRUE(widget<QRadioButton>(*window, "kt2200Option")->isChecked());
+    EXPECT_TRUE(widget<QAction>(*window, "kt2200Action")->isChecked());
+    EXPECT_EQ(widget<QLabel>(*window, "settingsPanel")->text(), QStringLiteral("Settings:  9600,N,8,1"));
 }
 
 TEST_F(DownloadWindowTest, TheCaptureShowsAsItArrivesAndTheShortcutsWorkFromThePane)
@@ -198,40 +216,42 @@ TEST_F(DownloadWindowTest, TheCaptureShowsAsItArrivesAndTheShortcutsWorkFromTheP
     DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     activate(window);
-    window->capturePane->setFocus();
-    QTest::keyClick(window->capturePane, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On"));
+    widget<QPlainTextEdit>(*window, "capturePane")->setFocus();
+    QTest::keyClick(widget<QPlainTextEdit>(*window, "capturePane"), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  On"));
     FakeSerialPort *port = kit.fakes.serialPorts.port();
     ASSERT_NE(port, nullptr);
     port->play("Veldrin Company\r\n1,0.1");
     port->play(",25/03/00\n\xe9\x01\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->capturePane->toPlainText().isEmpty(); }, 2000));
-    EXPECT_EQ(window->capturePane->toPlainText(), QStringLiteral("Veldrin Company\n1,0.1,25/03/00\n\u00e9\u0001\n"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !widget<QPlainTextEdit>(*window, "capturePane")->toPlainText().isEmpty(); }, 2000));
+    EXPECT_EQ(widget<QPlainTextEdit>(*window, "capturePane")->toPlainText(),
+              QStringLiteral("Veldrin Company\n1,0.1,25/03/00\n\u00e9\u0001\n"));
 
     // What the pane shows can be selected and copied ...
-    window->capturePane->selectAll();
+    widget<QPlainTextEdit>(*window, "capturePane")->selectAll();
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(window->capturePane, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(widget<QPlainTextEdit>(*window, "capturePane"), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Veldrin Company\n1,0.1,25/03/00\n\u00e9\u0001\n"));
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::DownloadCenter));
     // ... but the read-only pane's select-all does not swallow About, nor F1 the help.
-    QTest::keyClick(window->capturePane, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(widget<QPlainTextEdit>(*window, "capturePane"), Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About));
     activate(window);
-    window->capturePane->setFocus();
-    QTest::keyClick(window->capturePane, Qt::Key_F1);
+    widget<QPlainTextEdit>(*window, "capturePane")->setFocus();
+    QTest::keyClick(widget<QPlainTextEdit>(*window, "capturePane"), Qt::Key_F1);
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Help));
     EXPECT_EQ(kit.lastHelpTopic(), 2);
 
     activate(window);
-    window->capturePane->setFocus();
-    QTest::keyClick(window->capturePane, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_TRUE(window->capturePane->toPlainText().isEmpty());
+    widget<QPlainTextEdit>(*window, "capturePane")->setFocus();
+    QTest::keyClick(widget<QPlainTextEdit>(*window, "capturePane"), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(widget<QPlainTextEdit>(*window, "capturePane")->toPlainText().isEmpty());
     EXPECT_TRUE(window->center().capture().isEmpty());
-    EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On"));
+    EXPECT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  On"));
 
     // Exit closes the port and the window.
-    QTest::keyClick(window->capturePane, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(widget<QPlainTextEdit>(*window, "capturePane"), Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::DownloadCenter));
     EXPECT_FALSE(port->isOpen());
 }
@@ -246,10 +266,12 @@ TEST_F(DownloadWindowTest, ADumpThroughARealPortIsSavedByteForByteAndCharted)
 
     DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->portList->itemData(2, Qt::ToolTipRole).toString().left(7), QStringLiteral("COM3 \u2192 "));
+    EXPECT_EQ(widget<QComboBox>(*window, "portList")->itemData(2, Qt::ToolTipRole).toString().left(7),
+              QStringLiteral("COM3 \u2192 "));
     pickPort(window, 2);
-    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
-    ASSERT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On")) << kit.fakes.messageBox.texts().join(u'|').toStdString();
+    QTest::mouseClick(widget<QPushButton>(*window, "downloadButton"), Qt::LeftButton);
+    ASSERT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  On"))
+        << kit.fakes.messageBox.texts().join(u'|').toStdString();
 
     const QByteArray dump = readAll(TwoProbes);
     ASSERT_FALSE(dump.isEmpty());
@@ -258,27 +280,29 @@ TEST_F(DownloadWindowTest, ADumpThroughARealPortIsSavedByteForByteAndCharted)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->center().capture().text().size() >= expected.size(); }, 5000));
     EXPECT_EQ(window->center().capture().text(), expected);
     window->flushCapturePane();
-    EXPECT_EQ(window->capturePane->toPlainText(), QString::fromLatin1(expected).remove(u'\r'));
+    EXPECT_EQ(widget<QPlainTextEdit>(*window, "capturePane")->toPlainText(),
+              QString::fromLatin1(expected).remove(u'\r'));
     EXPECT_EQ(readAll(folder.filePath(QStringLiteral("LastCapture.txt"))), expected);
 
     const QString saved = folder.filePath(QStringLiteral("site-visit.csv"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(saved));
-    QTest::mouseClick(window->saveButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*window, "saveButton"), Qt::LeftButton);
     EXPECT_EQ(readAll(saved), expected + "\r\n");
 
-    QTest::mouseClick(window->chartButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*window, "chartButton"), Qt::LeftButton);
     auto *loader = kit.windows.find<LoaderWindow>(WindowNames::Loader);
     ASSERT_NE(loader, nullptr) << kit.fakes.messageBox.texts().join(u'|').toStdString();
     EXPECT_EQ(kit.dataFiles.last(), QStringLiteral("TempData.txt"));
-    ASSERT_EQ(loader->probeList->count(), 2);
-    EXPECT_EQ(loader->probeList->itemText(0), QStringLiteral("GAL-7"));
-    EXPECT_EQ(loader->probeList->itemText(1), QStringLiteral("LPR-2"));
+    ASSERT_EQ(widget<QComboBox>(*loader, "probeList")->count(), 2);
+    EXPECT_EQ(widget<QComboBox>(*loader, "probeList")->itemText(0), QStringLiteral("GAL-7"));
+    EXPECT_EQ(widget<QComboBox>(*loader, "probeList")->itemText(1), QStringLiteral("LPR-2"));
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::DownloadCenter));
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 
     // The cable is pulled: the port closes without a word and the text stays.
     cable.hangUp();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->statusPanel->text() == QStringLiteral("Port Status:  Off"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return widget<QLabel>(*window, "statusPanel")->text() == QStringLiteral("Port Status:  Off"); }, 5000));
     EXPECT_EQ(window->center().capture().text(), expected);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 }
@@ -302,23 +326,23 @@ TEST_F(DownloadWindowTest, ADownloadThatCannotStartKeepsTheLastCaptureInThePane)
     DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     pickPort(window, 2);
-    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*window, "downloadButton"), Qt::LeftButton);
     ASSERT_TRUE(cable.play("1,0.125,25/03/00\n"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->center().capture().text().size() >= 18; }, 5000));
     cable.hangUp();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->center().isPortOpen(); }, 5000));
 
     pickPort(window, 5);
-    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*window, "downloadButton"), Qt::LeftButton);
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.startsWith(QStringLiteral("8002:  INVALID COM PORT")));
     window->flushCapturePane();
-    EXPECT_EQ(window->capturePane->toPlainText(), QStringLiteral("1,0.125,25/03/00\n"));
+    EXPECT_EQ(widget<QPlainTextEdit>(*window, "capturePane")->toPlainText(), QStringLiteral("1,0.125,25/03/00\n"));
     EXPECT_EQ(window->center().capture().text(), QByteArray("1,0.125,25/03/00\r\n"));
     EXPECT_EQ(readAll(folder.filePath(QStringLiteral("LastCapture.txt"))), QByteArray("1,0.125,25/03/00\r\n"));
     // Its Save still asks to be done: the capture has not been saved.
     kit.fakes.messageBox.shown.clear();
-    QTest::mouseClick(window->chartButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*window, "chartButton"), Qt::LeftButton);
     ASSERT_FALSE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Save Data?"));
 }
@@ -332,8 +356,8 @@ TEST_F(DownloadWindowTest, BinaryNoiseThroughARealPortIsKeptByteForByte)
     kit.fakes.services.serialPorts = &serialPorts;
     DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
-    window->portActions[1]->trigger();
-    window->startAction->trigger();
+    widget<QAction>(*window, "portActions1")->trigger();
+    widget<QAction>(*window, "startAction")->trigger();
     ASSERT_TRUE(window->center().isPortOpen());
 
     QByteArray noise;
@@ -345,7 +369,7 @@ TEST_F(DownloadWindowTest, BinaryNoiseThroughARealPortIsKeptByteForByte)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->center().capture().text().size() >= expected.size(); }, 5000));
     EXPECT_EQ(window->center().capture().text(), expected);
     window->flushCapturePane();
-    EXPECT_EQ(window->capturePane->toPlainText().size(), expected.size() - 4);
+    EXPECT_EQ(widget<QPlainTextEdit>(*window, "capturePane")->toPlainText().size(), expected.size() - 4);
 }
 
 TEST_F(DownloadWindowTest, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUsable)
@@ -379,19 +403,19 @@ TEST_F(DownloadWindowTest, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUs
     for (const auto &c : cases) {
         kit.fakes.messageBox.shown.clear();
         pickPort(window, c.index);
-        QTest::mouseClick(window->downloadButton, Qt::LeftButton);
+        QTest::mouseClick(widget<QPushButton>(*window, "downloadButton"), Qt::LeftButton);
         ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1) << c.index;
         EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.startsWith(c.message))
             << c.index << ": " << kit.fakes.messageBox.shown[0].text.toStdString();
         EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("ERROR"));
-        EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  Off"));
+        EXPECT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  Off"));
     }
     // Once the other program lets go, the same port opens.
     holder.close();
     kit.fakes.messageBox.shown.clear();
-    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*window, "downloadButton"), Qt::LeftButton);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
-    EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On"));
+    EXPECT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  On"));
 }
 
 namespace {
@@ -422,52 +446,55 @@ TEST_F(DownloadWindowTest, AssignDeviceListsTheAdaptersAsTheyComeAndGoAndMakesTh
     DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     pickPort(window, 2);
-    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
-    ASSERT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On"));
+    QTest::mouseClick(widget<QPushButton>(*window, "downloadButton"), Qt::LeftButton);
+    ASSERT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  On"));
 
     // Settings > Serial Port > Assign Device…, for the chosen COM3.
-    ASSERT_NE(window->assignAction, nullptr);
-    EXPECT_EQ(window->assignAction->text(), QStringLiteral("&Assign Device\u2026"));
-    window->assignAction->trigger();
+    ASSERT_NE(widget<QAction>(*window, "assignAction"), nullptr);
+    EXPECT_EQ(widget<QAction>(*window, "assignAction")->text(), QStringLiteral("&Assign Device\u2026"));
+    widget<QAction>(*window, "assignAction")->trigger();
     DeviceAssignmentDialog *dialog = window->assignmentDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Assign Device to COM3"));
-    EXPECT_EQ(dialog->deviceList->count(), 1);
-    EXPECT_FALSE(dialog->removeButton->isEnabled());
+    EXPECT_EQ(widget<QListWidget>(*dialog, "deviceList")->count(), 1);
+    EXPECT_FALSE(widget<QPushButton>(*dialog, "removeButton")->isEnabled());
     expectAccessibleNames(dialog);
     // An adapter plugged in while the dialog is open appears in its list.
     kit.fakes.serialPorts.available << listedDevice(adapter, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"));
-    ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->deviceList->count() == 2; }, 3000));
-    EXPECT_EQ(dialog->deviceList->item(1)->text(),
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return widget<QListWidget>(*dialog, "deviceList")->count() == 2; }, 3000));
+    EXPECT_EQ(widget<QListWidget>(*dialog, "deviceList")->item(1)->text(),
               adapter + QStringLiteral(" (/dev/ttyUSB0): FT232R USB UART, FTDI, serial A10K"));
-    dialog->deviceList->setCurrentRow(1);
-    EXPECT_EQ(dialog->devicePath->text(), adapter);
+    widget<QListWidget>(*dialog, "deviceList")->setCurrentRow(1);
+    EXPECT_EQ(widget<QLineEdit>(*dialog, "devicePath")->text(), adapter);
     // ... and one pulled out goes from it.
     kit.fakes.serialPorts.available.removeFirst();
-    ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->deviceList->count() == 1; }, 3000));
-    EXPECT_EQ(dialog->devicePath->text(), adapter);
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return widget<QListWidget>(*dialog, "deviceList")->count() == 1; }, 3000));
+    EXPECT_EQ(widget<QLineEdit>(*dialog, "devicePath")->text(), adapter);
 
     // OK: the adapter's path is not on this machine, so the user is asked first (Yes); then the
     // link the help describes, the list's tool tip, and the port chosen anew (closed).
-    QTest::mouseClick(dialog->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTest::mouseClick(widget<QDialogButtonBox>(*dialog, "buttons")->button(QDialogButtonBox::Ok), Qt::LeftButton);
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
               adapter + QStringLiteral(" does not exist on this computer now: COM3 leads nowhere until it does (an "
                                        "adapter plugged in later, or a mistyped path).\r\n\r\nAssign it anyway?"));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM3"))).symLinkTarget(), adapter);
-    EXPECT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  Off"));
-    EXPECT_EQ(window->portPanel->text(), QStringLiteral("Com Port:  3"));
-    EXPECT_TRUE(window->portList->itemData(2, Qt::ToolTipRole).toString().contains(QLatin1String("FT232R USB UART")));
+    EXPECT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  Off"));
+    EXPECT_EQ(widget<QLabel>(*window, "portPanel")->text(), QStringLiteral("Com Port:  3"));
+    EXPECT_TRUE(widget<QComboBox>(*window, "portList")
+                    ->itemData(2, Qt::ToolTipRole)
+                    .toString()
+                    .contains(QLatin1String("FT232R USB UART")));
 
     // Remove assignment: COM3 is the standard device again.
     processEvents();
-    window->assignAction->trigger();
+    widget<QAction>(*window, "assignAction")->trigger();
     dialog = window->assignmentDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->devicePath->text(), adapter);
-    ASSERT_TRUE(dialog->removeButton->isEnabled());
-    QTest::mouseClick(dialog->removeButton, Qt::LeftButton);
+    EXPECT_EQ(widget<QLineEdit>(*dialog, "devicePath")->text(), adapter);
+    ASSERT_TRUE(widget<QPushButton>(*dialog, "removeButton")->isEnabled());
+    QTest::mouseClick(widget<QPushButton>(*dialog, "removeButton"), Qt::LeftButton);
     EXPECT_FALSE(QFileInfo(folder.filePath(QStringLiteral("COM3"))).isSymLink());
     EXPECT_EQ(SerialPortNames::devicePath(3), QStringLiteral("/dev/ttyS2"));
 }
@@ -481,19 +508,19 @@ TEST_F(DownloadWindowTest, AssignDeviceStartsEmptyAndAsksBeforeAPathThatDoesNotE
     DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     pickPort(window, 2);
-    window->assignAction->trigger();
+    widget<QAction>(*window, "assignAction")->trigger();
     DeviceAssignmentDialog *dialog = window->assignmentDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->show();
-    dialog->deviceList->setFocus(Qt::TabFocusReason);
+    widget<QListWidget>(*dialog, "deviceList")->setFocus(Qt::TabFocusReason);
     processEvents();
-    EXPECT_EQ(dialog->devicePath->text(), QString());
-    EXPECT_FALSE(dialog->buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_EQ(widget<QLineEdit>(*dialog, "devicePath")->text(), QString());
+    EXPECT_FALSE(widget<QDialogButtonBox>(*dialog, "buttons")->button(QDialogButtonBox::Ok)->isEnabled());
 
     const QString mistyped = folder.filePath(QStringLiteral("ttyUSB9"));
-    dialog->devicePath->setText(mistyped);
+    widget<QLineEdit>(*dialog, "devicePath")->setText(mistyped);
     kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
-    QTest::mouseClick(dialog->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTest::mouseClick(widget<QDialogButtonBox>(*dialog, "buttons")->button(QDialogButtonBox::Ok), Qt::LeftButton);
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Assign Device"));
     EXPECT_FALSE(QFileInfo(folder.filePath(QStringLiteral("COM3"))).isSymLink());
@@ -506,19 +533,20 @@ TEST_F(DownloadWindowTest, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
     DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     pickPort(window, 2);
-    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
-    const QString status = window->statusPanel->text();
+    QTest::mouseClick(widget<QPushButton>(*window, "downloadButton"), Qt::LeftButton);
+    const QString status = widget<QLabel>(*window, "statusPanel")->text();
     kit.fakes.messageBox.shown.clear();
-    window->assignAction->trigger();
-    window->assignmentDialog()->devicePath->setText(QStringLiteral("/dev/null"));
-    QTest::mouseClick(window->assignmentDialog()->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    widget<QAction>(*window, "assignAction")->trigger();
+    widget<QLineEdit>(*window->assignmentDialog(), "devicePath")->setText(QStringLiteral("/dev/null"));
+    QTest::mouseClick(widget<QDialogButtonBox>(*window->assignmentDialog(), "buttons")->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
               QStringLiteral("COM3 in %1 is a file, not a link to a device: it was left as it is. Move it away to assign a "
                              "device to the port.").arg(folder.path()));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("ERROR"));
     EXPECT_EQ(readAll(folder.filePath(QStringLiteral("COM3"))), QByteArray("notes"));
-    EXPECT_EQ(window->statusPanel->text(), status);
+    EXPECT_EQ(widget<QLabel>(*window, "statusPanel")->text(), status);
 
     processEvents();
     const QString locked = folder.filePath(QStringLiteral("locked"));
@@ -526,9 +554,10 @@ TEST_F(DownloadWindowTest, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
     ASSERT_TRUE(readOnly.failure().isEmpty()) << readOnly.failure().toStdString();
     QDir::setCurrent(locked);
     kit.fakes.messageBox.shown.clear();
-    window->assignAction->trigger();
-    window->assignmentDialog()->devicePath->setText(QStringLiteral("/dev/null"));
-    QTest::mouseClick(window->assignmentDialog()->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    widget<QAction>(*window, "assignAction")->trigger();
+    widget<QLineEdit>(*window->assignmentDialog(), "devicePath")->setText(QStringLiteral("/dev/null"));
+    QTest::mouseClick(widget<QDialogButtonBox>(*window->assignmentDialog(), "buttons")->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
     QDir::setCurrent(folder.path());
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_TRUE(kit.fakes.messageBox.shown[0].text.startsWith(
@@ -548,17 +577,20 @@ TEST_F(DownloadWindowTest, ADeviceTypedIntoTheDialogIsCapturedFromThroughItsComP
     DownloadWindow *window = open();
     ASSERT_NE(window, nullptr);
     pickPort(window, 6);
-    window->assignAction->trigger();
+    widget<QAction>(*window, "assignAction")->trigger();
     DeviceAssignmentDialog *dialog = window->assignmentDialog();
     ASSERT_NE(dialog, nullptr);
-    dialog->devicePath->setFocus();
-    QTest::keyClicks(dialog->devicePath, cable.portEnd());
-    QTest::mouseClick(dialog->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    widget<QLineEdit>(*dialog, "devicePath")->setFocus();
+    QTest::keyClicks(widget<QLineEdit>(*dialog, "devicePath"), cable.portEnd());
+    QTest::mouseClick(widget<QDialogButtonBox>(*dialog, "buttons")->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM7"))).symLinkTarget(), cable.portEnd());
-    EXPECT_TRUE(window->portList->itemData(6, Qt::ToolTipRole).toString().startsWith(QStringLiteral("COM7 \u2192 ")));
+    EXPECT_TRUE(widget<QComboBox>(*window, "portList")
+                    ->itemData(6, Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("COM7 \u2192 ")));
 
-    QTest::mouseClick(window->downloadButton, Qt::LeftButton);
-    ASSERT_EQ(window->statusPanel->text(), QStringLiteral("Port Status:  On"))
+    QTest::mouseClick(widget<QPushButton>(*window, "downloadButton"), Qt::LeftButton);
+    ASSERT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  On"))
         << kit.fakes.messageBox.texts().join(u'|').toStdString();
     const QByteArray dump = readAll(TwoProbes);
     ASSERT_TRUE(cable.play(dump));

@@ -1,10 +1,12 @@
 #include "app/WindowCatalogue.h"
-#include "frame/Artwork.h"
 #include "base/ProductInfo.h"
-#include "frame/WindowNames.h"
+#include "frame/Artwork.h"
 #include "frame/MainMenuWindow.h"
 #include "frame/SplashWindow.h"
+#include "frame/WindowNames.h"
+#include "platform/qt/ClickableLabel.h"
 #include "support/TestFiles.h"
+#include "support/WidgetLookup.h"
 #include "support/WindowTestKit.h"
 #include "support/WorkingFolder.h"
 
@@ -57,15 +59,15 @@ TEST_F(ShellWindows, SplashSetsTheVersionAndTheChartDefaults)
     kit.chartDefaults.seriesColour = 10;
     auto *splash = kit.windows.load(WindowNames::Splash);
     ASSERT_NE(splash, nullptr);
-    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("versionLabel"))->text(), QStringLiteral("Version 3.1.9"));
+    EXPECT_EQ(widget<QLabel>(*splash, "versionLabel")->text(), QStringLiteral("Version 3.1.9"));
     // The system it runs on, as the about box names it.
-    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("platformLabel"))->text(), ProductInfo::platformLine());
+    EXPECT_EQ(widget<QLabel>(*splash, "platformLabel")->text(), ProductInfo::platformLine());
     EXPECT_FALSE(ProductInfo::platformLine().contains(QLatin1String("Windows")));
     EXPECT_TRUE(kit.chartDefaults.autoScale);
     EXPECT_EQ(kit.chartDefaults.seriesColour & 0xff, 0u);
     EXPECT_EQ((kit.chartDefaults.seriesColour >> 8) & 0xff, 0u);
     EXPECT_EQ((kit.chartDefaults.seriesColour >> 16) & 0xff, 255u);
-    auto *timer = splash->findChild<QTimer *>(QStringLiteral("closeTimer"));
+    auto *timer = widget<QTimer>(*splash, "closeTimer");
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 4000);
 }
@@ -76,12 +78,12 @@ TEST_F(ShellWindows, AClickOnAnyPartOfTheSplashOpensExactlyOneMainMenu)
         QSignalSpy loaded(&kit.windows, &WindowRegistry::windowLoaded);
         auto *splash = qobject_cast<SplashWindow *>(kit.windows.load(WindowNames::Splash));
         ASSERT_NE(splash, nullptr);
-        QTest::mouseClick(splash->findChild<QWidget *>(QString::fromLatin1(part)), Qt::LeftButton);
+        QTest::mouseClick(widget<QWidget>(*splash, part), Qt::LeftButton);
         EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Splash)) << part;
         EXPECT_TRUE(kit.windows.isLoaded(WindowNames::MainMenu)) << part;
         // The timer (and any later click) finds the splash already leaving.
         splash->showMainMenu();
-        EXPECT_FALSE(splash->findChild<QTimer *>(QStringLiteral("closeTimer"))->isActive());
+        EXPECT_FALSE(widget<QTimer>(*splash, "closeTimer")->isActive());
         processEvents();
         int menuLoads = 0;
         for (const QList<QVariant> &signal : loaded)
@@ -101,7 +103,7 @@ TEST_F(ShellWindows, AKeyOrTheTimerEndsTheSplash)
     processEvents();
 
     splash = kit.windows.load(WindowNames::Splash);
-    splash->findChild<QTimer *>(QStringLiteral("closeTimer"))->setInterval(1);
+    widget<QTimer>(*splash, "closeTimer")->setInterval(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return kit.windows.isLoaded(WindowNames::MainMenu); }, 2000));
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Splash));
 }
@@ -115,16 +117,17 @@ TEST_F(ShellWindows, TheMenuPreparesItsSoundAndShowsItsCaptions)
     EXPECT_EQ(menu->windowTitle(), QStringLiteral("Veldrin - ZRT Main Menu"));
     EXPECT_EQ(kit.fakes.sound.prepared, QStringList{QStringLiteral("DING.WAV")});
     EXPECT_TRUE(kit.fakes.sound.played.isEmpty());
-    EXPECT_EQ(menu->dataAnalysisCaption->text(), QStringLiteral("Data Analysis"));
-    EXPECT_EQ(menu->downloadCaption->text(), QStringLiteral("Instrument Download Center"));
-    EXPECT_EQ(menu->alloyCaption->text(), QStringLiteral("LPR Alloy Multiplier Worksheet"));
-    EXPECT_EQ(menu->couponCaption->text(), QStringLiteral("Corrosion Coupon Worksheet"));
-    EXPECT_EQ(menu->exitLabel->text(), QStringLiteral("EXIT"));
-    EXPECT_EQ(menu->exitButton->text(), QStringLiteral("Exit"));
-    for (QLabel *label : {menu->dataAnalysisCaption, menu->downloadCaption, menu->alloyCaption, menu->couponCaption})
+    EXPECT_EQ(widget<QLabel>(*menu, "dataAnalysisCaption")->text(), QStringLiteral("Data Analysis"));
+    EXPECT_EQ(widget<QLabel>(*menu, "downloadCaption")->text(), QStringLiteral("Instrument Download Center"));
+    EXPECT_EQ(widget<QLabel>(*menu, "alloyCaption")->text(), QStringLiteral("LPR Alloy Multiplier Worksheet"));
+    EXPECT_EQ(widget<QLabel>(*menu, "couponCaption")->text(), QStringLiteral("Corrosion Coupon Worksheet"));
+    EXPECT_EQ(widget<ClickableLabel>(*menu, "exitLabel")->text(), QStringLiteral("EXIT"));
+    EXPECT_EQ(widget<QPushButton>(*menu, "exitButton")->text(), QStringLiteral("Exit"));
+    for (QLabel *label : {widget<QLabel>(*menu, "dataAnalysisCaption"), widget<QLabel>(*menu, "downloadCaption"),
+                          widget<QLabel>(*menu, "alloyCaption"), widget<QLabel>(*menu, "couponCaption")})
         EXPECT_EQ(textColour(label), DarkRed);
-    EXPECT_EQ(menu->exitLabel->palette().color(QPalette::Window), DarkRed);
-    EXPECT_EQ(textColour(menu->exitLabel), White);
+    EXPECT_EQ(widget<ClickableLabel>(*menu, "exitLabel")->palette().color(QPalette::Window), DarkRed);
+    EXPECT_EQ(textColour(widget<ClickableLabel>(*menu, "exitLabel")), White);
 }
 
 TEST_F(ShellWindows, TheSoundPlaysOncePerEntryIntoAnItem)
@@ -132,34 +135,34 @@ TEST_F(ShellWindows, TheSoundPlaysOncePerEntryIntoAnItem)
     MainMenuWindow *menu = openMenu();
     auto plays = [&] { return kit.fakes.sound.played.size(); };
 
-    movePointer(menu->dataAnalysisCover); // over the Data Analysis picture
+    movePointer(widget<QLabel>(*menu, "dataAnalysisCover")); // over the Data Analysis picture
     EXPECT_EQ(plays(), 1);
-    EXPECT_EQ(textColour(menu->dataAnalysisCaption), White);
-    movePointer(menu->dataAnalysisCover, QPoint(20, 30));
-    movePointer(menu->dataAnalysisCaption);
-    movePointer(menu->dataAnalysisPicture);
+    EXPECT_EQ(textColour(widget<QLabel>(*menu, "dataAnalysisCaption")), White);
+    movePointer(widget<QLabel>(*menu, "dataAnalysisCover"), QPoint(20, 30));
+    movePointer(widget<QLabel>(*menu, "dataAnalysisCaption"));
+    movePointer(widget<QToolButton>(*menu, "dataAnalysisPicture"));
     EXPECT_EQ(plays(), 1) << "movement inside one choice";
 
-    movePointer(menu->downloadCaption); // straight onto the next choice
+    movePointer(widget<QLabel>(*menu, "downloadCaption")); // straight onto the next choice
     EXPECT_EQ(plays(), 2);
-    EXPECT_EQ(textColour(menu->dataAnalysisCaption), DarkRed);
-    EXPECT_EQ(textColour(menu->downloadCaption), White);
+    EXPECT_EQ(textColour(widget<QLabel>(*menu, "dataAnalysisCaption")), DarkRed);
+    EXPECT_EQ(textColour(widget<QLabel>(*menu, "downloadCaption")), White);
 
     movePointer(menu); // the bare window: back to normal, silently
     EXPECT_EQ(plays(), 2);
-    EXPECT_EQ(textColour(menu->downloadCaption), DarkRed);
-    movePointer(menu->downloadCaption);
+    EXPECT_EQ(textColour(widget<QLabel>(*menu, "downloadCaption")), DarkRed);
+    movePointer(widget<QLabel>(*menu, "downloadCaption"));
     EXPECT_EQ(plays(), 3) << "entering again";
 
-    movePointer(menu->exitLabel);
-    movePointer(menu->exitLabel);
+    movePointer(widget<ClickableLabel>(*menu, "exitLabel"));
+    movePointer(widget<ClickableLabel>(*menu, "exitLabel"));
     EXPECT_EQ(plays(), 4);
-    EXPECT_EQ(menu->exitLabel->palette().color(QPalette::Window), White);
-    EXPECT_EQ(textColour(menu->exitLabel), DarkRed);
-    EXPECT_EQ(textColour(menu->downloadCaption), DarkRed);
-    movePointer(menu->couponCaption);
-    EXPECT_EQ(menu->exitLabel->palette().color(QPalette::Window), DarkRed);
-    EXPECT_EQ(textColour(menu->exitLabel), White);
+    EXPECT_EQ(widget<ClickableLabel>(*menu, "exitLabel")->palette().color(QPalette::Window), White);
+    EXPECT_EQ(textColour(widget<ClickableLabel>(*menu, "exitLabel")), DarkRed);
+    EXPECT_EQ(textColour(widget<QLabel>(*menu, "downloadCaption")), DarkRed);
+    movePointer(widget<QLabel>(*menu, "couponCaption"));
+    EXPECT_EQ(widget<ClickableLabel>(*menu, "exitLabel")->palette().color(QPalette::Window), DarkRed);
+    EXPECT_EQ(textColour(widget<ClickableLabel>(*menu, "exitLabel")), White);
     EXPECT_EQ(plays(), 5);
 }
 
@@ -168,7 +171,7 @@ TEST_F(ShellWindows, AnsweringNoToTheExitQuestionLeavesEverythingOpen)
     MainMenuWindow *menu = openMenu();
     QWidget *workspace = kit.windows.load(WindowNames::CouponWorksheet);
     kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
-    QTest::mouseClick(menu->exitButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*menu, "exitButton"), Qt::LeftButton);
 
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     const FakeMessageBox::Shown &question = kit.fakes.messageBox.shown[0];
@@ -191,9 +194,9 @@ TEST_F(ShellWindows, YesEndsTheProgramWithEveryWindow)
         kit.windows.load(WindowNames::AlloyWorksheet);
         kit.fakes.messageBox.answers.enqueue(MessageAnswer::Yes);
         if (way == 0)
-            QTest::mouseClick(menu->exitLabel, Qt::LeftButton);
+            QTest::mouseClick(widget<ClickableLabel>(*menu, "exitLabel"), Qt::LeftButton);
         else if (way == 1)
-            QTest::mouseClick(menu->exitButton, Qt::LeftButton);
+            QTest::mouseClick(widget<QPushButton>(*menu, "exitButton"), Qt::LeftButton);
         else
             menu->close();
         EXPECT_EQ(kit.quitCount, way + 1);
@@ -208,7 +211,7 @@ TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
     MainMenuWindow *menu = openMenu();
 
     // Cancel: silent, and no file goes on the data-analysis road.
-    QTest::mouseClick(menu->dataAnalysisCaption, Qt::LeftButton);
+    QTest::mouseClick(widget<QLabel>(*menu, "dataAnalysisCaption"), Qt::LeftButton);
     ASSERT_EQ(kit.fakes.fileDialogs.openRequests.size(), 1);
     const FileDialogOptions &asked = kit.fakes.fileDialogs.openRequests[0];
     EXPECT_EQ(asked.title, QStringLiteral("Select File"));
@@ -232,7 +235,7 @@ TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
 
     // A chosen file, through the caption-less label over the picture.
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(QStringLiteral("/data/probe.csv")));
-    QTest::mouseClick(menu->dataAnalysisCover, Qt::LeftButton);
+    QTest::mouseClick(widget<QLabel>(*menu, "dataAnalysisCover"), Qt::LeftButton);
     EXPECT_EQ(kit.dataFiles, QStringList{QStringLiteral("/data/probe.csv")});
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Loader));
 }
@@ -240,18 +243,23 @@ TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
 TEST_F(ShellWindows, EachChoiceLoadsItsWindowOnce)
 {
     MainMenuWindow *menu = openMenu();
-    const struct { QWidget *click; QString window; } choices[] = {
-        {menu->downloadCover, WindowNames::DownloadCenter}, {menu->downloadCaption, WindowNames::DownloadCenter},
-        {menu->alloyCover, WindowNames::AlloyWorksheet}, {menu->alloyCaption, WindowNames::AlloyWorksheet},
-        {menu->couponCover, WindowNames::CouponWorksheet}, {menu->couponCaption, WindowNames::CouponWorksheet},
-        {menu->registerCover, WindowNames::ProbeRegister}, {menu->registerCaption, WindowNames::ProbeRegister},
+    const struct { QWidget *click; QString window;
+    } choices[] = {
+        {widget<QLabel>(*menu, "downloadCover"), WindowNames::DownloadCenter},
+        {widget<QLabel>(*menu, "downloadCaption"), WindowNames::DownloadCenter},
+        {widget<QLabel>(*menu, "alloyCover"), WindowNames::AlloyWorksheet},
+        {widget<QLabel>(*menu, "alloyCaption"), WindowNames::AlloyWorksheet},
+        {widget<QLabel>(*menu, "couponCover"), WindowNames::CouponWorksheet},
+        {widget<QLabel>(*menu, "couponCaption"), WindowNames::CouponWorksheet},
+        {widget<QLabel>(*menu, "registerCover"), WindowNames::ProbeRegister},
+        {widget<QLabel>(*menu, "registerCaption"), WindowNames::ProbeRegister},
     };
     QSignalSpy loaded(&kit.windows, &WindowRegistry::windowLoaded);
     for (const auto &choice : choices) {
         QTest::mouseClick(choice.click, Qt::LeftButton);
         EXPECT_TRUE(kit.windows.isLoaded(choice.window));
     }
-    menu->alloyPicture->click(); // the picture itself, as the keyboard presses it
+    widget<QToolButton>(*menu, "alloyPicture")->click(); // the picture itself, as the keyboard presses it
     EXPECT_EQ(loaded.size(), 4);
 }
 
@@ -260,15 +268,15 @@ TEST_F(ShellWindows, EnterPressesTheFocusedChoiceOrExit)
     MainMenuWindow *menu = openMenu();
     activate(menu);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        menu->downloadPicture->setFocus();
-        QTest::keyClick(menu->downloadPicture, key);
+        widget<QToolButton>(*menu, "downloadPicture")->setFocus();
+        QTest::keyClick(widget<QToolButton>(*menu, "downloadPicture"), key);
         EXPECT_TRUE(kit.windows.isLoaded(WindowNames::DownloadCenter)) << key;
         kit.windows.unload(WindowNames::DownloadCenter);
         activate(menu);
     }
     kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
-    menu->exitButton->setFocus();
-    QTest::keyClick(menu->exitButton, Qt::Key_Return);
+    widget<QPushButton>(*menu, "exitButton")->setFocus();
+    QTest::keyClick(widget<QPushButton>(*menu, "exitButton"), Qt::Key_Return);
     EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Are You Sure You Want To Exit?")});
 }
 
@@ -278,16 +286,16 @@ TEST_F(ShellWindows, TheExitLabelIsAButtonToTheKeyboardAndToAssistiveTechnology)
 {
     MainMenuWindow *menu = openMenu();
     activate(menu);
-    menu->registerPicture->setFocus(Qt::TabFocusReason); // the last choice
+    widget<QToolButton>(*menu, "registerPicture")->setFocus(Qt::TabFocusReason); // the last choice
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), menu->exitLabel);
+    EXPECT_EQ(QApplication::focusWidget(), widget<ClickableLabel>(*menu, "exitLabel"));
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
-        QTest::keyClick(menu->exitLabel, key);
+        QTest::keyClick(widget<ClickableLabel>(*menu, "exitLabel"), key);
         EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Are You Sure You Want To Exit?")}) << key;
         kit.fakes.messageBox.shown.clear();
     }
-    QAccessibleInterface *exit = QAccessible::queryAccessibleInterface(menu->exitLabel);
+    QAccessibleInterface *exit = QAccessible::queryAccessibleInterface(widget<ClickableLabel>(*menu, "exitLabel"));
     ASSERT_NE(exit, nullptr);
     EXPECT_EQ(exit->role(), QAccessible::Button);
     EXPECT_EQ(exit->text(QAccessible::Name), QStringLiteral("EXIT"));
@@ -314,8 +322,9 @@ TEST_F(ShellWindows, EveryControlAUserReachesHasAnAccessibleName)
     MainMenuWindow *menu = openMenu();
     expectAccessibleNames(menu);
     expectAccessibleNames(kit.windows.load(WindowNames::Splash));
-    EXPECT_EQ(menu->dataAnalysisPicture->accessibleName(), QStringLiteral("Data Analysis"));
-    EXPECT_EQ(menu->couponPicture->accessibleName(), QStringLiteral("Corrosion Coupon Worksheet"));
+    EXPECT_EQ(widget<QToolButton>(*menu, "dataAnalysisPicture")->accessibleName(), QStringLiteral("Data Analysis"));
+    EXPECT_EQ(widget<QToolButton>(*menu, "couponPicture")->accessibleName(),
+              QStringLiteral("Corrosion Coupon Worksheet"));
 }
 
 } // namespace

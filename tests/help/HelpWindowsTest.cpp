@@ -7,15 +7,16 @@
 #include "coupon/CouponWindow.h"
 #include "datafile/DataTableWindow.h"
 #include "datafile/LoaderWindow.h"
-#include "help/HelpWindow.h"
-#include "help/HelpTopics.h"
-#include "help/AboutBox.h"
-#include "platform/qt/Twips.h"
 #include "frame/HelpMenu.h"
-#include "frame/WindowNames.h"
 #include "frame/MainMenuWindow.h"
+#include "frame/WindowNames.h"
+#include "help/AboutBox.h"
+#include "help/HelpTopics.h"
+#include "help/HelpWindow.h"
+#include "platform/qt/Twips.h"
 #include "support/PdfPrinting.h"
 #include "support/TestFiles.h"
+#include "support/WidgetLookup.h"
 #include "support/WindowTestKit.h"
 
 #include <QAction>
@@ -80,13 +81,13 @@ protected:
 
     static int currentNode(HelpWindow *help)
     {
-        const QTreeWidgetItem *item = help->topicTree->currentItem();
+        const QTreeWidgetItem *item = widget<QTreeWidget>(*help, "topicTree")->currentItem();
         return item ? item->data(0, Qt::UserRole).toInt() : 0;
     }
 
     static QTreeWidgetItem *node(HelpWindow *help, int index)
     {
-        QTreeWidgetItemIterator it(help->topicTree);
+        QTreeWidgetItemIterator it(widget<QTreeWidget>(*help, "topicTree"));
         for (; *it; ++it) {
             if ((*it)->data(0, Qt::UserRole).toInt() == index)
                 return *it;
@@ -94,7 +95,7 @@ protected:
         return nullptr;
     }
 
-    static QString pane(HelpWindow *help) { return help->topicPane->toPlainText(); }
+    static QString pane(HelpWindow *help) { return widget<QTextEdit>(*help, "topicPane")->toPlainText(); }
 
     // Main menu > Data Analysis with a sample > CONTINUE.
     DataTableWindow *openTable()
@@ -120,7 +121,7 @@ TEST_F(HelpWindows, OpensAtTheWorksheetsTopicThenSwitchesToTheChartsTopic)
 {
     useShippedHelp();
     auto *menu = qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
-    QTest::mouseClick(menu->alloyCaption, Qt::LeftButton);
+    QTest::mouseClick(widget<QLabel>(*menu, "alloyCaption"), Qt::LeftButton);
     auto *sheet = kit.windows.find<AlloyWindow>(WindowNames::AlloyWorksheet);
     ASSERT_NE(sheet, nullptr);
     activate(sheet);
@@ -132,27 +133,29 @@ TEST_F(HelpWindows, OpensAtTheWorksheetsTopicThenSwitchesToTheChartsTopic)
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Veldrin ZRT Help"));
     EXPECT_EQ(kit.lastHelpTopic(), 17);
     EXPECT_EQ(currentNode(help), 17);
-    EXPECT_EQ(help->topicTree->currentItem()->text(0), QStringLiteral("LPR Alloy Multiplier Worksheet"));
+    EXPECT_EQ(widget<QTreeWidget>(*help, "topicTree")->currentItem()->text(0),
+              QStringLiteral("LPR Alloy Multiplier Worksheet"));
     QTreeWidgetItem *section = node(help, 17);
     EXPECT_TRUE(section->isExpanded());
     ASSERT_EQ(section->childCount(), 3);
     for (int child = 0; child < 3; ++child)
-        EXPECT_FALSE(help->topicTree->visualItemRect(section->child(child)).isEmpty()) << "child " << child;
+        EXPECT_FALSE(widget<QTreeWidget>(*help, "topicTree")->visualItemRect(section->child(child)).isEmpty())
+            << "child " << child;
     EXPECT_TRUE(pane(help).startsWith(QLatin1String("- LPR Alloy Multiplier Worksheet -"))) << pane(help).toStdString();
     EXPECT_FALSE(pane(help).contains(QLatin1String("---")));
     // The heading is shown formatted, in bold.
-    QTextCursor heading(help->topicPane->document());
+    QTextCursor heading(widget<QTextEdit>(*help, "topicPane")->document());
     heading.setPosition(3);
     EXPECT_EQ(heading.charFormat().fontWeight(), QFont::Bold);
     // The focus is back on the tree, ready for the arrow keys.
-    EXPECT_EQ(help->focusWidget(), help->topicTree);
+    EXPECT_EQ(help->focusWidget(), widget<QTreeWidget>(*help, "topicTree"));
 
     // The chart, with the viewer still open: the same viewer switches to the chart's topic.
     DataTableWindow *grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     EXPECT_EQ(grid, nullptr);
     grid = openTable();
     ASSERT_NE(grid, nullptr);
-    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*grid, "chartButton"), Qt::LeftButton);
     auto *chart = kit.windows.find<ChartWindow>(WindowNames::Chart);
     ASSERT_NE(chart, nullptr);
     activate(chart);
@@ -163,10 +166,10 @@ TEST_F(HelpWindows, OpensAtTheWorksheetsTopicThenSwitchesToTheChartsTopic)
     EXPECT_TRUE(node(help, 9)->isExpanded());
 
     // A new topic is shown from its top, wherever the last one was scrolled to.
-    QScrollBar *scroll = help->topicPane->verticalScrollBar();
+    QScrollBar *scroll = widget<QTextEdit>(*help, "topicPane")->verticalScrollBar();
     scroll->setValue(scroll->maximum());
-    QTest::mouseClick(help->topicTree->viewport(), Qt::LeftButton, {},
-                      help->topicTree->visualItemRect(node(help, 11)).center());
+    QTest::mouseClick(widget<QTreeWidget>(*help, "topicTree")->viewport(), Qt::LeftButton, {},
+                      widget<QTreeWidget>(*help, "topicTree")->visualItemRect(node(help, 11)).center());
     EXPECT_TRUE(pane(help).startsWith(QLatin1String("- Data Table -")));
     EXPECT_EQ(scroll->value(), 0);
 }
@@ -177,7 +180,7 @@ TEST_F(HelpWindows, EveryWindowsHelpMenuOpensItsTopicAndTheAboutBox)
     auto *menu = qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
     DataTableWindow *grid = openTable();
     ASSERT_NE(grid, nullptr);
-    QTest::mouseClick(grid->chartButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*grid, "chartButton"), Qt::LeftButton);
     auto *chart = kit.windows.find<ChartWindow>(WindowNames::Chart);
     auto *coupon = qobject_cast<CouponWindow *>(kit.windows.load(WindowNames::CouponWorksheet));
     auto *alloy = qobject_cast<AlloyWindow *>(kit.windows.load(WindowNames::AlloyWorksheet));
@@ -193,11 +196,14 @@ TEST_F(HelpWindows, EveryWindowsHelpMenuOpensItsTopicAndTheAboutBox)
         const char *heading;
     };
     const Caller callers[] = {
-        {"main menu", menu->helpAction, menu->aboutAction, 1, "Zerith Help"},
-        {"data table", grid->helpAction, grid->aboutAction, 11, "- Data Table -"},
-        {"chart", chart->helpAction, chart->aboutAction, 14, "- Chart Tools -"},
-        {"LPR worksheet", alloy->helpAction, alloy->aboutAction, 17, "- LPR Alloy Multiplier Worksheet -"},
-        {"coupon worksheet", coupon->helpAction, coupon->aboutAction, 21, "- Corrosion Coupon Worksheet -"},
+        {"main menu", widget<QAction>(*menu, "helpAction"), widget<QAction>(*menu, "aboutAction"), 1, "Zerith Help"},
+        {"data table", widget<QAction>(*grid, "helpAction"), widget<QAction>(*grid, "aboutAction"), 11,
+         "- Data Table -"},
+        {"chart", widget<QAction>(*chart, "helpAction"), widget<QAction>(*chart, "aboutAction"), 14, "- Chart Tools -"},
+        {"LPR worksheet", widget<QAction>(*alloy, "helpAction"), widget<QAction>(*alloy, "aboutAction"), 17,
+         "- LPR Alloy Multiplier Worksheet -"},
+        {"coupon worksheet", widget<QAction>(*coupon, "helpAction"), widget<QAction>(*coupon, "aboutAction"), 21,
+         "- Corrosion Coupon Worksheet -"},
     };
     for (const Caller &caller : callers) {
         SCOPED_TRACE(caller.name);
@@ -223,12 +229,12 @@ TEST_F(HelpWindows, TopicsOfASmallDocumentAndATopicThatIsNotThere)
     HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(pane(help), QStringLiteral("Welcome to Zerith.\n"));
-    QTest::mouseClick(help->topicTree->viewport(), Qt::LeftButton, {},
-                      help->topicTree->visualItemRect(node(help, 11)).center());
+    QTest::mouseClick(widget<QTreeWidget>(*help, "topicTree")->viewport(), Qt::LeftButton, {},
+                      widget<QTreeWidget>(*help, "topicTree")->visualItemRect(node(help, 11)).center());
     EXPECT_EQ(currentNode(help), 11);
     EXPECT_EQ(pane(help), QStringLiteral("- data table -\nThe table lists the readings.\n"));
-    QTest::mouseClick(help->topicTree->viewport(), Qt::LeftButton, {},
-                      help->topicTree->visualItemRect(node(help, 12)).center());
+    QTest::mouseClick(widget<QTreeWidget>(*help, "topicTree")->viewport(), Qt::LeftButton, {},
+                      widget<QTreeWidget>(*help, "topicTree")->visualItemRect(node(help, 12)).center());
     EXPECT_EQ(pane(help), NotFound);
 
     // A topic number that is no node of the tree: a beep, and nothing else changes.
@@ -251,7 +257,7 @@ TEST_F(HelpWindows, ATopicShowsTheNotesItRefersToAfterItsText)
     help->refreshHelpTopic(11);
     EXPECT_EQ(pane(help), QStringLiteral("- data table -\nReadings2.\n\n2 The table note."));
     // The note's number is raised, its text smaller than the topic's.
-    const QTextBlock note = help->topicPane->document()->lastBlock();
+    const QTextBlock note = widget<QTextEdit>(*help, "topicPane")->document()->lastBlock();
     EXPECT_EQ(note.begin().fragment().charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
 }
 
@@ -267,9 +273,9 @@ TEST_F(HelpWindows, ALongTopicIsShownAtOnceAndCompletedWhileTheWindowAnswers)
     // The first lines are there at once; the rest comes while events are answered.
     EXPECT_TRUE(pane(help).startsWith(QLatin1String("Line 1 of the long welcome.\nLine 2 ")));
     EXPECT_FALSE(help->topicComplete());
-    EXPECT_TRUE(help->topicProgress->isVisible());
+    EXPECT_TRUE(widget<QProgressBar>(*help, "topicProgress")->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([help] { return help->topicComplete(); }, 10000));
-    EXPECT_FALSE(help->topicProgress->isVisible());
+    EXPECT_FALSE(widget<QProgressBar>(*help, "topicProgress")->isVisible());
     EXPECT_TRUE(pane(help).endsWith(QLatin1String("Line 3000 of the long welcome.\n")));
 
     // Another topic chosen meanwhile ends the first one's building; printing prints it whole.
@@ -364,12 +370,15 @@ TEST_F(HelpWindows, ResizingKeepsTheMinimumAndTheLayout)
     EXPECT_EQ(help->size(), minimum);
     help->resize(twips(help, 12000), twips(help, 9000));
     QTest::qWait(0);
-    EXPECT_EQ(help->topicPane->geometry(), QRect(twips(help, 3480), twips(help, 120), help->width() - twips(help, 3600),
-                                               help->height() - twips(help, 240)));
-    EXPECT_EQ(help->topicTree->geometry(),
-              QRect(twips(help, 120), twips(help, 720), twips(help, 3255), help->topicPane->height() - twips(help, 600)));
-    EXPECT_EQ(help->buttonFrame->geometry(), QRect(twips(help, 120), twips(help, 60), twips(help, 3255), twips(help, 615)));
-    EXPECT_EQ(help->topicTree->toolTip(), QStringLiteral("Select a help topic."));
+    EXPECT_EQ(widget<QTextEdit>(*help, "topicPane")->geometry(),
+              QRect(twips(help, 3480), twips(help, 120), help->width() - twips(help, 3600),
+                    help->height() - twips(help, 240)));
+    EXPECT_EQ(widget<QTreeWidget>(*help, "topicTree")->geometry(),
+              QRect(twips(help, 120), twips(help, 720), twips(help, 3255),
+                    widget<QTextEdit>(*help, "topicPane")->height() - twips(help, 600)));
+    EXPECT_EQ(widget<QFrame>(*help, "buttonFrame")->geometry(),
+              QRect(twips(help, 120), twips(help, 60), twips(help, 3255), twips(help, 615)));
+    EXPECT_EQ(widget<QTreeWidget>(*help, "topicTree")->toolTip(), QStringLiteral("Select a help topic."));
     expectAccessibleNames(help);
 }
 
@@ -381,13 +390,13 @@ TEST_F(HelpWindows, PrintTopicPrintsTheTopicOrItsSelection)
     const QString topic = pane(help);
 
     // Cancelled: nothing printed, no message.
-    QTest::mouseClick(help->printButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*help, "printButton"), Qt::LeftButton);
     EXPECT_TRUE(kit.fakes.printer.documents.isEmpty());
     ASSERT_EQ(kit.fakes.printDialog.requests.size(), 1);
 
     // The whole topic, with the copies and orientation of the dialog.
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted(2, PageOrientation::Landscape));
-    QTest::mouseClick(help->printButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*help, "printButton"), Qt::LeftButton);
     ASSERT_EQ(kit.fakes.printer.documents.size(), 1);
     const FakePrinter::Document &whole = kit.fakes.printer.documents[0];
     EXPECT_EQ(whole.copies, 2);
@@ -399,22 +408,22 @@ TEST_F(HelpWindows, PrintTopicPrintsTheTopicOrItsSelection)
     EXPECT_EQ(heading.charFormat().fontWeight(), QFont::Bold);
 
     // Only the selected part.
-    QTextCursor selection(help->topicPane->document());
+    QTextCursor selection(widget<QTextEdit>(*help, "topicPane")->document());
     selection.setPosition(int(topic.indexOf(QLatin1String("Zoom Out"))));
     selection.setPosition(int(topic.indexOf(QLatin1String("Zoom Out"))) + 8, QTextCursor::KeepAnchor);
-    help->topicPane->setTextCursor(selection);
+    widget<QTextEdit>(*help, "topicPane")->setTextCursor(selection);
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
-    QTest::mouseClick(help->printButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*help, "printButton"), Qt::LeftButton);
     ASSERT_EQ(kit.fakes.printer.documents.size(), 2);
     EXPECT_EQ(kit.fakes.printer.documents[1].formatted[0]->toPlainText(), QStringLiteral("Zoom Out"));
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 
     // Failures of the dialog or the printer are reported.
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::failed());
-    QTest::mouseClick(help->printButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*help, "printButton"), Qt::LeftButton);
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
     kit.fakes.printer.failNextEndDoc = true;
-    QTest::mouseClick(help->printButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*help, "printButton"), Qt::LeftButton);
     EXPECT_EQ(kit.fakes.messageBox.texts(),
               QStringList(2, QStringLiteral("An error occurred while printing the document!")));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("Print Error!"));
@@ -430,7 +439,7 @@ TEST_F(HelpWindows, PrintTopicOnARealPrinterReadsBackFromThePdf)
     HelpWindow *help = openHelp(14);
     ASSERT_NE(help, nullptr);
     pdf.printToFile(QStringLiteral("topic.pdf"));
-    QTest::mouseClick(help->printButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*help, "printButton"), Qt::LeftButton);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
 
     const QString text = pdf.text(QStringLiteral("topic.pdf")).simplified();
@@ -479,7 +488,7 @@ TEST_F(HelpWindows, ATablesRowsLineUpAsColumns)
     const QStringList rows {QStringLiteral("Corrosion rate\tClass"), QStringLiteral("below 1.0 mpy (0.025 mm/y)\tLow"),
                             QStringLiteral("1.0 to 4.9 mpy\tModerate"), QStringLiteral("5.0 to 10 mpy\tHigh"),
                             QStringLiteral("above 10 mpy (0.25 mm/y)\tSevere")};
-    const QList<RowColumns> columns = tableColumns(help->topicPane, rows);
+    const QList<RowColumns> columns = tableColumns(widget<QTextEdit>(*help, "topicPane"), rows);
     qreal widestFirstCell = 0;
     for (const RowColumns &row : columns)
         widestFirstCell = qMax(widestFirstCell, row.firstCellEnd);
@@ -501,7 +510,7 @@ TEST_F(HelpWindows, ATablesRowsLineUpAsColumns)
     processEvents();
     help = openHelp(1);
     ASSERT_NE(help, nullptr);
-    QTextDocument *document = help->topicPane->document();
+    QTextDocument *document = widget<QTextEdit>(*help, "topicPane")->document();
     document->size();
     QList<qreal> second;
     QList<qreal> third;
@@ -519,8 +528,9 @@ TEST_F(HelpWindows, ATablesRowsLineUpAsColumns)
         EXPECT_NEAR(second[row], second[0], 0.5) << row;
         EXPECT_NEAR(third[row], third[0], 0.5) << row;
     }
-    EXPECT_GT(third[0],
-              second[0] + QFontMetricsF(help->topicPane->font()).horizontalAdvance(QStringLiteral("Cr, the")));
+    EXPECT_GT(third[0], second[0]
+                            + QFontMetricsF(widget<QTextEdit>(*help, "topicPane")->font())
+                                  .horizontalAdvance(QStringLiteral("Cr, the")));
     // The text is the document's: the rows are still tab-separated cells.
     EXPECT_EQ(pane(help), QStringLiteral("Welcome.\nElement\tSymbol\tValence\nMolybdenum\tMo\t2\nNi\tNi\t2\n"
                                          "Chromium\tCr, the second\t3\nAfter.\n"));
@@ -546,27 +556,27 @@ TEST_F(HelpWindows, TheTopicPaneShowsNoTextCursor)
     HelpWindow *help = openHelp(14);
     ASSERT_NE(help, nullptr);
     activate(help);
-    EXPECT_EQ(help->focusWidget(), help->topicTree);
-    QWidget *view = help->topicPane->viewport();
+    EXPECT_EQ(help->focusWidget(), widget<QTreeWidget>(*help, "topicTree"));
+    QWidget *view = widget<QTextEdit>(*help, "topicPane")->viewport();
     const QImage unfocused = view->grab().toImage();
     // Clicked into, or reached with the keys, the pane looks as it did: no cursor is drawn
     // at the top of the topic, now or as time passes.
-    help->topicPane->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([help] { return help->topicPane->hasFocus(); }));
+    widget<QTextEdit>(*help, "topicPane")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([help] { return widget<QTextEdit>(*help, "topicPane")->hasFocus(); }));
     processEvents();
     EXPECT_TRUE(view->grab().toImage() == unfocused) << "a text cursor is drawn";
     QTest::qWait(QApplication::cursorFlashTime() / 2 + 100);
     EXPECT_TRUE(view->grab().toImage() == unfocused) << "a text cursor blinks";
     // The keys scroll the topic; Ctrl+A and Ctrl+C select and copy it.
-    QScrollBar *scroll = help->topicPane->verticalScrollBar();
+    QScrollBar *scroll = widget<QTextEdit>(*help, "topicPane")->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 0);
-    QTest::keyClick(help->topicPane, Qt::Key_PageDown);
+    QTest::keyClick(widget<QTextEdit>(*help, "topicPane"), Qt::Key_PageDown);
     EXPECT_GT(scroll->value(), 0);
-    QTest::keyClick(help->topicPane, Qt::Key_Home);
+    QTest::keyClick(widget<QTextEdit>(*help, "topicPane"), Qt::Key_Home);
     EXPECT_EQ(scroll->value(), 0);
-    QTest::keyClick(help->topicPane, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(help->topicPane->textCursor().selection().toPlainText(), pane(help));
-    QTest::keyClick(help->topicPane, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(widget<QTextEdit>(*help, "topicPane"), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(widget<QTextEdit>(*help, "topicPane")->textCursor().selection().toPlainText(), pane(help));
+    QTest::keyClick(widget<QTextEdit>(*help, "topicPane"), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), pane(help));
 }
 
@@ -578,11 +588,11 @@ TEST_F(HelpWindows, PrintTopicNamesTheJobAfterTheTopicShownAndLinesUpItsTables)
     // Opened from the main menu at the welcome topic, then Chart Tools chosen in the tree.
     HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
-    QTest::mouseClick(help->topicTree->viewport(), Qt::LeftButton, {},
-                      help->topicTree->visualItemRect(node(help, 14)).center());
+    QTest::mouseClick(widget<QTreeWidget>(*help, "topicTree")->viewport(), Qt::LeftButton, {},
+                      widget<QTreeWidget>(*help, "topicTree")->visualItemRect(node(help, 14)).center());
     ASSERT_TRUE(pane(help).startsWith(QLatin1String("- Chart Tools -")));
     pdf.printToFile(QStringLiteral("topic.pdf"));
-    QTest::mouseClick(help->printButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*help, "printButton"), Qt::LeftButton);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_EQ(pdf.title(QStringLiteral("topic.pdf")), QStringLiteral("Zerith \u2013 Help: Chart Tools"));
 
@@ -639,7 +649,7 @@ TEST_F(HelpWindows, PrintTopicKeepsATablesHeadingWithItsRows)
         if (!help)
             return QStringList();
         pdf.printToFile(file);
-        QTest::mouseClick(help->printButton, Qt::LeftButton);
+        QTest::mouseClick(widget<QPushButton>(*help, "printButton"), Qt::LeftButton);
         help->close();
         processEvents();
         return pdf.text(file).split(u'\f');
@@ -680,7 +690,7 @@ TEST_F(HelpWindows, ExitHelpAndEscapeClose)
     useShippedHelp();
     HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);
-    QTest::mouseClick(help->exitButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*help, "exitButton"), Qt::LeftButton);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::Help));
     processEvents();
 
@@ -697,24 +707,25 @@ TEST_F(HelpWindows, TheAboutBoxNamesTheVersionAndThePlatform)
     AboutBox *box = about();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("About Veldrin ZRT"));
-    EXPECT_EQ(box->productName->text(), QStringLiteral("Zerith"));
-    EXPECT_EQ(box->versionLabel->text(), QStringLiteral("Version 3.1.9"));
-    EXPECT_TRUE(box->platformLabel->text().startsWith(QLatin1String("for ")));
-    EXPECT_FALSE(box->platformLabel->text().contains(QLatin1String("Windows")));
-    EXPECT_EQ(box->logo->pixmap().size(), QSize(370, 90));
-    EXPECT_FALSE(box->makerLabel->text().isEmpty());
-    EXPECT_TRUE(box->webLink->text().startsWith(QLatin1String("Internet:  ")));
-    EXPECT_TRUE(box->emailLink->text().startsWith(QLatin1String("E-mail:  ")));
-    EXPECT_EQ(box->updatesLink->text(), QStringLiteral("Check For Software Updates"));
-    for (QLabel *link : {box->updatesLink, box->emailLink, box->webLink}) {
+    EXPECT_EQ(widget<QLabel>(*box, "productName")->text(), QStringLiteral("Zerith"));
+    EXPECT_EQ(widget<QLabel>(*box, "versionLabel")->text(), QStringLiteral("Version 3.1.9"));
+    EXPECT_TRUE(widget<QLabel>(*box, "platformLabel")->text().startsWith(QLatin1String("for ")));
+    EXPECT_FALSE(widget<QLabel>(*box, "platformLabel")->text().contains(QLatin1String("Windows")));
+    EXPECT_EQ(widget<QLabel>(*box, "logo")->pixmap().size(), QSize(370, 90));
+    EXPECT_FALSE(widget<QLabel>(*box, "makerLabel")->text().isEmpty());
+    EXPECT_TRUE(widget<QLabel>(*box, "webLink")->text().startsWith(QLatin1String("Internet:  ")));
+    EXPECT_TRUE(widget<QLabel>(*box, "emailLink")->text().startsWith(QLatin1String("E-mail:  ")));
+    EXPECT_EQ(widget<QLabel>(*box, "updatesLink")->text(), QStringLiteral("Check For Software Updates"));
+    for (QLabel *link :
+         {widget<QLabel>(*box, "updatesLink"), widget<QLabel>(*box, "emailLink"), widget<QLabel>(*box, "webLink")}) {
         EXPECT_TRUE(link->font().bold());
         EXPECT_TRUE(link->font().underline());
         EXPECT_DOUBLE_EQ(link->font().pointSizeF(), 8.25);
     }
-    EXPECT_EQ(box->emailLink->toolTip(), box->linkTarget(AboutLinks::EMail));
-    EXPECT_TRUE(box->emailLink->toolTip().startsWith(QLatin1String("mailto:")));
-    EXPECT_EQ(box->webLink->toolTip(), box->linkTarget(AboutLinks::WebSite));
-    EXPECT_EQ(box->updatesLink->toolTip(), box->linkTarget(AboutLinks::Updates));
+    EXPECT_EQ(widget<QLabel>(*box, "emailLink")->toolTip(), box->linkTarget(AboutLinks::EMail));
+    EXPECT_TRUE(widget<QLabel>(*box, "emailLink")->toolTip().startsWith(QLatin1String("mailto:")));
+    EXPECT_EQ(widget<QLabel>(*box, "webLink")->toolTip(), box->linkTarget(AboutLinks::WebSite));
+    EXPECT_EQ(widget<QLabel>(*box, "updatesLink")->toolTip(), box->linkTarget(AboutLinks::Updates));
     expectAccessibleNames(box);
 
     // Shown again, it is the same box.
@@ -725,7 +736,7 @@ TEST_F(HelpWindows, TheAboutBoxNamesTheVersionAndThePlatform)
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::About));
     processEvents();
     showAbout(kit.context);
-    QTest::mouseClick(about()->okButton, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*about(), "okButton"), Qt::LeftButton);
     EXPECT_FALSE(kit.windows.isLoaded(WindowNames::About));
 }
 
@@ -737,36 +748,37 @@ TEST_F(HelpWindows, LinksLightUpUnderThePointerAndOpenThroughTheShell)
     const QColor navy(0, 0, 128);
     const QColor darkRed(192, 0, 0);
     auto colour = [](QLabel *label) { return label->palette().color(QPalette::WindowText); };
-    for (QLabel *link : {box->updatesLink, box->emailLink, box->webLink})
+    for (QLabel *link :
+         {widget<QLabel>(*box, "updatesLink"), widget<QLabel>(*box, "emailLink"), widget<QLabel>(*box, "webLink")})
         EXPECT_EQ(colour(link), navy);
 
-    movePointer(box->updatesLink);
-    EXPECT_EQ(colour(box->updatesLink), darkRed);
-    movePointer(box->emailLink); // straight onto the e-mail link
-    EXPECT_EQ(colour(box->updatesLink), navy);
-    EXPECT_EQ(colour(box->emailLink), darkRed);
-    EXPECT_EQ(colour(box->webLink), navy);
-    movePointer(box->logo); // then onto the logo
-    EXPECT_EQ(colour(box->emailLink), navy);
-    EXPECT_EQ(colour(box->updatesLink), navy);
-    movePointer(box->webLink);
+    movePointer(widget<QLabel>(*box, "updatesLink"));
+    EXPECT_EQ(colour(widget<QLabel>(*box, "updatesLink")), darkRed);
+    movePointer(widget<QLabel>(*box, "emailLink")); // straight onto the e-mail link
+    EXPECT_EQ(colour(widget<QLabel>(*box, "updatesLink")), navy);
+    EXPECT_EQ(colour(widget<QLabel>(*box, "emailLink")), darkRed);
+    EXPECT_EQ(colour(widget<QLabel>(*box, "webLink")), navy);
+    movePointer(widget<QLabel>(*box, "logo")); // then onto the logo
+    EXPECT_EQ(colour(widget<QLabel>(*box, "emailLink")), navy);
+    EXPECT_EQ(colour(widget<QLabel>(*box, "updatesLink")), navy);
+    movePointer(widget<QLabel>(*box, "webLink"));
     movePointer(box); // the bare window
-    EXPECT_EQ(colour(box->webLink), navy);
-    movePointer(box->webLink);
-    movePointer(box->okButton);
-    EXPECT_EQ(colour(box->webLink), navy);
+    EXPECT_EQ(colour(widget<QLabel>(*box, "webLink")), navy);
+    movePointer(widget<QLabel>(*box, "webLink"));
+    movePointer(widget<QPushButton>(*box, "okButton"));
+    EXPECT_EQ(colour(widget<QLabel>(*box, "webLink")), navy);
 
-    QTest::mouseClick(box->webLink, Qt::LeftButton);
-    QTest::mouseClick(box->emailLink, Qt::LeftButton);
-    box->updatesLink->setFocus();
-    QTest::keyClick(box->updatesLink, Qt::Key_Return);
+    QTest::mouseClick(widget<QLabel>(*box, "webLink"), Qt::LeftButton);
+    QTest::mouseClick(widget<QLabel>(*box, "emailLink"), Qt::LeftButton);
+    widget<QLabel>(*box, "updatesLink")->setFocus();
+    QTest::keyClick(widget<QLabel>(*box, "updatesLink"), Qt::Key_Return);
     EXPECT_EQ(kit.fakes.shell.opened,
               (QStringList {box->linkTarget(AboutLinks::WebSite), box->linkTarget(AboutLinks::EMail),
                             box->linkTarget(AboutLinks::Updates)}));
 
     // A shell that cannot open the address: no message, the box stays as it is.
     kit.fakes.shell.opens = false;
-    QTest::mouseClick(box->webLink, Qt::LeftButton);
+    QTest::mouseClick(widget<QLabel>(*box, "webLink"), Qt::LeftButton);
     EXPECT_EQ(kit.fakes.shell.opened.size(), 4);
     EXPECT_TRUE(kit.fakes.messageBox.shown.isEmpty());
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::About));

@@ -13,6 +13,7 @@
 #include "register/ProbeRegister.h"
 #include "register/RegisterFiles.h"
 #include "register/RegisterWindow.h"
+#include "support/WidgetLookup.h"
 #include "support/WindowTestKit.h"
 
 #include <QAction>
@@ -40,14 +41,6 @@ using namespace zerith;
 using namespace zerith::test;
 
 namespace {
-
-template<typename T>
-T *child(const QObject *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    EXPECT_TRUE(found) << "no " << name;
-    return found;
-}
 
 QString cliOutput(const QStringList &arguments)
 {
@@ -121,7 +114,7 @@ TEST_F(RegisterWindowTest, DroppedDownloadsMakeOneHistoryThatTheTableShowsAsTheC
     // The command line counts days since the last reading to today.
     kit.fakes.clock.moment = QDateTime::currentDateTime();
     RegisterWindow *window = openWindow();
-    auto *table = child<QTableView>(window, "probeTable");
+    auto *table = widget<QTableView>(*window, "probeTable");
     ASSERT_EQ(table->model()->rowCount(), 0);
 
     dropFiles(window, downloads);
@@ -163,10 +156,10 @@ TEST_F(RegisterWindowTest, TheTableFiltersAsOneTypesAndSortsNumbersAsNumbers)
         many << writeDataFile(dir.filePath(QStringLiteral("line%1.txt").arg(i)), {b});
     }
     window->importFiles(many);
-    auto *table = child<QTableView>(window, "probeTable");
+    auto *table = widget<QTableView>(*window, "probeTable");
     ASSERT_EQ(table->model()->rowCount(), 12);
 
-    auto *filter = child<QLineEdit>(window, "filterField");
+    auto *filter = widget<QLineEdit>(*window, "filterField");
     filter->setFocus();
     QTest::keyClicks(filter, QStringLiteral("line-1"));
     EXPECT_EQ(table->model()->rowCount(), 2); // LINE-1 and LINE-10
@@ -199,7 +192,7 @@ TEST_F(RegisterWindowTest, TheHistoryExcludesWithAReasonKeepsDetailsInTheAuditAn
 {
     RegisterWindow *window = openWindow();
     window->importFiles(downloads);
-    auto *table = child<QTableView>(window, "probeTable");
+    auto *table = widget<QTableView>(*window, "probeTable");
     // A double-click on TANK-01's row (the second) opens its history.
     table->setFocus();
     const QRect cell = table->visualRect(table->model()->index(1, 0));
@@ -208,7 +201,7 @@ TEST_F(RegisterWindowTest, TheHistoryExcludesWithAReasonKeepsDetailsInTheAuditAn
     auto *history = window->findChild<ProbeHistoryWindow *>();
     ASSERT_TRUE(history) << kit.fakes.messageBox.texts().join(u'|').toStdString();
     EXPECT_EQ(history->probeId(), QStringLiteral("TANK-01"));
-    auto *readings = child<QTableView>(history, "readingTable");
+    auto *readings = widget<QTableView>(*history, "readingTable");
     const QJsonArray cliHistory =
         QJsonDocument::fromJson(cliOutput({QStringLiteral("register"), QStringLiteral("history"), QStringLiteral("TANK-01"),
                                            QStringLiteral("--json"), QStringLiteral("--register"), registerPath})
@@ -223,10 +216,10 @@ TEST_F(RegisterWindowTest, TheHistoryExcludesWithAReasonKeepsDetailsInTheAuditAn
     readings->selectRow(10);
     readings->selectionModel()->select(readings->model()->index(11, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    child<QPushButton>(history, "excludeButton")->click();
+    widget<QPushButton>(*history, "excludeButton")->click();
     EXPECT_EQ(readings->model()->index(10, 4).data().toString(), QString());
     kit.fakes.inputBox.answers.enqueue(QStringLiteral("probe wiped during inspection"));
-    child<QPushButton>(history, "excludeButton")->click();
+    widget<QPushButton>(*history, "excludeButton")->click();
     EXPECT_EQ(readings->model()->index(10, 4).data().toString(), QStringLiteral("Excluded"));
     EXPECT_EQ(readings->model()->index(11, 5).data().toString(), QStringLiteral("probe wiped during inspection"));
     const QString audit = cliOutput({QStringLiteral("register"), QStringLiteral("audit"), QStringLiteral("TANK-01"),
@@ -234,9 +227,9 @@ TEST_F(RegisterWindowTest, TheHistoryExcludesWithAReasonKeepsDetailsInTheAuditAn
     EXPECT_EQ(audit.count(QStringLiteral("probe wiped during inspection")), 2) << audit.toStdString();
 
     // Details typed and kept are in the audit log, and in the register's list.
-    auto *location = child<QLineEdit>(history, "locationField");
+    auto *location = widget<QLineEdit>(*history, "locationField");
     location->setText(QStringLiteral("Tank 1, north wall"));
-    child<QPushButton>(history, "saveDetailsButton")->click();
+    widget<QPushButton>(*history, "saveDetailsButton")->click();
     EXPECT_TRUE(cliOutput({QStringLiteral("register"), QStringLiteral("audit"), QStringLiteral("TANK-01"),
                            QStringLiteral("--register"), registerPath})
                     .contains(QStringLiteral("Tank 1, north wall")));
@@ -244,14 +237,14 @@ TEST_F(RegisterWindowTest, TheHistoryExcludesWithAReasonKeepsDetailsInTheAuditAn
 
     // The chart of the whole history, titled with its span and downloads, beside the chart of
     // another probe's history: two charts open at once.
-    child<QPushButton>(history, "chartButton")->click();
+    widget<QPushButton>(*history, "chartButton")->click();
     auto *chart = kit.windows.find<ChartWindow>(ProbeHistoryWindow::chartWindowName(QStringLiteral("TANK-01")));
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->document().title().trimmed(),
               QStringLiteral("TANK-01 Metal Loss: 2026-01-01 to 2026-04-10, 3 downloads"));
     ProbeHistoryWindow *pipe = window->openHistory(QStringLiteral("PIPE-7"));
     ASSERT_TRUE(pipe);
-    child<QPushButton>(pipe, "chartButton")->click();
+    widget<QPushButton>(*pipe, "chartButton")->click();
     EXPECT_TRUE(kit.windows.find<ChartWindow>(ProbeHistoryWindow::chartWindowName(QStringLiteral("PIPE-7"))));
     EXPECT_TRUE(kit.windows.find<ChartWindow>(ProbeHistoryWindow::chartWindowName(QStringLiteral("TANK-01"))));
 }
@@ -267,21 +260,21 @@ TEST_F(RegisterWindowTest, ARegisterThatCannotBeOpenedIsSaidAndLeftAsItWas)
     const QByteArray before = file.readAll();
     file.close();
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(notRegister));
-    child<QAction>(window, "openAction")->trigger();
+    widget<QAction>(*window, "openAction")->trigger();
     EXPECT_EQ(kit.fakes.messageBox.shown.last().icon, MessageIcon::Exclamation);
     EXPECT_TRUE(kit.fakes.messageBox.shown.last().text.contains(QStringLiteral("could not be opened")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
-    EXPECT_EQ(child<QTableView>(window, "probeTable")->model()->rowCount(), 2);
+    EXPECT_EQ(widget<QTableView>(*window, "probeTable")->model()->rowCount(), 2);
     EXPECT_EQ(window->probeRegister()->location().path, registerPath);
 
     // New Register… makes an empty one and shows it.
     const QString fresh = dir.filePath(QStringLiteral("fresh.sqlite"));
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(fresh));
-    child<QAction>(window, "newAction")->trigger();
+    widget<QAction>(*window, "newAction")->trigger();
     EXPECT_TRUE(QFile::exists(fresh));
-    EXPECT_EQ(child<QTableView>(window, "probeTable")->model()->rowCount(), 0);
-    EXPECT_TRUE(child<QLabel>(window, "registerLabel")->text().contains(fresh));
+    EXPECT_EQ(widget<QTableView>(*window, "probeTable")->model()->rowCount(), 0);
+    EXPECT_TRUE(widget<QLabel>(*window, "registerLabel")->text().contains(fresh));
 }
 
 TEST_F(RegisterWindowTest, AddToRegisterFromTheDataTableAndTheDownloadCenter)
@@ -294,22 +287,22 @@ TEST_F(RegisterWindowTest, AddToRegisterFromTheDataTableAndTheDownloadCenter)
     menu->openDataAnalysis();
     QWidget *loader = kit.windows.find(WindowNames::Loader);
     ASSERT_TRUE(loader);
-    QTest::mouseClick(child<QPushButton>(loader, "continueButton"), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*loader, "continueButton"), Qt::LeftButton);
     QWidget *table = kit.windows.find(WindowNames::DataTable);
     ASSERT_TRUE(table);
-    child<QAction>(table, "addToRegisterAction")->trigger();
+    widget<QAction>(*table, "addToRegisterAction")->trigger();
     auto *registerWindow = kit.windows.find<RegisterWindow>(WindowNames::ProbeRegister);
     ASSERT_TRUE(registerWindow);
     ASSERT_TRUE(registerWindow->probeRegister()) << kit.fakes.messageBox.shown.first().cause.toStdString();
     EXPECT_EQ(registerWindow->probeRegister()->location().path, defaultRegisterPath());
     EXPECT_EQ(kit.fakes.messageBox.shown.last().text,
               QStringLiteral("month0.txt: 80 new readings, 0 already there, 0 conflicts, 0 undated"));
-    EXPECT_EQ(child<QTableView>(registerWindow, "probeTable")->model()->rowCount(), 2);
+    EXPECT_EQ(widget<QTableView>(*registerWindow, "probeTable")->model()->rowCount(), 2);
 
     // The download center adds the file a download was saved to; before a save it says so.
     QWidget *download = kit.windows.load(WindowNames::DownloadCenter);
     ASSERT_TRUE(download);
-    child<QAction>(download, "addToRegisterAction")->trigger();
+    widget<QAction>(*download, "addToRegisterAction")->trigger();
     EXPECT_EQ(kit.fakes.messageBox.shown.last().text,
               QStringLiteral("Save the download first: the register takes the saved file."));
 }
