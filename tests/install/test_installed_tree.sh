@@ -45,6 +45,13 @@ expect "zerith-cli stats exit code" 0 $?
 expect "the mean of TANK-01" "mean: 0.19" "$(printf '%s\n' "$stats" | grep '^mean:')"
 [ -z "$(ls -A "$elsewhere")" ] || fail "zerith-cli left files in the working folder: $(ls -A "$elsewhere")"
 
+# The installed zerith-cli keeps a new user's register (its folder made with it) and reads it
+# back: the database driver is found where the system's Qt keeps its plugins.
+imported=$(XDG_DATA_HOME=$work/data "$prefix/bin/zerith-cli" register import "$sample")
+expect "zerith-cli register import exit code" 0 $?
+[ -f "$work/data/zerith/register.sqlite" ] || fail "no register.sqlite in the user's data folder: $imported"
+expect "the register's probes" "TANK-01" "$(XDG_DATA_HOME=$work/data "$prefix/bin/zerith-cli" register list | cut -f 1)"
+
 # Moved as a whole, the installation still finds its files.
 mv "$prefix" "$work/moved"
 prefix=$work/moved
