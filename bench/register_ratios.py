@@ -8,9 +8,11 @@
   chart    `zerith-cli chart --register` of a probe whose history holds 100,000 readings, in
            seconds (and the import of those readings, on its own).
 
-    bench/register_ratios.py [--build DIR] [--runs N] [--keep] [FIGURE ...]
+    bench/register_ratios.py [--build DIR] [--baseline BINDIR] [--runs N] [--keep] [FIGURE ...]
 
-FIGURE is import or chart (both by default). Times are medians over the runs; a ratio is the
+FIGURE is import or chart (both by default). --baseline names the bin folder of another build:
+its zerith-cli is measured in the same run, its runs taken in turn with the others, and
+printed beside this one ("before"). Times are medians over the runs; a ratio is the
 median of the ratios of runs taken one after the other. Every run starts from a register that
 does not exist yet. --keep leaves the generated files in their temporary folder and prints it.
 """
@@ -128,20 +130,28 @@ REFERENCE_TABLE = ("CREATE TABLE readings (probe TEXT, taken_at TEXT, reading_nu
                    "value_text TEXT, source INTEGER, PRIMARY KEY (probe, taken_at) ON CONFLICT IGNORE) WITHOUT ROWID")
 
 
+def programs(args):
+    """zerith-cli of this build, and of the baseline when there is one."""
+    found = {"now": os.path.join(args.build, "bin", "zerith-cli")}
+    if args.baseline:
+        found["before"] = os.path.join(args.baseline, "zerith-cli")
+    return found
+
+
 def figure_import(args, folder):
     files = import_files(folder)
-    cli = os.path.join(args.build, "bin", "zerith-cli")
-    ours = os.path.join(folder, "register.sqlite")
     reference = os.path.join(folder, "reference.sqlite")
     commands = {
-        "zerith-cli": fresh(ours, [cli, "register", "--register", ours, "import"] + files),
         "sqlite3": fresh(reference, [SQLITE3, "-cmd", REFERENCE_TABLE, reference,
                                      ".import --csv " + os.path.join(folder, "rows.csv") + " readings"]),
     }
+    for label, cli in programs(args).items():
+        ours = os.path.join(folder, label + ".sqlite")
+        commands[label] = fresh(ours, [cli, "register", "--register", ours, "import"] + files)
     for command in commands.values():  # warm-up: files and programs in the page cache
         command()
-    kept = subprocess.run([SQLITE3, ours, "SELECT COUNT(*) FROM readings"], check=True, capture_output=True,
-                          text=True).stdout.strip()
+    kept = subprocess.run([SQLITE3, os.path.join(folder, "now.sqlite"), "SELECT COUNT(*) FROM readings"], check=True,
+                          capture_output=True, text=True).stdout.strip()
     results = in_turn(args.runs, commands)
     wall = {name: [r[0] for r in runs] for name, runs in results.items()}
     cpu = {name: [r[1] for r in runs] for name, runs in results.items()}
@@ -149,9 +159,10 @@ def figure_import(args, folder):
           % (FILES, FILES * PROBES * READINGS, kept, args.runs))
     print("  sqlite3 .import of the same rows from CSV: %6.2f s / %6.2f s" % (median(wall["sqlite3"]),
                                                                          median(cpu["sqlite3"])))
-    print("  zerith-cli register import:                %6.2f s / %6.2f s   %.2fx / %.2fx the sqlite3 shell"
-          % (median(wall["zerith-cli"]), median(cpu["zerith-cli"]), ratio(wall["zerith-cli"], wall["sqlite3"]),
-             ratio(cpu["zerith-cli"], cpu["sqlite3"])))
+    for label in programs(args):
+        print("  zerith-cli register import (%-6s):       %6.2f s / %6.2f s   %.2fx / %.2fx the sqlite3 shell"
+              % (label, median(wall[label]), median(cpu[label]), ratio(wall[label], wall["sqlite3"]),
+                 ratio(cpu[label], cpu["sqlite3"])))
 
 
 def figure_chart(args, folder):
@@ -161,30 +172,37 @@ def figure_chart(args, folder):
         path = os.path.join(folder, "long%02d.txt" % k)
         write_data_file(path, [1], k * 10000, 10000)
         files.append(path)
-    cli = os.path.join(args.build, "bin", "zerith-cli")
-    reg = os.path.join(folder, "long.sqlite")
     picture = os.path.join(folder, "chart.png")
-    imported = fresh(reg, [cli, "register", "--register", reg, "import"] + files)
-    imported()
-    chart = [cli, "chart", "--register", reg, "PROBE-01", "--out", picture]
-    run_once(chart)  # warm-up
-    times = in_turn(args.runs, {"chart": lambda: run_once(chart)})["chart"]
-    import_times = [imported() for _ in range(max(3, args.runs // 3))]
+    charts, imports = {}, {}
+    for label, cli in programs(args).items():
+        reg = os.path.join(folder, "long-%s.sqlite" % label)
+        imports[label] = fresh(reg, [cli, "register", "--register", reg, "import"] + files)
+        imports[label]()
+        charts[label] = (lambda argv: lambda: run_once(argv))([cli, "chart", "--register", reg, "PROBE-01", "--out",
+                                                               picture])
+        charts[label]()  # warm-up
+    times = in_turn(args.runs, charts)
+    import_times = in_turn(max(3, args.runs // 3), imports)
     print("chart from the register: one probe of 100,000 readings (median of %d runs; wall / CPU)" % args.runs)
-    print("  zerith-cli chart --register ... --out x.png: %6.2f s / %6.2f s"
-          % (median([t[0] for t in times]), median([t[1] for t in times])))
-    print("  its import, 10 files of 10,000 readings:     %6.2f s / %6.2f s (median of %d)"
-          % (median([t[0] for t in import_times]), median([t[1] for t in import_times]), len(import_times)))
+    for label in programs(args):
+        print("  %-6s zerith-cli chart --register ... --out x.png: %6.2f s / %6.2f s"
+              % (label, median([t[0] for t in times[label]]), median([t[1] for t in times[label]])))
+        print("         its import, 10 files of 10,000 readings:    %6.2f s / %6.2f s (median of %d)"
+              % (median([t[0] for t in import_times[label]]), median([t[1] for t in import_times[label]]),
+                 len(import_times[label])))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--baseline", help="bin folder of another build, measured beside this one")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--keep", action="store_true", help="leave the generated files and print their folder")
     parser.add_argument("figures", nargs="*", default=["import", "chart"])
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
+    if args.baseline:
+        args.baseline = os.path.abspath(args.baseline)
     folder = tempfile.mkdtemp(prefix="zerith-register-bench-")
     try:
         for figure in args.figures:

@@ -26,8 +26,6 @@ struct StagedReading
     QStringView readingNumber;
     std::optional<double> value;
     QStringView valueText;
-
-    QLatin1String takenAtText() const { return QLatin1String(takenAt, takenAtSize); }
 };
 
 class SqlRegister : public ProbeRegister

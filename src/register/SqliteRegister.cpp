@@ -12,8 +12,11 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -253,20 +256,24 @@ Failure SqliteRegister::sqliteFailure(sqlite3 *handle, int code) const
 
 Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint64 source, ImportReport &report)
 {
-    // The rows go in through SQLite's own interface, each reading looked up by its key and
-    // added where the register has none: binding a text or a number costs SQLite a few tens
-    // of nanoseconds, where a query object's values cost microseconds a row, and one pass
-    // over the file's readings does what a staging table, a merge and a join for the
-    // conflicts took three passes for. Reading before writing is sound here: the import's
+    // The rows go in through SQLite's own interface: binding a text or a number costs SQLite
+    // a few tens of nanoseconds, where a query object's values cost microseconds a row. What
+    // the register holds of each probe over the file's span is read first, in one ordered
+    // scan a probe, and each reading is looked for there; a reading not held is added. A
+    // download mostly repeats the readings of the one before, so this spares SQLite a search
+    // of its tree for most of them. Reading before writing is sound here: the import's
     // transaction holds the write lock, so no other program adds a reading meanwhile. A
-    // file's own repeats meet the reading its first one added, as any later file would.
+    // file's own repeats are not in what was read: the insert meets the reading its first
+    // one added, and that reading is looked up.
     QSqlDatabase db = database();
     sqlite3 *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
-    Statement find, add, conflict;
+    Statement span, find, add, conflict;
     for (const auto &[statement, sql] :
-         {std::pair{&find, "SELECT value, value_text, source FROM readings WHERE probe = ? AND taken_at = ?"},
+         {std::pair{&span, "SELECT taken_at, value, value_text, source FROM readings WHERE probe = ? AND taken_at BETWEEN ? "
+                           "AND ? ORDER BY taken_at"},
+          std::pair{&find, "SELECT taken_at, value, value_text, source FROM readings WHERE probe = ? AND taken_at = ?"},
           std::pair{&add, "INSERT INTO readings (probe, taken_at, reading_number, value, value_text, source) VALUES (?, "
-                          "?, ?, ?, ?, ?)"},
+                          "?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"},
           std::pair{&conflict, "INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, offered_value, "
                                "offered_source) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"}})
         if (const int prepared = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement->handle, nullptr);
@@ -275,37 +282,90 @@ Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint6
     sqlite3_bind_int64(add.handle, 6, source);
     sqlite3_bind_int64(conflict.handle, 6, source);
 
+    // The readings held of one probe, in the order of their moments; their texts one after
+    // another in `texts`.
+    struct Held
+    {
+        size_t takenAt = 0; // where in `texts`
+        size_t takenAtSize = 0;
+        size_t text = 0;
+        size_t textSize = 0;
+        std::optional<double> value;
+        qint64 source = 0;
+    };
+    std::vector<Held> held;
+    std::string texts;
+    qint64 heldProbe = -1;
+    const auto readHeld = [&](qint64 probe, qsizetype from) -> int {
+        // The file's span of this probe: its readings need not be in order.
+        std::string_view first(rows[from].takenAt, size_t(rows[from].takenAtSize)), last = first;
+        for (qsizetype i = from; i < rows.size() && rows[i].probe == probe; ++i) {
+            const std::string_view at(rows[i].takenAt, size_t(rows[i].takenAtSize));
+            first = std::min(first, at);
+            last = std::max(last, at);
+        }
+        held.clear();
+        texts.clear();
+        sqlite3_bind_int64(span.handle, 1, probe);
+        sqlite3_bind_text(span.handle, 2, first.data(), int(first.size()), SQLITE_STATIC);
+        sqlite3_bind_text(span.handle, 3, last.data(), int(last.size()), SQLITE_STATIC);
+        int result;
+        while ((result = sqlite3_step(span.handle)) == SQLITE_ROW) {
+            Held h;
+            h.takenAt = texts.size();
+            texts.append(reinterpret_cast<const char *>(sqlite3_column_text(span.handle, 0)),
+                         size_t(sqlite3_column_bytes(span.handle, 0)));
+            h.takenAtSize = texts.size() - h.takenAt;
+            h.text = texts.size();
+            texts.append(reinterpret_cast<const char *>(sqlite3_column_text(span.handle, 2)),
+                         size_t(sqlite3_column_bytes(span.handle, 2)));
+            h.textSize = texts.size() - h.text;
+            if (sqlite3_column_type(span.handle, 1) != SQLITE_NULL)
+                h.value = sqlite3_column_double(span.handle, 1);
+            h.source = sqlite3_column_int64(span.handle, 3);
+            held.push_back(h);
+        }
+        sqlite3_reset(span.handle);
+        heldProbe = probe;
+        return result;
+    };
+
     Utf8Text number, text;
-    for (const StagedReading &row : rows) {
-        sqlite3_bind_int64(find.handle, 1, row.probe);
-        sqlite3_bind_text(find.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
-        int result = sqlite3_step(find.handle);
-        if (result == SQLITE_ROW) {
-            // Held already: a conflict where the values differ, as numbers where both are
-            // numbers and as texts otherwise.
-            const bool numbers = row.value && sqlite3_column_type(find.handle, 0) != SQLITE_NULL;
-            if (!numbers)
-                text.set(row.valueText);
-            const bool differ = numbers
-                ? sqlite3_column_double(find.handle, 0) != *row.value
-                : sqlite3_column_bytes(find.handle, 1) != text.size()
-                    || std::memcmp(sqlite3_column_text(find.handle, 1), text.data(), size_t(text.size())) != 0;
-            if (differ) {
-                if (numbers)
-                    text.set(row.valueText);
-                ++report.conflicts;
-                sqlite3_bind_int64(conflict.handle, 1, row.probe);
-                sqlite3_bind_text(conflict.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
-                sqlite3_bind_text(conflict.handle, 3, reinterpret_cast<const char *>(sqlite3_column_text(find.handle, 1)),
-                                  sqlite3_column_bytes(find.handle, 1), SQLITE_TRANSIENT);
-                sqlite3_bind_int64(conflict.handle, 4, sqlite3_column_int64(find.handle, 2));
-                sqlite3_bind_text(conflict.handle, 5, text.data(), text.size(), SQLITE_STATIC);
-                result = sqlite3_step(conflict.handle);
-                sqlite3_reset(conflict.handle);
-            } else {
-                result = SQLITE_DONE;
-            }
-        } else if (result == SQLITE_DONE) {
+    // A reading held already: a conflict where the values differ, as numbers where both are
+    // numbers and as texts otherwise.
+    const auto compare = [&](const StagedReading &row, std::optional<double> keptValue, std::string_view keptText,
+                             qint64 keptSource) -> int {
+        const bool numbers = row.value && keptValue;
+        if (numbers && *keptValue == *row.value)
+            return SQLITE_DONE;
+        text.set(row.valueText);
+        if (!numbers && keptText == std::string_view(text.data(), size_t(text.size())))
+            return SQLITE_DONE;
+        ++report.conflicts;
+        sqlite3_bind_int64(conflict.handle, 1, row.probe);
+        sqlite3_bind_text(conflict.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
+        sqlite3_bind_text(conflict.handle, 3, keptText.data(), int(keptText.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(conflict.handle, 4, keptSource);
+        sqlite3_bind_text(conflict.handle, 5, text.data(), text.size(), SQLITE_STATIC);
+        const int result = sqlite3_step(conflict.handle);
+        sqlite3_reset(conflict.handle);
+        return result;
+    };
+
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const StagedReading &row = rows[i];
+        if (row.probe != heldProbe)
+            if (const int read = readHeld(row.probe, i); read != SQLITE_DONE)
+                return sqliteFailure(handle, read);
+        const std::string_view takenAt(row.takenAt, size_t(row.takenAtSize));
+        const auto heldAt = [&texts](const Held &h) { return std::string_view(texts.data() + h.takenAt, h.takenAtSize); };
+        const auto found = std::lower_bound(held.cbegin(), held.cend(), takenAt,
+                                            [&](const Held &h, std::string_view at) { return heldAt(h) < at; });
+        int result = SQLITE_DONE;
+        if (found != held.cend() && heldAt(*found) == takenAt) {
+            result = compare(row, found->value, std::string_view(texts.data() + found->text, found->textSize),
+                             found->source);
+        } else {
             number.set(row.readingNumber);
             text.set(row.valueText);
             sqlite3_bind_int64(add.handle, 1, row.probe);
@@ -318,10 +378,27 @@ Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint6
             sqlite3_bind_text(add.handle, 5, text.data(), text.size(), SQLITE_STATIC);
             result = sqlite3_step(add.handle);
             sqlite3_reset(add.handle);
-            if (result == SQLITE_DONE)
+            if (result == SQLITE_DONE && sqlite3_changes(handle) > 0) {
                 ++report.added;
+            } else if (result == SQLITE_DONE) {
+                // A repeat within the file: the reading its first one added.
+                sqlite3_bind_int64(find.handle, 1, row.probe);
+                sqlite3_bind_text(find.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
+                result = sqlite3_step(find.handle);
+                if (result == SQLITE_ROW) {
+                    std::optional<double> keptValue;
+                    if (sqlite3_column_type(find.handle, 1) != SQLITE_NULL)
+                        keptValue = sqlite3_column_double(find.handle, 1);
+                    const std::string keptText(reinterpret_cast<const char *>(sqlite3_column_text(find.handle, 2)),
+                                               size_t(sqlite3_column_bytes(find.handle, 2)));
+                    const qint64 keptSource = sqlite3_column_int64(find.handle, 3);
+                    sqlite3_reset(find.handle);
+                    result = compare(row, keptValue, keptText, keptSource);
+                } else {
+                    sqlite3_reset(find.handle);
+                }
+            }
         }
-        sqlite3_reset(find.handle);
         if (result != SQLITE_DONE)
             return sqliteFailure(handle, result);
     }

@@ -71,6 +71,18 @@ expect "--append file" "db.csv" "$(offers zerith-cli coupon --type 100 --append 
 expect "data file" "db.csv notes.txt" "$(offers zerith-cli stats '')"
 expect "--file" "notes.txt" "$(offers zerith-cli help --file n)"
 expect "capture port" "COM3 COM30" "$(offers zerith-cli capture COM3)"
+# The register's subcommands, as its --help lists them, also after the register is named;
+# then the files of an import, and nothing where a probe ID is expected.
+subcommands=$("$cli" register --help | awk '/^  [a-z]/ { print $1 }' | sorted)
+[ -n "$subcommands" ] || fail "register --help lists no subcommand"
+expect "register subcommands" "$subcommands" "$(offers zerith-cli register '')"
+expect "register subcommands after --register" "$subcommands" "$(offers zerith-cli register --register db.csv '')"
+expect "register subcommands after --register=" "$subcommands" \
+    "$(offers zerith-cli register --json --register = db.csv '')"
+expect "register import files" "db.csv notes.txt" "$(offers zerith-cli register import '')"
+expect "register import files after --register" "notes.txt" \
+    "$(offers zerith-cli register --register db.csv import n)"
+expect "register history probe" "" "$(offers zerith-cli register --register db.csv history '')"
 expect "--unassign port" "COM2 COM20 COM21 COM22 COM23 COM24 COM25 COM26 COM27 COM28 COM29" \
     "$(offers zerith-cli ports --unassign COM2)"
 
