@@ -32,6 +32,8 @@ packages=(
     dpkg-dev file
     # fuzzing the parsers (libFuzzer with the address and undefined-behaviour sanitizers)
     clang libclang-rt-14-dev
+    # the source format, checked by CI (scripts/check_format.sh)
+    clang-format
     # a locale that writes numbers with a decimal comma, for the tests that the program reads
     # and writes numbers the same under it
     locales
