@@ -6,11 +6,11 @@
 
 #include "download/DownloadCenter.h"
 #include "download/DownloadWindow.h"
+#include "frame/AppContext.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/qt/WindowRegistry.h"
 #include "platform/serial/QtSerialPortService.h"
-#include "frame/AppContext.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -95,8 +95,7 @@ public:
 };
 
 // Runs the event loop until `done` or ten seconds have passed.
-template<class Done>
-bool runUntil(Done done)
+template <class Done> bool runUntil(Done done)
 {
     const QDeadlineTimer deadline(10000);
     while (!done() && !deadline.hasExpired())
@@ -138,7 +137,7 @@ void BM_CaptureThroughTheWindow(benchmark::State &state)
     services.messageBox = &messages;
     services.serialPorts = &ports;
     zerith::WindowRegistry windows;
-    zerith::AppContext context{services, windows};
+    zerith::AppContext context {services, windows};
     double paneMs = 0;
     for (auto _ : state) {
         state.PauseTiming();

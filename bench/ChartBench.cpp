@@ -5,13 +5,13 @@
 #include "chart/ChartDocument.h"
 #include "chart/ChartView.h"
 #include "datafile/ProbeDataSet.h"
-#include "platform/MessageBoxService.h"
 #include "frame/ChartDefaults.h"
+#include "platform/MessageBoxService.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QChart>
 #include <QChartView>
+#include <QEvent>
 #include <QLineSeries>
 #include <QPixmap>
 
@@ -49,7 +49,11 @@ struct ChartFixture
 {
     ChartFixture()
     {
-        document.setData({table(), QStringLiteral("P"), QStringLiteral("Metal Loss"), {}, QStringLiteral("KT4400E"),
+        document.setData({table(),
+                          QStringLiteral("P"),
+                          QStringLiteral("Metal Loss"),
+                          {},
+                          QStringLiteral("KT4400E"),
                           QStringLiteral("Probe ID: P")});
         document.load();
         document.toggleMeanLine();
@@ -58,7 +62,7 @@ struct ChartFixture
     }
     zerith::ChartDefaults defaults;
     SilentMessages messages;
-    zerith::ChartDocument document{defaults, messages};
+    zerith::ChartDocument document {defaults, messages};
     zerith::ChartView view;
 };
 
@@ -109,10 +113,16 @@ void renderBare(benchmark::State &bench, bool markers)
         benchmark::DoNotOptimize(view.grab());
     }
 }
-void BM_RenderBareLineSeries(benchmark::State &bench) { renderBare(bench, false); }
+void BM_RenderBareLineSeries(benchmark::State &bench)
+{
+    renderBare(bench, false);
+}
 BENCHMARK(BM_RenderBareLineSeries)->Unit(benchmark::kMillisecond);
 // For scale: the same bare series with its 10,000 markers drawn, antialiased.
-void BM_RenderBareLineSeriesWithMarkers(benchmark::State &bench) { renderBare(bench, true); }
+void BM_RenderBareLineSeriesWithMarkers(benchmark::State &bench)
+{
+    renderBare(bench, true);
+}
 BENCHMARK(BM_RenderBareLineSeriesWithMarkers)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomOutFromTwoPoints(benchmark::State &bench)

@@ -4,14 +4,14 @@
 // the longest the window went without answering meanwhile; switching topics in the shipped
 // document.
 
-#include "help/HelpWindow.h"
+#include "frame/AppContext.h"
 #include "help/HelpDocument.h"
+#include "help/HelpWindow.h"
 #include "platform/FileDialogService.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/SoundService.h"
 #include "platform/qt/WindowRegistry.h"
-#include "frame/AppContext.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -54,19 +54,37 @@ public:
 class NoSound final : public SoundService
 {
 public:
-    void prepare(const QString &) override {}
-    void play(const QString &) override {}
-    void beep() override {}
+    void prepare(const QString &) override { }
+    void play(const QString &) override { }
+    void beep() override { }
 };
 
-const char *const Captions[] = {
-    "Zerith", "Instrument Download Center", "Selecting A Serial Port", "Selecting An Instrument",
-    "Downloading Data", "Saving Data", "Printing Data", "Charting Data", "Data Analysis",
-    "Loading A Data File", "Data Table", "Printing A Data Table", "Creating A Chart", "Chart Tools",
-    "Printing A Chart", "Exporting A Chart", "LPR Alloy Multiplier Worksheet", "Calculating An Alloy",
-    "Saving An Alloy Worksheet", "Printing An Alloy Worksheet", "Corrosion Coupon Worksheet",
-    "Calculating Corrosion Rate", "Unit Selection", "Printing A Coupon Worksheet", "Saving A Coupon Worksheet",
-    "Batch Jobs"};
+const char *const Captions[] = {"Zerith",
+                                "Instrument Download Center",
+                                "Selecting A Serial Port",
+                                "Selecting An Instrument",
+                                "Downloading Data",
+                                "Saving Data",
+                                "Printing Data",
+                                "Charting Data",
+                                "Data Analysis",
+                                "Loading A Data File",
+                                "Data Table",
+                                "Printing A Data Table",
+                                "Creating A Chart",
+                                "Chart Tools",
+                                "Printing A Chart",
+                                "Exporting A Chart",
+                                "LPR Alloy Multiplier Worksheet",
+                                "Calculating An Alloy",
+                                "Saving An Alloy Worksheet",
+                                "Printing An Alloy Worksheet",
+                                "Corrosion Coupon Worksheet",
+                                "Calculating Corrosion Rate",
+                                "Unit Selection",
+                                "Printing A Coupon Worksheet",
+                                "Saving A Coupon Worksheet",
+                                "Batch Jobs"};
 
 // A document just under the reader's 8 MB: one topic (the first) of 37,500 formatted
 // paragraphs, or the 26 topics sharing them.
@@ -83,8 +101,8 @@ std::string largeDocument(bool oneTopic)
             ++topic;
         }
         rtf += "\\pard\\sa120\\li360 Reading " + std::to_string(n)
-            + ": the probe's metal loss rose by {\\b 0.125 mils} over {\\i 30 days}, a rate of {\\cf1 1.52 mpy}; "
-              "check the coupon and the alloy's density before the next download of the logger.\\par\n";
+               + ": the probe's metal loss rose by {\\b 0.125 mils} over {\\i 30 days}, a rate of {\\cf1 1.52 mpy}; "
+                 "check the coupon and the alloy's density before the next download of the logger.\\par\n";
     }
     rtf += "\\pard ---\\par}\n";
     return rtf;
@@ -109,7 +127,7 @@ struct Viewer
     NoSound sound;
     Services services;
     WindowRegistry windows;
-    AppContext context{services, windows};
+    AppContext context {services, windows};
 };
 
 // The viewer's topic pane, found by its object name as the window keeps it private.
@@ -122,7 +140,7 @@ QTextEdit *topicPane(const HelpWindow &help)
 // shown, laid out and painted.
 std::unique_ptr<HelpWindow> openViewer(Viewer &viewer, benchmark::State &state)
 {
-    auto help = std::make_unique<HelpWindow>(viewer.context, qint16(1), QStringList{});
+    auto help = std::make_unique<HelpWindow>(viewer.context, qint16(1), QStringList {});
     help->resize(900, 700);
     help->show();
     help->runLoadStep();
@@ -197,4 +215,3 @@ void BM_ViewerSwitchesTopicsInTheShippedDocument(benchmark::State &state)
 BENCHMARK(BM_ViewerSwitchesTopicsInTheShippedDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

@@ -17,8 +17,12 @@ QByteArray block(int readings)
         const int month = 1 + ((i - 1) / 28) % 12;
         const int year = ((i - 1) / 336) % 100;
         bytes += QStringLiteral("%1,%2,0.%3,%4/%5/%6,08:00\r\n")
-                     .arg(i).arg(i % 97).arg(100 + i % 900).arg(day, 2, 10, QLatin1Char('0'))
-                     .arg(month, 2, 10, QLatin1Char('0')).arg(year, 2, 10, QLatin1Char('0'))
+                     .arg(i)
+                     .arg(i % 97)
+                     .arg(100 + i % 900)
+                     .arg(day, 2, 10, QLatin1Char('0'))
+                     .arg(month, 2, 10, QLatin1Char('0'))
+                     .arg(year, 2, 10, QLatin1Char('0'))
                      .toLatin1();
     }
     return bytes;
@@ -56,10 +60,22 @@ void split(benchmark::State &state, const QByteArray &bytes)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void BM_LoadSingleBlock(benchmark::State &state) { load(state, singleBlock(), 10000); }
-void BM_SplitSingleBlock(benchmark::State &state) { split(state, singleBlock()); }
-void BM_LoadRepeatedBlocks(benchmark::State &state) { load(state, repeatedBlocks(), 1000); }
-void BM_SplitRepeatedBlocks(benchmark::State &state) { split(state, repeatedBlocks()); }
+void BM_LoadSingleBlock(benchmark::State &state)
+{
+    load(state, singleBlock(), 10000);
+}
+void BM_SplitSingleBlock(benchmark::State &state)
+{
+    split(state, singleBlock());
+}
+void BM_LoadRepeatedBlocks(benchmark::State &state)
+{
+    load(state, repeatedBlocks(), 1000);
+}
+void BM_SplitRepeatedBlocks(benchmark::State &state)
+{
+    split(state, repeatedBlocks());
+}
 
 BENCHMARK(BM_LoadSingleBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitSingleBlock)->Unit(benchmark::kMillisecond);

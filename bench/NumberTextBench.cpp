@@ -1,8 +1,8 @@
 // Number texts and date conversion run for every cell of a table or chart; these keep an
 // eye on their cost.
 
-#include "text/TypedText.h"
 #include "text/NumberText.h"
+#include "text/TypedText.h"
 
 #include <benchmark/benchmark.h>
 

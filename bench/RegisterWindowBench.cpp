@@ -30,7 +30,8 @@ namespace {
 class SilentMessages final : public zerith::MessageBoxService
 {
 public:
-    zerith::MessageAnswer show(const QString &text, const QString &, zerith::MessageIcon, zerith::MessageButtons) override
+    zerith::MessageAnswer show(const QString &text, const QString &, zerith::MessageIcon,
+                               zerith::MessageButtons) override
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return zerith::MessageAnswer::Ok;
@@ -48,12 +49,12 @@ QByteArray dataFile(int firstProbe, int probes, int firstReading, int readings)
     for (int p = firstProbe; p < firstProbe + probes; ++p) {
         text += "Veldrin Company\r\nKT4400E Corrosion Data Logger  Rev 2.10\r\nMemory Download\r\n"
                 "Probe Type: Metal Loss\r\nProbe Life: 10\r\nProbe ID: P"
-            + QByteArray::number(p) + "\r\nReading#,Value,Date,Time\r\n";
+                + QByteArray::number(p) + "\r\nReading#,Value,Date,Time\r\n";
         for (int r = firstReading; r < firstReading + readings; ++r) {
             const QDate day = firstDay.addDays(r / 4);
             text += QByteArray::number(r + 1) + ",19," + QByteArray::number(0.1 + r * 0.0001 + (p % 7) * 0.01, 'f', 4)
-                + "," + QByteArray::number(day.day()) + "/" + QByteArray::number(day.month()) + "/"
-                + QByteArray::number(day.year()) + "," + QByteArray::number((r % 4) * 6) + ":00\r\n";
+                    + "," + QByteArray::number(day.day()) + "/" + QByteArray::number(day.month()) + "/"
+                    + QByteArray::number(day.year()) + "," + QByteArray::number((r % 4) * 6) + ":00\r\n";
         }
     }
     return text;
@@ -99,7 +100,7 @@ struct Setting
     zerith::SystemClock clock;
     zerith::Services services;
     zerith::WindowRegistry windows;
-    zerith::AppContext context{services, windows};
+    zerith::AppContext context {services, windows};
     zerith::ChartDefaults chartDefaults;
     QString manyProbes;
     QString longHistory;

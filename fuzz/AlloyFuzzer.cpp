@@ -18,19 +18,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         const QString argument = part.mid(1);
         switch (part[0].toLatin1()) {
-        case 'e': alloy.selectElement(int(argument.size() * 7 % 112)); break;
+        case 'e':
+            alloy.selectElement(int(argument.size() * 7 % 112));
+            break;
         case 's':
             alloy.setPickerText(argument);
             alloy.pickerLostFocus();
             break;
-        case 'p': alloy.percentText = argument; break;
-        case 'v': inputs.answers << argument; break;
-        case 'a': alloy.add(); break;
-        case 'b': alloy.addBalance(); break;
-        case 'r': alloy.remove(argument.size() % 8, (argument.size() / 8) % 8); break;
-        case 'c': alloy.calculate(); break;
-        case 'x': alloy.clearEntries(); break;
-        default: break;
+        case 'p':
+            alloy.percentText = argument;
+            break;
+        case 'v':
+            inputs.answers << argument;
+            break;
+        case 'a':
+            alloy.add();
+            break;
+        case 'b':
+            alloy.addBalance();
+            break;
+        case 'r':
+            alloy.remove(argument.size() % 8, (argument.size() / 8) % 8);
+            break;
+        case 'c':
+            alloy.calculate();
+            break;
+        case 'x':
+            alloy.clearEntries();
+            break;
+        default:
+            break;
         }
     }
     alloy.calculate();

@@ -7,8 +7,8 @@
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
-#include "fuzz/FuzzSupport.h"
 #include "frame/ChartDefaults.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <QByteArray>
 

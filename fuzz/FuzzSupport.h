@@ -30,7 +30,7 @@ public:
     {
         ++shown;
         return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? MessageAnswer::Yes
-                                                                                         : MessageAnswer::Ok;
+                                                                                          : MessageAnswer::Ok;
     }
     int shown = 0;
 };

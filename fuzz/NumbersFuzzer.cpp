@@ -1,8 +1,8 @@
 // The number and date helpers and the format-pattern engine on any text.
 
 #include "fuzz/FuzzSupport.h"
-#include "text/TypedText.h"
 #include "text/NumberText.h"
+#include "text/TypedText.h"
 
 #include <cstring>
 #include <locale.h>

@@ -3,8 +3,8 @@
 #include "alloy/ElementTable.h"
 #include "platform/InputBoxService.h"
 #include "platform/MessageBoxService.h"
-#include "text/TypedText.h"
 #include "text/NumberText.h"
+#include "text/TypedText.h"
 
 #include <cmath>
 
@@ -110,7 +110,8 @@ std::optional<QChar> AlloyComposition::askValence(int index)
         title = QStringLiteral("Enter Valence");
     } else if (code == QLatin1Char('+')) {
         prompt = QStringLiteral("This element has multiple valences:  ") + valence.mid(1, 16)
-            + QStringLiteral("\r\nPlease enter the one you wish to use, or\r\nclick 'Cancel' to discard this element.");
+                 + QStringLiteral(
+                     "\r\nPlease enter the one you wish to use, or\r\nclick 'Cancel' to discard this element.");
         title = QStringLiteral("Select Valence");
     } else {
         return code;
@@ -254,8 +255,8 @@ void AlloyComposition::calculate()
             equivalentsPerGram += (p / 100) * double(n) / w;
     }
     astmEquivalentWeight = equivalentsPerGram > 0 && std::isfinite(1 / equivalentsPerGram)
-        ? number(1 / equivalentsPerGram, u"##0.0000")
-        : QString();
+                               ? number(1 / equivalentsPerGram, u"##0.0000")
+                               : QString();
     doOtherCalculations();
     m_eqWeight = 0;
     m_density = 0;

@@ -1,8 +1,8 @@
 #include "alloy/AlloyReports.h"
 
 #include "alloy/AlloyComposition.h"
-#include "text/NumberText.h"
 #include "base/ProductInfo.h"
+#include "text/NumberText.h"
 
 namespace zerith {
 
@@ -18,8 +18,8 @@ double percentOf(const AlloyComposition::Row &row)
 
 QStringList closingLines()
 {
-    return {QString(), QString(), QString(), QString(), u' ' + ProductInfo::ProductName,
-            u' ' + ProductInfo::NoticeLine};
+    return {
+        QString(), QString(), QString(), QString(), u' ' + ProductInfo::ProductName, u' ' + ProductInfo::NoticeLine};
 }
 
 } // namespace
@@ -38,7 +38,7 @@ QStringList alloyDatabaseHeader()
 
 QString alloyDatabaseRecord(const AlloyComposition &alloy)
 {
-    QStringList fields{alloy.description, alloy.density, alloy.equivalentWeight, alloy.multiplier};
+    QStringList fields {alloy.description, alloy.density, alloy.equivalentWeight, alloy.multiplier};
     for (const AlloyComposition::Row &row : alloy.rows())
         fields << row[AlloyComposition::ElementColumn] << row[AlloyComposition::PercentColumn];
     return fields.join(QStringLiteral(", "));
@@ -50,10 +50,14 @@ QStringList alloyTextReportLines(const AlloyComposition &alloy)
         const double v = leadingNumber(box);
         return formatPattern(v, v < 10 ? u"  0.0000" : v < 100 ? u" 00.0000" : u"###0.0000");
     };
-    QStringList lines{QString(), QString(),
-                      Indent + QStringLiteral("                 LPR Alloy Multiplier Worksheet"),
-                      Indent + QStringLiteral("                      Calculation Results"), Indent, Rule,
-                      QStringLiteral("ALLOY DATA"), QString()};
+    QStringList lines {QString(),
+                       QString(),
+                       Indent + QStringLiteral("                 LPR Alloy Multiplier Worksheet"),
+                       Indent + QStringLiteral("                      Calculation Results"),
+                       Indent,
+                       Rule,
+                       QStringLiteral("ALLOY DATA"),
+                       QString()};
     lines << Indent + QStringLiteral("Description:").leftJustified(30) + alloy.description;
     lines << Indent + QStringLiteral("Density (gm/cc):").leftJustified(28) + valueText(alloy.density);
     lines << Indent + QStringLiteral("Equivalent Weight (gm):").leftJustified(28) + valueText(alloy.equivalentWeight);
@@ -62,8 +66,8 @@ QStringList alloyTextReportLines(const AlloyComposition &alloy)
     for (const AlloyComposition::Row &row : alloy.rows()) {
         const double percent = percentOf(row);
         lines << Indent + row[AlloyComposition::ElementColumn]
-                + (percent < 10 ? QStringLiteral("------      ") : QStringLiteral("------     "))
-                + printNumber(percent) + u'%';
+                     + (percent < 10 ? QStringLiteral("------      ") : QStringLiteral("------     "))
+                     + printNumber(percent) + u'%';
     }
     return lines + closingLines();
 }
@@ -77,10 +81,17 @@ QStringList alloyPrintLines(const AlloyComposition &alloy)
         const int width = v < 10 ? 29 : v < 100 ? 28 : 27;
         return Indent + words.leftJustified(width) + printNumber(v);
     };
-    QStringList lines{QString(), QString(), QString(), QString(), QString(),
-                      Indent + QStringLiteral("                 LPR Alloy Multiplier Worksheet"),
-                      Indent + QStringLiteral("                      Calculation Results"), Indent, Rule,
-                      QStringLiteral("ALLOY DATA"), QString()};
+    QStringList lines {QString(),
+                       QString(),
+                       QString(),
+                       QString(),
+                       QString(),
+                       Indent + QStringLiteral("                 LPR Alloy Multiplier Worksheet"),
+                       Indent + QStringLiteral("                      Calculation Results"),
+                       Indent,
+                       Rule,
+                       QStringLiteral("ALLOY DATA"),
+                       QString()};
     lines << Indent + QStringLiteral("Description:").leftJustified(29) + alloy.description;
     lines << valueLine(QStringLiteral("Density (gm/cm^3):"), alloy.density);
     lines << valueLine(QStringLiteral("Equivalent Weight (gm):"), alloy.equivalentWeight);
@@ -89,7 +100,7 @@ QStringList alloyPrintLines(const AlloyComposition &alloy)
     for (const AlloyComposition::Row &row : alloy.rows()) {
         const double percent = percentOf(row);
         lines << Indent + row[AlloyComposition::ElementColumn] + QString(6, QLatin1Char(' '))
-                + QString(percent < 10 ? 5 : 4, QLatin1Char(' ')) + printNumber(percent) + u'%';
+                     + QString(percent < 10 ? 5 : 4, QLatin1Char(' ')) + printNumber(percent) + u'%';
     }
     return lines + closingLines();
 }

@@ -2,18 +2,18 @@
 
 #include "alloy/AlloyReports.h"
 #include "alloy/ElementTable.h"
+#include "files/TextFile.h"
+#include "frame/HelpMenu.h"
+#include "frame/WindowNames.h"
 #include "platform/FileDialogService.h"
 #include "platform/LinePrinting.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/TextFileFields.h"
 #include "platform/qt/Twips.h"
-#include "platform/qt/Controls.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/HelpMenu.h"
-#include "files/TextFile.h"
-#include "frame/WindowNames.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -263,9 +263,10 @@ void AlloyWindow::refresh()
     };
     for (const auto &b : boxes)
         showFilledText(b.box, b.text);
-    const QString astmWeight = m_alloy.astmEquivalentWeight.isEmpty()
-        ? QString()
-        : QStringLiteral("Equivalent Weight (ASTM G102): %1 g").arg(m_alloy.astmEquivalentWeight);
+    const QString astmWeight
+        = m_alloy.astmEquivalentWeight.isEmpty()
+              ? QString()
+              : QStringLiteral("Equivalent Weight (ASTM G102): %1 g").arg(m_alloy.astmEquivalentWeight);
     if (m_astmWeightLabel->text() != astmWeight)
         m_astmWeightLabel->setText(astmWeight);
 
@@ -401,7 +402,7 @@ void AlloyWindow::addToDataFile()
     const FileDialogResult chosen = m_context.services.fileDialogs->saveFile(options);
     if (chosen.cancelled())
         return;
-    const QStringList lines{alloyDatabaseRecord(m_alloy)};
+    const QStringList lines {alloyDatabaseRecord(m_alloy)};
     if (!checkWritable(lines, *m_context.services.messageBox))
         return;
     // The header opens a new (or empty) database, decided as the record is added.
@@ -428,17 +429,17 @@ void AlloyWindow::saveToTextFile()
     const QStringList lines = alloyTextReportLines(m_alloy);
     if (!checkWritable(lines, *m_context.services.messageBox))
         return;
-    if (const Result<void> written = chosen.accepted() ? writeTextFile(chosen.path, lines) : chosen.failure();
-        !written)
+    if (const Result<void> written = chosen.accepted() ? writeTextFile(chosen.path, lines) : chosen.failure(); !written)
         fileError(chosen.path, written.failure());
 }
 
 void AlloyWindow::print()
 {
     const QString description = m_alloy.description.trimmed();
-    printLines(m_context.services,
-               printJobName(description.isEmpty() ? QStringLiteral("LPR Alloy") : QStringLiteral("Alloy ") + description),
-               alloyPrintLines(m_alloy), QStringLiteral("Courier"), 12);
+    printLines(
+        m_context.services,
+        printJobName(description.isEmpty() ? QStringLiteral("LPR Alloy") : QStringLiteral("Alloy ") + description),
+        alloyPrintLines(m_alloy), QStringLiteral("Courier"), 12);
 }
 
 } // namespace zerith

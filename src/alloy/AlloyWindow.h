@@ -7,10 +7,10 @@
 // prints the result.
 
 #include "alloy/AlloyComposition.h"
+#include "files/TextFile.h"
+#include "frame/AppContext.h"
 #include "platform/WindowUpdatedFirst.h"
 #include "platform/qt/WindowRegistry.h"
-#include "frame/AppContext.h"
-#include "files/TextFile.h"
 
 #include <QMainWindow>
 

@@ -7,7 +7,7 @@ namespace zerith::ElementTable {
 namespace {
 
 // Symbol, picker text, atomic weight, density, valence.
-constexpr std::array<Element, elementCount> Elements{{
+constexpr std::array<Element, elementCount> Elements {{
     {"Ac", "Ac (Actinium)     ", 227.0f, 10.07f, "3                 "},
     {"Ag", "Ag (Silver)       ", 107.87f, 10.5f, "1                 "},
     {"Al", "Al (Aluminum)     ", 26.982f, 2.702f, "3                 "},

@@ -16,11 +16,11 @@ inline constexpr int TextLength = 18;
 
 struct Element
 {
-    const char *symbol;      // "Fe", "U", "Uub"
-    const char *pickerText;  // "Fe(Iron)          ": 18 characters
-    float atomicWeight;      // g/mol
-    float density;           // g/cm^3; 9999 where it is unknown
-    const char *valence;     // "2", "0" inert, "?" unknown, "+2,3,4,5,6" a choice; 18 characters
+    const char *symbol; // "Fe", "U", "Uub"
+    const char *pickerText; // "Fe(Iron)          ": 18 characters
+    float atomicWeight; // g/mol
+    float density; // g/cm^3; 9999 where it is unknown
+    const char *valence; // "2", "0" inert, "?" unknown, "+2,3,4,5,6" a choice; 18 characters
 };
 
 const Element &element(int index);

@@ -5,13 +5,13 @@
 #include "coupon/CouponWindows.h"
 #include "datafile/DataFileWindows.h"
 #include "download/DownloadWindows.h"
+#include "frame/Artwork.h"
+#include "frame/MainMenuWindow.h"
+#include "frame/SplashWindow.h"
+#include "frame/WindowNames.h"
 #include "help/HelpWindows.h"
 #include "platform/qt/WindowRegistry.h"
 #include "register/RegisterWindows.h"
-#include "frame/Artwork.h"
-#include "frame/WindowNames.h"
-#include "frame/MainMenuWindow.h"
-#include "frame/SplashWindow.h"
 
 #include <QGuiApplication>
 
@@ -23,7 +23,8 @@ void registerWindows(AppContext &context, ChartDefaults &chartDefaults)
     // shows the application's).
     QGuiApplication::setWindowIcon(Artwork::programIcon());
     WindowRegistry &windows = context.windows;
-    windows.registerWindow(WindowNames::Splash, [&context, &chartDefaults] { return new SplashWindow(context, chartDefaults); });
+    windows.registerWindow(WindowNames::Splash,
+                           [&context, &chartDefaults] { return new SplashWindow(context, chartDefaults); });
     windows.registerWindow(WindowNames::MainMenu, [&context] { return new MainMenuWindow(context); });
     registerDataFileWindows(context);
     registerDownloadWindows(context);

@@ -2,6 +2,9 @@
 // defaults, the window registry and its catalogue are made here, then the splash is loaded.
 
 #include "app/WindowCatalogue.h"
+#include "frame/ChartDefaults.h"
+#include "frame/MainMenuWindow.h"
+#include "frame/WindowNames.h"
 #include "platform/Services.h"
 #include "platform/SystemClock.h"
 #include "platform/qt/QtDesktopServices.h"
@@ -12,9 +15,6 @@
 #include "platform/qt/SoundModule.h"
 #include "platform/qt/WindowRegistry.h"
 #include "platform/serial/QtSerialPortService.h"
-#include "frame/ChartDefaults.h"
-#include "frame/WindowNames.h"
-#include "frame/MainMenuWindow.h"
 
 #include <QApplication>
 

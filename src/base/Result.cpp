@@ -12,22 +12,37 @@ QString describeCause(const std::error_code &cause)
     if (cause.category() != std::generic_category() && cause.category() != std::system_category())
         return QString::fromStdString(cause.message());
     switch (cause.value()) {
-    case ENOENT: return QStringLiteral("no such file or folder");
-    case ENOTDIR: return QStringLiteral("a part of the path is a file, not a folder");
-    case EISDIR: return QStringLiteral("it is a folder");
+    case ENOENT:
+        return QStringLiteral("no such file or folder");
+    case ENOTDIR:
+        return QStringLiteral("a part of the path is a file, not a folder");
+    case EISDIR:
+        return QStringLiteral("it is a folder");
     case EACCES:
-    case EPERM: return QStringLiteral("permission denied");
-    case EROFS: return QStringLiteral("the file system is read-only");
-    case ENOSPC: return QStringLiteral("the disk is full");
-    case EDQUOT: return QStringLiteral("the disk quota is used up");
-    case EFBIG: return QStringLiteral("the file is too large");
-    case ENAMETOOLONG: return QStringLiteral("the name is too long");
-    case ELOOP: return QStringLiteral("too many links");
-    case ENXIO: return QStringLiteral("no program reads from it");
-    case EWOULDBLOCK: return QStringLiteral("another program holds it");
-    case EIO: return QStringLiteral("an input/output error");
-    case ENOMEM: return QStringLiteral("out of memory");
-    default: return QString::fromLocal8Bit(std::strerror(cause.value())).toLower();
+    case EPERM:
+        return QStringLiteral("permission denied");
+    case EROFS:
+        return QStringLiteral("the file system is read-only");
+    case ENOSPC:
+        return QStringLiteral("the disk is full");
+    case EDQUOT:
+        return QStringLiteral("the disk quota is used up");
+    case EFBIG:
+        return QStringLiteral("the file is too large");
+    case ENAMETOOLONG:
+        return QStringLiteral("the name is too long");
+    case ELOOP:
+        return QStringLiteral("too many links");
+    case ENXIO:
+        return QStringLiteral("no program reads from it");
+    case EWOULDBLOCK:
+        return QStringLiteral("another program holds it");
+    case EIO:
+        return QStringLiteral("an input/output error");
+    case ENOMEM:
+        return QStringLiteral("out of memory");
+    default:
+        return QString::fromLocal8Bit(std::strerror(cause.value())).toLower();
     }
 }
 

@@ -27,8 +27,7 @@ struct Failure
     QString causeText() const;
 };
 
-template<typename T>
-class [[nodiscard]] Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
     Result(T value)
@@ -58,8 +57,7 @@ private:
 };
 
 // A result that carries no value: success, or the Failure.
-template<>
-class [[nodiscard]] Result<void>
+template <> class [[nodiscard]] Result<void>
 {
 public:
     Result() = default;

@@ -2,11 +2,11 @@
 #include "corrosion/CorrosionSeverity.h"
 
 #include "datafile/ProbeDataSet.h"
-#include "platform/MessageBoxService.h"
 #include "frame/ChartDefaults.h"
-#include "text/TypedText.h"
+#include "platform/MessageBoxService.h"
 #include "text/NumberText.h"
 #include "text/ShortDate.h"
+#include "text/TypedText.h"
 
 #include <cmath>
 
@@ -136,7 +136,7 @@ void ChartDocument::drawChart(ChartType chartType, int firstRow, int lastRow)
     if (input.table) {
         m_pass = BuildChartSeries(input, m_statistics, m_messages);
     } else {
-        m_pass = ChartPass{};
+        m_pass = ChartPass {};
         m_pass.valueTitle = chartValueTitle(input.probeType, input.instrumentType);
         computeStatistics({}, m_statistics);
     }
@@ -280,11 +280,11 @@ void ChartDocument::calcRatePoint(int position)
                         QStringLiteral("Error"), MessageIcon::Exclamation);
         return;
     }
-    m_lastRate = RateResult{rate, from, to};
+    m_lastRate = RateResult {rate, from, to};
     resetToolMode();
     // The rate's two lines, then its severity class as a paragraph of its own.
     QString message = QStringLiteral("Corrosion Rate = ") + singleText(rate) + QStringLiteral(" mpy\r\nfrom ")
-        + dateText(from) + QStringLiteral(" to ") + dateText(to);
+                      + dateText(from) + QStringLiteral(" to ") + dateText(to);
     if (const std::optional<CorrosionSeverity> severity = severityOfRate(rate, false))
         message += QStringLiteral("\r\n\r\nSeverity class: %1 (%2)").arg(severityText(*severity), SeveritySource);
     m_messages.show(message, QStringLiteral("Corrosion Rate"), MessageIcon::Information);
@@ -360,10 +360,18 @@ ChartDocument::Setup ChartDocument::setupFields() const
     setup.minimum = generalText(axisMinimum());
     setup.maximum = generalText(axisMaximum());
     switch (chartType()) {
-    case ChartType::Line: setup.typeIndex = 0; break;
-    case ChartType::Bar: setup.typeIndex = 1; break;
-    case ChartType::Area: setup.typeIndex = 2; break;
-    default: setup.typeIndex = -1; break;
+    case ChartType::Line:
+        setup.typeIndex = 0;
+        break;
+    case ChartType::Bar:
+        setup.typeIndex = 1;
+        break;
+    case ChartType::Area:
+        setup.typeIndex = 2;
+        break;
+    default:
+        setup.typeIndex = -1;
+        break;
     }
     return setup;
 }
@@ -381,10 +389,17 @@ bool ChartDocument::applySetup(const Setup &setup)
         return false;
     }
     switch (setup.typeIndex) {
-    case 0: m_chartType = ChartType::Line; break;
-    case 1: m_chartType = ChartType::Bar; break;
-    case 2: m_chartType = ChartType::Area; break;
-    default: break;
+    case 0:
+        m_chartType = ChartType::Line;
+        break;
+    case 1:
+        m_chartType = ChartType::Bar;
+        break;
+    case 2:
+        m_chartType = ChartType::Area;
+        break;
+    default:
+        break;
     }
     m_footnote = setup.footnote;
     m_footnoteVisible = setup.footnoteVisible;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datafile/ChartData.h"
 #include "chart/ChartPass.h"
+#include "datafile/ChartData.h"
 
 #include <QString>
 
@@ -23,7 +23,6 @@ class ChartDocument final
 {
 public:
     enum class ToolMode { Normal, ZoomPick, RatePick };
-
 
     static inline const QString NormalToolTip = QStringLiteral("Click a data point to find its value");
 

@@ -2,9 +2,9 @@
 
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
-#include "text/TypedText.h"
 #include "text/NumberText.h"
 #include "text/ShortDate.h"
+#include "text/TypedText.h"
 
 #include <cmath>
 
@@ -121,7 +121,7 @@ StatisticsTexts statisticsTexts(const ChartStatistics &s, QString (*dateText)(co
         return std::isfinite(v) ? formatPattern(double(v), u"######0.0##") : QStringLiteral("Overflow");
     };
     auto date = [dateText](const QDate &d) { return d.isValid() ? dateText(d) : QString(); };
-    return {number(s.statMax), date(s.statMaxDate), number(s.statMin), date(s.statMinDate),
+    return {number(s.statMax),  date(s.statMaxDate),    number(s.statMin),   date(s.statMinDate),
             number(s.statMean), number(s.statVariance), number(s.statStdDev)};
 }
 

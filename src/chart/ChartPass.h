@@ -12,10 +12,10 @@ class ProbeDataSet;
 // One plotted point of a drawing pass.
 struct ChartPoint
 {
-    int row = 0;        // the data-table row it came from
-    float value = 0;    // the reading value, 32-bit
-    QDate date;         // the reading date (the zero date when it was not a date)
-    QString label;      // the date in the system's short date form
+    int row = 0; // the data-table row it came from
+    float value = 0; // the reading value, 32-bit
+    QDate date; // the reading date (the zero date when it was not a date)
+    QString label; // the date in the system's short date form
 
     // The value as the chart holds it: its shortest text. Made when asked for (a tip or a
     // rate needs one or two of them), not for every point of every pass.
@@ -62,7 +62,7 @@ struct ChartPass
 {
     QVector<ChartPoint> points;
     ValueTitle valueTitle;
-    int labelStep = 1;      // one category label every labelStep points
+    int labelStep = 1; // one category label every labelStep points
     TrendLine trend;
 
     int count() const { return int(points.size()); }

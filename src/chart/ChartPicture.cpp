@@ -123,7 +123,8 @@ QByteArray chartPictureBytes(const ChartDocument &document, PictureFormat format
         // size the window shows it in, smaller only where a text would not fit whole.
         const QSizeF page(pdf.width(), pdf.height());
         const QSizeF fitted = QSizeF(size).scaled(page, Qt::KeepAspectRatio);
-        const QRectF target(QPointF((page.width() - fitted.width()) / 2, (page.height() - fitted.height()) / 2), fitted);
+        const QRectF target(QPointF((page.width() - fitted.width()) / 2, (page.height() - fitted.height()) / 2),
+                            fitted);
         const qreal layoutPerUnit = layoutDpi() / pdf.resolution();
         std::unique_ptr<DrawnChart> drawn;
         for (const qreal lettering : {1.0, 0.85, SmallestPdfLettering}) {
@@ -136,8 +137,8 @@ QByteArray chartPictureBytes(const ChartDocument &document, PictureFormat format
             // Where even a chart as wide as the page cannot hold the title, no proportions will.
             if (refusal)
                 *refusal = DrawnChart(document, page * layoutPerUnit / SmallestPdfLettering).titleWhole(document)
-                    ? PdfRefusal::Proportions
-                    : PdfRefusal::Title;
+                               ? PdfRefusal::Proportions
+                               : PdfRefusal::Title;
             return {};
         }
         QPainter painter(&pdf);

@@ -15,10 +15,11 @@ extern "C" Q_DECL_EXPORT QCoreApplication *zerithChartApplication(int *argc, cha
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // A command prints only its own messages: the platform's remarks on a desktop session it
     // does not use (no runtime folder, say) are dropped while the application is made.
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &) {
-        if (type == QtFatalMsg)
-            std::abort();
-    });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &) {
+              if (type == QtFatalMsg)
+                  std::abort();
+          });
     auto *application = new QApplication(*argc, argv);
     qInstallMessageHandler(previous);
     return application;

@@ -130,7 +130,7 @@ void ChartMarkers::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
 
     const QPaintEngine *engine = painter->paintEngine();
     const bool pixelForPixel = engine && engine->type() == QPaintEngine::Raster
-                            && painter->deviceTransform().type() <= QTransform::TxTranslate;
+                               && painter->deviceTransform().type() <= QTransform::TxTranslate;
     painter->save();
     // Clipped to the plot area as the series are, half a pixel out so that points on its edge keep their half.
     painter->setClipRect(plot.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
@@ -175,8 +175,7 @@ ChartRenderer::ChartRenderer(QChart *chart)
 
 void ChartRenderer::render(const ChartDocument &document)
 {
-    if (document.revision() != m_revision || document.chartType() != m_type
-        || document.seriesColour() != m_colour)
+    if (document.revision() != m_revision || document.chartType() != m_type || document.seriesColour() != m_colour)
         rebuildSeries(document);
 
     // The padding that keeps the stored title clear of the edges is not drawn: the chart

@@ -115,11 +115,11 @@ private:
     quint32 m_colour = 0xffffffff;
     int m_points = 0;
     QList<float> m_pointValues;
-    QStringList m_labels;     // the date label of every point
-    int m_labelStep = 1;      // the drawing pass's step
-    int m_shownStep = 0;      // the step of the labels on the axis (0: none placed yet)
+    QStringList m_labels; // the date label of every point
+    int m_labelStep = 1; // the drawing pass's step
+    int m_shownStep = 0; // the step of the labels on the axis (0: none placed yet)
     qreal m_labelsWidth = -1; // the plot width the labels were placed for
-    QFont m_widthsFont;       // the font the label texts were measured in
+    QFont m_widthsFont; // the font the label texts were measured in
     QHash<QString, qreal> m_labelWidths;
     QStringList m_measuredLabels; // the labels last measured, and the widest of them
     qreal m_measuredWidest = 0;

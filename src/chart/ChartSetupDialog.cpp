@@ -62,8 +62,8 @@ ChartSetupDialog::ChartSetupDialog(AppContext &context, const QString &chartName
     auto *typeBox = new QGroupBox(QStringLiteral("Chart Type"), plotPage);
     auto *typeLayout = new QVBoxLayout(typeBox);
     m_types = new QButtonGroup(this);
-    const QString typeCaptions[] = {QStringLiteral("Line Chart"), QStringLiteral("Bar Chart"),
-                                    QStringLiteral("Area Chart")};
+    const QString typeCaptions[]
+        = {QStringLiteral("Line Chart"), QStringLiteral("Bar Chart"), QStringLiteral("Area Chart")};
     for (int i = 0; i < 3; ++i) {
         m_chartTypeOptions[i] = new QRadioButton(typeCaptions[i], typeBox);
         m_chartTypeOptions[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));

@@ -5,9 +5,9 @@
 // the chart window is disabled; however it closes, the chart window comes back to the front
 // and is drawn again.
 
-#include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
 #include "frame/WindowNames.h"
+#include "platform/qt/WindowRegistry.h"
 
 #include <QDialog>
 

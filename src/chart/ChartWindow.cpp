@@ -3,8 +3,13 @@
 #include "chart/ProbeLife.h"
 #include "datafile/ProbeDataSet.h"
 
-#include "chart/ChartView.h"
+#include "base/ProductInfo.h"
 #include "chart/ChartSetupDialog.h"
+#include "chart/ChartView.h"
+#include "files/TextFile.h"
+#include "frame/ChartDefaults.h"
+#include "frame/HelpMenu.h"
+#include "frame/WindowNames.h"
 #include "platform/ClipboardService.h"
 #include "platform/ColorDialogService.h"
 #include "platform/FileDialogService.h"
@@ -16,12 +21,7 @@
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/Twips.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/ChartDefaults.h"
-#include "frame/HelpMenu.h"
-#include "base/ProductInfo.h"
 #include "text/ShortDate.h"
-#include "files/TextFile.h"
-#include "frame/WindowNames.h"
 
 #include <QAction>
 #include <QChart>
@@ -398,9 +398,9 @@ void ChartWindow::saveChartAs()
     std::optional<PictureFormat> format = pictureFormatOf(path);
     if (!format) {
         // A name without one of the three extensions gets the one of the type chosen.
-        format = chosen.filterIndex == 2 ? PictureFormat::Svg
-               : chosen.filterIndex == 3 ? PictureFormat::Pdf
-                                         : PictureFormat::Png;
+        format = chosen.filterIndex == 2   ? PictureFormat::Svg
+                 : chosen.filterIndex == 3 ? PictureFormat::Pdf
+                                           : PictureFormat::Png;
         path += pictureExtension(*format);
     }
     // SVG and PDF are the chart as on screen; a PNG is drawn at the size asked for, twice the
@@ -427,17 +427,19 @@ void ChartWindow::saveChartAs()
         }
     }
     PdfRefusal refusal = PdfRefusal::None;
-    const QByteArray bytes = chosen.accepted() ? chartPictureBytes(m_document, *format, size, onScreenWidth, &refusal)
-                                               : QByteArray();
+    const QByteArray bytes
+        = chosen.accepted() ? chartPictureBytes(m_document, *format, size, onScreenWidth, &refusal) : QByteArray();
     if (refusal != PdfRefusal::None) {
         // A PDF takes the proportions of the chart on screen.
-        const QString remedy = refusal == PdfRefusal::Title
-            ? QStringLiteral(" Shorten it in Title/Footnote Setup, or save the chart as a PNG or SVG.")
-            : QStringLiteral(" Make the chart window %1, or save the chart as a PNG or SVG.")
-                  .arg(size.width() * DefaultChartLayout.height() > size.height() * DefaultChartLayout.width()
-                           ? QStringLiteral("narrower or taller")
-                           : QStringLiteral("wider or less tall"));
-        messages.show(pdfRefusalText(refusal, size) + remedy, QStringLiteral("Save Chart As"), MessageIcon::Exclamation);
+        const QString remedy
+            = refusal == PdfRefusal::Title
+                  ? QStringLiteral(" Shorten it in Title/Footnote Setup, or save the chart as a PNG or SVG.")
+                  : QStringLiteral(" Make the chart window %1, or save the chart as a PNG or SVG.")
+                        .arg(size.width() * DefaultChartLayout.height() > size.height() * DefaultChartLayout.width()
+                                 ? QStringLiteral("narrower or taller")
+                                 : QStringLiteral("wider or less tall"));
+        messages.show(pdfRefusalText(refusal, size) + remedy, QStringLiteral("Save Chart As"),
+                      MessageIcon::Exclamation);
         return;
     }
     const Result<void> written = chosen.accepted() ? writeFileBytes(path, bytes) : chosen.failure();
@@ -461,8 +463,8 @@ bool ChartWindow::printWindowPicture(bool chart)
         // The copies and orientation the user chose are honoured for the statistics too.
         printer.setOrientation(chosen.orientation);
         printer.setCopies(chosen.copies);
-        printer.setDocumentName(
-            printJobName((chart ? QStringLiteral("Chart ") : QStringLiteral("Statistics ")) + m_document.data().probeId));
+        printer.setDocumentName(printJobName((chart ? QStringLiteral("Chart ") : QStringLiteral("Statistics "))
+                                             + m_document.data().probeId));
         // The statistics print as the panel has them: the remaining life below it stays on screen.
         const bool lifeShown = m_lifeLabel->isVisible();
         if (lifeShown) {

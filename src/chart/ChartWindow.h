@@ -7,9 +7,9 @@
 // window turns clicks and commands into calls on it and draws the result.
 
 #include "chart/ChartDocument.h"
-#include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
 #include "frame/WindowNames.h"
+#include "platform/qt/WindowRegistry.h"
 
 #include <QMainWindow>
 #include <QPicture>

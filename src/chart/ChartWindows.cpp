@@ -1,7 +1,7 @@
 #include "chart/ChartWindows.h"
 
-#include "chart/ChartWindow.h"
 #include "chart/ChartSetupDialog.h"
+#include "chart/ChartWindow.h"
 #include "datafile/ProbeDataSet.h"
 #include "frame/WindowNames.h"
 
@@ -9,7 +9,8 @@ namespace zerith {
 
 void registerChartWindows(AppContext &context, ChartDefaults &defaults)
 {
-    context.windows.registerWindow(WindowNames::Chart, [&context, &defaults] { return new ChartWindow(context, defaults); });
+    context.windows.registerWindow(WindowNames::Chart,
+                                   [&context, &defaults] { return new ChartWindow(context, defaults); });
     context.windows.registerWindow(WindowNames::ChartSetup, [&context] { return new ChartSetupDialog(context); });
     context.drawChart = [&context](const ChartData &data, ChartType chartType, int firstRow, int lastRow) {
         if (auto *chart = qobject_cast<ChartWindow *>(context.windows.load(WindowNames::Chart)))
@@ -23,9 +24,8 @@ void registerChartWindows(AppContext &context, ChartDefaults &defaults)
                 return new ChartWindow(context, defaults, windowName);
             });
             const QString setupName = chartSetupWindowName(windowName);
-            context.windows.registerWindow(setupName, [&context, windowName] {
-                return new ChartSetupDialog(context, windowName);
-            });
+            context.windows.registerWindow(
+                setupName, [&context, windowName] { return new ChartSetupDialog(context, windowName); });
         }
         if (auto *chart = qobject_cast<ChartWindow *>(context.windows.load(windowName))) {
             chart->drawChart(data, ChartType::Line, 1, data.table ? data.table->includedRows() : 0);

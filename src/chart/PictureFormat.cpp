@@ -20,9 +20,12 @@ std::optional<PictureFormat> pictureFormatOf(const QString &path)
 QString pictureExtension(PictureFormat format)
 {
     switch (format) {
-    case PictureFormat::Png: return QStringLiteral(".png");
-    case PictureFormat::Svg: return QStringLiteral(".svg");
-    case PictureFormat::Pdf: return QStringLiteral(".pdf");
+    case PictureFormat::Png:
+        return QStringLiteral(".png");
+    case PictureFormat::Svg:
+        return QStringLiteral(".svg");
+    case PictureFormat::Pdf:
+        return QStringLiteral(".pdf");
     }
     return {};
 }
@@ -44,13 +47,15 @@ std::optional<QSize> parsePictureSize(const QString &text)
 QString pdfRefusalText(PdfRefusal refusal, QSize size)
 {
     switch (refusal) {
-    case PdfRefusal::None: break;
+    case PdfRefusal::None:
+        break;
     case PdfRefusal::Proportions:
         return QStringLiteral("A page cannot hold the chart legibly in the proportions %1 x %2: its title or the "
                               "texts along its axes would be cut short.")
             .arg(size.width())
             .arg(size.height());
-    case PdfRefusal::Title: return QStringLiteral("A page cannot hold the chart's title whole, even in smaller letters.");
+    case PdfRefusal::Title:
+        return QStringLiteral("A page cannot hold the chart's title whole, even in smaller letters.");
     }
     return {};
 }

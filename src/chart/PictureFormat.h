@@ -20,7 +20,7 @@ inline constexpr int LargestPictureSide = 10000;
 
 // The size a chart is laid out at where there is no screen to take it from (about the chart's
 // on the chart window's first opening); a PNG is twice as large.
-inline constexpr QSize DefaultChartLayout{800, 500};
+inline constexpr QSize DefaultChartLayout {800, 500};
 
 // A chart saved as a PDF takes only the proportions of the size asked for and fills the page
 // with them; its lettering may be made smaller down to this part of its size on screen so

@@ -65,7 +65,7 @@ std::optional<ProbeLifeEstimate> estimateProbeLife(const ChartPass &pass, const 
 
 QStringList probeLifeLines(const ProbeLifeEstimate &estimate, const std::function<QString(const QDate &)> &dateText)
 {
-    QStringList lines{QStringLiteral("Life used: %1 %").arg(formatPattern(estimate.usedPercent, u"##0.0"))};
+    QStringList lines {QStringLiteral("Life used: %1 %").arg(formatPattern(estimate.usedPercent, u"##0.0"))};
     if (estimate.usedUp())
         lines << QStringLiteral("The element is used up: the last reading has reached its span.");
     else if (!estimate.daysLeft)
@@ -80,10 +80,12 @@ QStringList probeLifeLines(const ProbeLifeEstimate &estimate, const std::functio
     return lines;
 }
 
-QString chartedRangeLine(const ChartPass &pass, int includedReadings, const std::function<QString(const QDate &)> &dateText)
+QString chartedRangeLine(const ChartPass &pass, int includedReadings,
+                         const std::function<QString(const QDate &)> &dateText)
 {
     const qsizetype charted = pass.points.size();
-    const QString readings = charted == 1 ? QStringLiteral("the reading charted") : QStringLiteral("the %1 readings charted").arg(charted);
+    const QString readings
+        = charted == 1 ? QStringLiteral("the reading charted") : QStringLiteral("the %1 readings charted").arg(charted);
     if (charted == 0)
         return {};
     const QDate first = pass.points.first().date;

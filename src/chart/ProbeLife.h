@@ -49,6 +49,7 @@ QStringList probeLifeLines(const ProbeLifeEstimate &estimate, const std::functio
 // The line above the life lines when the chart shows part of a probe's readings (a zoom, a
 // range): which readings the estimate covers ("Over the 5 readings charted, 2000-03-25 to
 // 2000-03-29, of 24:").
-QString chartedRangeLine(const ChartPass &pass, int includedReadings, const std::function<QString(const QDate &)> &dateText);
+QString chartedRangeLine(const ChartPass &pass, int includedReadings,
+                         const std::function<QString(const QDate &)> &dateText);
 
 } // namespace zerith

@@ -6,10 +6,10 @@
 #include "download/CaptureJournal.h"
 #include "download/CaptureText.h"
 #include "download/DownloadCenter.h"
-#include "platform/SerialPortNames.h"
-#include "platform/serial/QtSerialPortService.h"
 #include "files/DurableFile.h"
 #include "files/TextFile.h"
+#include "platform/SerialPortNames.h"
+#include "platform/serial/QtSerialPortService.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -83,10 +83,10 @@ namespace {
 // A line of the port list.
 struct PortLine
 {
-    QString port;   // empty: a device that no COM port reaches
+    QString port; // empty: a device that no COM port reaches
     QString device;
     QString description;
-    QString cause;  // why the device cannot be used; empty when it can
+    QString cause; // why the device cannot be used; empty when it can
 };
 
 QList<PortLine> portLines(bool all)

@@ -14,10 +14,10 @@ int listSerialPorts(std::ostream &out, bool all, bool json);
 
 struct CaptureRequest
 {
-    QString port;          // "COMn" or a device path
+    QString port; // "COMn" or a device path
     int baudRate = 9600;
     int idleMilliseconds = 5000;
-    QString outFile;       // empty: standard output
+    QString outFile; // empty: standard output
 };
 
 // zerith-cli capture: receives as the download center does until the line has been idle

@@ -1,18 +1,18 @@
 #include "cli/CliChart.h"
 
 #include "chart/ChartDocument.h"
-#include "frame/ChartDefaults.h"
 #include "chart/ProbeLife.h"
 #include "cli/CliJson.h"
 #include "cli/CliMessageBox.h"
 #include "cli/CliRegister.h"
 #include "cli/CliRunner.h"
+#include "corrosion/CorrosionSeverity.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
-#include "register/RegisterChartData.h"
-#include "corrosion/CorrosionSeverity.h"
-#include "text/NumberText.h"
 #include "files/TextFile.h"
+#include "frame/ChartDefaults.h"
+#include "register/RegisterChartData.h"
+#include "text/NumberText.h"
 
 #include <memory>
 #include <ostream>
@@ -35,7 +35,7 @@ struct ChartRun
 {
     ChartDefaults defaults;
     CliMessageBox messages;
-    ChartDocument document{defaults, messages};
+    ChartDocument document {defaults, messages};
 };
 
 // A probe of a register: its whole history as a data table, the readings excluded in the
@@ -43,12 +43,14 @@ struct ChartRun
 Result<void> openRegisterChart(const CliArguments &args, ChartRun &run, std::ostream &err)
 {
     const QString probeId = args.positional[0];
-    const Result<std::unique_ptr<ProbeRegister>> opened = openCliRegister(args, err, ProbeRegister::Opening::ExistingOnly);
+    const Result<std::unique_ptr<ProbeRegister>> opened
+        = openCliRegister(args, err, ProbeRegister::Opening::ExistingOnly);
     if (!opened)
         return commandFailure(withCause(QStringLiteral("The register could not be opened."), opened.failure()));
     ProbeRegister &reg = **opened;
     const Result<ProbeSummary> probe = reg.probe(probeId);
-    const Result<QList<HistoryReading>> history = probe ? reg.history(probeId) : Result<QList<HistoryReading>>(probe.failure());
+    const Result<QList<HistoryReading>> history
+        = probe ? reg.history(probeId) : Result<QList<HistoryReading>>(probe.failure());
     const Result<int> downloads = history ? reg.downloads(probeId) : Result<int>(history.failure());
     if (!downloads)
         return commandFailure(withCause(QStringLiteral("Probe ID not found: ") + probeId, downloads.failure()));
@@ -68,7 +70,8 @@ Result<void> openChart(const CliArguments &args, ChartRun &run, std::ostream &er
         return openRegisterChart(args, run, err);
     auto table = std::make_shared<ProbeDataSet>();
     DataFileLoader &loader = args.run->keep(std::make_unique<DataFileLoader>());
-    if (Result<void> opened = openProbeTable(*args.run, args.positional[0], args.positional[1], args.excluded(), *table, &loader);
+    if (Result<void> opened
+        = openProbeTable(*args.run, args.positional[0], args.positional[1], args.excluded(), *table, &loader);
         !opened)
         return opened;
     const DataFileContents &contents = loader.contents();
@@ -105,7 +108,6 @@ Failure messagesFailure(const CliMessageBox &messages)
     return commandFailure(messages.messages().join(u'\n'));
 }
 
-
 // Reads FILE PROBE and --rows A-B (default: every included row), opens the chart and runs its
 // drawing pass over those rows, as the data table's Chart Data and a zoom would; fails with
 // the usage error or the program's messages.
@@ -129,8 +131,9 @@ Result<void> drawProbeChart(const CliArguments &args, const QString &command, Ch
             last = range[1].toInt(&lastOk);
         }
         if (!firstOk || !lastOk || first < 1 || last < first)
-            return usageFailure(command, notValue(QStringLiteral("--rows takes two row numbers A-B, A from 1 and B from A"),
-                                                  args.value(QStringLiteral("rows"))));
+            return usageFailure(command,
+                                notValue(QStringLiteral("--rows takes two row numbers A-B, A from 1 and B from A"),
+                                         args.value(QStringLiteral("rows"))));
     }
     if (Result<void> opened = openChart(args, run, err); !opened)
         return opened;
@@ -165,15 +168,15 @@ CliJson::Members lifeMembers(const ChartRun &run)
     members += decimal(QStringLiteral("lastReading"), life->lastReading);
     members += number(QStringLiteral("lifeUsed"), formatPattern(life->usedPercent, u"##0.0"));
     members += life->lossPerDay ? decimal(QStringLiteral("lossPerDay"), *life->lossPerDay)
-                                : Members{{QStringLiteral("lossPerDay"), Null}};
-    members += Members{{QStringLiteral("lastDate"), life->lastDate.isValid() ? string(isoDate(life->lastDate)) : Null},
-                       {QStringLiteral("endOfLife"), ends ? string(isoDate(life->endDate)) : Null},
-                       {QStringLiteral("daysLeft"), ends ? integer(*life->daysLeft) : Null}};
+                                : Members {{QStringLiteral("lossPerDay"), Null}};
+    members += Members {{QStringLiteral("lastDate"), life->lastDate.isValid() ? string(isoDate(life->lastDate)) : Null},
+                        {QStringLiteral("endOfLife"), ends ? string(isoDate(life->endDate)) : Null},
+                        {QStringLiteral("daysLeft"), ends ? integer(*life->daysLeft) : Null}};
     return members;
 }
 
-const CliOptionHelp RowsHelp{QStringLiteral("--rows A-B"),
-                            QStringLiteral("the rows the chart pass runs over (default: all included)")};
+const CliOptionHelp RowsHelp {QStringLiteral("--rows A-B"),
+                              QStringLiteral("the rows the chart pass runs over (default: all included)")};
 
 } // namespace
 
@@ -190,9 +193,9 @@ int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     if (args.has(QStringLiteral("json"))) {
         using namespace CliJson;
         const auto date = [](const QString &text) { return text.isEmpty() ? Null : string(text); };
-        Members members{{QStringLiteral("points"), integer(s.pointCount)},
-                        {QStringLiteral("valueTitle"), string(title.title)},
-                        {QStringLiteral("unit"), string(title.unit)}};
+        Members members {{QStringLiteral("points"), integer(s.pointCount)},
+                         {QStringLiteral("valueTitle"), string(title.title)},
+                         {QStringLiteral("unit"), string(title.unit)}};
         members += number(QStringLiteral("maximum"), texts.maximum);
         members += {QStringLiteral("maximumDate"), date(texts.maximumDate)};
         members += number(QStringLiteral("minimum"), texts.minimum);
@@ -201,8 +204,7 @@ int statsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         members += number(QStringLiteral("variance"), texts.variance);
         members += number(QStringLiteral("standardDeviation"), texts.standardDeviation);
         members += lifeMembers(run);
-        out << utf8(object(members))
-            << "\n";
+        out << utf8(object(members)) << "\n";
         return 0;
     }
     auto withDate = [](const QString &value, const QString &date) {
@@ -223,16 +225,18 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     const QString command = QStringLiteral("rate");
     const qsizetype source = sourceArguments(args);
     if (args.positional.size() != source + 2)
-        return usageError(err, command, args.has(QStringLiteral("register"))
-                                            ? QStringLiteral("a probe ID and two chart positions are needed with --register")
-                                            : QStringLiteral("a data file, a probe ID and two chart positions are needed"));
+        return usageError(err, command,
+                          args.has(QStringLiteral("register"))
+                              ? QStringLiteral("a probe ID and two chart positions are needed with --register")
+                              : QStringLiteral("a data file, a probe ID and two chart positions are needed"));
     bool ok1 = false;
     bool ok2 = false;
     const int p1 = args.positional[source].toInt(&ok1);
     const int p2 = args.positional[source + 1].toInt(&ok2);
     if (!ok1 || !ok2)
-        return usageError(err, command, notValue(QStringLiteral("the chart positions are whole numbers"),
-                                                 args.positional[source + (ok1 ? 1 : 0)]));
+        return usageError(
+            err, command,
+            notValue(QStringLiteral("the chart positions are whole numbers"), args.positional[source + (ok1 ? 1 : 0)]));
     ChartRun &run = args.run->keep(std::make_unique<ChartRun>());
     if (const Result<void> opened = openChart(args, run, err); !opened)
         return reportFailure(err, opened.failure());
@@ -258,10 +262,10 @@ int rateCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         const std::optional<CorrosionSeverity> severity = severityOfRate(rate->rate, false);
         // The rate as the result message writes it.
         Members members = number(QStringLiteral("corrosionRate"), singleText(rate->rate));
-        members += Members{{QStringLiteral("unit"), string(QStringLiteral("mpy"))},
-                           {QStringLiteral("from"), string(isoDate(rate->from))},
-                           {QStringLiteral("to"), string(isoDate(rate->to))},
-                           {QStringLiteral("severity"), severity ? string(severityText(*severity)) : Null}};
+        members += Members {{QStringLiteral("unit"), string(QStringLiteral("mpy"))},
+                            {QStringLiteral("from"), string(isoDate(rate->from))},
+                            {QStringLiteral("to"), string(isoDate(rate->to))},
+                            {QStringLiteral("severity"), severity ? string(severityText(*severity)) : Null}};
         out << utf8(object(members)) << "\n";
         return 0;
     }
@@ -297,7 +301,8 @@ int chartCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
     Q_UNUSED(out);
     const QString command = QStringLiteral("chart");
-    if (const QString problem = repeatedOption(args, {QStringLiteral("out"), QStringLiteral("size")}); !problem.isEmpty())
+    if (const QString problem = repeatedOption(args, {QStringLiteral("out"), QStringLiteral("size")});
+        !problem.isEmpty())
         return usageError(err, command, problem);
     const QString path = args.value(QStringLiteral("out"));
     if (path.isEmpty())
@@ -351,29 +356,31 @@ void setChartPictureDrawer(ChartPictureDrawer drawer, const QString &whyNone)
 QList<CliOptionHelp> statsHelp()
 {
     return exclusionHelp()
-        + QList<CliOptionHelp>{
-            RowsHelp, {QStringLiteral("--json"), QStringLiteral("prints one JSON object instead of the lines (with the "
-                                                                "remaining life of a metal-loss probe)")}};
+           + QList<CliOptionHelp> {
+               RowsHelp,
+               {QStringLiteral("--json"), QStringLiteral("prints one JSON object instead of the lines (with the "
+                                                         "remaining life of a metal-loss probe)")}};
 }
 
 QList<CliOptionHelp> rateHelp()
 {
-    return exclusionHelp() + QList<CliOptionHelp>{JsonHelp};
+    return exclusionHelp() + QList<CliOptionHelp> {JsonHelp};
 }
 
 QList<CliOptionHelp> lifeHelp()
 {
-    return exclusionHelp() + QList<CliOptionHelp>{RowsHelp, JsonHelp};
+    return exclusionHelp() + QList<CliOptionHelp> {RowsHelp, JsonHelp};
 }
 
 QList<CliOptionHelp> chartHelp()
 {
     return exclusionHelp()
-        + QList<CliOptionHelp>{
-            RowsHelp,
-            {QStringLiteral("--out FILE"), QStringLiteral("the picture written: .png, .svg or .pdf (one landscape page)")},
-            {QStringLiteral("--size WxH"), QStringLiteral("its size in pixels (default 1600x1000 for a PNG, 800x500 for "
-                                                          "SVG and PDF; a PDF takes only its proportions)")}};
+           + QList<CliOptionHelp> {RowsHelp,
+                                   {QStringLiteral("--out FILE"),
+                                    QStringLiteral("the picture written: .png, .svg or .pdf (one landscape page)")},
+                                   {QStringLiteral("--size WxH"),
+                                    QStringLiteral("its size in pixels (default 1600x1000 for a PNG, 800x500 for "
+                                                   "SVG and PDF; a PDF takes only its proportions)")}};
 }
 
 } // namespace zerith

@@ -62,7 +62,8 @@ Members number(const QString &name, const QString &shown)
     if (isNumber(shown))
         return {{name, shown.trimmed()}};
     const QString reason = shown.trimmed();
-    return {{name, Null}, {name + QStringLiteral("Reason"), string(reason.isEmpty() ? QStringLiteral("empty") : reason)}};
+    return {{name, Null},
+            {name + QStringLiteral("Reason"), string(reason.isEmpty() ? QStringLiteral("empty") : reason)}};
 }
 
 QString integer(qint64 value)

@@ -11,8 +11,7 @@ namespace zerith {
 class CliMessageBox final : public MessageBoxService
 {
 public:
-    MessageAnswer show(const QString &text, const QString &title, MessageIcon icon,
-                       MessageButtons buttons) override;
+    MessageAnswer show(const QString &text, const QString &title, MessageIcon icon, MessageButtons buttons) override;
     void showFailure(const QString &text, const QString &title, MessageIcon icon, const QString &cause) override;
 
     // Texts of the messages shown so far, lines joined by "\n".

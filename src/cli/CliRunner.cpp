@@ -4,21 +4,21 @@
 #include "chart/ChartDocument.h"
 #include "cli/CliArguments.h"
 #include "cli/CliCapture.h"
+#include "cli/CliChart.h"
 #include "cli/CliJson.h"
 #include "cli/CliMessageBox.h"
-#include "cli/CliChart.h"
 #include "cli/CliRegister.h"
 #include "cli/CliWorksheets.h"
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
 #include "download/DownloadCenter.h"
+#include "files/DurableFile.h"
 #include "help/HelpDocument.h"
 #include "help/HelpTopics.h"
 #include "platform/SerialPortNames.h"
-#include "text/TextEncoding.h"
-#include "files/DurableFile.h"
 #include "text/NumberText.h"
+#include "text/TextEncoding.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -143,7 +143,7 @@ QList<CliOptionHelp> exclusionHelp()
              QStringLiteral("readings (the table's first column) marked Excluded, as a double-click would")}};
 }
 
-const CliOptionHelp JsonHelp{QStringLiteral("--json"), QStringLiteral("prints one JSON object instead of the lines")};
+const CliOptionHelp JsonHelp {QStringLiteral("--json"), QStringLiteral("prints one JSON object instead of the lines")};
 
 namespace {
 
@@ -173,7 +173,8 @@ int exportCommand(const CliArguments &args, std::ostream &out, std::ostream &err
     if (args.positional.size() != 2)
         return usageError(err, QStringLiteral("export"), QStringLiteral("a data file and a probe ID are needed"));
     ProbeDataSet &table = args.run->keep(std::make_unique<ProbeDataSet>());
-    if (const Result<void> opened = openProbeTable(*args.run, args.positional[0], args.positional[1], args.excluded(), table);
+    if (const Result<void> opened
+        = openProbeTable(*args.run, args.positional[0], args.positional[1], args.excluded(), table);
         !opened)
         return reportFailure(err, opened.failure());
     const Result<QStringList> lines = tableExportLines(table);
@@ -201,18 +202,20 @@ int portsCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
     if (!assign.isEmpty() || !unassign.isEmpty()) {
         const std::optional<int> number = SerialPortNames::portNumber(assign.isEmpty() ? unassign[0] : assign[0]);
         if (!number)
-            return usageError(err, command, notValue(QStringLiteral("a port is named COM1 to COM30"),
-                                                     assign.isEmpty() ? unassign[0] : assign[0]));
+            return usageError(
+                err, command,
+                notValue(QStringLiteral("a port is named COM1 to COM30"), assign.isEmpty() ? unassign[0] : assign[0]));
         if (args.positional.size() != (assign.isEmpty() ? 0 : 1))
-            return usageError(err, command, assign.isEmpty() ? QStringLiteral("--unassign takes the port alone")
-                                                             : QStringLiteral("--assign takes a port and a device"));
-        const std::optional<QString> failure = assign.isEmpty()
-            ? SerialPortNames::unassign(*number)
-            : SerialPortNames::assign(*number, args.positional[0]);
+            return usageError(err, command,
+                              assign.isEmpty() ? QStringLiteral("--unassign takes the port alone")
+                                               : QStringLiteral("--assign takes a port and a device"));
+        const std::optional<QString> failure = assign.isEmpty() ? SerialPortNames::unassign(*number)
+                                                                : SerialPortNames::assign(*number, args.positional[0]);
         if (failure)
             return failWith(err, *failure);
         // Made all the same (the adapter may be plugged in later), with a word on standard error.
-        if (const QString missing = assign.isEmpty() ? QString() : SerialPortNames::missingDeviceWarning(*number, args.positional[0]);
+        if (const QString missing
+            = assign.isEmpty() ? QString() : SerialPortNames::missingDeviceWarning(*number, args.positional[0]);
             !missing.isEmpty())
             err << "Warning: " << utf8(missing) << "\n";
         return 0;
@@ -227,7 +230,7 @@ int captureCommand(const CliArguments &args, std::ostream &out, std::ostream &er
     const QString command = QStringLiteral("capture");
     if (args.positional.size() != 1)
         return usageError(err, command, QStringLiteral("one port is needed"));
-    const QStringList single{QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")};
+    const QStringList single {QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")};
     if (const QString problem = repeatedOption(args, single); !problem.isEmpty())
         return usageError(err, command, problem);
     CaptureRequest request;
@@ -235,8 +238,8 @@ int captureCommand(const CliArguments &args, std::ostream &out, std::ostream &er
     // "COM99" is a port name out of range, not a file of that name in the working folder.
     static const QRegularExpression portLike(QStringLiteral("^COM[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
     if (portLike.match(request.port).hasMatch() && !SerialPortNames::portNumber(request.port))
-        return usageError(err, command, notValue(QStringLiteral("a port is named COM1 to COM30 or is a device path"),
-                                                 request.port));
+        return usageError(err, command,
+                          notValue(QStringLiteral("a port is named COM1 to COM30 or is a device path"), request.port));
     const QString model = args.value(QStringLiteral("model"), QStringLiteral("KT2200"));
     if (model == QLatin1String("KT2200"))
         request.baudRate = DownloadCenter::KT2200;
@@ -248,8 +251,9 @@ int captureCommand(const CliArguments &args, std::ostream &out, std::ostream &er
         bool ok = false;
         const double seconds = args.value(QStringLiteral("idle")).toDouble(&ok);
         if (!ok || !(seconds >= 0) || seconds > 86400)
-            return usageError(err, command, notValue(QStringLiteral("--idle takes seconds, 0 to 86400"),
-                                                     args.value(QStringLiteral("idle"))));
+            return usageError(
+                err, command,
+                notValue(QStringLiteral("--idle takes seconds, 0 to 86400"), args.value(QStringLiteral("idle"))));
         request.idleMilliseconds = int(seconds * 1000 + 0.5);
     }
     request.outFile = args.value(QStringLiteral("out"));
@@ -278,13 +282,16 @@ int helpCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         bool ok = false;
         topic = args.positional[0].toInt(&ok);
         if (!ok || !HelpTopics::node(topic))
-            return usageError(err, command, notValue(QStringLiteral("a topic is a number from 1 to 26"), args.positional[0]));
+            return usageError(err, command,
+                              notValue(QStringLiteral("a topic is a number from 1 to 26"), args.positional[0]));
     }
     const QString file = args.has(QStringLiteral("file")) ? args.value(QStringLiteral("file")) : locateHelpFile();
     const HelpFile help = readHelpFile(file);
     switch (help.status) {
-    case HelpFile::Status::Loaded: break;
-    case HelpFile::Status::Unreadable: return failWith(err, QStringLiteral("The help file can not be found!"));
+    case HelpFile::Status::Loaded:
+        break;
+    case HelpFile::Status::Unreadable:
+        return failWith(err, QStringLiteral("The help file can not be found!"));
     case HelpFile::Status::NotRichText:
     case HelpFile::Status::TooLarge:
         return failWith(err, QStringLiteral("There was an error while performing the previous operation!"));
@@ -330,11 +337,11 @@ QList<CliOptionHelp> probesHelp()
 
 QList<CliOptionHelp> portsHelp()
 {
-    return {{QStringLiteral("--all"), QStringLiteral("lists the serial devices no COM port reaches too, as \"-\"")},
-            {QStringLiteral("--assign COMn DEVICE"),
-             QStringLiteral("links the port to the device, in the working folder")},
-            {QStringLiteral("--unassign COMn"), QStringLiteral("removes the port's link from the working folder")},
-            {QStringLiteral("--json"), QStringLiteral("prints a JSON array of the ports instead of the lines")}};
+    return {
+        {QStringLiteral("--all"), QStringLiteral("lists the serial devices no COM port reaches too, as \"-\"")},
+        {QStringLiteral("--assign COMn DEVICE"), QStringLiteral("links the port to the device, in the working folder")},
+        {QStringLiteral("--unassign COMn"), QStringLiteral("removes the port's link from the working folder")},
+        {QStringLiteral("--json"), QStringLiteral("prints a JSON array of the ports instead of the lines")}};
 }
 
 QList<CliOptionHelp> captureHelp()
@@ -357,7 +364,7 @@ struct Command
 {
     const char *name;
     const char *synopsis; // what follows "zerith-cli "
-    const char *brief;    // the arguments in the overview
+    const char *brief; // the arguments in the overview
     const char *summary;
     QStringList valueOptions;
     QStringList flags;
@@ -370,42 +377,88 @@ const QList<Command> &commands()
 {
     const QString Json = QStringLiteral("json");
     const QString Reg = QStringLiteral("register");
-    static const QList<Command> list{
-    {"probes", "probes [--json] FILE", "probes FILE", "the probe IDs of a data file, in file order", {}, {Json},
-     &probesHelp, &probesCommand},
-    {"export", "export FILE PROBE [--exclude N,...]", "export FILE PROBE",
-     "the bytes the data table's Export writes, on standard output", {QStringLiteral("exclude")}, {}, &exclusionHelp,
-     &exportCommand},
-    {"stats", "stats FILE PROBE | --register PATH PROBE [--exclude N,...] [--rows A-B] [--json]", "stats FILE PROBE",
-     "the chart's statistics panel", {QStringLiteral("exclude"), QStringLiteral("rows"), Reg}, {Json}, &statsHelp,
-     &statsCommand},
-    {"rate", "rate FILE PROBE P1 P2 | --register PATH PROBE P1 P2 [--exclude N,...] [--json]", "rate FILE PROBE P1 P2",
-     "the corrosion rate between two chart points", {QStringLiteral("exclude"), Reg}, {Json}, &rateHelp, &rateCommand},
-    {"life", "life FILE PROBE | --register PATH PROBE [--exclude N,...] [--rows A-B] [--json]", "life FILE PROBE",
-     "a metal-loss element's life used and its end by the readings' trend",
-     {QStringLiteral("exclude"), QStringLiteral("rows"), Reg}, {Json}, &lifeHelp, &lifeCommand},
-    {"chart", "chart FILE PROBE | --register PATH PROBE --out FILE.png|svg|pdf [--exclude N,...] [--rows A-B] [--size WxH]",
-     "chart FILE PROBE", "the chart of a probe's readings saved as a picture, as Save Chart As saves it",
-     {QStringLiteral("exclude"), QStringLiteral("rows"), QStringLiteral("out"), QStringLiteral("size"), Reg}, {},
-     &chartHelp, &chartCommand},
-    {"coupon", "coupon [--append DB.csv] [--json] OPTION VALUE ...", "coupon OPTION VALUE ...",
-     "a coupon worksheet filled in option by option and calculated", couponValueOptions(), couponFlags(),
-     &couponOptionHelp, &couponCommand},
-    {"alloy", "alloy [--json] [--valence SYMBOL=N ...] SYMBOL=PERCENT ...", "alloy SYMBOL=PERCENT ...",
-     "an alloy's density, equivalent weight and LPR multiplier", alloyValueOptions(), alloyFlags(), &alloyOptionHelp,
-     &alloyCommand},
-    {"ports", "ports [--all] [--json] | ports --assign COMn DEVICE | ports --unassign COMn", "ports",
-     "the COM ports that reach a device and whether each can be used",
-     {QStringLiteral("assign"), QStringLiteral("unassign")}, {QStringLiteral("all"), Json}, &portsHelp, &portsCommand},
-    {"capture", "capture PORT [--model KT2200|KT4400] [--idle SECONDS] [--out FILE]", "capture PORT",
-     "an instrument dump received on a port, written as the download center saves it",
-     {QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")}, {}, &captureHelp, &captureCommand},
-    {"register", "register SUBCOMMAND [--register PATH] [--json] ...", "register SUBCOMMAND ...",
-     "the probe register: every download's readings as one history per probe", registerValueOptions(),
-     registerFlags(), &registerHelp, &registerCommand},
-    {"help", "help [--file HELP.rtf] [--json | TOPIC | --text]", "help [TOPIC]",
-     "the help document's 26 topics, or one topic's text", {QStringLiteral("file")}, {QStringLiteral("text"), Json},
-     &helpHelp, &helpCommand},
+    static const QList<Command> list {
+        {"probes",
+         "probes [--json] FILE",
+         "probes FILE",
+         "the probe IDs of a data file, in file order",
+         {},
+         {Json},
+         &probesHelp,
+         &probesCommand},
+        {"export",
+         "export FILE PROBE [--exclude N,...]",
+         "export FILE PROBE",
+         "the bytes the data table's Export writes, on standard output",
+         {QStringLiteral("exclude")},
+         {},
+         &exclusionHelp,
+         &exportCommand},
+        {"stats",
+         "stats FILE PROBE | --register PATH PROBE [--exclude N,...] [--rows A-B] [--json]",
+         "stats FILE PROBE",
+         "the chart's statistics panel",
+         {QStringLiteral("exclude"), QStringLiteral("rows"), Reg},
+         {Json},
+         &statsHelp,
+         &statsCommand},
+        {"rate",
+         "rate FILE PROBE P1 P2 | --register PATH PROBE P1 P2 [--exclude N,...] [--json]",
+         "rate FILE PROBE P1 P2",
+         "the corrosion rate between two chart points",
+         {QStringLiteral("exclude"), Reg},
+         {Json},
+         &rateHelp,
+         &rateCommand},
+        {"life",
+         "life FILE PROBE | --register PATH PROBE [--exclude N,...] [--rows A-B] [--json]",
+         "life FILE PROBE",
+         "a metal-loss element's life used and its end by the readings' trend",
+         {QStringLiteral("exclude"), QStringLiteral("rows"), Reg},
+         {Json},
+         &lifeHelp,
+         &lifeCommand},
+        {"chart",
+         "chart FILE PROBE | --register PATH PROBE --out FILE.png|svg|pdf [--exclude N,...] [--rows A-B] [--size WxH]",
+         "chart FILE PROBE",
+         "the chart of a probe's readings saved as a picture, as Save Chart As saves it",
+         {QStringLiteral("exclude"), QStringLiteral("rows"), QStringLiteral("out"), QStringLiteral("size"), Reg},
+         {},
+         &chartHelp,
+         &chartCommand},
+        {"coupon", "coupon [--append DB.csv] [--json] OPTION VALUE ...", "coupon OPTION VALUE ...",
+         "a coupon worksheet filled in option by option and calculated", couponValueOptions(), couponFlags(),
+         &couponOptionHelp, &couponCommand},
+        {"alloy", "alloy [--json] [--valence SYMBOL=N ...] SYMBOL=PERCENT ...", "alloy SYMBOL=PERCENT ...",
+         "an alloy's density, equivalent weight and LPR multiplier", alloyValueOptions(), alloyFlags(),
+         &alloyOptionHelp, &alloyCommand},
+        {"ports",
+         "ports [--all] [--json] | ports --assign COMn DEVICE | ports --unassign COMn",
+         "ports",
+         "the COM ports that reach a device and whether each can be used",
+         {QStringLiteral("assign"), QStringLiteral("unassign")},
+         {QStringLiteral("all"), Json},
+         &portsHelp,
+         &portsCommand},
+        {"capture",
+         "capture PORT [--model KT2200|KT4400] [--idle SECONDS] [--out FILE]",
+         "capture PORT",
+         "an instrument dump received on a port, written as the download center saves it",
+         {QStringLiteral("model"), QStringLiteral("idle"), QStringLiteral("out")},
+         {},
+         &captureHelp,
+         &captureCommand},
+        {"register", "register SUBCOMMAND [--register PATH] [--json] ...", "register SUBCOMMAND ...",
+         "the probe register: every download's readings as one history per probe", registerValueOptions(),
+         registerFlags(), &registerHelp, &registerCommand},
+        {"help",
+         "help [--file HELP.rtf] [--json | TOPIC | --text]",
+         "help [TOPIC]",
+         "the help document's 26 topics, or one topic's text",
+         {QStringLiteral("file")},
+         {QStringLiteral("text"), Json},
+         &helpHelp,
+         &helpCommand},
     };
     return list;
 }
@@ -430,18 +483,18 @@ QString optionLines(const QList<CliOptionHelp> &options)
     QString lines;
     for (const CliOptionHelp &option : options)
         lines += QStringLiteral("  ") + option.syntax.leftJustified(width) + QStringLiteral("  ") + option.description
-            + u'\n';
+                 + u'\n';
     return lines;
 }
 
-const CliOptionHelp HelpOption{QStringLiteral("--help"), QStringLiteral("prints these options")};
+const CliOptionHelp HelpOption {QStringLiteral("--help"), QStringLiteral("prints these options")};
 
 QString commandHelp(const Command &command)
 {
     QString summary = QLatin1String(command.summary);
     summary[0] = summary[0].toUpper();
     return QStringLiteral("usage: zerith-cli %1\n%2.\n\n").arg(QLatin1String(command.synopsis), summary)
-        + optionLines(command.optionHelp() + QList<CliOptionHelp>{HelpOption});
+           + optionLines(command.optionHelp() + QList<CliOptionHelp> {HelpOption});
 }
 
 QString programHelp()
@@ -453,7 +506,7 @@ QString programHelp()
     lines.append({QStringLiteral("--help"), QStringLiteral("prints this list")});
     return QStringLiteral("usage: zerith-cli COMMAND [OPTION ...] [ARGUMENT ...]\n"
                           "Zerith's data files, worksheets, instrument download and help document, for scripts.\n\n")
-        + optionLines(lines) + QStringLiteral("\n\"zerith-cli COMMAND --help\" lists a command's options.\n");
+           + optionLines(lines) + QStringLiteral("\n\"zerith-cli COMMAND --help\" lists a command's options.\n");
 }
 
 int programUsage(std::ostream &err, const QString &problem)

@@ -42,13 +42,15 @@ int runCli(const QStringList &arguments, std::ostream &out, std::ostream &err, c
 class CommandRun
 {
 public:
-    explicit CommandRun(const CliProcess &process) : m_process(process) {}
+    explicit CommandRun(const CliProcess &process)
+        : m_process(process)
+    {
+    }
     ~CommandRun();
     CommandRun(const CommandRun &) = delete;
     CommandRun &operator=(const CommandRun &) = delete;
 
-    template<typename T>
-    T &keep(std::unique_ptr<T> object)
+    template <typename T> T &keep(std::unique_ptr<T> object)
     {
         T &kept = *object;
         m_objects.push_back(std::shared_ptr<void>(std::move(object)));
@@ -106,7 +108,6 @@ inline std::string utf8(const QString &text)
 
 } // namespace zerith
 
-template<>
-struct std::is_error_code_enum<zerith::CommandProblem> : std::true_type
+template <> struct std::is_error_code_enum<zerith::CommandProblem> : std::true_type
 {
 };

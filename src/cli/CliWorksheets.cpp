@@ -142,8 +142,8 @@ Outcome applyCouponOption(CouponWorksheet &sheet, CliMessageBox &messages, const
     }
     if (name == QLatin1String("type")) {
         if (!CouponCatalogue::couponTypeList().contains(value))
-            return usage(notValue(QStringLiteral("--type takes ") + CouponCatalogue::couponTypeList().join(QLatin1String(", ")),
-                                  value));
+            return usage(notValue(
+                QStringLiteral("--type takes ") + CouponCatalogue::couponTypeList().join(QLatin1String(", ")), value));
         sheet.chooseCouponType(value);
         return {};
     }
@@ -286,7 +286,8 @@ int couponCommand(const CliArguments &args, std::ostream &out, std::ostream &err
         }
         // The class the window shows beside the rate (none for a weight gain).
         const std::optional<CorrosionSeverity> severity = sheet.rateSeverity();
-        members.append({QStringLiteral("severity"), severity ? CliJson::string(severityText(*severity)) : CliJson::Null});
+        members.append(
+            {QStringLiteral("severity"), severity ? CliJson::string(severityText(*severity)) : CliJson::Null});
         out << utf8(CliJson::object(members)) << "\n";
     } else {
         for (const CouponResult &result : CouponResults)
@@ -408,9 +409,9 @@ int alloyCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         members += number(QStringLiteral("equivalentWeight"), alloy.equivalentWeight);
         members += {QStringLiteral("equivalentWeightUnit"), string(weightUnit)};
         members += number(QStringLiteral("alloyMultiplier"), alloy.multiplier);
-        members += alloy.astmEquivalentWeight.isEmpty() ? Members{{QStringLiteral("astmEquivalentWeight"), Null}}
-                                                        : number(QStringLiteral("astmEquivalentWeight"),
-                                                                 alloy.astmEquivalentWeight);
+        members += alloy.astmEquivalentWeight.isEmpty()
+                       ? Members {{QStringLiteral("astmEquivalentWeight"), Null}}
+                       : number(QStringLiteral("astmEquivalentWeight"), alloy.astmEquivalentWeight);
         out << utf8(object(members)) << "\n";
         return 0;
     }

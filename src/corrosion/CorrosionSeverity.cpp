@@ -24,10 +24,14 @@ std::optional<CorrosionSeverity> severityOfRate(double rate, bool millimetresPer
 QString severityText(CorrosionSeverity severity)
 {
     switch (severity) {
-    case CorrosionSeverity::Low: return QStringLiteral("Low");
-    case CorrosionSeverity::Moderate: return QStringLiteral("Moderate");
-    case CorrosionSeverity::High: return QStringLiteral("High");
-    case CorrosionSeverity::Severe: return QStringLiteral("Severe");
+    case CorrosionSeverity::Low:
+        return QStringLiteral("Low");
+    case CorrosionSeverity::Moderate:
+        return QStringLiteral("Moderate");
+    case CorrosionSeverity::High:
+        return QStringLiteral("High");
+    case CorrosionSeverity::Severe:
+        return QStringLiteral("Severe");
     }
     return {};
 }

@@ -5,7 +5,7 @@ namespace zerith {
 bool isEModelInstrument(const QString &instrumentType)
 {
     return instrumentType == QLatin1String("KT2200E") || instrumentType == QLatin1String("KT4400E")
-        || instrumentType == QLatin1String("KT4410E");
+           || instrumentType == QLatin1String("KT4410E");
 }
 
 ProbeMeasure probeMeasure(const QString &probeType, const QString &instrumentType)

@@ -7,10 +7,10 @@
 namespace zerith {
 
 enum class ProbeMeasure {
-    MetalLoss,      // an electrical-resistance element read by an E-model instrument: mils
-    CorrosionRate,  // a linear-polarisation probe: mpy
-    Current,        // a galvanic probe: uA
-    Potential,      // mV
+    MetalLoss, // an electrical-resistance element read by an E-model instrument: mils
+    CorrosionRate, // a linear-polarisation probe: mpy
+    Current, // a galvanic probe: uA
+    Potential, // mV
 };
 
 ProbeMeasure probeMeasure(const QString &probeType, const QString &instrumentType);

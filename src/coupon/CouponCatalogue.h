@@ -37,7 +37,7 @@ std::optional<CouponType> couponType(const QString &number);
 QStringList couponTypeList();
 
 // The shapes in the order of the shape list.
-inline constexpr std::array<CouponShape, 3> Shapes{CouponShape::Rectangle, CouponShape::Cylinder, CouponShape::Disc};
+inline constexpr std::array<CouponShape, 3> Shapes {CouponShape::Rectangle, CouponShape::Cylinder, CouponShape::Disc};
 
 // The shape list "Rectangle", "Cylinder", "Disc"; a shape's text and the shape of a text
 // (none for a text that names no shape, letter case included).
@@ -51,12 +51,12 @@ std::optional<CouponShape> shapeAt(int position);
 // How a shape shows the four dimension fields.
 struct ShapeLayout
 {
-    QString lengthCaption;      // lengthCaption
-    QString widthCaption;       // widthCaption
-    QString thicknessCaption;   // thicknessCaption
-    bool thicknessShown;        // thicknessField, thicknessCaption, thicknessUnitLabel
-    bool holeDiameterShown;     // holeDiameterField, holeDiameterCaption, holeDiameterUnitLabel
-    bool holesShown;            // holeCountField, holeCountCaption
+    QString lengthCaption; // lengthCaption
+    QString widthCaption; // widthCaption
+    QString thicknessCaption; // thicknessCaption
+    bool thicknessShown; // thicknessField, thicknessCaption, thicknessUnitLabel
+    bool holeDiameterShown; // holeDiameterField, holeDiameterCaption, holeDiameterUnitLabel
+    bool holesShown; // holeCountField, holeCountCaption
 };
 ShapeLayout shapeLayout(CouponShape shape);
 inline const QString HoleDiameterCaption = QStringLiteral("Hole Diameter");

@@ -1,8 +1,8 @@
 #include "coupon/CouponReports.h"
 
 #include "coupon/CouponWorksheet.h"
-#include "text/TypedText.h"
 #include "text/NumberText.h"
+#include "text/TypedText.h"
 
 #include <QRegularExpression>
 
@@ -49,9 +49,14 @@ QStringList couponTextFileLines(const CouponWorksheet &sheet, const QString &tod
     const CouponCatalogue::ShapeLayout shape = sheet.layout();
     const QString length = sheet.label(L::LengthUnit);
 
-    QStringList lines{QString(), QStringLiteral("Veldrin Corrosion Monitoring Systems"),
-                      QStringLiteral("Corrosion Coupon Worksheet"), today, QString(), rule,
-                      QStringLiteral("Basic Information"), QString()};
+    QStringList lines {QString(),
+                       QStringLiteral("Veldrin Corrosion Monitoring Systems"),
+                       QStringLiteral("Corrosion Coupon Worksheet"),
+                       today,
+                       QString(),
+                       rule,
+                       QStringLiteral("Basic Information"),
+                       QString()};
     lines << line(QStringLiteral("Sequence Number")) + sheet.text(F::SequenceNumber) << QString();
     lines << line(QStringLiteral("Alloy")) + sheet.text(F::Alloy);
     lines << line(QStringLiteral("Density")) + number(F::AlloyDensity) + u' ' + sheet.label(L::DensityUnit);
@@ -69,10 +74,12 @@ QStringList couponTextFileLines(const CouponWorksheet &sheet, const QString &tod
     lines << QString();
     lines << line(QStringLiteral("Surface Area")) + number(F::SurfaceArea) + u' ' + sheet.label(L::SurfaceAreaUnit);
     lines << QString() << rule << QStringLiteral("Exposure Data") << QString();
-    lines << line(QStringLiteral("Initial Weight")) + number(F::InitialWeight) + u' ' + sheet.label(L::InitialWeightUnit);
+    lines << line(QStringLiteral("Initial Weight")) + number(F::InitialWeight) + u' '
+                 + sheet.label(L::InitialWeightUnit);
     lines << line(QStringLiteral("Final Weight")) + number(F::FinalWeight) + u' ' + sheet.label(L::InitialWeightUnit);
     lines << QString();
-    lines << line(QStringLiteral("Installation Date")) + sheet.text(F::InstallationDate) + QStringLiteral(" (dd/mm/yy)");
+    lines << line(QStringLiteral("Installation Date")) + sheet.text(F::InstallationDate)
+                 + QStringLiteral(" (dd/mm/yy)");
     lines << line(QStringLiteral("Installation Time")) + sheet.text(F::InstallationTime) + QStringLiteral(" (hh:mm)");
     lines << line(QStringLiteral("Removal Date")) + sheet.text(F::RemovalDate) + QStringLiteral(" (dd/mm/yy)");
     lines << line(QStringLiteral("Removal Time")) + sheet.text(F::RemovalTime) + QStringLiteral(" (hh:mm)");
@@ -80,7 +87,8 @@ QStringList couponTextFileLines(const CouponWorksheet &sheet, const QString &tod
     lines << line(QStringLiteral("Total Exposure")) + number(F::TotalExposure) + QStringLiteral(" hours");
     lines << QString() << rule << QStringLiteral("Results") << QString();
     lines << line(QStringLiteral("Metal Loss")) + number(F::MetalLoss) + u' ' + sheet.label(L::MetalLossUnit);
-    lines << line(QStringLiteral("Corrosion Rate")) + number(F::CorrosionRate) + u' ' + sheet.label(L::CorrosionRateUnit);
+    lines << line(QStringLiteral("Corrosion Rate")) + number(F::CorrosionRate) + u' '
+                 + sheet.label(L::CorrosionRateUnit);
     lines << QString() << rule << QStringLiteral("Comments") << QString();
     lines << commentLines(sheet.text(F::Comments));
     lines << QString();
@@ -90,17 +98,25 @@ QStringList couponTextFileLines(const CouponWorksheet &sheet, const QString &tod
 QStringList couponPrintLines(const CouponWorksheet &sheet)
 {
     const QString separator = QString(80, QLatin1Char('-')) + u' ';
-    auto field = [](const QString &label, const QString &value) { return QStringLiteral("   ") + padded(label) + value; };
+    auto field
+        = [](const QString &label, const QString &value) { return QStringLiteral("   ") + padded(label) + value; };
     auto number = [&sheet](F f, const char16_t *pattern) { return formatPattern(valueOf(sheet, f), pattern); };
     const bool metricDensity = sheet.densityUnit == UnitSystem::Metric;
     const bool metricDimensions = sheet.dimensionUnit == UnitSystem::Metric;
     const bool metricWeight = sheet.weightUnit == UnitSystem::Metric;
     const bool metricLoss = sheet.metalLossUnit == UnitSystem::Metric;
 
-    QStringList lines{QString(), QString(), QString(), QString(), QString(),
-                      QString(12, QLatin1Char(' ')) + QStringLiteral("Veldrin Corrosion Monitoring Systems"),
-                      QString(12, QLatin1Char(' ')) + QStringLiteral("Corrosion Coupon Worksheet"),
-                      QStringLiteral("   "), separator, QStringLiteral("Basic Information"), QString()};
+    QStringList lines {QString(),
+                       QString(),
+                       QString(),
+                       QString(),
+                       QString(),
+                       QString(12, QLatin1Char(' ')) + QStringLiteral("Veldrin Corrosion Monitoring Systems"),
+                       QString(12, QLatin1Char(' ')) + QStringLiteral("Corrosion Coupon Worksheet"),
+                       QStringLiteral("   "),
+                       separator,
+                       QStringLiteral("Basic Information"),
+                       QString()};
     lines << field(QStringLiteral("Sequence Number:"), sheet.text(F::SequenceNumber));
     lines << field(QStringLiteral("Alloy:"), sheet.text(F::Alloy));
     lines << (metricDensity ? field(QStringLiteral("Density (g/cm^3):"), number(F::AlloyDensity, u"######0.00##"))
@@ -109,9 +125,7 @@ QStringList couponPrintLines(const CouponWorksheet &sheet)
     lines << field(QStringLiteral("Coupon Shape:"), sheet.text(F::Shape)) << QString();
 
     const QString unit = metricDimensions ? QStringLiteral("cm") : QStringLiteral("in");
-    auto dimension = [&](const QString &words, F f) {
-        return field(words.arg(unit), number(f, u"######0.000"));
-    };
+    auto dimension = [&](const QString &words, F f) { return field(words.arg(unit), number(f, u"######0.000")); };
     // The holes lines need a number of holes above zero, read without a decimal comma.
     const bool holes = leadingNumber(sheet.text(F::HoleCount)) > 0;
     switch (sheet.shape) {

@@ -1,19 +1,19 @@
 #include "coupon/CouponWindow.h"
 
 #include "coupon/CouponReports.h"
+#include "files/TextFile.h"
+#include "frame/HelpMenu.h"
+#include "frame/WindowNames.h"
 #include "platform/ClockService.h"
 #include "platform/FileDialogService.h"
 #include "platform/LinePrinting.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/TextFileFields.h"
-#include "platform/qt/Controls.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/HelpMenu.h"
 #include "text/ShortDate.h"
-#include "files/TextFile.h"
-#include "frame/WindowNames.h"
 
 #include <QAction>
 #include <QCloseEvent>

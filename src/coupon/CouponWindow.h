@@ -7,9 +7,9 @@
 // units and batch options are read from Settings.ini on opening and written on closing.
 
 #include "coupon/CouponWorksheet.h"
+#include "frame/AppContext.h"
 #include "platform/WindowUpdatedFirst.h"
 #include "platform/qt/WindowRegistry.h"
-#include "frame/AppContext.h"
 
 #include <QHash>
 #include <QMainWindow>

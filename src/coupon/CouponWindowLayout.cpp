@@ -1,8 +1,11 @@
 // The coupon worksheet window's controls, their layout and its menus, built once when the
 // window is made (see CouponWindow.cpp for what the window does with them).
 
-#include "coupon/CouponWindow.h"
 #include "coupon/CouponReports.h"
+#include "coupon/CouponWindow.h"
+#include "files/TextFile.h"
+#include "frame/HelpMenu.h"
+#include "frame/WindowNames.h"
 #include "platform/ClockService.h"
 #include "platform/FileDialogService.h"
 #include "platform/LinePrinting.h"
@@ -11,10 +14,7 @@
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/TextFileFields.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/HelpMenu.h"
 #include "text/ShortDate.h"
-#include "files/TextFile.h"
-#include "frame/WindowNames.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -99,7 +99,7 @@ void CouponWindow::keepLabelWidths()
             widest = qMax(widest, label->fontMetrics().horizontalAdvance(text));
         label->setMinimumWidth(qMax(label->minimumWidth(), widest + 4));
     };
-    QStringList captions{CouponCatalogue::NumberOfHolesCaption, CouponCatalogue::HoleDiameterCaption};
+    QStringList captions {CouponCatalogue::NumberOfHolesCaption, CouponCatalogue::HoleDiameterCaption};
     for (const CouponShape shape : CouponCatalogue::Shapes) {
         const CouponCatalogue::ShapeLayout layout = CouponCatalogue::shapeLayout(shape);
         captions << layout.lengthCaption << layout.widthCaption << layout.thicknessCaption;

@@ -1,12 +1,12 @@
 #include "coupon/CouponWorksheet.h"
 
+#include "files/TextFile.h"
 #include "platform/ClockService.h"
 #include "platform/MessageBoxService.h"
-#include "text/TextEncoding.h"
-#include "text/TypedText.h"
 #include "text/NumberText.h"
 #include "text/ShortDate.h"
-#include "files/TextFile.h"
+#include "text/TextEncoding.h"
+#include "text/TypedText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,10 +33,12 @@ constexpr double MmPerMil = 0.0254;
 constexpr double HoursPerYear = 365 * 24;
 
 const char *const FieldNames[] = {
-    "sequenceField", "alloyList", "densityField", "typeList", "shapeList", "holeCountField",
-    "lengthField", "widthField", "thicknessField", "holeDiameterField",
-    "installationDateField", "installationTimeField", "removalDateField", "removalTimeField", "initialWeightField", "finalWeightField",
-    "areaField", "exposureField", "metalLossField", "rateField", "commentsField",
+    "sequenceField",    "alloyList",         "densityField",          "typeList",
+    "shapeList",        "holeCountField",    "lengthField",           "widthField",
+    "thicknessField",   "holeDiameterField", "installationDateField", "installationTimeField",
+    "removalDateField", "removalTimeField",  "initialWeightField",    "finalWeightField",
+    "areaField",        "exposureField",     "metalLossField",        "rateField",
+    "commentsField",
 };
 static_assert(std::size(FieldNames) == size_t(CouponField::Count));
 
@@ -101,9 +103,11 @@ CouponWorksheet::CouponWorksheet(MessageBoxService &messages, ClockService &cloc
     , m_clock(clock)
 {
     // The labels as the window first shows them; loading the settings replaces them.
-    m_labels = {QStringLiteral("g/cm^3"), QStringLiteral("in"), QStringLiteral("in"), QStringLiteral("in"),
-                QStringLiteral("in"), QStringLiteral("sq. in."), QStringLiteral("oz"), QStringLiteral("oz"),
-                QStringLiteral("mils"), QStringLiteral("mils per year (mpy)")};
+    m_labels = {QStringLiteral("g/cm^3"), QStringLiteral("in"),
+                QStringLiteral("in"),     QStringLiteral("in"),
+                QStringLiteral("in"),     QStringLiteral("sq. in."),
+                QStringLiteral("oz"),     QStringLiteral("oz"),
+                QStringLiteral("mils"),   QStringLiteral("mils per year (mpy)")};
     set(F::CouponType, QStringLiteral("Other"));
     set(F::Shape, QStringLiteral("Rectangle"));
 }
@@ -112,17 +116,21 @@ bool CouponWorksheet::isShown(CouponField field) const
 {
     const ShapeLayout shape = layout();
     switch (field) {
-    case F::HoleCount: return shape.holesShown;
-    case F::Thickness: return shape.thicknessShown;
-    case F::HoleDiameter: return shape.holeDiameterShown;
-    default: return true;
+    case F::HoleCount:
+        return shape.holesShown;
+    case F::Thickness:
+        return shape.thicknessShown;
+    case F::HoleDiameter:
+        return shape.holeDiameterShown;
+    default:
+        return true;
     }
 }
 
 QList<CouponWorksheet::CaptionedField> CouponWorksheet::dimensionFields(CouponShape couponShape)
 {
     const ShapeLayout shape = shapeLayout(couponShape);
-    QList<CaptionedField> fields{{F::Length, shape.lengthCaption}, {F::Width, shape.widthCaption}};
+    QList<CaptionedField> fields {{F::Length, shape.lengthCaption}, {F::Width, shape.widthCaption}};
     if (shape.thicknessShown)
         fields.append({F::Thickness, shape.thicknessCaption});
     if (shape.holeDiameterShown)
@@ -148,7 +156,7 @@ void CouponWorksheet::startUp()
     densityUnit = dimensionUnit = metalLossUnit = weightUnit = NotSet;
     chooseCouponType(QStringLiteral("Other"));
     chooseShape(CouponShape::Rectangle);
-    m_focus = FocusRequest{F::SequenceNumber, true};
+    m_focus = FocusRequest {F::SequenceNumber, true};
     batchMode = false;
     newBatchHeader = true;
 }
@@ -258,17 +266,24 @@ QString CouponWorksheet::unitText(CouponLabel label, UnitSystem unit)
 {
     const bool english = unit == English;
     switch (label) {
-    case L::DensityUnit: return english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3");
+    case L::DensityUnit:
+        return english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3");
     case L::LengthUnit:
     case L::WidthUnit:
     case L::ThicknessUnit:
-    case L::HoleDiameterUnit: return english ? QStringLiteral("in") : QStringLiteral("cm");
-    case L::SurfaceAreaUnit: return english ? QStringLiteral("sq in") : QStringLiteral("sq cm");
+    case L::HoleDiameterUnit:
+        return english ? QStringLiteral("in") : QStringLiteral("cm");
+    case L::SurfaceAreaUnit:
+        return english ? QStringLiteral("sq in") : QStringLiteral("sq cm");
     case L::InitialWeightUnit:
-    case L::FinalWeightUnit: return english ? QStringLiteral("oz") : QStringLiteral("g");
-    case L::MetalLossUnit: return english ? QStringLiteral("mils") : QStringLiteral("mm");
-    case L::CorrosionRateUnit: return english ? QStringLiteral("mils per year (mpy)") : QStringLiteral("mm per year (mm/yr)");
-    default: return {};
+    case L::FinalWeightUnit:
+        return english ? QStringLiteral("oz") : QStringLiteral("g");
+    case L::MetalLossUnit:
+        return english ? QStringLiteral("mils") : QStringLiteral("mm");
+    case L::CorrosionRateUnit:
+        return english ? QStringLiteral("mils per year (mpy)") : QStringLiteral("mm per year (mm/yr)");
+    default:
+        return {};
     }
 }
 
@@ -296,7 +311,12 @@ void CouponWorksheet::convertDimensions(UnitSystem to)
 {
     // Inches to centimetres multiply, centimetres to inches divide; the patterns are the same.
     const bool toInches = to == English;
-    const struct { F field; L label; const char16_t *pattern; } dimensions[] = {
+    const struct
+    {
+        F field;
+        L label;
+        const char16_t *pattern;
+    } dimensions[] = {
         {F::HoleDiameter, L::HoleDiameterUnit, u"0.000"},
         {F::Length, L::LengthUnit, u"0.000"},
         {F::Width, L::WidthUnit, u"0.000"},
@@ -383,9 +403,9 @@ bool CouponWorksheet::loadSettings(const QString &path)
     // A setting whose line is missing or ends in something else keeps its default: metric
     // for the units (which are never left unset), the start values for the batch options.
     enum Setting { Density, Dimensions, MetalLoss, Weight, Increment, Confirm, SettingCount };
-    const char *const keywords[SettingCount] = {"Density", "Dimensions", "Metal Loss", "Weight", "Increment",
-                                                "Confirm"};
-    std::array<bool, SettingCount> read{};
+    const char *const keywords[SettingCount]
+        = {"Density", "Dimensions", "Metal Loss", "Weight", "Increment", "Confirm"};
+    std::array<bool, SettingCount> read {};
     const QStringList lines = decodeTextFile(*content).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (const QString &line : lines) {
         for (int setting = 0; setting < SettingCount; ++setting) {
@@ -398,12 +418,24 @@ bool CouponWorksheet::loadSettings(const QString &path)
             const bool one = settingsDigitIsOne(last);
             const UnitSystem unit = one ? English : Metric;
             switch (setting) {
-            case Density: chooseDensityUnit(unit); break;
-            case Dimensions: chooseDimensionUnit(unit); break;
-            case MetalLoss: chooseMetalLossUnit(unit); break;
-            case Weight: chooseWeightUnit(unit); break;
-            case Increment: autoIncrement = one; break;
-            case Confirm: confirmEach = one; break;
+            case Density:
+                chooseDensityUnit(unit);
+                break;
+            case Dimensions:
+                chooseDimensionUnit(unit);
+                break;
+            case MetalLoss:
+                chooseMetalLossUnit(unit);
+                break;
+            case Weight:
+                chooseWeightUnit(unit);
+                break;
+            case Increment:
+                autoIncrement = one;
+                break;
+            case Confirm:
+                confirmEach = one;
+                break;
             }
         }
     }
@@ -438,7 +470,7 @@ bool CouponWorksheet::saveSettings(const QString &path)
 void CouponWorksheet::refuse(CouponField field, const QString &message)
 {
     m_messages.show(message, ErrorTitle, MessageIcon::Critical);
-    m_focus = FocusRequest{field, false};
+    m_focus = FocusRequest {field, false};
 }
 
 bool CouponWorksheet::checkField(CouponField field)
@@ -453,18 +485,46 @@ bool CouponWorksheet::checkField(CouponField field)
     };
     QString message;
     switch (field) {
-    case F::HoleCount: if (!numeric(field)) message = QStringLiteral("Invalid Number of Holes!"); break;
+    case F::HoleCount:
+        if (!numeric(field))
+            message = QStringLiteral("Invalid Number of Holes!");
+        break;
     case F::Length:
     case F::Width:
-    case F::Thickness: if (!numeric(field)) message = QStringLiteral("Invalid value entered!"); break;
-    case F::HoleDiameter: if (!numeric(field)) message = QStringLiteral("Invalid Hole Diameter value!"); break;
-    case F::InstallationDate: if (!date(field)) message = QStringLiteral("Invalid Install Date"); break;
-    case F::InstallationTime: if (!checkTime(text(field))) message = QStringLiteral("Invalid Install Time!"); break;
-    case F::RemovalDate: if (!date(field)) message = QStringLiteral("Invalid Removal Date"); break;
-    case F::RemovalTime: if (!checkTime(text(field))) message = QStringLiteral("Invalid Removal Time"); break;
-    case F::InitialWeight: if (!numeric(field)) message = QStringLiteral("Invalid installation weight value!"); break;
-    case F::FinalWeight: if (!numeric(field)) message = QStringLiteral("Invalid removal weight value!"); break;
-    default: break;
+    case F::Thickness:
+        if (!numeric(field))
+            message = QStringLiteral("Invalid value entered!");
+        break;
+    case F::HoleDiameter:
+        if (!numeric(field))
+            message = QStringLiteral("Invalid Hole Diameter value!");
+        break;
+    case F::InstallationDate:
+        if (!date(field))
+            message = QStringLiteral("Invalid Install Date");
+        break;
+    case F::InstallationTime:
+        if (!checkTime(text(field)))
+            message = QStringLiteral("Invalid Install Time!");
+        break;
+    case F::RemovalDate:
+        if (!date(field))
+            message = QStringLiteral("Invalid Removal Date");
+        break;
+    case F::RemovalTime:
+        if (!checkTime(text(field)))
+            message = QStringLiteral("Invalid Removal Time");
+        break;
+    case F::InitialWeight:
+        if (!numeric(field))
+            message = QStringLiteral("Invalid installation weight value!");
+        break;
+    case F::FinalWeight:
+        if (!numeric(field))
+            message = QStringLiteral("Invalid removal weight value!");
+        break;
+    default:
+        break;
     }
     if (message.isEmpty())
         return true;
@@ -478,7 +538,7 @@ bool CouponWorksheet::checkDensity()
     if (density && *density > 0)
         return true;
     m_messages.show(QStringLiteral("Invalid Alloy Density value!"), ErrorTitle, MessageIcon::Critical);
-    m_focus = FocusRequest{F::AlloyDensity, false};
+    m_focus = FocusRequest {F::AlloyDensity, false};
     return false;
 }
 
@@ -534,8 +594,8 @@ void CouponWorksheet::calculationError()
 
 bool CouponWorksheet::calculate()
 {
-    for (F field : {F::AlloyDensity, F::HoleDiameter, F::Length, F::Width, F::Thickness,
-                    F::InitialWeight, F::FinalWeight})
+    for (F field :
+         {F::AlloyDensity, F::HoleDiameter, F::Length, F::Width, F::Thickness, F::InitialWeight, F::FinalWeight})
         normalise(field);
     if (!checkDensity())
         return false;
@@ -592,11 +652,11 @@ void CouponWorksheet::batchHandOff()
     if (confirmEach)
         add = m_messages.show(QStringLiteral("Add To Batch Job?"), QStringLiteral("Confirm"), MessageIcon::None,
                               MessageButtons::YesNo)
-            == MessageAnswer::Yes;
+              == MessageAnswer::Yes;
     if (add)
         appendToDatabase(m_batchFile, false);
     resetExposureValues();
-    m_focus = FocusRequest{autoIncrement ? F::InstallationDate : F::SequenceNumber, true};
+    m_focus = FocusRequest {autoIncrement ? F::InstallationDate : F::SequenceNumber, true};
     if (autoIncrement) {
         if (const std::optional<double> sequence = numericValue(text(F::SequenceNumber)))
             set(F::SequenceNumber, generalText(*sequence + 1));
@@ -608,7 +668,7 @@ QString CouponWorksheet::headingLine() const
     const ShapeLayout shape = layout();
     const QString length = label(L::LengthUnit);
     auto withUnit = [](const QString &caption, const QString &unit) { return caption + u'(' + unit + u')'; };
-    const QStringList columns{
+    const QStringList columns {
         QStringLiteral("Sequence Number"),
         QStringLiteral("Alloy"),
         withUnit(QStringLiteral("Density"), label(L::DensityUnit)),
@@ -642,12 +702,14 @@ QString CouponWorksheet::recordLine() const
     comments.replace(QLatin1Char('\r'), QLatin1Char(' '));
     comments.replace(QLatin1Char('\n'), QLatin1Char(' '));
     auto shown = [this](F field) { return isShown(field) ? text(field) : QString(); };
-    const QStringList columns{
-        text(F::SequenceNumber), text(F::Alloy), text(F::AlloyDensity), text(F::CouponType), text(F::Shape),
-        shown(F::HoleCount), shown(F::HoleDiameter), text(F::Length), text(F::Width),
-        shown(F::Thickness), text(F::SurfaceArea), text(F::InstallationDate), text(F::InstallationTime),
-        text(F::RemovalDate), text(F::RemovalTime), text(F::TotalExposure), text(F::InitialWeight),
-        text(F::FinalWeight), text(F::MetalLoss), text(F::CorrosionRate), comments,
+    const QStringList columns {
+        text(F::SequenceNumber),   text(F::Alloy),         text(F::AlloyDensity),
+        text(F::CouponType),       text(F::Shape),         shown(F::HoleCount),
+        shown(F::HoleDiameter),    text(F::Length),        text(F::Width),
+        shown(F::Thickness),       text(F::SurfaceArea),   text(F::InstallationDate),
+        text(F::InstallationTime), text(F::RemovalDate),   text(F::RemovalTime),
+        text(F::TotalExposure),    text(F::InitialWeight), text(F::FinalWeight),
+        text(F::MetalLoss),        text(F::CorrosionRate), comments,
     };
     return columns.join(QLatin1Char(','));
 }
@@ -656,8 +718,8 @@ bool CouponWorksheet::appendToDatabase(const QString &path, bool announce)
 {
     // The title lines open a new (or empty) database; whether it is one is decided as the
     // record is added, so that two programs starting the same database write them once.
-    const QStringList titleLines{QStringLiteral("Veldrin Corrosion Monitoring Systems"),
-                                 QStringLiteral("Corrosion Coupon Database")};
+    const QStringList titleLines {QStringLiteral("Veldrin Corrosion Monitoring Systems"),
+                                  QStringLiteral("Corrosion Coupon Database")};
     QStringList lines;
     // A record goes under a heading that describes it: a new heading block follows a change
     // of shape or of any unit. The heading state changes only once the lines are in the file.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "coupon/CouponCatalogue.h"
 #include "corrosion/CorrosionSeverity.h"
+#include "coupon/CouponCatalogue.h"
 #include "files/TextFile.h"
 
 #include <QString>
@@ -18,18 +18,43 @@ class MessageBoxService;
 
 // The fields of the coupon worksheet.
 enum class CouponField {
-    SequenceNumber, Alloy, AlloyDensity, CouponType, Shape, HoleCount,
-    Length, Width, Thickness, HoleDiameter,
-    InstallationDate, InstallationTime, RemovalDate, RemovalTime, InitialWeight, FinalWeight,
-    SurfaceArea, TotalExposure, MetalLoss, CorrosionRate, Comments,
+    SequenceNumber,
+    Alloy,
+    AlloyDensity,
+    CouponType,
+    Shape,
+    HoleCount,
+    Length,
+    Width,
+    Thickness,
+    HoleDiameter,
+    InstallationDate,
+    InstallationTime,
+    RemovalDate,
+    RemovalTime,
+    InitialWeight,
+    FinalWeight,
+    SurfaceArea,
+    TotalExposure,
+    MetalLoss,
+    CorrosionRate,
+    Comments,
     Count
 };
 QString couponFieldName(CouponField field);
 
 // The unit labels beside the fields.
 enum class CouponLabel {
-    DensityUnit, LengthUnit, WidthUnit, ThicknessUnit, HoleDiameterUnit, SurfaceAreaUnit, InitialWeightUnit, FinalWeightUnit,
-    MetalLossUnit, CorrosionRateUnit,
+    DensityUnit,
+    LengthUnit,
+    WidthUnit,
+    ThicknessUnit,
+    HoleDiameterUnit,
+    SurfaceAreaUnit,
+    InitialWeightUnit,
+    FinalWeightUnit,
+    MetalLossUnit,
+    CorrosionRateUnit,
     Count
 };
 
@@ -147,7 +172,8 @@ public:
     // Calculate: true when the results were written (and, in a batch job, handed on).
     bool calculate();
     // The severity class of the corrosion rate shown, in the unit it is shown in; none while
-    // no loss rate is shown (a cleared worksheet, a weight gain). Shown beside the rate only: the database and printouts keep their layout.
+    // no loss rate is shown (a cleared worksheet, a weight gain). Shown beside the rate only: the database and
+    // printouts keep their layout.
     std::optional<CorrosionSeverity> rateSeverity() const;
 
     // The coupon database.

@@ -1,9 +1,9 @@
 #include "datafile/DataFileLoader.h"
 
 #include "corrosion/ProbeMeasure.h"
-#include "text/TextEncoding.h"
 #include "files/DurableFile.h"
 #include "files/FileProblem.h"
+#include "text/TextEncoding.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -45,9 +45,11 @@ public:
             const char *end = m_buffer.constData() + m_buffer.size();
             // The line ends at the first CR or LF; no further than one byte past the longest
             // line is looked at, so a file without line ends costs no more than one with them.
-            const char *window = end - begin > DataFileLoader::MaxLineLength ? begin + DataFileLoader::MaxLineLength + 1 : end;
+            const char *window
+                = end - begin > DataFileLoader::MaxLineLength ? begin + DataFileLoader::MaxLineLength + 1 : end;
             const char *stop = static_cast<const char *>(std::memchr(begin, '\r', size_t(window - begin)));
-            const char *lf = static_cast<const char *>(std::memchr(begin, '\n', size_t((stop ? stop : window) - begin)));
+            const char *lf
+                = static_cast<const char *>(std::memchr(begin, '\n', size_t((stop ? stop : window) - begin)));
             stop = lf ? lf : stop ? stop : window;
             if (stop - begin > DataFileLoader::MaxLineLength) {
                 m_problem = Problem::LineTooLong;
@@ -115,10 +117,14 @@ private:
 QString problemText(LineReader::Problem problem)
 {
     switch (problem) {
-    case LineReader::Problem::LineTooLong: return QStringLiteral("a line is longer than any line of a data file");
-    case LineReader::Problem::TooLarge: return QStringLiteral("the file is larger than any data file");
-    case LineReader::Problem::ReadFailed: return QStringLiteral("the file could not be read");
-    case LineReader::Problem::None: break;
+    case LineReader::Problem::LineTooLong:
+        return QStringLiteral("a line is longer than any line of a data file");
+    case LineReader::Problem::TooLarge:
+        return QStringLiteral("the file is larger than any data file");
+    case LineReader::Problem::ReadFailed:
+        return QStringLiteral("the file could not be read");
+    case LineReader::Problem::None:
+        break;
     }
     return {};
 }
@@ -201,8 +207,7 @@ Result<void> DataFileLoader::outcome(bool loaded, const QString &path) const
     return failure;
 }
 
-bool DataFileLoader::findData(int RowPos, const QString &ReadNum, const QString &TestDate,
-                              const QString &ProbeID) const
+bool DataFileLoader::findData(int RowPos, const QString &ReadNum, const QString &TestDate, const QString &ProbeID) const
 {
     indexRows(int(m_contents.rows.size()));
     const int first = firstRowOf(ReadNum, TestDate, ProbeID);
@@ -582,10 +587,10 @@ private:
     QString m_header;
     qint64 m_progress = 0;
     QSet<QString> m_listedProbes;
-    bool m_probeListed = false;   // the block's probe ID among probeIds
+    bool m_probeListed = false; // the block's probe ID among probeIds
     bool m_readingsStarted = false;
     bool m_firstBlock = true;
-    bool m_extraField = false;    // an E model's extra field before the value
+    bool m_extraField = false; // an E model's extra field before the value
 };
 
 bool DataFileLoader::findCompanyMarker(QIODevice &device)

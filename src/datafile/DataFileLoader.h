@@ -25,12 +25,12 @@ std::error_code make_error_code(DataFileProblem problem);
 // What one load of a corrosion data file produced.
 struct DataFileContents
 {
-    QVector<ReadingRow> rows;   // the stored readings, in file order
-    QStringList probeIds;       // in order of first appearance
+    QVector<ReadingRow> rows; // the stored readings, in file order
+    QStringList probeIds; // in order of first appearance
     // Values of the last block header read.
     QString instrumentType;
     QString probeType;
-    QString probeLife;          // empty for instruments without a probe life line
+    QString probeLife; // empty for instruments without a probe life line
     QString probeId;
 
     // Kept only when the loader is asked to (setKeepsRecordDetails): each stored reading's
@@ -133,20 +133,20 @@ private:
     // First stored row of each (reading number, date, probe ID): slots by the high bits of
     // the hash of the three (the next free slot on from there when it is taken), which the
     // slot keeps, so that most other keys are passed over without reading their row and the
-    // index grows without reading them either; never more than half of them taken. Built as far as it is needed: a file of one block needs none.
+    // index grows without reading them either; never more than half of them taken. Built as far as it is needed: a file
+    // of one block needs none.
     struct IndexSlot
     {
         quint32 hash = 0;
         int row = -1; // -1: free
     };
     mutable std::vector<IndexSlot> m_firstRowOf;
-    mutable qsizetype m_indexed = 0;   // keys in the index
-    mutable int m_indexedRows = 0;     // stored rows looked at for it
+    mutable qsizetype m_indexed = 0; // keys in the index
+    mutable int m_indexedRows = 0; // stored rows looked at for it
 };
 
 } // namespace zerith
 
-template<>
-struct std::is_error_code_enum<zerith::DataFileProblem> : std::true_type
+template <> struct std::is_error_code_enum<zerith::DataFileProblem> : std::true_type
 {
 };

@@ -15,7 +15,8 @@ void registerDataFileWindows(AppContext &context)
     // table are loaded and unloaded along it).
     auto road = std::make_shared<DataFileRoad>();
     context.windows.registerWindow(WindowNames::Loader, [&context, road] { return new LoaderWindow(context, *road); });
-    context.windows.registerWindow(WindowNames::DataTable, [&context, road] { return new DataTableWindow(context, *road); });
+    context.windows.registerWindow(WindowNames::DataTable,
+                                   [&context, road] { return new DataTableWindow(context, *road); });
     context.openDataFile = [&context, road](const QString &path) {
         road->fileName = path;
         context.windows.load(WindowNames::Loader);

@@ -1,18 +1,18 @@
 #include "datafile/DataTableWindow.h"
 
+#include "datafile/DataFileRoad.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
+#include "frame/HelpMenu.h"
+#include "frame/WindowNames.h"
 #include "platform/FileDialogService.h"
-#include "platform/MessageBoxService.h"
 #include "platform/LinePrinting.h"
+#include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/SoundService.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
 #include "platform/qt/WindowKeys.h"
-#include "datafile/DataFileRoad.h"
-#include "frame/HelpMenu.h"
-#include "frame/WindowNames.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -105,7 +105,8 @@ void DataTableWindow::runLoadStep()
     m_probeId = m_road.probeId;
     m_probeLife = file.probeLife;
     m_instrumentType = file.instrumentType;
-    m_data->fill(file.rows, int(file.rows.size()), m_probeId, ProbeDataSet::valueHeading(file.probeType, m_instrumentType));
+    m_data->fill(file.rows, int(file.rows.size()), m_probeId,
+                 ProbeDataSet::valueHeading(file.probeType, m_instrumentType));
     m_probeType = m_data->dataRows() > 0 ? m_data->cell(1, ProbeDataSet::ProbeType) : file.probeType;
     // Columns are 1500 twips wide, or as wide as their heading where that is wider.
     const QFontMetrics headingMetrics(m_table->horizontalHeader()->font());
@@ -206,15 +207,15 @@ void DataTableWindow::exportTable()
         return writeTextFile(chosen.path, *lines);
     }();
     if (!exported)
-        m_context.services.messageBox->showFailure(exportErrorMessage(exported.failure()), QStringLiteral("File Error!"),
-                                                   MessageIcon::Exclamation, causeLine(exported.failure()));
+        m_context.services.messageBox->showFailure(exportErrorMessage(exported.failure()),
+                                                   QStringLiteral("File Error!"), MessageIcon::Exclamation,
+                                                   causeLine(exported.failure()));
 }
 
 void DataTableWindow::print()
 {
-    const PrintOutcome outcome
-        = printLines(m_context.services, printJobName(QStringLiteral("Data Table ") + m_probeId),
-                     tablePrintLines(*m_data, m_probeId, m_probeType));
+    const PrintOutcome outcome = printLines(m_context.services, printJobName(QStringLiteral("Data Table ") + m_probeId),
+                                            tablePrintLines(*m_data, m_probeId, m_probeType));
     // A cancelled or failed printout ends with a beep.
     if (outcome != PrintOutcome::Printed)
         m_context.services.sound->beep();

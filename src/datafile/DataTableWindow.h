@@ -6,9 +6,9 @@
 // reading-number order. From here the probe is charted, exported and printed. The marks
 // live only in this window's probe data set, which the chart shares.
 
-#include "platform/qt/WindowRegistry.h"
 #include "datafile/ChartData.h"
 #include "frame/AppContext.h"
+#include "platform/qt/WindowRegistry.h"
 
 #include <QMainWindow>
 

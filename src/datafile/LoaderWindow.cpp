@@ -1,12 +1,12 @@
 #include "datafile/LoaderWindow.h"
 
 #include "datafile/DataFileLoader.h"
+#include "datafile/DataFileRoad.h"
 #include "datafile/DataTableWindow.h"
+#include "frame/WindowNames.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/qt/WindowKeys.h"
-#include "datafile/DataFileRoad.h"
-#include "frame/WindowNames.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 // data table of the chosen probe. A file that cannot be read, or is not a corrosion data file,
 // is reported and the window unloads, leaving what was read before as it was.
 
-#include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
+#include "platform/qt/WindowRegistry.h"
 
 #include <QWidget>
 

@@ -15,8 +15,8 @@ namespace zerith {
 ProbeDataSet::ProbeDataSet(QObject *parent)
     : QAbstractTableModel(parent)
 {
-    m_headings = {QStringLiteral("READING #"), valueHeading({}, {}), QStringLiteral("DATE (dd/mm/yy)"),
-                  QStringLiteral("PROBE ID"), QStringLiteral("PROBE TYPE"), QStringLiteral("STATUS")};
+    m_headings = {QStringLiteral("READING #"), valueHeading({}, {}),         QStringLiteral("DATE (dd/mm/yy)"),
+                  QStringLiteral("PROBE ID"),  QStringLiteral("PROBE TYPE"), QStringLiteral("STATUS")};
 }
 
 QString ProbeDataSet::chartTitle(const QString &probeId, const QString &probeType, const QString &probeLife)
@@ -39,7 +39,7 @@ QString ProbeDataSet::valueHeading(const QString &probeType, const QString &inst
     return QStringLiteral("CORR RATE (mpy)");
 }
 
-template<typename Table>
+template <typename Table>
 void ProbeDataSet::fillFrom(Table &table, int totalRows, const QString &probeId, const QString &heading)
 {
     beginResetModel();
@@ -56,15 +56,14 @@ void ProbeDataSet::fillFrom(Table &table, int totalRows, const QString &probeId,
         if constexpr (std::is_const_v<Table>)
             m_rows.append({reading[0], reading[1], reading[2], reading[3], reading[4], QString()});
         else
-            m_rows.append({std::move(reading[0]), std::move(reading[1]), std::move(reading[2]), reading[3],
-                           reading[4], QString()});
+            m_rows.append({std::move(reading[0]), std::move(reading[1]), std::move(reading[2]), reading[3], reading[4],
+                           QString()});
     }
     m_includedRows = 0;
     endResetModel();
 }
 
-void ProbeDataSet::fill(const QVector<ReadingRow> &table, int totalRows, const QString &probeId,
-                        const QString &heading)
+void ProbeDataSet::fill(const QVector<ReadingRow> &table, int totalRows, const QString &probeId, const QString &heading)
 {
     fillFrom(table, totalRows, probeId, heading);
 }
@@ -114,9 +113,9 @@ void ProbeDataSet::sortIncludedFirst()
     std::iota(order.begin(), order.end(), 0);
     const auto status = [this](int i) -> const QString & { return m_rows.at(i)[Status]; };
     const auto firstStatus = std::find_if(order.cbegin(), order.cend(), [&](int i) { return !status(i).isEmpty(); });
-    const bool oneStatus = firstStatus == order.cend()
-        || std::all_of(firstStatus, order.cend(),
-                       [&](int i) { return status(i).isEmpty() || status(i) == status(*firstStatus); });
+    const bool oneStatus = firstStatus == order.cend() || std::all_of(firstStatus, order.cend(), [&](int i) {
+                               return status(i).isEmpty() || status(i) == status(*firstStatus);
+                           });
     if (oneStatus)
         std::stable_partition(order.begin(), order.end(), [&](int i) { return status(i).isEmpty(); });
     else
@@ -131,7 +130,8 @@ void ProbeDataSet::sortIncludedFirst()
         const int i = order[size_t(k)];
         byNumber[size_t(k)] = {leadingNumber(m_rows.at(i)[ReadingNumber]), i};
     }
-    const auto number = [](const std::pair<double, int> &x, const std::pair<double, int> &y) { return x.first < y.first; };
+    const auto number
+        = [](const std::pair<double, int> &x, const std::pair<double, int> &y) { return x.first < y.first; };
     if (!std::is_sorted(byNumber.cbegin(), byNumber.cend(), number))
         std::stable_sort(byNumber.begin(), byNumber.end(), number);
     for (int k = 0; k < sorted; ++k)
@@ -198,8 +198,8 @@ void ProbeDataSet::excludeReadings(const QStringList &readingNumbers)
 
 bool ProbeDataSet::chartEnabled() const
 {
-    const auto excluded = std::count_if(m_rows.cbegin(), m_rows.cend(),
-                                        [](const Row &row) { return row[Status] == Excluded; });
+    const auto excluded
+        = std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row &row) { return row[Status] == Excluded; });
     return excluded < dataRows() - 1;
 }
 

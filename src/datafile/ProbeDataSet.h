@@ -66,7 +66,7 @@ public:
 
 private:
     using Row = std::array<QString, ColumnCount>;
-    template<typename Table>
+    template <typename Table>
     void fillFrom(Table &table, int totalRows, const QString &probeId, const QString &valueHeading);
     std::array<QString, ColumnCount> m_headings;
     QVector<Row> m_rows;

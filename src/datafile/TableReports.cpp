@@ -42,8 +42,8 @@ Result<QStringList> tableExportLines(const ProbeDataSet &table)
     lines << QStringLiteral("Probe ID:  ") + table.cell(1, ProbeDataSet::ProbeId);
     lines << QStringLiteral("Probe Type:  ") + table.cell(1, ProbeDataSet::ProbeType);
     lines << QString();
-    lines << QStringList{QStringLiteral("READING #"), table.cell(0, ProbeDataSet::Value),
-                         QStringLiteral("DATE (mm/dd/yy)"), QStringLiteral("STATUS")}
+    lines << QStringList {QStringLiteral("READING #"), table.cell(0, ProbeDataSet::Value),
+                          QStringLiteral("DATE (mm/dd/yy)"), QStringLiteral("STATUS")}
                  .join(QLatin1Char(','));
     lines.reserve(lines.size() + table.dataRows());
     for (int row = 1; row <= table.dataRows(); ++row) {
@@ -57,8 +57,16 @@ Result<QStringList> tableExportLines(const ProbeDataSet &table)
         const QStringView day = QStringView(date).left(slash1);
         const QStringView month = QStringView(date).sliced(slash1 + 1, slash2 - slash1 - 1);
         const QStringView year = QStringView(date).sliced(slash2 + 1).left(slash3 < 0 ? -1 : slash3 - slash2 - 1);
-        const QStringView parts[] = {table.dataCell(row, ProbeDataSet::ReadingNumber), u",",
-                                     table.dataCell(row, ProbeDataSet::Value), u",", month, u"/", day, u"/", year, u",",
+        const QStringView parts[] = {table.dataCell(row, ProbeDataSet::ReadingNumber),
+                                     u",",
+                                     table.dataCell(row, ProbeDataSet::Value),
+                                     u",",
+                                     month,
+                                     u"/",
+                                     day,
+                                     u"/",
+                                     year,
+                                     u",",
                                      table.dataCell(row, ProbeDataSet::Status)};
         // The line written in place, its length known: some ten thousand of them are made.
         qsizetype length = 0;
@@ -91,15 +99,15 @@ QString exportErrorMessage(const Failure &failure)
         if (cause == files::FileProblem::NotARegularFile || cause == FileDialogProblem::NoFileChosen
             || cause == std::errc::is_a_directory)
             return {75, u"Path/File access error"};
-        if (cause == std::errc::no_space_on_device || cause == std::errc::io_error
-            || cause == std::errc::file_too_large || cause == std::error_code(EDQUOT, std::generic_category()))
+        if (cause == std::errc::no_space_on_device || cause == std::errc::io_error || cause == std::errc::file_too_large
+            || cause == std::error_code(EDQUOT, std::generic_category()))
             return {57, u"Device I/O error"};
         if (!QFileInfo(failure.subject).absoluteDir().exists())
             return {76, u"Path not found"};
         return {PermissionDenied, u"Permission denied"};
     }();
-    const QString description = numbered.description ? QString::fromUtf16(numbered.description)
-                                                     : unwritableCharacterMessage(failure.detail);
+    const QString description
+        = numbered.description ? QString::fromUtf16(numbered.description) : unwritableCharacterMessage(failure.detail);
     QString text = QStringLiteral("Error# %1\r\n%2").arg(numbered.number).arg(description);
     if (numbered.number == PermissionDenied)
         text += QStringLiteral(".  The file may be in use by\r\nanother program or may be write-protected.");
@@ -123,23 +131,23 @@ QList<PrintedLine> tablePrintLines(const ProbeDataSet &table, const QString &pro
 {
     const QString rule(74, QLatin1Char('-'));
     QList<PrintedLine> lines;
-    lines << PrintedLine{QStringLiteral(" ")};
-    lines << PrintedLine{QStringLiteral("                        CORROSION DATA FILE")};
-    lines << PrintedLine{QStringLiteral("              PROBE ID: ") + probeId + QStringLiteral("    PROBE TYPE: ")
-                         + probeType};
-    lines << PrintedLine{QStringLiteral(" ")};
-    lines << PrintedLine{rule};
-    lines << PrintedLine{placeInZones({{1, QStringLiteral("Reading#")},
-                                       {2, QStringLiteral("CORR RATE (mpy)")},
-                                       {3, QStringLiteral("DATE (dd/mm/yy)")}})};
-    lines << PrintedLine{rule};
+    lines << PrintedLine {QStringLiteral(" ")};
+    lines << PrintedLine {QStringLiteral("                        CORROSION DATA FILE")};
+    lines << PrintedLine {QStringLiteral("              PROBE ID: ") + probeId + QStringLiteral("    PROBE TYPE: ")
+                          + probeType};
+    lines << PrintedLine {QStringLiteral(" ")};
+    lines << PrintedLine {rule};
+    lines << PrintedLine {placeInZones({{1, QStringLiteral("Reading#")},
+                                        {2, QStringLiteral("CORR RATE (mpy)")},
+                                        {3, QStringLiteral("DATE (dd/mm/yy)")}})};
+    lines << PrintedLine {rule};
     for (int row = 1; row <= table.dataRows(); ++row) {
-        lines << PrintedLine{placeInZones({{1, table.cell(row, ProbeDataSet::ReadingNumber)},
-                                           {2, printedValue(table.cell(row, ProbeDataSet::Value))},
-                                           {4, table.cell(row, ProbeDataSet::Date)}})};
+        lines << PrintedLine {placeInZones({{1, table.cell(row, ProbeDataSet::ReadingNumber)},
+                                            {2, printedValue(table.cell(row, ProbeDataSet::Value))},
+                                            {4, table.cell(row, ProbeDataSet::Date)}})};
     }
-    lines << PrintedLine{QStringLiteral("Generated by ") + ProductInfo::ProductName, 8};
-    lines << PrintedLine{ProductInfo::NoticeLine, 8};
+    lines << PrintedLine {QStringLiteral("Generated by ") + ProductInfo::ProductName, 8};
+    lines << PrintedLine {ProductInfo::NoticeLine, 8};
     return lines;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/LinePrinting.h"
 #include "files/TextFile.h"
+#include "platform/LinePrinting.h"
 
 #include <QList>
 #include <QStringList>
@@ -36,7 +36,6 @@ QString printedValue(const QString &valueText);
 
 } // namespace zerith
 
-template<>
-struct std::is_error_code_enum<zerith::ExportProblem> : std::true_type
+template <> struct std::is_error_code_enum<zerith::ExportProblem> : std::true_type
 {
 };

@@ -56,10 +56,9 @@ DeviceAssignmentDialog::DeviceAssignmentDialog(SerialPortService &ports, int por
     m_devicePath->setAccessibleName(QStringLiteral("Device for ") + port);
     m_devicePath->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
     pathCaption->setBuddy(m_devicePath);
-    auto *standard = new QLabel(
-        QStringLiteral("Without an assignment %1 is the standard device %2.")
-            .arg(port, QStringLiteral("/dev/ttyS") + QString::number(portNumber - 1)),
-        this);
+    auto *standard = new QLabel(QStringLiteral("Without an assignment %1 is the standard device %2.")
+                                    .arg(port, QStringLiteral("/dev/ttyS") + QString::number(portNumber - 1)),
+                                this);
     standard->setWordWrap(true);
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

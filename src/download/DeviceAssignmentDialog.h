@@ -27,7 +27,8 @@ public:
     enum class Choice { Assign, Remove };
 
     // For port COM`portNumber`, now assigned to `assigned` (empty: its standard device).
-    DeviceAssignmentDialog(SerialPortService &ports, int portNumber, const QString &assigned, QWidget *parent = nullptr);
+    DeviceAssignmentDialog(SerialPortService &ports, int portNumber, const QString &assigned,
+                           QWidget *parent = nullptr);
 
     // What the user chose, once the dialog is accepted.
     Choice choice() const { return m_choice; }

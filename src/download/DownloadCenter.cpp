@@ -1,12 +1,12 @@
 #include "download/DownloadCenter.h"
 
+#include "files/TextFile.h"
 #include "platform/FileDialogService.h"
 #include "platform/LinePrinting.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SerialPortNames.h"
 #include "platform/Services.h"
 #include "text/TextEncoding.h"
-#include "files/TextFile.h"
 
 namespace zerith {
 
@@ -35,9 +35,8 @@ QString DownloadCenter::portDescription(int number) const
 {
     const QString device = SerialPortNames::devicePath(number);
     const SerialDeviceInfo info = m_services.serialPorts->deviceInfo(device);
-    QString text = info.target.isEmpty()
-        ? device
-        : SerialPortNames::portName(number) + QStringLiteral(" \u2192 ") + info.target;
+    QString text
+        = info.target.isEmpty() ? device : SerialPortNames::portName(number) + QStringLiteral(" \u2192 ") + info.target;
     if (!info.present)
         text += QStringLiteral(" (not present)");
     else if (!info.description.isEmpty())
@@ -66,7 +65,8 @@ void DownloadCenter::startCapture()
     // stays open as it is and the capture goes on into the emptied text.
     if (!m_port->isOpen()) {
         if (const Result<void> opened = m_port->open(SerialPortNames::devicePath(portNumber), baudRate); !opened) {
-            m_services.messageBox->show(openErrorMessage(opened.failure()), QStringLiteral("ERROR"), MessageIcon::Critical);
+            m_services.messageBox->show(openErrorMessage(opened.failure()), QStringLiteral("ERROR"),
+                                        MessageIcon::Critical);
             m_port->close();
             notifyStatus();
             return;
@@ -152,8 +152,7 @@ QString DownloadCenter::openErrorMessage(const Failure &failure)
 void DownloadCenter::save()
 {
     if (m_capture.isEmpty()) {
-        m_services.messageBox->show(QStringLiteral("There is no data to save!"), ErrorTitle,
-                                    MessageIcon::Information);
+        m_services.messageBox->show(QStringLiteral("There is no data to save!"), ErrorTitle, MessageIcon::Information);
         return;
     }
     saveCapture();
@@ -195,18 +194,17 @@ void DownloadCenter::print()
 void DownloadCenter::chartData()
 {
     if (m_capture.isEmpty()) {
-        m_services.messageBox->show(QStringLiteral("There is no data to chart!"), ErrorTitle,
-                                    MessageIcon::Information);
+        m_services.messageBox->show(QStringLiteral("There is no data to chart!"), ErrorTitle, MessageIcon::Information);
         return;
     }
     QString chartFile;
     bool saveFirst = false;
     if (!dataSaved) {
-        saveFirst = m_services.messageBox->show(QStringLiteral("The data in the data window has not been saved.\r\n"
-                                                               "Do you wish to save it now?"),
-                                                QStringLiteral("Save Data?"), MessageIcon::Question,
-                                                MessageButtons::YesNo)
-            == MessageAnswer::Yes;
+        saveFirst
+            = m_services.messageBox->show(QStringLiteral("The data in the data window has not been saved.\r\n"
+                                                         "Do you wish to save it now?"),
+                                          QStringLiteral("Save Data?"), MessageIcon::Question, MessageButtons::YesNo)
+              == MessageAnswer::Yes;
     }
     if (saveFirst) {
         // Charted from the file just saved. A cancelled or failed save charts nothing: an

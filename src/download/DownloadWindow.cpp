@@ -1,19 +1,18 @@
 #include "download/DownloadWindow.h"
 
 #include "download/DeviceAssignmentDialog.h"
-#include "platform/MessageBoxService.h"
-#include "platform/Services.h"
-#include "platform/SerialPortNames.h"
-#include "text/TextEncoding.h"
-#include "platform/qt/MenuActions.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/Twips.h"
-#include "platform/qt/WindowKeys.h"
 #include "frame/HelpMenu.h"
 #include "frame/WindowNames.h"
+#include "platform/MessageBoxService.h"
+#include "platform/SerialPortNames.h"
+#include "platform/Services.h"
+#include "platform/qt/Controls.h"
+#include "platform/qt/MenuActions.h"
+#include "platform/qt/Twips.h"
+#include "platform/qt/WindowKeys.h"
+#include "text/TextEncoding.h"
 
 #include <QCloseEvent>
-#include <QSignalBlocker>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -219,8 +219,9 @@ void DownloadWindow::buildMenus()
     // The saved download into the probe register (the register keeps files, not the window's text).
     addMenuAction(file, "addToRegisterAction", QStringLiteral("Add To &Register"), QKeySequence(), this, [this] {
         if (m_center.savedFile().isEmpty())
-            m_context.services.messageBox->show(QStringLiteral("Save the download first: the register takes the saved file."),
-                                                QStringLiteral("Probe Register"), MessageIcon::Information);
+            m_context.services.messageBox->show(
+                QStringLiteral("Save the download first: the register takes the saved file."),
+                QStringLiteral("Probe Register"), MessageIcon::Information);
         else if (m_context.addToRegister)
             m_context.addToRegister({m_center.savedFile()});
     });
@@ -328,12 +329,12 @@ void DownloadWindow::applyAssignment(int portNumber)
             && m_context.services.messageBox->show(missing + QStringLiteral("\r\n\r\nAssign it anyway?"),
                                                    QStringLiteral("Assign Device"), MessageIcon::Question,
                                                    MessageButtons::YesNo)
-                != MessageAnswer::Yes)
+                   != MessageAnswer::Yes)
             return;
     }
     const std::optional<QString> failure = m_assignment->choice() == DeviceAssignmentDialog::Choice::Assign
-        ? SerialPortNames::assign(portNumber, m_assignment->device())
-        : SerialPortNames::unassign(portNumber);
+                                               ? SerialPortNames::assign(portNumber, m_assignment->device())
+                                               : SerialPortNames::unassign(portNumber);
     if (failure) {
         m_context.services.messageBox->show(*failure, QStringLiteral("ERROR"), MessageIcon::Critical);
         return;

@@ -8,8 +8,8 @@
 // commands to it.
 
 #include "download/DownloadCenter.h"
-#include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
+#include "platform/qt/WindowRegistry.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -63,7 +63,7 @@ private:
     AppContext &m_context;
     DownloadCenter m_center;
     QPointer<DeviceAssignmentDialog> m_assignment;
-    QByteArray m_pending;   // received bytes not yet in the pane
+    QByteArray m_pending; // received bytes not yet in the pane
     QTimer *m_paneUpdate = nullptr;
 
     // The window's controls; tests find each by its object name, the member's name without m_.

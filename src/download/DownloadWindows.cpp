@@ -1,8 +1,8 @@
 #include "download/DownloadWindows.h"
 
 #include "download/DownloadWindow.h"
-#include "platform/qt/WindowRegistry.h"
 #include "frame/WindowNames.h"
+#include "platform/qt/WindowRegistry.h"
 
 namespace zerith {
 

@@ -256,7 +256,7 @@ bool reserve(int fd, off_t offset, off_t length)
 bool noRoomForCopy(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT
-        || error == ENAMETOOLONG || error == EEXIST || error == EMLINK;
+           || error == ENAMETOOLONG || error == EEXIST || error == EMLINK;
 }
 
 bool inGroup(gid_t group)
@@ -331,7 +331,8 @@ bool matchAttributes(int copy, int original, const struct stat &state)
     // already holds.
     if (::fchmod(copy, state.st_mode & 07777) != 0 || ::fstat(copy, &made) != 0)
         return false;
-    return made.st_uid == state.st_uid && made.st_gid == state.st_gid && (made.st_mode & 07777) == (state.st_mode & 07777);
+    return made.st_uid == state.st_uid && made.st_gid == state.st_gid
+           && (made.st_mode & 07777) == (state.st_mode & 07777);
 }
 
 struct CopyOutcome
@@ -372,7 +373,7 @@ CopyOutcome replaceByCopy(const std::string &target, int original, const struct 
         return {lastError(), state && inPlaceAfter(errno)};
     const auto discard = [&](std::error_code error, bool tryInPlace) {
         ::unlink(copyPath.c_str());
-        return CopyOutcome{error, tryInPlace};
+        return CopyOutcome {error, tryInPlace};
     };
     if (state && !matchAttributes(copy.get(), original, *state))
         return discard(systemError(EPERM), true);
@@ -526,9 +527,12 @@ std::error_code appendWhole(const QString &path, const QByteArray &titleIfEmpty,
 
         const bool sparse = off_t(locked.st_blocks) * 512 < locked.st_size;
         if (!resolved.kernelFollows && locked.st_size <= CopyLimit && !sparse && copyCanMatch(locked)) {
-            const CopyOutcome copied = replaceByCopy(target, file.get(), &locked, [&](int copy) {
-                return copyContent(file.get(), copy, locked.st_size) && writeAll(copy, added.data(), added.size());
-            }, appendInPlaceAfter);
+            const CopyOutcome copied = replaceByCopy(
+                target, file.get(), &locked,
+                [&](int copy) {
+                    return copyContent(file.get(), copy, locked.st_size) && writeAll(copy, added.data(), added.size());
+                },
+                appendInPlaceAfter);
             if (!copied.tryInPlace)
                 return copied.error;
         }
@@ -567,9 +571,9 @@ OpenedFile openForWriting(const QString &path, bool truncate)
     files::ResolvedPath resolved;
     if (const std::error_code error = files::resolveTrusted(localPath(path), resolved))
         return {-1, error};
-    Descriptor file(::open(resolved.path.c_str(),
-                           O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow(resolved) | (truncate ? O_TRUNC : O_APPEND),
-                           0666));
+    Descriptor file(::open(
+        resolved.path.c_str(),
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow(resolved) | (truncate ? O_TRUNC : O_APPEND), 0666));
     if (!file.valid() || !clearNonBlocking(file.get()))
         return {-1, lastError()};
     return {file.release(), {}};
@@ -611,7 +615,7 @@ qint64 readStream(int fd, char *buffer, qint64 size, bool first, std::chrono::mi
         // A fifo that no program has opened for writing shows nothing, not even its end, so
         // the first byte is waited for only so long; after it, a writer holds the other end
         // and its end is seen.
-        pollfd watched{fd, POLLIN, 0};
+        pollfd watched {fd, POLLIN, 0};
         const int ready = ::poll(&watched, 1, first ? int(firstByteWait.count()) : -1);
         if (ready < 0) {
             if (errno == EINTR)

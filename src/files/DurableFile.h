@@ -64,6 +64,6 @@ qint64 readStream(int fd, char *buffer, qint64 size, bool first, std::chrono::mi
                   std::error_code &error);
 
 // How long a reader of a fifo waits for its first byte before it gives up.
-inline constexpr std::chrono::seconds StreamFirstByteWait{5};
+inline constexpr std::chrono::seconds StreamFirstByteWait {5};
 
 } // namespace zerith::durable

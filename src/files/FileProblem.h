@@ -25,7 +25,6 @@ std::error_code make_error_code(FileProblem problem);
 
 } // namespace zerith::files
 
-template<>
-struct std::is_error_code_enum<zerith::files::FileProblem> : std::true_type
+template <> struct std::is_error_code_enum<zerith::files::FileProblem> : std::true_type
 {
 };

@@ -19,8 +19,8 @@ QStringList sharedDataFolders()
 {
     // The program's folder, also for a command-line program that runs without an application.
     const QString programFolder = QCoreApplication::instance()
-        ? QCoreApplication::applicationDirPath()
-        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+                                      ? QCoreApplication::applicationDirPath()
+                                      : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     if (programFolder.isEmpty())
         return {};
     QStringList folders {QDir::cleanPath(programFolder + u'/' + QStringLiteral(ZERITH_DATA_FROM_PROGRAM))};

@@ -1,9 +1,9 @@
 #include "files/TextFile.h"
 
-#include "platform/MessageBoxService.h"
-#include "text/TextEncoding.h"
 #include "files/DurableFile.h"
 #include "files/TrustedPath.h"
+#include "platform/MessageBoxService.h"
+#include "text/TextEncoding.h"
 
 #include <QFileInfo>
 
@@ -34,8 +34,8 @@ bool namesNoFile(const QString &path)
 QString fileWriteErrorMessage(const QString &path)
 {
     return QStringLiteral("There was an error writing to the file:\r\n\r\n") + path
-        + QStringLiteral("\r\n\r\nMake sure that the file is not write protected\r\n"
-                         "or currently in use by another application.");
+           + QStringLiteral("\r\n\r\nMake sure that the file is not write protected\r\n"
+                            "or currently in use by another application.");
 }
 
 std::optional<QByteArray> crlfLines(const QStringList &lines)

@@ -43,7 +43,8 @@ std::string randomLetters()
     if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
         // Without the system's random numbers, the clock and the process still make a name
         // that O_EXCL keeps from ever being an existing file.
-        unsigned long seed = static_cast<unsigned long>(::getpid()) * 2654435761UL ^ static_cast<unsigned long>(std::time(nullptr));
+        unsigned long seed
+            = static_cast<unsigned long>(::getpid()) * 2654435761UL ^ static_cast<unsigned long>(std::time(nullptr));
         for (unsigned char &byte : random) {
             seed = seed * 6364136223846793005UL + 1442695040888963407UL;
             byte = static_cast<unsigned char>(seed >> 56);
@@ -232,8 +233,8 @@ void removeLeftovers(const std::string &target)
         // Ours, a plain file, held by no living program, and still the file of that name.
         if (::fstat(fd, &state) == 0 && S_ISREG(state.st_mode) && state.st_uid == user
             && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
-            && named.st_dev == state.st_dev && named.st_ino == state.st_ino)
+            && ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == state.st_dev
+            && named.st_ino == state.st_ino)
             ::unlinkat(folderFd, entry->d_name, 0);
         ::close(fd);
     }

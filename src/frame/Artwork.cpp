@@ -30,10 +30,25 @@ QIcon programIcon()
     return QIcon(QStringLiteral(":/logo.svg"));
 }
 
-QIcon chartsIcon() { return QIcon(QStringLiteral(":/icons/charts.svg")); }
-QIcon downloadIcon() { return QIcon(QStringLiteral(":/icons/download.svg")); }
-QIcon alloyIcon() { return QIcon(QStringLiteral(":/icons/alloy.svg")); }
-QIcon couponIcon() { return QIcon(QStringLiteral(":/icons/coupon.svg")); }
-QIcon registerIcon() { return QIcon(QStringLiteral(":/icons/register.svg")); }
+QIcon chartsIcon()
+{
+    return QIcon(QStringLiteral(":/icons/charts.svg"));
+}
+QIcon downloadIcon()
+{
+    return QIcon(QStringLiteral(":/icons/download.svg"));
+}
+QIcon alloyIcon()
+{
+    return QIcon(QStringLiteral(":/icons/alloy.svg"));
+}
+QIcon couponIcon()
+{
+    return QIcon(QStringLiteral(":/icons/coupon.svg"));
+}
+QIcon registerIcon()
+{
+    return QIcon(QStringLiteral(":/icons/register.svg"));
+}
 
 } // namespace zerith::Artwork

@@ -1,8 +1,8 @@
 #include "frame/HelpMenu.h"
 
+#include "frame/WindowNames.h"
 #include "platform/qt/MenuActions.h"
 #include "platform/qt/WindowRegistry.h"
-#include "frame/WindowNames.h"
 
 #include <QMenuBar>
 
@@ -14,11 +14,11 @@ HelpMenu addHelpMenu(QMenuBar *menuBar, AppContext &context, qint16 topic, HelpM
     help.menu = menuBar->addMenu(QStringLiteral("&Help"));
     help.menu->setObjectName(QStringLiteral("helpMenu"));
     help.helpAction = addMenuAction(help.menu, "helpAction", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), menuBar,
-                                 [&context, topic] { showHelpTopic(context, topic); });
+                                    [&context, topic] { showHelpTopic(context, topic); });
     if (style == HelpMenuStyle::SeparatorBeforeAbout)
         help.menu->addSeparator();
-    help.aboutAction = addMenuAction(help.menu, "aboutAction", QStringLiteral("&About"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                                  menuBar, [&context] { showAbout(context); });
+    help.aboutAction = addMenuAction(help.menu, "aboutAction", QStringLiteral("&About"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_A), menuBar, [&context] { showAbout(context); });
     return help;
 }
 

@@ -1,15 +1,15 @@
 #include "frame/MainMenuWindow.h"
 
+#include "files/SharedFiles.h"
+#include "frame/Artwork.h"
+#include "frame/HelpMenu.h"
+#include "frame/LabelColours.h"
+#include "frame/WindowNames.h"
 #include "platform/FileDialogService.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/SoundService.h"
 #include "platform/qt/WindowKeys.h"
-#include "frame/Artwork.h"
-#include "frame/HelpMenu.h"
-#include "frame/LabelColours.h"
-#include "files/SharedFiles.h"
-#include "frame/WindowNames.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -141,7 +141,7 @@ MainMenuWindow::MainMenuWindow(AppContext &context, QWidget *parent)
 }
 
 QWidget *MainMenuWindow::buildChoice(MenuHighlight::Choice choice, const QString &caption, const QIcon &icon,
-                                   QToolButton *&picture, QLabel *&captionLabel, QLabel *&overlay)
+                                     QToolButton *&picture, QLabel *&captionLabel, QLabel *&overlay)
 {
     auto *tile = new QWidget(this);
     auto *holder = new QWidget(tile);
@@ -172,8 +172,8 @@ QWidget *MainMenuWindow::buildChoice(MenuHighlight::Choice choice, const QString
     layout->addWidget(holder, 0, Qt::AlignHCenter);
     layout->addWidget(captionLabel, 0, Qt::AlignHCenter);
 
-    for (QObject *part : {static_cast<QObject *>(picture), static_cast<QObject *>(overlay),
-                          static_cast<QObject *>(captionLabel)}) {
+    for (QObject *part :
+         {static_cast<QObject *>(picture), static_cast<QObject *>(overlay), static_cast<QObject *>(captionLabel)}) {
         m_itemOf.insert(part, choice);
         m_clickItemOf.insert(part, choice);
     }
@@ -206,8 +206,8 @@ void MainMenuWindow::applyColours()
     const MenuHighlight::Colours &colours = m_highlight.colours();
     setBackColour(m_exitLabel, colours.exitBack);
     setTextColour(m_exitLabel, colours.exitText);
-    QLabel *const captions[] = {m_dataAnalysisCaption, m_downloadCaption, m_alloyCaption, m_couponCaption,
-                                m_registerCaption};
+    QLabel *const captions[]
+        = {m_dataAnalysisCaption, m_downloadCaption, m_alloyCaption, m_couponCaption, m_registerCaption};
     for (int i = 0; i < MenuHighlight::ChoiceCount; ++i)
         setTextColour(captions[i], colours.choiceText[size_t(i)]);
 }
@@ -261,12 +261,23 @@ void MainMenuWindow::mouseMoveEvent(QMouseEvent *)
 void MainMenuWindow::runChoice(int choice)
 {
     switch (choice) {
-    case MenuHighlight::DataAnalysis: openDataAnalysis(); break;
-    case MenuHighlight::DownloadCenter: openDownloadCenter(); break;
-    case MenuHighlight::AlloyWorksheet: openAlloyWorksheet(); break;
-    case MenuHighlight::CouponWorksheet: openCouponWorksheet(); break;
-    case MenuHighlight::ProbeRegister: openProbeRegister(); break;
-    default: break;
+    case MenuHighlight::DataAnalysis:
+        openDataAnalysis();
+        break;
+    case MenuHighlight::DownloadCenter:
+        openDownloadCenter();
+        break;
+    case MenuHighlight::AlloyWorksheet:
+        openAlloyWorksheet();
+        break;
+    case MenuHighlight::CouponWorksheet:
+        openCouponWorksheet();
+        break;
+    case MenuHighlight::ProbeRegister:
+        openProbeRegister();
+        break;
+    default:
+        break;
     }
 }
 
@@ -313,9 +324,9 @@ void MainMenuWindow::openProbeRegister()
 void MainMenuWindow::closeEvent(QCloseEvent *event)
 {
     playDing();
-    const MessageAnswer answer = m_context.services.messageBox->show(
-        QStringLiteral("Are You Sure You Want To Exit?"), QStringLiteral("Veldrin ZRT"), MessageIcon::Question,
-        MessageButtons::YesNo);
+    const MessageAnswer answer = m_context.services.messageBox->show(QStringLiteral("Are You Sure You Want To Exit?"),
+                                                                     QStringLiteral("Veldrin ZRT"),
+                                                                     MessageIcon::Question, MessageButtons::YesNo);
     if (answer != MessageAnswer::Yes) {
         event->ignore();
         return;

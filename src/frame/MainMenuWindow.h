@@ -7,10 +7,10 @@
 // Data flows out only: Data Analysis hands the chosen file to the data-analysis road
 // (AppContext::openDataFile), whose loader window reads it.
 
-#include "platform/qt/ClickableLabel.h"
-#include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
 #include "frame/MenuHighlight.h"
+#include "platform/qt/ClickableLabel.h"
+#include "platform/qt/WindowRegistry.h"
 
 #include <QHash>
 #include <QWidget>
@@ -55,8 +55,8 @@ private:
     // Which menu item a widget belongs to: a choice, the EXIT label, or none (background).
     enum Item { NoItem = -1, ExitItem = MenuHighlight::ChoiceCount };
 
-    QWidget *buildChoice(MenuHighlight::Choice choice, const QString &caption, const QIcon &icon,
-                         QToolButton *&picture, QLabel *&captionLabel, QLabel *&overlay);
+    QWidget *buildChoice(MenuHighlight::Choice choice, const QString &caption, const QIcon &icon, QToolButton *&picture,
+                         QLabel *&captionLabel, QLabel *&overlay);
     void runChoice(int choice);
     void pointerMovedOver(int item);
     void applyColours();

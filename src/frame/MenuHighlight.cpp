@@ -23,7 +23,7 @@ bool MenuHighlight::pointerOverExit()
 
 void MenuHighlight::reset()
 {
-    m_colours = Colours{};
+    m_colours = Colours {};
 }
 
 } // namespace zerith

@@ -20,7 +20,7 @@ public:
 
     struct Colours
     {
-        std::array<quint32, ChoiceCount> choiceText{MenuDarkRed, MenuDarkRed, MenuDarkRed, MenuDarkRed, MenuDarkRed};
+        std::array<quint32, ChoiceCount> choiceText {MenuDarkRed, MenuDarkRed, MenuDarkRed, MenuDarkRed, MenuDarkRed};
         quint32 exitBack = MenuDarkRed;
         quint32 exitText = MenuWhite;
         bool operator==(const Colours &) const = default;

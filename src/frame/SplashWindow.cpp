@@ -1,9 +1,9 @@
 #include "frame/SplashWindow.h"
 
 #include "Version.h"
-#include "frame/ChartDefaults.h"
-#include "frame/Artwork.h"
 #include "base/ProductInfo.h"
+#include "frame/Artwork.h"
+#include "frame/ChartDefaults.h"
 #include "frame/WindowNames.h"
 
 #include <QEvent>

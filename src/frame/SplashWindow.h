@@ -4,8 +4,8 @@
 // four seconds, or at the first click or key press on any of its parts, it unloads itself
 // and loads the main menu.
 
-#include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
+#include "platform/qt/WindowRegistry.h"
 
 #include <QWidget>
 

@@ -1,13 +1,13 @@
 #include "help/AboutBox.h"
 
 #include "Version.h"
+#include "base/ProductInfo.h"
+#include "frame/Artwork.h"
+#include "frame/LabelColours.h"
+#include "frame/WindowNames.h"
 #include "help/Configuration.h"
 #include "platform/Services.h"
 #include "platform/ShellService.h"
-#include "frame/Artwork.h"
-#include "frame/LabelColours.h"
-#include "base/ProductInfo.h"
-#include "frame/WindowNames.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -122,10 +122,14 @@ QLabel *AboutBox::linkLabel(const char *name, const QString &text, AboutLinks::L
 QString AboutBox::linkTarget(AboutLinks::Link link) const
 {
     switch (link) {
-    case AboutLinks::Updates: return MakerInfo::UpdatePage;
-    case AboutLinks::EMail: return QStringLiteral("mailto:") + MakerInfo::EMail;
-    case AboutLinks::WebSite: return MakerInfo::WebSite;
-    case AboutLinks::LinkCount: break;
+    case AboutLinks::Updates:
+        return MakerInfo::UpdatePage;
+    case AboutLinks::EMail:
+        return QStringLiteral("mailto:") + MakerInfo::EMail;
+    case AboutLinks::WebSite:
+        return MakerInfo::WebSite;
+    case AboutLinks::LinkCount:
+        break;
     }
     return QString();
 }
@@ -139,7 +143,8 @@ QLabel *AboutBox::linkLabelOf(AboutLinks::Link link) const
         return m_emailLink;
     case AboutLinks::WebSite:
         return m_webLink;
-    case AboutLinks::LinkCount: break;
+    case AboutLinks::LinkCount:
+        break;
     }
     return nullptr;
 }
@@ -203,7 +208,8 @@ bool AboutBox::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

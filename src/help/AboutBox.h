@@ -5,9 +5,9 @@
 // link lights up dark red while the pointer is over it (AboutLinks). The box never blocks
 // the window that opened it; OK or Escape closes it.
 
+#include "frame/AppContext.h"
 #include "help/AboutLinks.h"
 #include "platform/qt/WindowRegistry.h"
-#include "frame/AppContext.h"
 
 #include <QHash>
 #include <QWidget>

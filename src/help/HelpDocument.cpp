@@ -51,15 +51,24 @@ private:
     static QList<QByteArray> namesOf(int codePage)
     {
         switch (codePage) {
-        case 437: return {"IBM437"};
-        case 850: return {"IBM850"};
-        case 932: return {"cp932", "Shift_JIS"};
-        case 936: return {"GBK"};
-        case 949: return {"windows-949", "EUC-KR"};
-        case 950: return {"Big5"};
-        case 1361: return {"johab"};
-        case 10000: return {"macintosh"};
-        default: break;
+        case 437:
+            return {"IBM437"};
+        case 850:
+            return {"IBM850"};
+        case 932:
+            return {"cp932", "Shift_JIS"};
+        case 936:
+            return {"GBK"};
+        case 949:
+            return {"windows-949", "EUC-KR"};
+        case 950:
+            return {"Big5"};
+        case 1361:
+            return {"johab"};
+        case 10000:
+            return {"macintosh"};
+        default:
+            break;
         }
         const QByteArray number = QByteArray::number(codePage);
         return {"windows-" + number, "cp" + number, "IBM" + number};
@@ -123,9 +132,14 @@ HelpFile parseHelpDocument(const QByteArray &bytes)
     const CodePageDecoder decoder;
     rtf::ReadResult result = rtf::read(std::string_view(bytes.constData(), std::size_t(bytes.size())), &decoder);
     switch (result.status) {
-    case rtf::ReadStatus::NotRichText: help.status = HelpFile::Status::NotRichText; return help;
-    case rtf::ReadStatus::TooLarge: help.status = HelpFile::Status::TooLarge; return help;
-    case rtf::ReadStatus::Ok: break;
+    case rtf::ReadStatus::NotRichText:
+        help.status = HelpFile::Status::NotRichText;
+        return help;
+    case rtf::ReadStatus::TooLarge:
+        help.status = HelpFile::Status::TooLarge;
+        return help;
+    case rtf::ReadStatus::Ok:
+        break;
     }
     help.status = HelpFile::Status::Loaded;
     help.document = std::move(result.document);

@@ -4,8 +4,8 @@
 // text document built from it. The viewer and zerith-cli both read it through here, so
 // they cut the same topics from the same text.
 
-#include "help/RtfReader.h"
 #include "files/SharedFiles.h"
+#include "help/RtfReader.h"
 
 #include <QByteArray>
 #include <QFontMetricsF>

@@ -37,10 +37,18 @@ QTextBlockFormat blockFormat(const rtf::ParagraphFormat &format)
     block.setTopMargin(pixels(format.spaceBefore));
     block.setBottomMargin(pixels(format.spaceAfter));
     switch (format.alignment) {
-    case rtf::Alignment::Left: block.setAlignment(Qt::AlignLeft); break;
-    case rtf::Alignment::Right: block.setAlignment(Qt::AlignRight); break;
-    case rtf::Alignment::Center: block.setAlignment(Qt::AlignHCenter); break;
-    case rtf::Alignment::Justify: block.setAlignment(Qt::AlignJustify); break;
+    case rtf::Alignment::Left:
+        block.setAlignment(Qt::AlignLeft);
+        break;
+    case rtf::Alignment::Right:
+        block.setAlignment(Qt::AlignRight);
+        break;
+    case rtf::Alignment::Center:
+        block.setAlignment(Qt::AlignHCenter);
+        break;
+    case rtf::Alignment::Justify:
+        block.setAlignment(Qt::AlignJustify);
+        break;
     }
     // A hanging indent (a bullet or number, a tab, then the text) lines the text up with
     // the left indent, as word processors do: the text's own first tab stops there. (The
@@ -64,7 +72,8 @@ QTextCharFormat charFormat(const rtf::CharFormat &format, const rtf::Document &d
         chars.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     const auto font = document.fonts.find(format.font >= 0 ? format.font : document.defaultFont);
     if (font != document.fonts.end() && !font->second.name.empty() && !rtf::isSymbolFont(font->second)) {
-        chars.setFontFamilies(QStringList {QString::fromUtf16(font->second.name.data(), qsizetype(font->second.name.size()))});
+        chars.setFontFamilies(
+            QStringList {QString::fromUtf16(font->second.name.data(), qsizetype(font->second.name.size()))});
         if (font->second.family == rtf::FontFamily::Modern)
             chars.setFontStyleHint(QFont::TypeWriter);
     }
@@ -109,11 +118,10 @@ TextRangeBuilder::TextRangeBuilder(const rtf::Document &document, std::size_t st
     m_cursor = QTextCursor(&target);
     // The paragraph that holds the start, and the first run of characters that reaches it.
     const auto &paragraphs = document.paragraphs;
-    m_paragraph = std::size_t(std::upper_bound(paragraphs.begin(), paragraphs.end(), m_start,
-                                               [](std::size_t position, const rtf::Paragraph &p) {
-                                                   return position < p.start;
-                                               })
-                              - paragraphs.begin());
+    m_paragraph
+        = std::size_t(std::upper_bound(paragraphs.begin(), paragraphs.end(), m_start,
+                                       [](std::size_t position, const rtf::Paragraph &p) { return position < p.start; })
+                      - paragraphs.begin());
     if (m_paragraph > 0)
         --m_paragraph;
     m_firstParagraph = m_paragraph;

@@ -1,5 +1,7 @@
 #include "help/HelpWindow.h"
 
+#include "frame/Artwork.h"
+#include "frame/WindowNames.h"
 #include "help/HelpTopics.h"
 #include "platform/FileDialogService.h"
 #include "platform/LinePrinting.h"
@@ -9,8 +11,6 @@
 #include "platform/SoundService.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Twips.h"
-#include "frame/Artwork.h"
-#include "frame/WindowNames.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -307,8 +307,7 @@ void HelpWindow::completeTopic()
 {
     if (!m_builder)
         return;
-    while (m_builder->addParagraphs(StepParagraphs)) {
-    }
+    while (m_builder->addParagraphs(StepParagraphs)) { }
     finishTopic();
 }
 

@@ -9,10 +9,10 @@
 // the topic it was asked for and the viewer selects that node and shows its topic. The shown
 // topic, or the part of it selected, prints.
 
-#include "help/HelpDocument.h"
-#include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
 #include "frame/HelpMenu.h"
+#include "help/HelpDocument.h"
+#include "platform/qt/WindowRegistry.h"
 
 #include <QWidget>
 

@@ -54,35 +54,59 @@ char16_t symbolChar(SymbolSet set, unsigned char byte)
         if (byte >= 'a' && byte <= 'z')
             return Lower[byte - 'a'];
         switch (byte) {
-        case 0xB7: return 0x2022;
-        case 0xA7: return 0x2663;
-        case 0xAC: return 0x2190;
-        case 0xAE: return 0x2192;
-        case 0xA3: return 0x2264;
-        case 0xB3: return 0x2265;
-        case 0xB4: return 0x00D7;
-        case 0xB8: return 0x00F7;
-        case 0xB9: return 0x2260;
-        case 0xBB: return 0x2248;
-        case 0xD6: return 0x221A;
-        default: return byte < 0x80 ? char16_t(byte) : fromCp1252(byte);
+        case 0xB7:
+            return 0x2022;
+        case 0xA7:
+            return 0x2663;
+        case 0xAC:
+            return 0x2190;
+        case 0xAE:
+            return 0x2192;
+        case 0xA3:
+            return 0x2264;
+        case 0xB3:
+            return 0x2265;
+        case 0xB4:
+            return 0x00D7;
+        case 0xB8:
+            return 0x00F7;
+        case 0xB9:
+            return 0x2260;
+        case 0xBB:
+            return 0x2248;
+        case 0xD6:
+            return 0x221A;
+        default:
+            return byte < 0x80 ? char16_t(byte) : fromCp1252(byte);
         }
     }
     if (set == SymbolSet::Wingdings) {
         switch (byte) {
-        case 0x6C: return 0x25CF;
-        case 0x6E: return 0x25A0;
-        case 0x71: return 0x2751;
-        case 0x75: return 0x25C6;
-        case 0x76: return 0x2756;
-        case 0xA7: return 0x25AA;
-        case 0xA8: return 0x25FB;
-        case 0xD8: return 0x27A2;
-        case 0xE8: return 0x2794;
-        case 0xFB: return 0x2717;
-        case 0xFC: return 0x2713;
+        case 0x6C:
+            return 0x25CF;
+        case 0x6E:
+            return 0x25A0;
+        case 0x71:
+            return 0x2751;
+        case 0x75:
+            return 0x25C6;
+        case 0x76:
+            return 0x2756;
+        case 0xA7:
+            return 0x25AA;
+        case 0xA8:
+            return 0x25FB;
+        case 0xD8:
+            return 0x27A2;
+        case 0xE8:
+            return 0x2794;
+        case 0xFB:
+            return 0x2717;
+        case 0xFC:
+            return 0x2713;
         // Any other picture of the font stands in a list as its bullet.
-        default: return byte < 0x20 ? char16_t(byte) : char16_t(0x2022);
+        default:
+            return byte < 0x20 ? char16_t(byte) : char16_t(0x2022);
         }
     }
     return byte;
@@ -92,26 +116,46 @@ char16_t symbolChar(SymbolSet set, unsigned char byte)
 int charsetCodePage(int charset)
 {
     switch (charset) {
-    case 0: return 1252;
-    case 2: return -1;
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return 437;
-    case 255: return 850;
-    default: return 0;
+    case 0:
+        return 1252;
+    case 2:
+        return -1;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 130:
+        return 1361;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 254:
+        return 437;
+    case 255:
+        return 850;
+    default:
+        return 0;
     }
 }
 
@@ -232,10 +276,10 @@ enum class Destination : std::uint8_t {
     Text,
     FontTable,
     ColorTable,
-    Note,             // a footnote's or endnote's text
-    Numbering,        // a paragraph numbering definition (\pn)
-    NumberingBefore,  // the text before its number or bullet (\pntxtb)
-    NumberingAfter,   // the text after it (\pntxta)
+    Note, // a footnote's or endnote's text
+    Numbering, // a paragraph numbering definition (\pn)
+    NumberingBefore, // the text before its number or bullet (\pntxtb)
+    NumberingAfter, // the text after it (\pntxta)
 };
 
 enum class NumberStyle : std::uint8_t { Bullet, Decimal, UpperRoman, LowerRoman, UpperLetter, LowerLetter };
@@ -277,10 +321,9 @@ std::u16string romanNumber(std::int32_t number, bool upper)
 {
     if (number <= 0 || number >= 4000)
         return ascii(std::to_string(number));
-    static const std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                          {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                          {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                          {1, "i"}};
+    static const std::pair<int, const char *> parts[]
+        = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+           {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
     std::string text;
     for (const auto &[value, letters] : parts)
         for (; number >= value; number -= value)
@@ -390,7 +433,9 @@ public:
                 controlSequence();
                 break;
             case '\r':
-            case '\n': ++m_pos; break;
+            case '\n':
+                ++m_pos;
+                break;
             default:
                 ++m_pos;
                 textByte(c);
@@ -432,7 +477,7 @@ private:
             m_fontNameOpen = false;
         // A numbering definition just read holds for the paragraph it was given in.
         const bool numberingRead = state().destination == Destination::Numbering
-            && m_stack[m_stack.size() - 2].destination != Destination::Numbering;
+                                   && m_stack[m_stack.size() - 2].destination != Destination::Numbering;
         m_stack.pop_back();
         if (numberingRead)
             state().numbering = m_numberingRead;
@@ -590,10 +635,13 @@ private:
         const bool on = !hasParameter || parameter != 0;
         GroupState &s = state();
         switch (word) {
-        case Word::Unknown: return;
+        case Word::Unknown:
+            return;
         case Word::Par:
         case Word::Page:
-        case Word::Sect: paragraphBreak(); return;
+        case Word::Sect:
+            paragraphBreak();
+            return;
         case Word::Row:
             if (s.destination == Destination::Text) {
                 // Empty cells at the end of the row keep their places too.
@@ -618,7 +666,9 @@ private:
             if (s.destination == Destination::Text && !s.hidden && m_cellHasText)
                 m_pendingCellBreak = true;
             return;
-        case Word::Intbl: s.inTable = true; return;
+        case Word::Intbl:
+            s.inTable = true;
+            return;
         case Word::Line:
             if (s.destination == Destination::Text && s.inTable) {
                 // A row stays one line: a line break in a cell is a blank.
@@ -628,21 +678,51 @@ private:
             }
             emit(LineSeparator);
             return;
-        case Word::Tab: emit(u'\t'); return;
-        case Word::Emdash: emit(0x2014); return;
-        case Word::Endash: emit(0x2013); return;
-        case Word::Bullet: emit(0x2022); return;
-        case Word::Lquote: emit(0x2018); return;
-        case Word::Rquote: emit(0x2019); return;
-        case Word::Ldblquote: emit(0x201C); return;
-        case Word::Rdblquote: emit(0x201D); return;
-        case Word::Emspace: emit(0x2003); return;
-        case Word::Enspace: emit(0x2002); return;
-        case Word::Qmspace: emit(0x2005); return;
-        case Word::Zwj: emit(0x200D); return;
-        case Word::Zwnj: emit(0x200C); return;
-        case Word::Ltrmark: emit(0x200E); return;
-        case Word::Rtlmark: emit(0x200F); return;
+        case Word::Tab:
+            emit(u'\t');
+            return;
+        case Word::Emdash:
+            emit(0x2014);
+            return;
+        case Word::Endash:
+            emit(0x2013);
+            return;
+        case Word::Bullet:
+            emit(0x2022);
+            return;
+        case Word::Lquote:
+            emit(0x2018);
+            return;
+        case Word::Rquote:
+            emit(0x2019);
+            return;
+        case Word::Ldblquote:
+            emit(0x201C);
+            return;
+        case Word::Rdblquote:
+            emit(0x201D);
+            return;
+        case Word::Emspace:
+            emit(0x2003);
+            return;
+        case Word::Enspace:
+            emit(0x2002);
+            return;
+        case Word::Qmspace:
+            emit(0x2005);
+            return;
+        case Word::Zwj:
+            emit(0x200D);
+            return;
+        case Word::Zwnj:
+            emit(0x200C);
+            return;
+        case Word::Ltrmark:
+            emit(0x200E);
+            return;
+        case Word::Rtlmark:
+            emit(0x200F);
+            return;
         case Word::U: {
             if (!hasParameter)
                 return;
@@ -660,15 +740,25 @@ private:
             m_ucSkip = s.uc;
             return;
         }
-        case Word::Uc: s.uc = hasParameter ? clamp(parameter, 0, 64) : 1; return;
+        case Word::Uc:
+            s.uc = hasParameter ? clamp(parameter, 0, 64) : 1;
+            return;
         case Word::Bin:
             if (hasParameter && parameter > 0)
                 skipBinary(parameter);
             return;
-        case Word::Ansi: setCodePage(1252); return;
-        case Word::Mac: setCodePage(10000); return;
-        case Word::Pc: setCodePage(437); return;
-        case Word::Pca: setCodePage(850); return;
+        case Word::Ansi:
+            setCodePage(1252);
+            return;
+        case Word::Mac:
+            setCodePage(10000);
+            return;
+        case Word::Pc:
+            setCodePage(437);
+            return;
+        case Word::Pca:
+            setCodePage(850);
+            return;
         case Word::Ansicpg:
             if (hasParameter && parameter > 0 && parameter < 100000)
                 setCodePage(parameter);
@@ -705,14 +795,29 @@ private:
                 fontsChanged();
             }
             return;
-        case Word::Fnil: setFamily(FontFamily::Unknown); return;
-        case Word::Froman: setFamily(FontFamily::Roman); return;
-        case Word::Fswiss: setFamily(FontFamily::Swiss); return;
-        case Word::Fmodern: setFamily(FontFamily::Modern); return;
-        case Word::Fscript: setFamily(FontFamily::Script); return;
-        case Word::Fdecor: setFamily(FontFamily::Decorative); return;
-        case Word::Ftech: setFamily(FontFamily::Technical); return;
-        case Word::Fbidi: return;
+        case Word::Fnil:
+            setFamily(FontFamily::Unknown);
+            return;
+        case Word::Froman:
+            setFamily(FontFamily::Roman);
+            return;
+        case Word::Fswiss:
+            setFamily(FontFamily::Swiss);
+            return;
+        case Word::Fmodern:
+            setFamily(FontFamily::Modern);
+            return;
+        case Word::Fscript:
+            setFamily(FontFamily::Script);
+            return;
+        case Word::Fdecor:
+            setFamily(FontFamily::Decorative);
+            return;
+        case Word::Ftech:
+            setFamily(FontFamily::Technical);
+            return;
+        case Word::Fbidi:
+            return;
         case Word::F:
             if (!hasParameter)
                 return;
@@ -726,19 +831,43 @@ private:
             s.hidden = false;
             s.caps = false;
             return;
-        case Word::B: s.chr.bold = on; return;
-        case Word::I: s.chr.italic = on; return;
-        case Word::Ul: s.chr.underline = on; return;
-        case Word::Ulnone: s.chr.underline = false; return;
-        case Word::Strike: s.chr.strike = on; return;
-        case Word::Super: s.chr.vertical = 1; return;
-        case Word::Sub: s.chr.vertical = -1; return;
-        case Word::Nosupersub: s.chr.vertical = 0; return;
+        case Word::B:
+            s.chr.bold = on;
+            return;
+        case Word::I:
+            s.chr.italic = on;
+            return;
+        case Word::Ul:
+            s.chr.underline = on;
+            return;
+        case Word::Ulnone:
+            s.chr.underline = false;
+            return;
+        case Word::Strike:
+            s.chr.strike = on;
+            return;
+        case Word::Super:
+            s.chr.vertical = 1;
+            return;
+        case Word::Sub:
+            s.chr.vertical = -1;
+            return;
+        case Word::Nosupersub:
+            s.chr.vertical = 0;
+            return;
         // Raised and lowered by a distance (half-points; 0 ends it).
-        case Word::Up: s.chr.vertical = std::int8_t(hasParameter && parameter == 0 ? 0 : 1); return;
-        case Word::Dn: s.chr.vertical = std::int8_t(hasParameter && parameter == 0 ? 0 : -1); return;
-        case Word::Caps: s.caps = on; return;
-        case Word::Footnote: startNote(); return;
+        case Word::Up:
+            s.chr.vertical = std::int8_t(hasParameter && parameter == 0 ? 0 : 1);
+            return;
+        case Word::Dn:
+            s.chr.vertical = std::int8_t(hasParameter && parameter == 0 ? 0 : -1);
+            return;
+        case Word::Caps:
+            s.caps = on;
+            return;
+        case Word::Footnote:
+            startNote();
+            return;
         case Word::Chftn:
             // The note's number where the text refers to it; inside the note it is shown
             // before the note's text anyway.
@@ -763,19 +892,36 @@ private:
             else
                 startSkip();
             return;
-        case Word::Pnlvlblt: m_numberingRead.style = NumberStyle::Bullet; return;
-        case Word::Pnlvlbody: return;
-        case Word::Pnlvlcont: m_numberingRead.active = false; return;
-        case Word::Pndec: m_numberingRead.style = NumberStyle::Decimal; return;
-        case Word::Pnucrm: m_numberingRead.style = NumberStyle::UpperRoman; return;
-        case Word::Pnlcrm: m_numberingRead.style = NumberStyle::LowerRoman; return;
-        case Word::Pnucltr: m_numberingRead.style = NumberStyle::UpperLetter; return;
-        case Word::Pnlcltr: m_numberingRead.style = NumberStyle::LowerLetter; return;
+        case Word::Pnlvlblt:
+            m_numberingRead.style = NumberStyle::Bullet;
+            return;
+        case Word::Pnlvlbody:
+            return;
+        case Word::Pnlvlcont:
+            m_numberingRead.active = false;
+            return;
+        case Word::Pndec:
+            m_numberingRead.style = NumberStyle::Decimal;
+            return;
+        case Word::Pnucrm:
+            m_numberingRead.style = NumberStyle::UpperRoman;
+            return;
+        case Word::Pnlcrm:
+            m_numberingRead.style = NumberStyle::LowerRoman;
+            return;
+        case Word::Pnucltr:
+            m_numberingRead.style = NumberStyle::UpperLetter;
+            return;
+        case Word::Pnlcltr:
+            m_numberingRead.style = NumberStyle::LowerLetter;
+            return;
         case Word::Pnstart:
             m_numberingRead.start = clamp(parameter, 0, 32767);
             m_numberingRead.startGiven = true;
             return;
-        case Word::Pnf: m_numberingRead.font = parameter; return;
+        case Word::Pnf:
+            m_numberingRead.font = parameter;
+            return;
         case Word::Pntext:
         case Word::Listtext:
             // The writer's own mark of a list item: shown as it is, none is made.
@@ -787,10 +933,16 @@ private:
         case Word::Fs:
             s.chr.halfPoints = std::int16_t(hasParameter && parameter > 0 ? clamp(parameter, 2, 288) : 24);
             return;
-        case Word::Cf: s.chr.color = colorAt(hasParameter ? parameter : 0); return;
+        case Word::Cf:
+            s.chr.color = colorAt(hasParameter ? parameter : 0);
+            return;
         case Word::Cb:
-        case Word::Highlight: s.chr.background = colorAt(hasParameter ? parameter : 0); return;
-        case Word::V: s.hidden = on; return;
+        case Word::Highlight:
+            s.chr.background = colorAt(hasParameter ? parameter : 0);
+            return;
+        case Word::V:
+            s.hidden = on;
+            return;
         case Word::Pard:
             // (A list item's mark is written with a \pard of its own, which does not take
             // the mark out of the table cell it stands in.)
@@ -799,16 +951,36 @@ private:
                 s.inTable = false;
             s.numbering = Numbering {};
             return;
-        case Word::Li: s.par.leftIndent = clamp(parameter, -31680, 31680); return;
-        case Word::Ri: s.par.rightIndent = clamp(parameter, -31680, 31680); return;
-        case Word::Fi: s.par.firstIndent = clamp(parameter, -31680, 31680); return;
-        case Word::Sb: s.par.spaceBefore = clamp(parameter, 0, 31680); return;
-        case Word::Sa: s.par.spaceAfter = clamp(parameter, 0, 31680); return;
-        case Word::Ql: s.par.alignment = Alignment::Left; return;
-        case Word::Qr: s.par.alignment = Alignment::Right; return;
-        case Word::Qc: s.par.alignment = Alignment::Center; return;
-        case Word::Qj: s.par.alignment = Alignment::Justify; return;
-        case Word::Skip: startSkip(); return;
+        case Word::Li:
+            s.par.leftIndent = clamp(parameter, -31680, 31680);
+            return;
+        case Word::Ri:
+            s.par.rightIndent = clamp(parameter, -31680, 31680);
+            return;
+        case Word::Fi:
+            s.par.firstIndent = clamp(parameter, -31680, 31680);
+            return;
+        case Word::Sb:
+            s.par.spaceBefore = clamp(parameter, 0, 31680);
+            return;
+        case Word::Sa:
+            s.par.spaceAfter = clamp(parameter, 0, 31680);
+            return;
+        case Word::Ql:
+            s.par.alignment = Alignment::Left;
+            return;
+        case Word::Qr:
+            s.par.alignment = Alignment::Right;
+            return;
+        case Word::Qc:
+            s.par.alignment = Alignment::Center;
+            return;
+        case Word::Qj:
+            s.par.alignment = Alignment::Justify;
+            return;
+        case Word::Skip:
+            startSkip();
+            return;
         }
     }
 
@@ -982,11 +1154,12 @@ private:
             note.text.push_back(c == LineSeparator ? u'\n' : shown(c, s));
             return;
         }
-        case Destination::Numbering: return;
+        case Destination::Numbering:
+            return;
         case Destination::NumberingBefore:
         case Destination::NumberingAfter: {
-            std::u16string &text = s.destination == Destination::NumberingBefore ? m_numberingRead.before
-                                                                                  : m_numberingRead.after;
+            std::u16string &text
+                = s.destination == Destination::NumberingBefore ? m_numberingRead.before : m_numberingRead.after;
             if (showable(c) && c != u'\t' && c != ParagraphSeparator && c != LineSeparator && text.size() < 32)
                 text.push_back(shown(c, s));
             return;
@@ -1047,12 +1220,23 @@ private:
         std::u16string number;
         const std::int32_t value = countListItem(numbering);
         switch (numbering.style) {
-        case NumberStyle::Bullet: break;
-        case NumberStyle::Decimal: number = ascii(std::to_string(value)); break;
-        case NumberStyle::UpperRoman: number = romanNumber(value, true); break;
-        case NumberStyle::LowerRoman: number = romanNumber(value, false); break;
-        case NumberStyle::UpperLetter: number = letterNumber(value, true); break;
-        case NumberStyle::LowerLetter: number = letterNumber(value, false); break;
+        case NumberStyle::Bullet:
+            break;
+        case NumberStyle::Decimal:
+            number = ascii(std::to_string(value));
+            break;
+        case NumberStyle::UpperRoman:
+            number = romanNumber(value, true);
+            break;
+        case NumberStyle::LowerRoman:
+            number = romanNumber(value, false);
+            break;
+        case NumberStyle::UpperLetter:
+            number = letterNumber(value, true);
+            break;
+        case NumberStyle::LowerLetter:
+            number = letterNumber(value, false);
+            break;
         }
         if (m_paragraphHasMark)
             return;

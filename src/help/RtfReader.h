@@ -90,8 +90,8 @@ struct Span
 struct Note
 {
     std::size_t anchor = 0; // the position in Document::text right after the note's mark
-    std::u16string mark;    // "1", "2", ...: notes are numbered in the order they come
-    std::u16string text;    // the note's paragraphs, separated by '\n'
+    std::u16string mark; // "1", "2", ...: notes are numbered in the order they come
+    std::u16string text; // the note's paragraphs, separated by '\n'
 };
 
 struct Document

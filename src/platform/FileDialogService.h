@@ -9,8 +9,8 @@ namespace zerith {
 // Flag values of the file dialogs, as the callers pass them.
 namespace FileDialogFlags {
 inline constexpr int OverwritePrompt = 2; // ask before replacing an existing file
-inline constexpr int HideReadOnly = 4;    // no "open as read-only" check box
-inline constexpr int NoChangeDir = 8;     // the working folder stays where it is
+inline constexpr int HideReadOnly = 4; // no "open as read-only" check box
+inline constexpr int NoChangeDir = 8; // the working folder stays where it is
 inline constexpr int LongNames = 0x200000; // long file names allowed
 } // namespace FileDialogFlags
 
@@ -20,11 +20,11 @@ struct FileDialogOptions
     // Filter in "Description|pattern|Description|pattern" form, e.g.
     // "Comma Separated Values File (*.csv)|*.csv|Text (*.txt)|*.txt".
     QString filter;
-    int filterIndex = 1;   // 1-based entry selected at first
-    QString defaultExt;    // "*.txt" or "txt": appended to a name typed without one
-    int flags = 0;         // FileDialogFlags
-    QString fileName;      // preset file name
-    QString initialDir;    // empty: the working folder
+    int filterIndex = 1; // 1-based entry selected at first
+    QString defaultExt; // "*.txt" or "txt": appended to a name typed without one
+    int flags = 0; // FileDialogFlags
+    QString fileName; // preset file name
+    QString initialDir; // empty: the working folder
 };
 
 // A save or open dialog that failed to give a file (as a Failure's cause).
@@ -44,8 +44,7 @@ inline std::error_code make_error_code(FileDialogProblem problem)
 
 } // namespace zerith
 
-template<>
-struct std::is_error_code_enum<zerith::FileDialogProblem> : std::true_type
+template <> struct std::is_error_code_enum<zerith::FileDialogProblem> : std::true_type
 {
 };
 
@@ -55,9 +54,9 @@ struct FileDialogResult
 {
     enum class Status { Accepted, Cancelled, Failed };
     Status status = Status::Cancelled;
-    QString path;          // the chosen file when accepted
-    QString error;         // what went wrong when failed
-    int filterIndex = 1;   // 1-based filter entry in use when the dialog closed
+    QString path; // the chosen file when accepted
+    QString error; // what went wrong when failed
+    int filterIndex = 1; // 1-based filter entry in use when the dialog closed
 
     bool accepted() const { return status == Status::Accepted; }
     bool cancelled() const { return status == Status::Cancelled; }
@@ -71,8 +70,8 @@ inline FileDialogOptions dataFileSaveOptions()
 {
     FileDialogOptions options;
     options.flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
-    options.filter = QStringLiteral(
-        "Comma Separated Values File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*");
+    options.filter
+        = QStringLiteral("Comma Separated Values File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*");
     options.filterIndex = 1;
     return options;
 }

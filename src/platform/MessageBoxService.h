@@ -16,7 +16,8 @@ class MessageBoxService
 public:
     virtual ~MessageBoxService() = default;
     virtual MessageAnswer show(const QString &text, const QString &title, MessageIcon icon,
-                               MessageButtons buttons = MessageButtons::Ok) = 0;
+                               MessageButtons buttons = MessageButtons::Ok)
+        = 0;
     // A failure's message (OK only) with the cause the system gave for it ("Cause: the disk is
     // full."): a window shows the message as it stands and offers the cause as its details,
     // the command line prints the cause under the message. An empty cause adds nothing.

@@ -16,8 +16,8 @@ inline constexpr int KeepWithNextProperty = QTextFormat::UserProperty + 1;
 
 // Flag values of the print dialog, as the callers pass them.
 namespace PrintDialogFlags {
-inline constexpr int NoSelection = 4;            // no choice of printing a selection
-inline constexpr int HidePrintToFile = 1048576;  // no "print to file" choice
+inline constexpr int NoSelection = 4; // no choice of printing a selection
+inline constexpr int HidePrintToFile = 1048576; // no "print to file" choice
 } // namespace PrintDialogFlags
 
 struct PrintDialogOptions

@@ -87,8 +87,9 @@ std::optional<QString> assign(int portNumber, const QString &device, const QDir 
         return QStringLiteral("No device was given for %1.").arg(name);
     const QByteArray link = QFile::encodeName(workingFolder.absoluteFilePath(name));
     if (entryAt(link) == Entry::Other)
-        return QStringLiteral("%1 in %2 is a file, not a link to a device: it was left as it is. Move it away to assign "
-                              "a device to the port.")
+        return QStringLiteral(
+                   "%1 in %2 is a file, not a link to a device: it was left as it is. Move it away to assign "
+                   "a device to the port.")
             .arg(name, QDir::toNativeSeparators(workingFolder.absolutePath()));
     // Made beside it under a name nobody can guess and renamed over it: the port leads to the
     // old device or the new one, never to nothing, and a neighbour's file cannot stand in the
@@ -127,11 +128,13 @@ std::optional<QString> unassign(int portNumber, const QDir &workingFolder)
     const QString name = portName(portNumber);
     const QByteArray link = QFile::encodeName(workingFolder.absoluteFilePath(name));
     switch (entryAt(link)) {
-    case Entry::None: return std::nullopt;
+    case Entry::None:
+        return std::nullopt;
     case Entry::Other:
         return QStringLiteral("%1 in %2 is a file, not a link to a device: it was left as it is.")
             .arg(name, QDir::toNativeSeparators(workingFolder.absolutePath()));
-    case Entry::Link: break;
+    case Entry::Link:
+        break;
     }
     if (::unlink(link.constData()) != 0)
         return QStringLiteral("The assignment of %1 cannot be removed: the folder %2 cannot be written (%3).")

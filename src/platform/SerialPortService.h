@@ -34,10 +34,10 @@ inline std::error_code make_error_code(SerialOpenError error)
 // What the system knows of a serial device.
 struct SerialDeviceInfo
 {
-    bool present = false;   // the path leads to something that exists
+    bool present = false; // the path leads to something that exists
     bool reachable = false; // ... and it is a device a port can be opened on
-    QString target;         // the device a link leads to (empty for a device named directly)
-    QString description;    // e.g. a USB serial adapter's product name, when known
+    QString target; // the device a link leads to (empty for a device named directly)
+    QString description; // e.g. a USB serial adapter's product name, when known
     // In the list of the system's serial devices: the path to use for it (a USB adapter's
     // stable /dev/serial/by-id/ name where there is one), the device itself, and what the
     // adapter says of itself.
@@ -101,7 +101,6 @@ public:
 
 } // namespace zerith
 
-template<>
-struct std::is_error_code_enum<zerith::SerialOpenError> : std::true_type
+template <> struct std::is_error_code_enum<zerith::SerialOpenError> : std::true_type
 {
 };

@@ -53,7 +53,10 @@ public:
     }
     const QList<HistoryReading> &readings() const { return m_readings; }
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_readings.size()); }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_readings.size());
+    }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -63,25 +66,32 @@ public:
         const HistoryReading &reading = m_readings[index.row()];
         if (role == Qt::TextAlignmentRole)
             return index.column() == Value || index.column() == Reading ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                                                         : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+                                                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         if (role != Qt::DisplayRole)
             return {};
         switch (index.column()) {
-        case Moment: return registerTimeText(reading.takenAt, reading.timeKnown);
-        case Reading: return reading.readingNumber;
-        case Value: return reading.valueText;
-        case Source: return reading.sourceFile;
-        case Status: return reading.excluded ? QStringLiteral("Excluded") : QString();
-        case Reason: return reading.reason;
-        default: return {};
+        case Moment:
+            return registerTimeText(reading.takenAt, reading.timeKnown);
+        case Reading:
+            return reading.readingNumber;
+        case Value:
+            return reading.valueText;
+        case Source:
+            return reading.sourceFile;
+        case Status:
+            return reading.excluded ? QStringLiteral("Excluded") : QString();
+        case Reason:
+            return reading.reason;
+        default:
+            return {};
         }
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        static const QStringList headings{QStringLiteral("Date and Time"), QStringLiteral("Reading#"),
-                                          QStringLiteral("Value"), QStringLiteral("Source File"),
-                                          QStringLiteral("Status"), QStringLiteral("Reason")};
+        static const QStringList headings {QStringLiteral("Date and Time"), QStringLiteral("Reading#"),
+                                           QStringLiteral("Value"),         QStringLiteral("Source File"),
+                                           QStringLiteral("Status"),        QStringLiteral("Reason")};
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
             return headings[section];
         return QAbstractTableModel::headerData(section, orientation, role);
@@ -147,7 +157,8 @@ ProbeHistoryWindow::ProbeHistoryWindow(AppContext &context, std::shared_ptr<Prob
     m_eventTable = new QTableWidget(0, 3, central);
     m_eventTable->setObjectName(QStringLiteral("eventTable"));
     m_eventTable->setAccessibleName(QStringLiteral("Events"));
-    m_eventTable->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Event"), QStringLiteral("Entered By")});
+    m_eventTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Date"), QStringLiteral("Event"), QStringLiteral("Entered By")});
     m_eventTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_eventTable->verticalHeader()->hide();
     m_eventTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -215,10 +226,10 @@ void ProbeHistoryWindow::showFailure(const QString &message, const Failure &fail
 bool ProbeHistoryWindow::reload()
 {
     const Result<ProbeSummary> probe = m_register->probe(m_probeId);
-    const Result<QList<HistoryReading>> history =
-        probe ? m_register->history(m_probeId) : Result<QList<HistoryReading>>(probe.failure());
-    const Result<QList<RegisterEvent>> events =
-        history ? m_register->events(m_probeId) : Result<QList<RegisterEvent>>(history.failure());
+    const Result<QList<HistoryReading>> history
+        = probe ? m_register->history(m_probeId) : Result<QList<HistoryReading>>(probe.failure());
+    const Result<QList<RegisterEvent>> events
+        = history ? m_register->events(m_probeId) : Result<QList<RegisterEvent>>(history.failure());
     if (!events) {
         showFailure(QStringLiteral("The history of %1 could not be read.").arg(m_probeId), events.failure());
         return false;
@@ -269,14 +280,13 @@ void ProbeHistoryWindow::changeExclusion(bool exclude)
                                             Title, MessageIcon::Information);
         return;
     }
-    const QString reason =
-        m_context.services.inputBox
-            ->ask(QStringLiteral("Why %1 %2 reading%3? The register keeps the reason.")
-                      .arg(exclude ? QStringLiteral("exclude") : QStringLiteral("include"))
-                      .arg(chosen.size())
-                      .arg(chosen.size() == 1 ? QString() : QStringLiteral("s")),
-                  exclude ? QStringLiteral("Exclude Readings") : QStringLiteral("Include Readings"))
-            .trimmed();
+    const QString reason = m_context.services.inputBox
+                               ->ask(QStringLiteral("Why %1 %2 reading%3? The register keeps the reason.")
+                                         .arg(exclude ? QStringLiteral("exclude") : QStringLiteral("include"))
+                                         .arg(chosen.size())
+                                         .arg(chosen.size() == 1 ? QString() : QStringLiteral("s")),
+                                     exclude ? QStringLiteral("Exclude Readings") : QStringLiteral("Include Readings"))
+                               .trimmed();
     if (reason.isEmpty())
         return;
     for (const HistoryReading &reading : std::as_const(chosen)) {
@@ -321,8 +331,8 @@ void ProbeHistoryWindow::saveDetails()
 void ProbeHistoryWindow::addEvent()
 {
     const QString dateText = m_context.services.inputBox
-                                 ->ask(QStringLiteral("The day of the event (yyyy-mm-dd):"), QStringLiteral("Add Event"),
-                                       isoDate(m_context.services.clock->today()))
+                                 ->ask(QStringLiteral("The day of the event (yyyy-mm-dd):"),
+                                       QStringLiteral("Add Event"), isoDate(m_context.services.clock->today()))
                                  .trimmed();
     if (dateText.isEmpty())
         return;

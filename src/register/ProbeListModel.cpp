@@ -73,7 +73,8 @@ bool ProbeFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
     const QString &wanted = m_filterText;
     if (wanted.isEmpty())
         return true;
-    for (const ProbeColumn column : {ProbeColumn::ProbeId, ProbeColumn::Type, ProbeColumn::Location, ProbeColumn::Severity}) {
+    for (const ProbeColumn column :
+         {ProbeColumn::ProbeId, ProbeColumn::Type, ProbeColumn::Location, ProbeColumn::Severity}) {
         const QModelIndex index = sourceModel()->index(sourceRow, int(column), sourceParent);
         if (index.data().toString().contains(wanted, Qt::CaseInsensitive))
             return true;

@@ -68,11 +68,11 @@ struct HistoryReading
     QDateTime takenAt;
     bool timeKnown = true; // the file gave the time of day
     QString readingNumber; // as its file numbered it
-    QString valueText;     // as its file wrote it
+    QString valueText; // as its file wrote it
     std::optional<double> value;
-    QString sourceFile;    // the file's name
+    QString sourceFile; // the file's name
     bool excluded = false;
-    QString reason;        // why it is excluded
+    QString reason; // why it is excluded
 };
 
 struct RegisterEvent
@@ -134,7 +134,8 @@ public:
 
     virtual Result<QList<ProbeSummary>> probes(const QDate &today) = 0;
     virtual Result<QList<HistoryReading>> history(const QString &probeId, const std::optional<QDateTime> &from = {},
-                                                  const std::optional<QDateTime> &to = {}) = 0;
+                                                  const std::optional<QDateTime> &to = {})
+        = 0;
     // How many files the probe's readings came from.
     virtual Result<int> downloads(const QString &probeId) = 0;
     virtual Result<ProbeSummary> probe(const QString &probeId) = 0;
@@ -144,7 +145,8 @@ public:
     virtual Result<void> addEvent(const QString &probeId, const QDate &date, const QString &text) = 0;
     virtual Result<QList<RegisterEvent>> events(const QString &probeId) = 0;
     virtual Result<void> setDetail(const QString &probeId, ProbeDetail detail, const QString &value,
-                                   const QString &reason = {}) = 0;
+                                   const QString &reason = {})
+        = 0;
     virtual Result<QList<AuditEntry>> audit(const QString &probeId = {}) = 0;
     virtual Result<QList<ConflictEntry>> conflicts(const QString &probeId = {}) = 0;
 

@@ -27,7 +27,7 @@ RegisterChartData registerChartData(const ProbeSummary &probe, const QList<Histo
     QString span;
     if (!history.isEmpty())
         span = dateText(history.first().takenAt.date()) + QStringLiteral(" to ")
-            + dateText(history.last().takenAt.date());
+               + dateText(history.last().takenAt.date());
     data.title = QStringLiteral("%1 %2: %3, %4 %5")
                      .arg(probe.probeId, probe.probeType, span)
                      .arg(downloads)

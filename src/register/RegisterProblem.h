@@ -6,23 +6,23 @@
 namespace zerith {
 
 enum class RegisterProblem {
-    BadLocation = 1,   // what was given cannot name a register
-    NoSuchRegister,    // the file (or database) is not there
-    NotARegister,      // a database, but not one of this program's registers
-    NotADatabase,      // the file is no database, or is damaged
-    NewerSchema,       // made by a newer program: read nothing, write nothing
-    NoDriver,          // the database driver is not installed
-    CannotConnect,     // the server could not be reached, or refused the login
-    ConnectionLost,    // the server went away in the middle of a task
-    ReadOnly,          // the register (or the user's role) may not be written
-    Busy,              // another program held the register longer than a wait allows
+    BadLocation = 1, // what was given cannot name a register
+    NoSuchRegister, // the file (or database) is not there
+    NotARegister, // a database, but not one of this program's registers
+    NotADatabase, // the file is no database, or is damaged
+    NewerSchema, // made by a newer program: read nothing, write nothing
+    NoDriver, // the database driver is not installed
+    CannotConnect, // the server could not be reached, or refused the login
+    ConnectionLost, // the server went away in the middle of a task
+    ReadOnly, // the register (or the user's role) may not be written
+    Busy, // another program held the register longer than a wait allows
     DiskFull,
-    DatabaseError,     // any other refusal of the database (its words are the detail)
+    DatabaseError, // any other refusal of the database (its words are the detail)
     NoSuchProbe,
     NoSuchReading,
     AlreadyExcluded,
     NotExcluded,
-    MissingReason,     // an edit that must say why, without a reason
+    MissingReason, // an edit that must say why, without a reason
 };
 
 const std::error_category &registerProblemCategory();
@@ -30,7 +30,6 @@ std::error_code make_error_code(RegisterProblem problem);
 
 } // namespace zerith
 
-template<>
-struct std::is_error_code_enum<zerith::RegisterProblem> : std::true_type
+template <> struct std::is_error_code_enum<zerith::RegisterProblem> : std::true_type
 {
 };

@@ -50,7 +50,7 @@ FileDialogOptions registerFileOptions(bool makeNew)
     options.filter = QStringLiteral("Probe Register (*.sqlite)|*.sqlite|All Files (*.*)|*.*");
     options.defaultExt = QStringLiteral("sqlite");
     options.flags = FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir
-        | (makeNew ? FileDialogFlags::OverwritePrompt : 0);
+                    | (makeNew ? FileDialogFlags::OverwritePrompt : 0);
     return options;
 }
 
@@ -135,7 +135,8 @@ void RegisterWindow::buildMenus()
                                        &RegisterWindow::chooseFiles);
     m_addFilesAction->setObjectName(QStringLiteral("addFilesAction"));
     file->addSeparator();
-    m_closeAction = file->addAction(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &QWidget::close);
+    m_closeAction
+        = file->addAction(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &QWidget::close);
     m_closeAction->setObjectName(QStringLiteral("closeAction"));
     addHelpMenu(menuBar(), m_context, RegisterHelpTopic);
 }
@@ -215,8 +216,9 @@ void RegisterWindow::chooseRegister(bool makeNew)
     // if it is a register, and refused otherwise, never replaced.
     const Result<RegisterLocation> location = parseRegisterLocation(chosen.path);
     if (!location) {
-        m_context.services.messageBox->showFailure(QStringLiteral("The register %1 could not be opened.").arg(chosen.path),
-                                                   Title, MessageIcon::Exclamation, causeLine(location.failure()));
+        m_context.services.messageBox->showFailure(
+            QStringLiteral("The register %1 could not be opened.").arg(chosen.path), Title, MessageIcon::Exclamation,
+            causeLine(location.failure()));
         return;
     }
     if (!makeNew && !QFileInfo::exists(chosen.path)) {
@@ -278,7 +280,8 @@ ProbeHistoryWindow *RegisterWindow::openHistory(const QString &probeId)
         return nullptr;
     QPointer<ProbeHistoryWindow> &history = m_histories[probeId];
     if (!history) {
-        auto *window = new ProbeHistoryWindow(m_context, m_register, probeId, [this] { historyChanged(); }, this);
+        auto *window = new ProbeHistoryWindow(
+            m_context, m_register, probeId, [this] { historyChanged(); }, this);
         if (!window->reload()) {
             delete window;
             return nullptr;

@@ -11,8 +11,8 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,15 +40,15 @@ bool networkFileSystem(const QString &folder)
     if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
         return false;
     switch (static_cast<unsigned long>(info.f_type)) {
-    case 0x6969:      // NFS
-    case 0x517B:      // SMB
-    case 0xFF534D42:  // CIFS
-    case 0xFE534D42:  // SMB2
-    case 0x65735546:  // FUSE (sshfs and the like)
-    case 0x5346414F:  // AFS
-    case 0x73757245:  // Coda
-    case 0x01021997:  // 9P
-    case 0x00C36400:  // Ceph
+    case 0x6969: // NFS
+    case 0x517B: // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x65735546: // FUSE (sshfs and the like)
+    case 0x5346414F: // AFS
+    case 0x73757245: // Coda
+    case 0x01021997: // 9P
+    case 0x00C36400: // Ceph
         return true;
     default:
         return false;
@@ -99,10 +99,11 @@ Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocati
     SqliteRegister &reg = *opened;
     const QString folder = QFileInfo(path).absolutePath();
     if (networkFileSystem(folder))
-        reg.m_warning = QStringLiteral("The register %1 is in a network folder, where SQLite's locking cannot be relied "
-                                       "on: two programs writing it at once may damage it. Keep an SQLite register on "
-                                       "this computer's own disk, and share a team's register on a PostgreSQL server.")
-                            .arg(shown);
+        reg.m_warning
+            = QStringLiteral("The register %1 is in a network folder, where SQLite's locking cannot be relied "
+                             "on: two programs writing it at once may damage it. Keep an SQLite register on "
+                             "this computer's own disk, and share a team's register on a PostgreSQL server.")
+                  .arg(shown);
     if (readOnlyFileSystem(folder))
         reg.m_readOnlyReason = QStringLiteral("the register is on a read-only file system");
     else if (exists && ::access(resolved.path.c_str(), W_OK) != 0)
@@ -126,7 +127,8 @@ Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocati
         if (!reg.readOnly())
             return read.failure();
         db.close();
-        db.setDatabaseName(QStringLiteral("file:") + QString::fromStdString(resolved.path) + QStringLiteral("?immutable=1"));
+        db.setDatabaseName(QStringLiteral("file:") + QString::fromStdString(resolved.path)
+                           + QStringLiteral("?immutable=1"));
         db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_URI"));
         if (!db.open())
             return reg.databaseFailure(db.lastError());
@@ -139,7 +141,8 @@ Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocati
     }
     if (!reg.readOnly()) {
         // Readers go on while a writer works, and a committed import survives a power cut.
-        for (const QString &pragma : {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL")})
+        for (const QString &pragma :
+             {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL")})
             if (Result<void> set = reg.run(pragma); !set)
                 return set.failure();
     }
@@ -152,27 +155,32 @@ QStringList SqliteRegister::schemaStatements() const
 {
     return {
         QStringLiteral("CREATE TABLE register_info (name TEXT PRIMARY KEY, value TEXT NOT NULL)"),
-        QStringLiteral("CREATE TABLE probes (id INTEGER PRIMARY KEY, probe_id TEXT NOT NULL UNIQUE, probe_type TEXT NOT "
-                       "NULL, instrument TEXT NOT NULL DEFAULT '', span TEXT NOT NULL DEFAULT '', location TEXT NOT NULL "
-                       "DEFAULT '', alloy TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '')"),
-        QStringLiteral("CREATE TABLE sources (id INTEGER PRIMARY KEY, file_name TEXT NOT NULL, file_path TEXT NOT NULL, "
-                       "content_hash TEXT NOT NULL UNIQUE, imported_at TEXT NOT NULL, imported_by TEXT NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE probes (id INTEGER PRIMARY KEY, probe_id TEXT NOT NULL UNIQUE, probe_type TEXT NOT "
+            "NULL, instrument TEXT NOT NULL DEFAULT '', span TEXT NOT NULL DEFAULT '', location TEXT NOT NULL "
+            "DEFAULT '', alloy TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '')"),
+        QStringLiteral(
+            "CREATE TABLE sources (id INTEGER PRIMARY KEY, file_name TEXT NOT NULL, file_path TEXT NOT NULL, "
+            "content_hash TEXT NOT NULL UNIQUE, imported_at TEXT NOT NULL, imported_by TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE readings (probe INTEGER NOT NULL REFERENCES probes (id), taken_at TEXT NOT NULL, "
                        "reading_number TEXT NOT NULL, value REAL, value_text TEXT NOT NULL, source INTEGER NOT NULL "
                        "REFERENCES sources (id), PRIMARY KEY (probe, taken_at)) WITHOUT ROWID"),
         QStringLiteral("CREATE INDEX readings_by_source ON readings (source)"),
-        QStringLiteral("CREATE TABLE exclusions (probe INTEGER NOT NULL REFERENCES probes (id), taken_at TEXT NOT NULL, "
-                       "reason TEXT NOT NULL, excluded_by TEXT NOT NULL, excluded_at TEXT NOT NULL, PRIMARY KEY (probe, "
-                       "taken_at))"),
-        QStringLiteral("CREATE TABLE events (id INTEGER PRIMARY KEY, probe INTEGER NOT NULL REFERENCES probes (id), "
-                       "event_date TEXT NOT NULL, text TEXT NOT NULL, entered_by TEXT NOT NULL, entered_at TEXT NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE exclusions (probe INTEGER NOT NULL REFERENCES probes (id), taken_at TEXT NOT NULL, "
+            "reason TEXT NOT NULL, excluded_by TEXT NOT NULL, excluded_at TEXT NOT NULL, PRIMARY KEY (probe, "
+            "taken_at))"),
+        QStringLiteral(
+            "CREATE TABLE events (id INTEGER PRIMARY KEY, probe INTEGER NOT NULL REFERENCES probes (id), "
+            "event_date TEXT NOT NULL, text TEXT NOT NULL, entered_by TEXT NOT NULL, entered_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE conflicts (probe INTEGER NOT NULL REFERENCES probes (id), taken_at TEXT NOT NULL, "
                        "kept_value TEXT NOT NULL, kept_source INTEGER NOT NULL REFERENCES sources (id), offered_value "
                        "TEXT NOT NULL, offered_source INTEGER NOT NULL REFERENCES sources (id), PRIMARY KEY (probe, "
                        "taken_at, offered_source))"),
-        QStringLiteral("CREATE TABLE audit (id INTEGER PRIMARY KEY, at TEXT NOT NULL, by_user TEXT NOT NULL, what TEXT "
-                       "NOT NULL, probe_id TEXT NOT NULL DEFAULT '', old_value TEXT NOT NULL DEFAULT '', new_value TEXT "
-                       "NOT NULL DEFAULT '', reason TEXT NOT NULL DEFAULT '')"),
+        QStringLiteral(
+            "CREATE TABLE audit (id INTEGER PRIMARY KEY, at TEXT NOT NULL, by_user TEXT NOT NULL, what TEXT "
+            "NOT NULL, probe_id TEXT NOT NULL DEFAULT '', old_value TEXT NOT NULL DEFAULT '', new_value TEXT "
+            "NOT NULL DEFAULT '', reason TEXT NOT NULL DEFAULT '')"),
         QStringLiteral("CREATE INDEX audit_by_probe ON audit (probe_id)"),
     };
 }
@@ -202,14 +210,20 @@ Failure SqliteRegister::databaseFailure(const QSqlError &error) const
     const auto failure = [&](RegisterProblem problem) { return failureOf(problem, m_location.displayName(), said); };
     switch (code) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return failure(RegisterProblem::Busy);
-    case SQLITE_FULL: return failure(RegisterProblem::DiskFull);
+    case SQLITE_LOCKED:
+        return failure(RegisterProblem::Busy);
+    case SQLITE_FULL:
+        return failure(RegisterProblem::DiskFull);
     case SQLITE_READONLY:
-    case SQLITE_PERM: return failure(RegisterProblem::ReadOnly);
+    case SQLITE_PERM:
+        return failure(RegisterProblem::ReadOnly);
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: return failure(RegisterProblem::NotADatabase);
-    case SQLITE_CANTOPEN: return failure(RegisterProblem::NoSuchRegister);
-    default: return failure(RegisterProblem::DatabaseError);
+    case SQLITE_CORRUPT:
+        return failure(RegisterProblem::NotADatabase);
+    case SQLITE_CANTOPEN:
+        return failure(RegisterProblem::NoSuchRegister);
+    default:
+        return failure(RegisterProblem::DatabaseError);
     }
 }
 
@@ -269,14 +283,18 @@ Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint6
     sqlite3 *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
     Statement span, find, add, conflict;
     for (const auto &[statement, sql] :
-         {std::pair{&span, "SELECT taken_at, value, value_text, source FROM readings WHERE probe = ? AND taken_at BETWEEN ? "
-                           "AND ? ORDER BY taken_at"},
-          std::pair{&find, "SELECT taken_at, value, value_text, source FROM readings WHERE probe = ? AND taken_at = ?"},
-          std::pair{&add, "INSERT INTO readings (probe, taken_at, reading_number, value, value_text, source) VALUES (?, "
-                          "?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"},
-          std::pair{&conflict, "INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, offered_value, "
-                               "offered_source) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"}})
-        if (const int prepared = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement->handle, nullptr);
+         {std::pair {&span,
+                     "SELECT taken_at, value, value_text, source FROM readings WHERE probe = ? AND taken_at BETWEEN ? "
+                     "AND ? ORDER BY taken_at"},
+          std::pair {&find,
+                     "SELECT taken_at, value, value_text, source FROM readings WHERE probe = ? AND taken_at = ?"},
+          std::pair {&add,
+                     "INSERT INTO readings (probe, taken_at, reading_number, value, value_text, source) VALUES (?, "
+                     "?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"},
+          std::pair {&conflict, "INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, offered_value, "
+                                "offered_source) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"}})
+        if (const int prepared
+            = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement->handle, nullptr);
             prepared != SQLITE_OK)
             return sqliteFailure(handle, prepared);
     sqlite3_bind_int64(add.handle, 6, source);
@@ -358,7 +376,8 @@ Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint6
             if (const int read = readHeld(row.probe, i); read != SQLITE_DONE)
                 return sqliteFailure(handle, read);
         const std::string_view takenAt(row.takenAt, size_t(row.takenAtSize));
-        const auto heldAt = [&texts](const Held &h) { return std::string_view(texts.data() + h.takenAt, h.takenAtSize); };
+        const auto heldAt
+            = [&texts](const Held &h) { return std::string_view(texts.data() + h.takenAt, h.takenAtSize); };
         const auto found = std::lower_bound(held.cbegin(), held.cend(), takenAt,
                                             [&](const Held &h, std::string_view at) { return heldAt(h) < at; });
         int result = SQLITE_DONE;

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <locale.h>
-#include <cstdlib>
 #include <string>
 
 namespace zerith {
@@ -41,9 +41,9 @@ double toDouble(const std::string &number);
 // read as text.
 ScannedNumber scanNumber(QStringView text, qsizetype pos)
 {
-    static constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double ExactPowersOfTen[]
+        = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t ExactWhole = std::uint64_t(1) << 53;
     constexpr int HeldDigits = 17; // whole numbers of this many digits fit in 64 bits
     qsizetype i = pos;
@@ -128,7 +128,7 @@ struct Decimal
 {
     bool negative = false;
     std::string digits; // e.g. "2675" for 2.675
-    int exponent = 0;   // 2.675 -> 0, 0.05 -> -2
+    int exponent = 0; // 2.675 -> 0, 0.05 -> -2
 };
 
 Decimal toDecimal(double value, int significant)

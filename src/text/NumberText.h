@@ -19,7 +19,10 @@ double leadingNumber(QStringView text);
 // The value of a text that is, as a whole, one number (blanks around it allowed); nothing
 // for any other text, the empty text included.
 std::optional<double> numericValue(QStringView text);
-inline bool isNumeric(QStringView text) { return numericValue(text).has_value(); }
+inline bool isNumeric(QStringView text)
+{
+    return numericValue(text).has_value();
+}
 // The 32-bit value of a text that is, as a whole, one number; nothing for any other text and
 // for a number beyond the 32-bit range, which no 32-bit calculation can hold.
 std::optional<float> singleValue(QStringView text);

@@ -82,9 +82,15 @@ QString ShortDateWriter::operator()(const QDate &date) const
     };
     for (const Part &part : m_parts) {
         switch (part.field) {
-        case 'd': put(day, part.width); break;
-        case 'M': put(month, part.width); break;
-        case 'y': put(part.width == 2 ? year % 100 : year, part.width); break;
+        case 'd':
+            put(day, part.width);
+            break;
+        case 'M':
+            put(month, part.width);
+            break;
+        case 'y':
+            put(part.width == 2 ? year % 100 : year, part.width);
+            break;
         default:
             for (const QChar c : part.literal)
                 text[length++] = c.unicode();

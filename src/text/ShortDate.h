@@ -28,8 +28,8 @@ public:
 private:
     struct Part
     {
-        char field = 0;   // 'd', 'M' or 'y'; 0 for literal text
-        int width = 0;    // digits at least (the year: 2 or 4)
+        char field = 0; // 'd', 'M' or 'y'; 0 for literal text
+        int width = 0; // digits at least (the year: 2 or 4)
         QString literal;
     };
 

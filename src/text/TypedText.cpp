@@ -119,8 +119,8 @@ std::optional<QDate> tryConvertDataFileDate(const QString &s)
                 break;
             }
         }
-        if (plain && field == 2 && digits[0] > 0 && digits[0] <= 2 && digits[1] > 0 && digits[1] <= 2
-            && digits[2] > 0 && digits[2] <= 4)
+        if (plain && field == 2 && digits[0] > 0 && digits[0] <= 2 && digits[1] > 0 && digits[1] <= 2 && digits[2] > 0
+            && digits[2] <= 4)
             return dateOf(fields[0], fields[1], fields[2], digits[2]);
     }
     const qsizetype p1 = text.indexOf(QLatin1Char('/'));

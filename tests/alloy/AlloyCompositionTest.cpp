@@ -24,7 +24,7 @@ protected:
 
     FakeMessageBox messages;
     FakeInputBox inputs;
-    AlloyComposition alloy{messages, inputs};
+    AlloyComposition alloy {messages, inputs};
 };
 
 TEST_F(Alloy, PureIronHasMultiplierOne)
@@ -75,9 +75,14 @@ TEST_F(Alloy, TheStandardsEquivalentWeightStandsBesideTheWorksheets)
 {
     // 1 / sum(f * n / W), worked by hand with the table's atomic weights (Fe 55.847, Ni 58.6934,
     // Cr 51.996, Mo 95.94) and valences (Fe 2, Ni 2, Cr 3, Mo 2).
-    const struct { QList<std::pair<const char *, const char *>> composition; const char *worksheet; const char *astm; } cases[] = {
-        {{{"Fe", "100"}}, "27.9235", "27.9235"},                    // 55.847 / 2
-        {{{"Fe", "70"}, {"Ni", "30"}}, "28.3505", "28.3358"},       // 1 / (0.7*2/55.847 + 0.3*2/58.6934)
+    const struct
+    {
+        QList<std::pair<const char *, const char *>> composition;
+        const char *worksheet;
+        const char *astm;
+    } cases[] = {
+        {{{"Fe", "100"}}, "27.9235", "27.9235"}, // 55.847 / 2
+        {{{"Fe", "70"}, {"Ni", "30"}}, "28.3505", "28.3358"}, // 1 / (0.7*2/55.847 + 0.3*2/58.6934)
         {{{"Cr", "17"}, {"Ni", "12"}, {"Mo", "2.5"}, {"Fe", "68.5"}}, "26.7949", "25.6740"}, // a 316
     };
     for (const auto &c : cases) {
@@ -105,7 +110,11 @@ TEST_F(Alloy, PercentagesAreCheckedAndRounded)
     EXPECT_EQ(alloy.totalPercent(), 10.0f);
     EXPECT_TRUE(messages.shown.isEmpty());
 
-    const struct { const char *percent; const char *message; } refused[] = {
+    const struct
+    {
+        const char *percent;
+        const char *message;
+    } refused[] = {
         {"abc", "Invalid Entry!  Percent must be a numeric value."},
         {"0", "Percent can not be zero!"},
         {"0,0", "Percent can not be zero!"},
@@ -135,7 +144,7 @@ TEST_F(Alloy, SixtyAndFiftyIsRefused)
 {
     add("Fe", QStringLiteral("60"));
     add("Ni", QStringLiteral("50"));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Total percentage can not exceed 100%")});
+    EXPECT_EQ(messages.texts(), QStringList {QStringLiteral("Total percentage can not exceed 100%")});
     EXPECT_EQ(alloy.elementCount(), 1);
     EXPECT_EQ(alloy.totalPercent(), 60.0f);
 }
@@ -158,16 +167,17 @@ TEST_F(Alloy, ValencePromptsAskAgainUntilAnAnswerFits)
                    << QStringLiteral(" 5") << QStringLiteral("7");
     add("Am", QStringLiteral("100"));
     ASSERT_EQ(inputs.asked.size(), 6);
-    EXPECT_EQ(inputs.asked[0].prompt,
-              QStringLiteral("This element has multiple valences:  2,3,4,5,6       \r\nPlease enter the one you wish to "
-                             "use, or\r\nclick 'Cancel' to discard this element."));
+    EXPECT_EQ(
+        inputs.asked[0].prompt,
+        QStringLiteral("This element has multiple valences:  2,3,4,5,6       \r\nPlease enter the one you wish to "
+                       "use, or\r\nclick 'Cancel' to discard this element."));
     EXPECT_EQ(inputs.asked[0].title, QStringLiteral("Select Valence"));
     EXPECT_EQ(inputs.asked[0].defaultAnswer, QString());
-    EXPECT_EQ(messages.texts(), (QStringList{"Invalid Entry!  Valence must be between 1 and 9.",
-                                             "Invalid Entry!  Valence must be between 1 and 9.",
-                                             "Invalid Entry!  Valence must be between 1 and 9.",
-                                             "Invalid Entry!  Valence must be a numeric value.",
-                                             "Invalid Entry!  Valence must be between 1 and 9."}));
+    EXPECT_EQ(messages.texts(), (QStringList {"Invalid Entry!  Valence must be between 1 and 9.",
+                                              "Invalid Entry!  Valence must be between 1 and 9.",
+                                              "Invalid Entry!  Valence must be between 1 and 9.",
+                                              "Invalid Entry!  Valence must be a numeric value.",
+                                              "Invalid Entry!  Valence must be between 1 and 9."}));
     ASSERT_EQ(alloy.elementCount(), 1);
     EXPECT_EQ(alloy.rows()[0][4], QStringLiteral("7")); // need not be one of those listed
 
@@ -217,14 +227,19 @@ TEST_F(Alloy, RemoveTakesOneRowAndReopensTheEntry)
     add("Ni", QStringLiteral("30"));
     alloy.calculate();
     alloy.description = QStringLiteral("Fe-Ni");
-    const struct { int current; int end; const char *message; } refused[] = {
+    const struct
+    {
+        int current;
+        int end;
+        const char *message;
+    } refused[] = {
         {3, 3, "Please Select An Element To Remove!"},
         {1, 2, "Please Select A Single Element To Remove!"},
     };
     for (const auto &r : refused) {
         messages.shown.clear();
         alloy.remove(r.current, r.end);
-        EXPECT_EQ(messages.texts(), QStringList{QString::fromLatin1(r.message)});
+        EXPECT_EQ(messages.texts(), QStringList {QString::fromLatin1(r.message)});
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error!"));
         EXPECT_EQ(alloy.elementCount(), 2);
     }
@@ -238,7 +253,7 @@ TEST_F(Alloy, RemoveTakesOneRowAndReopensTheEntry)
     alloy.clearEntries();
     messages.shown.clear();
     alloy.remove(1, 1); // only the empty row
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Please Select An Element To Remove!")});
+    EXPECT_EQ(messages.texts(), QStringList {QStringLiteral("Please Select An Element To Remove!")});
 }
 
 TEST_F(Alloy, CalculateNeedsOneHundredPercent)

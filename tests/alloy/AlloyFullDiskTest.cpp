@@ -24,7 +24,7 @@ TEST(AlloyFullDisk, AnAlloyThatDoesNotFitLeavesTheDatabaseAsItWas)
         GTEST_SKIP() << disk.whyNot().toStdString();
     WindowTestKit kit;
     registerWindows(kit.context, kit.chartDefaults);
-        kit.recordRoads();
+    kit.recordRoads();
     auto *sheet = qobject_cast<AlloyWindow *>(kit.windows.load(WindowNames::AlloyWorksheet));
     ASSERT_NE(sheet, nullptr);
     activate(sheet);
@@ -58,5 +58,6 @@ TEST(AlloyFullDisk, AnAlloyThatDoesNotFitLeavesTheDatabaseAsItWas)
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(database));
     sheet->addToDataFile();
     EXPECT_TRUE(readAll(database).startsWith(before));
-    EXPECT_TRUE(readAll(database).endsWith(QByteArray(6000, 'd') + ", 7.8600, 27.9235, 1.0000, Fe(Iron)          , 100.0000\r\n"));
+    EXPECT_TRUE(readAll(database).endsWith(QByteArray(6000, 'd')
+                                           + ", 7.8600, 27.9235, 1.0000, Fe(Iron)          , 100.0000\r\n"));
 }

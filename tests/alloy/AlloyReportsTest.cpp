@@ -1,5 +1,5 @@
-#include "alloy/AlloyComposition.h"
 #include "alloy/AlloyReports.h"
+#include "alloy/AlloyComposition.h"
 #include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +21,20 @@ protected:
 
     FakeMessageBox messages;
     FakeInputBox inputs;
-    AlloyComposition alloy{messages, inputs};
+    AlloyComposition alloy {messages, inputs};
 };
 
 TEST_F(AlloyReport, DatabaseRecords)
 {
     EXPECT_EQ(alloyDatabaseHeader(),
-              (QStringList{"Electrode Database",
-                           "Description, Density(g/cm^3), Equivalent Weight(g), Alloy Multiplier, Composition"}));
+              (QStringList {"Electrode Database",
+                            "Description, Density(g/cm^3), Equivalent Weight(g), Alloy Multiplier, Composition"}));
     EXPECT_EQ(alloyDatabaseRecord(alloy), QStringLiteral(", , , "));
     add("Fe", "100");
     alloy.calculate();
     alloy.description = QStringLiteral("Iron");
-    EXPECT_EQ(alloyDatabaseRecord(alloy), QStringLiteral("Iron, 7.8600, 27.9235, 1.0000, Fe(Iron)          , 100.0000"));
+    EXPECT_EQ(alloyDatabaseRecord(alloy),
+              QStringLiteral("Iron, 7.8600, 27.9235, 1.0000, Fe(Iron)          , 100.0000"));
     alloy.description = QStringLiteral("UNS S30400, annealed");
     EXPECT_EQ(alloyDatabaseRecord(alloy).split(QStringLiteral(", ")).size(), 7); // the comma adds a field
 }
@@ -49,21 +50,31 @@ TEST_F(AlloyReport, TextReportLines)
     alloy.density = QStringLiteral("9999.0000");
     const QString rule = QString(70, QLatin1Char('-')) + u' ';
     const QStringList lines = alloyTextReportLines(alloy);
-    const QStringList expected{
-        "", "",
+    const QStringList expected {
+        "",
+        "",
         "                    LPR Alloy Multiplier Worksheet",
         "                         Calculation Results",
-        "   ", rule, "ALLOY DATA", "",
+        "   ",
+        rule,
+        "ALLOY DATA",
+        "",
         "   Description:                  Test alloy",
         "   Density (gm/cc):            9999.0000",
         "   Equivalent Weight (gm):      27.7828",
         "   Alloy Multiplier:             0.9673",
-        "", rule, "ALLOY COMPOSITION", "",
+        "",
+        rule,
+        "ALLOY COMPOSITION",
+        "",
         "   Fe(Iron)          ------      70 %",
         "   Cr (Chromium)     ------       5.5 %",
         "   Ni (Nickel)       ------      24 %",
         "   Mo (Molybdenum)   ------       0.5 %",
-        "", "", "", "",
+        "",
+        "",
+        "",
+        "",
         " Zerith",
     };
     EXPECT_EQ(lines.mid(0, expected.size()), expected);
@@ -81,7 +92,8 @@ TEST_F(AlloyReport, PrintedLines)
     alloy.equivalentWeight = QStringLiteral("123.5");
     const QStringList lines = alloyPrintLines(alloy);
     ASSERT_GE(lines.size(), 20);
-    EXPECT_EQ(lines.mid(0, 6), (QStringList{"", "", "", "", "", "                    LPR Alloy Multiplier Worksheet"}));
+    EXPECT_EQ(lines.mid(0, 6),
+              (QStringList {"", "", "", "", "", "                    LPR Alloy Multiplier Worksheet"}));
     EXPECT_EQ(lines[11], QStringLiteral("   Description:                 Test alloy"));
     EXPECT_EQ(lines[12], QStringLiteral("   Density (gm/cm^3):            ") + alloy.density + u' ');
     EXPECT_EQ(lines[13], QStringLiteral("   Equivalent Weight (gm):     123.5 "));

@@ -29,8 +29,11 @@ namespace {
 class AlloyWindowTest : public ::testing::Test
 {
 protected:
-    AlloyWindowTest() { registerWindows(kit.context, kit.chartDefaults);
-        kit.recordRoads(); }
+    AlloyWindowTest()
+    {
+        registerWindows(kit.context, kit.chartDefaults);
+        kit.recordRoads();
+    }
 
     AlloyWindow *open()
     {
@@ -97,7 +100,7 @@ TEST_F(AlloyWindowTest, PureIronThroughTheWindow)
     AlloyWindow *sheet = open();
     addElement(sheet, QStringLiteral("fe"), QStringLiteral("100"));
     ASSERT_EQ(widget<QTableWidget>(*sheet, "compositionTable")->rowCount(), 2);
-    EXPECT_EQ(row(sheet, 1), (QStringList{"Fe(Iron)          ", "100.0000", "55.847", "7.860", "2"}));
+    EXPECT_EQ(row(sheet, 1), (QStringList {"Fe(Iron)          ", "100.0000", "55.847", "7.860", "2"}));
     EXPECT_FALSE(widget<QComboBox>(*sheet, "elementList")->isEnabled());
     EXPECT_FALSE(widget<QLineEdit>(*sheet, "percentField")->isEnabled());
     EXPECT_FALSE(widget<QPushButton>(*sheet, "addButton")->isEnabled());
@@ -145,13 +148,13 @@ TEST_F(AlloyWindowTest, AddBalanceAndRemove)
     // Two rows selected: refused.
     selectRows(sheet, 1, 2);
     sheet->remove();
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Please Select A Single Element To Remove!")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList {QStringLiteral("Please Select A Single Element To Remove!")});
     // The empty last row: refused.
     kit.fakes.messageBox.shown.clear();
     widget<QTableWidget>(*sheet, "compositionTable")->clearSelection();
     widget<QTableWidget>(*sheet, "compositionTable")->setCurrentCell(2, 1);
     QTest::mouseClick(widget<QPushButton>(*sheet, "removeButton"), Qt::LeftButton);
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Please Select An Element To Remove!")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList {QStringLiteral("Please Select An Element To Remove!")});
     // The nickel row.
     selectRows(sheet, 2, 2);
     QTest::mouseClick(widget<QPushButton>(*sheet, "removeButton"), Qt::LeftButton);
@@ -168,7 +171,8 @@ TEST_F(AlloyWindowTest, AValencePromptComesThroughTheInputBox)
     kit.fakes.inputBox.answers << QStringLiteral("10") << QStringLiteral("3");
     addElement(sheet, QStringLiteral("Am"), QStringLiteral("100"));
     EXPECT_EQ(kit.fakes.inputBox.asked.size(), 2);
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Invalid Entry!  Valence must be between 1 and 9.")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(),
+              QStringList {QStringLiteral("Invalid Entry!  Valence must be between 1 and 9.")});
     EXPECT_EQ(row(sheet, 1)[4], QStringLiteral("3"));
 
     // Cancel discards the element and empties the percentage.
@@ -183,7 +187,8 @@ TEST_F(AlloyWindowTest, RefusedEntriesKeepWhatWasTyped)
 {
     AlloyWindow *sheet = open();
     addElement(sheet, QStringLiteral("Ar"), QStringLiteral("10"));
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Can Not Use!  Element Is Inert (Valence is 0)!")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(),
+              QStringList {QStringLiteral("Can Not Use!  Element Is Inert (Valence is 0)!")});
     EXPECT_EQ(widget<QComboBox>(*sheet, "elementList")->currentText(), QStringLiteral("Ar (Argon)        "));
     EXPECT_EQ(widget<QLineEdit>(*sheet, "percentField")->text(), QStringLiteral("10"));
     kit.fakes.messageBox.shown.clear();
@@ -192,7 +197,8 @@ TEST_F(AlloyWindowTest, RefusedEntriesKeepWhatWasTyped)
     widget<QLineEdit>(*sheet, "percentField")->setFocus();
     QTest::keyClicks(widget<QLineEdit>(*sheet, "percentField"), QStringLiteral("12,5x"));
     QTest::keyClick(widget<QLineEdit>(*sheet, "percentField"), Qt::Key_Return);
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Invalid Entry!  Percent must be a numeric value.")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(),
+              QStringList {QStringLiteral("Invalid Entry!  Percent must be a numeric value.")});
     EXPECT_EQ(widget<QLineEdit>(*sheet, "percentField")->text(), QStringLiteral("12.5x"));
     EXPECT_EQ(widget<QLineEdit>(*sheet, "percentField")->selectedText(), QStringLiteral("12.5x"));
 }

@@ -11,9 +11,13 @@ using namespace zerith;
 
 TEST(ElementTable, LooksSymbolsUpAsWholeTextsInAnyCase)
 {
-    const struct { const char *typed; int index; } found[] = {
-        {"Fe", 32}, {"fe", 32}, {"FE", 32}, {"U", 101}, {"u", 101}, {"Uub", 102}, {"Uuu", 104}, {"uun", 103},
-        {"Ac", 0}, {"Zr", 111}, {"ni", 63},
+    const struct
+    {
+        const char *typed;
+        int index;
+    } found[] = {
+        {"Fe", 32},   {"fe", 32},   {"FE", 32}, {"U", 101},  {"u", 101}, {"Uub", 102},
+        {"Uuu", 104}, {"uun", 103}, {"Ac", 0},  {"Zr", 111}, {"ni", 63},
     };
     for (const auto &c : found)
         EXPECT_EQ(ElementTable::indexOfSymbol(QString::fromLatin1(c.typed)), c.index) << c.typed;
@@ -66,9 +70,9 @@ TEST(ElementTable, ValuesAndValenceCodes)
         if (ElementTable::element(i).density == 9999.0f)
             unknownDensity << ElementTable::symbol(i);
     }
-    EXPECT_EQ(inert, (QSet<QString>{"Ar", "He", "Kr", "Ne", "Rn", "Xe"}));
-    EXPECT_EQ(unknown, (QSet<QString>{"Bh", "Db", "Hs", "Mt", "No", "Sg", "Uub", "Uun", "Uuu"}));
-    EXPECT_EQ(several, (QSet<QString>{"Am", "At", "Bk", "Br", "Cl", "Md", "N", "P", "Pa", "Po", "S", "Se", "Te"}));
-    EXPECT_EQ(unknownDensity, (QSet<QString>{"At", "Bh", "Bk", "Cf", "Db", "Es", "Fm", "Fr", "Hs", "Lr", "Md",
-                                             "Mt", "No", "Rf", "Sg", "Uub", "Uun", "Uuu"}));
+    EXPECT_EQ(inert, (QSet<QString> {"Ar", "He", "Kr", "Ne", "Rn", "Xe"}));
+    EXPECT_EQ(unknown, (QSet<QString> {"Bh", "Db", "Hs", "Mt", "No", "Sg", "Uub", "Uun", "Uuu"}));
+    EXPECT_EQ(several, (QSet<QString> {"Am", "At", "Bk", "Br", "Cl", "Md", "N", "P", "Pa", "Po", "S", "Se", "Te"}));
+    EXPECT_EQ(unknownDensity, (QSet<QString> {"At", "Bh", "Bk", "Cf", "Db", "Es", "Fm", "Fr", "Hs", "Lr", "Md", "Mt",
+                                              "No", "Rf", "Sg", "Uub", "Uun", "Uuu"}));
 }

@@ -1,8 +1,8 @@
 #include "chart/ChartDocument.h"
 #include "chart/ChartTestData.h"
 #include "frame/ChartDefaults.h"
-#include "text/NumberText.h"
 #include "support/FakeServices.h"
+#include "text/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ protected:
 
     ChartDefaults defaults;
     FakeMessageBox messages;
-    ChartDocument document{defaults, messages};
+    ChartDocument document {defaults, messages};
 };
 
 TEST_F(Chart, LoadShowsMarkersAndHidesTheStatisticLines)
@@ -89,7 +89,7 @@ TEST_F(Chart, ZoomInPicksTwoRowsAndZoomOutRestoresAll)
     EXPECT_EQ(document.toolTip(), QStringLiteral("Click the second data point, or right-click to exit zoom mode."));
     // The same point again: refused, still picking.
     document.pointSelected(1);
-    EXPECT_EQ(messages.texts(), QStringList{"Can't zoom on a single data point!"});
+    EXPECT_EQ(messages.texts(), QStringList {"Can't zoom on a single data point!"});
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error!"));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(document.mode(), Mode::ZoomPick);
@@ -97,7 +97,7 @@ TEST_F(Chart, ZoomInPicksTwoRowsAndZoomOutRestoresAll)
     EXPECT_EQ(document.mode(), Mode::Normal);
     EXPECT_EQ(document.zoomStart(), 1);
     EXPECT_EQ(document.zoomEnd(), 4);
-    EXPECT_EQ(shownRows(), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(shownRows(), (QStringList {"1", "2", "3", "4"}));
     EXPECT_EQ(document.statistics().pointCount, 4);
 
     // Points 2 and 3 of the zoomed chart: rows 2 to 3; two points leave nothing to zoom into.
@@ -106,7 +106,7 @@ TEST_F(Chart, ZoomInPicksTwoRowsAndZoomOutRestoresAll)
     document.pointSelected(2);
     EXPECT_EQ(document.zoomStart(), 2);
     EXPECT_EQ(document.zoomEnd(), 3);
-    EXPECT_EQ(shownRows(), (QStringList{"2", "3"}));
+    EXPECT_EQ(shownRows(), (QStringList {"2", "3"}));
     EXPECT_FALSE(document.zoomInEnabled());
 
     // A fixed scale from Chart Setup goes with Zoom Out.
@@ -155,8 +155,9 @@ TEST_F(Chart, CorrosionRateBetweenTwoPoints)
     document.pointSelected(3);
     EXPECT_EQ(document.mode(), Mode::Normal);
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Corrosion Rate = 18.25 mpy\r\nfrom 4/1/2000 to 5/1/2000\r\n\r\n"
-                                               "Severity class: Severe (general corrosion of carbon steel, NACE SP0775)"));
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("Corrosion Rate = 18.25 mpy\r\nfrom 4/1/2000 to 5/1/2000\r\n\r\n"
+                             "Severity class: Severe (general corrosion of carbon steel, NACE SP0775)"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Corrosion Rate"));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
     ASSERT_TRUE(document.lastRate());
@@ -175,14 +176,21 @@ TEST_F(Chart, TheEarlierPointIsFirstWhicheverWasClickedFirst)
     EXPECT_EQ(document.lastRate()->from, QDate(2000, 3, 3));
     EXPECT_EQ(document.lastRate()->to, QDate(2000, 3, 8));
     // 2.5 mils over 5 days.
-    EXPECT_EQ(messages.shown.last().text, QStringLiteral("Corrosion Rate = 182.5 mpy\r\nfrom 3/3/2000 to 3/8/2000\r\n\r\n"
-                                                      "Severity class: Severe (general corrosion of carbon steel, NACE SP0775)"));
+    EXPECT_EQ(messages.shown.last().text,
+              QStringLiteral("Corrosion Rate = 182.5 mpy\r\nfrom 3/3/2000 to 3/8/2000\r\n\r\n"
+                             "Severity class: Severe (general corrosion of carbon steel, NACE SP0775)"));
 }
 
 TEST_F(Chart, RateRefusals)
 {
     open(probeTable({{"5", "1/3/00"}, {"5", "1/4/00"}, {"4", "1/5/00"}, {"6", "1/5/00"}, {"7", "1/1/00"}}));
-    const struct { int first; int second; const char *message; const char *title; } cases[] = {
+    const struct
+    {
+        int first;
+        int second;
+        const char *message;
+        const char *title;
+    } cases[] = {
         {1, 1, "Can't calculate on a single data point!", "Error!"},
         {1, 3, "Can not calculate!  The second value is less than the first value!", "Error"},
         {3, 4, "Can not calculate!  The second date is less than or equal to the first date!", "Error"},
@@ -206,7 +214,8 @@ TEST_F(Chart, RateRefusals)
     document.pointSelected(1);
     document.pointSelected(2);
     EXPECT_EQ(messages.shown[0].text.left(22), QStringLiteral("Corrosion Rate = 0 mpy"));
-    EXPECT_TRUE(messages.shown[0].text.endsWith(QStringLiteral("\r\n\r\nSeverity class: Low (general corrosion of carbon steel, NACE SP0775)")));
+    EXPECT_TRUE(messages.shown[0].text.endsWith(
+        QStringLiteral("\r\n\r\nSeverity class: Low (general corrosion of carbon steel, NACE SP0775)")));
 }
 
 TEST_F(Chart, ARateBeyondThirtyTwoBitsIsRefused)
@@ -216,7 +225,8 @@ TEST_F(Chart, ARateBeyondThirtyTwoBitsIsRefused)
     document.pointSelected(1);
     document.pointSelected(2);
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Can not calculate!  The corrosion rate is too large to be shown."));
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("Can not calculate!  The corrosion rate is too large to be shown."));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error"));
     EXPECT_FALSE(document.lastRate().has_value());
 }
@@ -264,9 +274,17 @@ TEST_F(Chart, SetupReadsAndAppliesTheChartsSettings)
     EXPECT_EQ(document.setupFields().typeIndex, 1);
 
     // A fixed scale needs its minimum below its maximum.
-    const struct { const char *min; const char *max; bool accepted; double appliedMin; double appliedMax; } cases[] = {
-        {"5", "5", false, 0, 0}, {"6", "5", false, 0, 0}, {"1,5", "2", true, 1.5, 2},
-        {"1.004", "1.006", true, 1.0, 1.01}, {"1.001", "1.004", false, 0, 0}, {"abc", "3", true, 0, 3},
+    const struct
+    {
+        const char *min;
+        const char *max;
+        bool accepted;
+        double appliedMin;
+        double appliedMax;
+    } cases[] = {
+        {"5", "5", false, 0, 0},         {"6", "5", false, 0, 0},
+        {"1,5", "2", true, 1.5, 2},      {"1.004", "1.006", true, 1.0, 1.01},
+        {"1.001", "1.004", false, 0, 0}, {"abc", "3", true, 0, 3},
     };
     for (const auto &c : cases) {
         messages.shown.clear();
@@ -347,7 +365,7 @@ TEST(AutomaticRange, HoldsEveryValueWithTidyEnds)
     auto range = [](QList<float> values) {
         QVector<ChartPoint> points;
         for (float v : values)
-            points.append(ChartPoint{1, v, {}, {}});
+            points.append(ChartPoint {1, v, {}, {}});
         return automaticRange(points);
     };
     EXPECT_EQ(range({0.106f, 0.292f}), std::make_pair(0.1, 0.3));

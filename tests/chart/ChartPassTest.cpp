@@ -24,11 +24,20 @@ ChartPass draw(const ProbeDataSet &table, ChartStatistics &statistics, FakeMessa
 
 TEST(ChartPass, ValueTitleFollowsProbeTypeThenInstrument)
 {
-    const struct { const char *probeType; const char *instrument; const char *title; bool rate; const char *unit; } cases[] = {
-        {"Galvanic", "KT2200E", "CURRENT (uA)", false, "uA"}, {"Potential", "KT4400E", "POTENTIAL (mV)", false, "mV"},
+    const struct
+    {
+        const char *probeType;
+        const char *instrument;
+        const char *title;
+        bool rate;
+        const char *unit;
+    } cases[] = {
+        {"Galvanic", "KT2200E", "CURRENT (uA)", false, "uA"},
+        {"Potential", "KT4400E", "POTENTIAL (mV)", false, "mV"},
         {"Metal Loss", "KT2200", "CORROSION RATE (mpy)", false, "mpy"},
         {"Metal Loss", "kt4400e", "CORROSION RATE (mpy)", false, "mpy"},
-        {"Metal Loss", "KT2200E", "METAL LOSS (mils)", true, "mils"}, {"LPR", "KT4410E", "METAL LOSS (mils)", true, "mils"},
+        {"Metal Loss", "KT2200E", "METAL LOSS (mils)", true, "mils"},
+        {"LPR", "KT4410E", "METAL LOSS (mils)", true, "mils"},
     };
     for (const auto &c : cases) {
         const ValueTitle title = chartValueTitle(QString::fromLatin1(c.probeType), QString::fromLatin1(c.instrument));
@@ -40,7 +49,8 @@ TEST(ChartPass, ValueTitleFollowsProbeTypeThenInstrument)
 
 TEST(ChartPass, PlotsIncludedNumericRowsWithoutGaps)
 {
-    auto table = probeTable({{"1.5", "1/3/00"}, {"abc", "2/3/00"}, {"2.5", "3/3/00"}, {"9", "4/3/00"}, {"3", "5/3/00"}});
+    auto table
+        = probeTable({{"1.5", "1/3/00"}, {"abc", "2/3/00"}, {"2.5", "3/3/00"}, {"9", "4/3/00"}, {"3", "5/3/00"}});
     table->toggleExclusion(4, 4); // reading 4 (9) goes to the end, excluded
     ChartStatistics statistics;
     FakeMessageBox messages;
@@ -64,13 +74,18 @@ TEST(ChartPass, ABadDateIsReportedOnceAndPlottedAtTheZeroDate)
     FakeMessageBox messages;
     const ChartPass pass = draw(*table, statistics, messages);
     EXPECT_EQ(pass.count(), 4);
-    EXPECT_EQ(messages.texts(), (QStringList{"INVALID DATE(s)", "INVALID DATE(s)"}));
+    EXPECT_EQ(messages.texts(), (QStringList {"INVALID DATE(s)", "INVALID DATE(s)"}));
     EXPECT_EQ(pass.points[1].date, QDate(1899, 12, 30));
 }
 
 TEST(ChartPass, LabelsEveryPointBelowTenThenEverySth)
 {
-    const struct { int count; int step; QList<int> labelled; } cases[] = {
+    const struct
+    {
+        int count;
+        int step;
+        QList<int> labelled;
+    } cases[] = {
         {9, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {10, 2, {1, 3, 5, 7, 9}},
         {25, 3, {1, 4, 7, 10, 13, 16, 19, 22, 25}},

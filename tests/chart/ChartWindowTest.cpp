@@ -20,25 +20,25 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGraphicsTextItem>
 #include <QGroupBox>
-#include <QPlainTextEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QSvgRenderer>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTabWidget>
-#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
@@ -51,8 +51,11 @@ namespace {
 class ChartWindowTest : public ::testing::Test
 {
 protected:
-    ChartWindowTest() { registerWindows(kit.context, kit.chartDefaults);
-        kit.recordRoads(); }
+    ChartWindowTest()
+    {
+        registerWindows(kit.context, kit.chartDefaults);
+        kit.recordRoads();
+    }
 
     // Main menu > Data Analysis > the sample > CONTINUE > Chart Data.
     ChartWindow *openChart(const QString &file = QStringLiteral(ZERITH_SAMPLES "/er-probe-kt4400e.txt"))
@@ -153,7 +156,8 @@ TEST_F(ChartWindowTest, EveryDrawingFromADataTableShowsThatTablesTitle)
     grid = kit.windows.find<DataTableWindow>(WindowNames::DataTable);
     QTest::mouseClick(widget<QPushButton>(*grid, "chartButton"), Qt::LeftButton);
     EXPECT_EQ(kit.windows.find<ChartWindow>(WindowNames::Chart), chart);
-    EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: LPR-2    Probe Type: LPR"))) << drawn.title().toStdString();
+    EXPECT_TRUE(drawn.title().contains(QLatin1String("Probe ID: LPR-2    Probe Type: LPR")))
+        << drawn.title().toStdString();
     EXPECT_EQ(widget<QLabel>(*chart, "probeLabel")->text(), QStringLiteral("Probe Type: LPR   Probe ID: LPR-2"));
 
     // A title the user set in Chart Setup stays while the same probe is charted again...
@@ -240,8 +244,8 @@ TEST_F(ChartWindowTest, DateLabelsAreNeverCutShort)
         QLocale saved;
     };
     kit.windows.load(WindowNames::MainMenu);
-    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
-                                  QLocale(QLocale::German, QLocale::Germany)}) {
+    for (const QLocale &locale :
+         {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
         LocaleScope scope(locale);
         for (const int count : {2, 5, 9, 10, 24, 61, 400, 3000}) {
             QList<double> values;
@@ -259,14 +263,16 @@ TEST_F(ChartWindowTest, DateLabelsAreNeverCutShort)
                     processEvents();
                 const auto labels = dateLabels(chart);
                 const std::string where = locale.name().toStdString() + ", " + std::to_string(count) + " points"
-                                        + (smallest ? ", smallest window" : "");
+                                          + (smallest ? ", smallest window" : "");
                 EXPECT_GE(labels.size(), 2) << where;
                 for (const auto &label : labels)
-                    EXPECT_FALSE(label.first.endsWith(QLatin1String("..."))) << where << ": " << label.first.toStdString();
+                    EXPECT_FALSE(label.first.endsWith(QLatin1String("...")))
+                        << where << ": " << label.first.toStdString();
                 for (qsizetype i = 0; i < labels.size(); ++i)
                     for (qsizetype j = i + 1; j < labels.size(); ++j)
                         EXPECT_FALSE(labels[i].second.intersects(labels[j].second))
-                            << where << ": " << labels[i].first.toStdString() << " over " << labels[j].first.toStdString();
+                            << where << ": " << labels[i].first.toStdString() << " over "
+                            << labels[j].first.toStdString();
             }
             // Under the C locale the dates are written the international way.
             if (locale.language() == QLocale::C && count == 5) {
@@ -510,7 +516,7 @@ TEST_F(ChartWindowTest, TheColourGoesToTheBarsThenToTheLine)
 
     kit.fakes.colorDialog.results.enqueue(std::optional<quint32>(0x0000c0)); // dark red
     widget<QAction>(*chart, "colourAction")->trigger();
-    EXPECT_EQ(kit.fakes.colorDialog.started, QList<quint32>{0xff0000});
+    EXPECT_EQ(kit.fakes.colorDialog.started, QList<quint32> {0xff0000});
     bars = qobject_cast<QBarSeries *>(chart->chartView()->renderer().dataSeries());
     EXPECT_EQ(bars->barSets().first()->color(), QColor(192, 0, 0));
     EXPECT_EQ(kit.chartDefaults.seriesColour & 0xff, 192u);
@@ -601,8 +607,8 @@ TEST_F(ChartWindowTest, PrintsThroughTheRealDialogToPdfFiles)
     // its shape, in the middle.
     const QRectF printable(42.5, 42.5, 842 - 85, 595 - 85);
     const QRectF ink = pdf.inkBox(QStringLiteral("chart.pdf"));
-    EXPECT_TRUE(printable.adjusted(-2, -2, 2, 2).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width()
-                                                                << "x" << ink.height();
+    EXPECT_TRUE(printable.adjusted(-2, -2, 2, 2).contains(ink))
+        << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     EXPECT_TRUE(ink.width() >= printable.width() - 6 || ink.height() >= printable.height() - 6)
         << ink.width() << "x" << ink.height();
     EXPECT_NEAR(ink.left() - printable.left(), printable.right() - ink.right(), 6);
@@ -650,8 +656,8 @@ TEST_F(ChartWindowTest, PrintoutsCarryTheWindowsWordsAsText)
     EXPECT_EQ(page, QSizeF(792, 612));
     const QRectF printable(42.5, 42.5, page.width() - 85, page.height() - 85);
     const QRectF ink = pdf.inkBox(QStringLiteral("chart.pdf"));
-    EXPECT_TRUE(printable.adjusted(-2, -2, 2, 2).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width()
-                                                                << "x" << ink.height();
+    EXPECT_TRUE(printable.adjusted(-2, -2, 2, 2).contains(ink))
+        << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     EXPECT_TRUE(ink.width() >= printable.width() - 6 || ink.height() >= printable.height() - 6)
         << ink.width() << "x" << ink.height();
     EXPECT_NEAR(ink.left() - printable.left(), printable.right() - ink.right(), 6);
@@ -688,10 +694,11 @@ TEST_F(ChartWindowTest, SaveChartAsWritesAPictureADrawingOrAPage)
     EXPECT_EQ(dialogs.saveRequests[0].filter,
               QStringLiteral("PNG Picture (*.png)|*.png|SVG Drawing (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf"));
     ASSERT_EQ(inputs.asked.size(), 2);
-    EXPECT_EQ(inputs.asked[0].defaultAnswer, QStringLiteral("%1x%2").arg(onScreen.width() * 2).arg(onScreen.height() * 2));
+    EXPECT_EQ(inputs.asked[0].defaultAnswer,
+              QStringLiteral("%1x%2").arg(onScreen.width() * 2).arg(onScreen.height() * 2));
     EXPECT_EQ(kit.fakes.messageBox.texts(),
-              QStringList{"Please enter the size as width x height in pixels, from 16 to 10000 each way (for example "
-                          "1600x1000)."});
+              QStringList {"Please enter the size as width x height in pixels, from 16 to 10000 each way (for example "
+                           "1600x1000)."});
     const QImage png(dir.filePath(QStringLiteral("tank.png")));
     EXPECT_EQ(png.size(), QSize(1200, 700));
     EXPECT_NE(png.pixel(600, 350), png.pixel(1, 1)) << "the chart is drawn, not a blank page";
@@ -816,8 +823,10 @@ TEST_F(ChartWindowTest, SavedChartsStaySharpAtAnySize)
     // larger one as it is long, not a hairline of the same width.
     widget<QAction>(*chart, "markersAction")->trigger();
     ASSERT_FALSE(chart->chartView()->renderer().markersShown());
-    const QImage twice(save(QStringLiteral("twice.png"), QStringLiteral("%1x%2").arg(onScreen.width() * 2).arg(onScreen.height() * 2)));
-    const QImage fourTimes(save(QStringLiteral("four.png"), QStringLiteral("%1x%2").arg(onScreen.width() * 4).arg(onScreen.height() * 4)));
+    const QImage twice(save(QStringLiteral("twice.png"),
+                            QStringLiteral("%1x%2").arg(onScreen.width() * 2).arg(onScreen.height() * 2)));
+    const QImage fourTimes(
+        save(QStringLiteral("four.png"), QStringLiteral("%1x%2").arg(onScreen.width() * 4).arg(onScreen.height() * 4)));
     ASSERT_EQ(fourTimes.size(), onScreen * 4);
     const double growth = double(seriesBluePixels(fourTimes)) / seriesBluePixels(twice);
     EXPECT_NEAR(growth, 4, 0.5) << "the blue of the line grows with its length and its width";
@@ -826,7 +835,8 @@ TEST_F(ChartWindowTest, SavedChartsStaySharpAtAnySize)
     // the left edge of the first point's marker (where no line runs) moves on nearly every row.
     widget<QAction>(*chart, "markersAction")->trigger();
     const int scale = 5;
-    const QImage large(save(QStringLiteral("large.png"), QStringLiteral("%1x%2").arg(onScreen.width() * scale).arg(onScreen.height() * scale)));
+    const QImage large(save(QStringLiteral("large.png"),
+                            QStringLiteral("%1x%2").arg(onScreen.width() * scale).arg(onScreen.height() * scale)));
     ASSERT_EQ(large.size(), onScreen * scale);
     const QPointF first = chart->chartView()->renderer().pointPosition(1) * scale;
     const int radius = 4 * scale;

@@ -1,5 +1,5 @@
-#include "chart/ChartTestData.h"
 #include "chart/ProbeLife.h"
+#include "chart/ChartTestData.h"
 #include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +38,19 @@ TEST(ProbeLife, TheTrendByDateMeetsTheSpan)
     ASSERT_TRUE(life->lossPerDay);
     EXPECT_NEAR(*life->lossPerDay, 0.05, 1e-12);
     EXPECT_EQ(life->daysLeft, 150);
-    EXPECT_EQ(linesOf(*life), (QStringList{"Life used: 25.0 %",
-                                           "At the trend's rate the element is used up around 2000-08-28 (in 150 days)"}));
+    EXPECT_EQ(linesOf(*life),
+              (QStringList {"Life used: 25.0 %",
+                            "At the trend's rate the element is used up around 2000-08-28 (in 150 days)"}));
 }
 
 TEST(ProbeLife, WithoutALossTrendThereIsNoEndOfLife)
 {
-    const struct { const char *what; std::shared_ptr<ProbeDataSet> table; const char *used; } cases[] = {
+    const struct
+    {
+        const char *what;
+        std::shared_ptr<ProbeDataSet> table;
+        const char *used;
+    } cases[] = {
         {"flat", dailyTable({2, 2, 2}), "20.0"},
         {"falling", dailyTable({3, 2.5, 2}), "20.0"},
         {"one reading", dailyTable({2}), "20.0"},
@@ -55,22 +61,25 @@ TEST(ProbeLife, WithoutALossTrendThereIsNoEndOfLife)
         const std::optional<ProbeLifeEstimate> life = estimateProbeLife(chartOf(c.table), QStringLiteral("10"));
         ASSERT_TRUE(life) << c.what;
         EXPECT_FALSE(life->daysLeft) << c.what;
-        EXPECT_EQ(linesOf(*life), (QStringList{QStringLiteral("Life used: %1 %").arg(QLatin1String(c.used)),
-                                               "No loss trend: no end of life can be estimated."}))
+        EXPECT_EQ(linesOf(*life), (QStringList {QStringLiteral("Life used: %1 %").arg(QLatin1String(c.used)),
+                                                "No loss trend: no end of life can be estimated."}))
             << c.what;
     }
 }
 
 TEST(ProbeLife, AnElementPastItsSpanOrLastingPastACenturyIsSaidSo)
 {
-    const std::optional<ProbeLifeEstimate> usedUp = estimateProbeLife(chartOf(dailyTable({9, 10, 10.5})), QStringLiteral("10"));
+    const std::optional<ProbeLifeEstimate> usedUp
+        = estimateProbeLife(chartOf(dailyTable({9, 10, 10.5})), QStringLiteral("10"));
     ASSERT_TRUE(usedUp);
-    EXPECT_EQ(linesOf(*usedUp), (QStringList{"Life used: 105.0 %",
-                                             "The element is used up: the last reading has reached its span."}));
+    EXPECT_EQ(linesOf(*usedUp),
+              (QStringList {"Life used: 105.0 %", "The element is used up: the last reading has reached its span."}));
     // 0.0001 mils a day with 8 mils left: 80000 days.
-    const std::optional<ProbeLifeEstimate> slow = estimateProbeLife(chartOf(dailyTable({2, 2.0001})), QStringLiteral("10"));
+    const std::optional<ProbeLifeEstimate> slow
+        = estimateProbeLife(chartOf(dailyTable({2, 2.0001})), QStringLiteral("10"));
     ASSERT_TRUE(slow);
-    EXPECT_EQ(linesOf(*slow).value(1), QStringLiteral("At the trend's rate the element lasts more than a hundred years."));
+    EXPECT_EQ(linesOf(*slow).value(1),
+              QStringLiteral("At the trend's rate the element lasts more than a hundred years."));
 }
 
 TEST(ProbeLife, NeedsMetalLossDataAndASpan)

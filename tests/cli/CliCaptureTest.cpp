@@ -154,20 +154,35 @@ TEST(CliCapture, ReportsPortsThatCannotBeOpenedAndEmptyCaptures)
     ASSERT_TRUE(QTest::qWaitFor([&] { return holdsOpen(reader.processId(), sharedDevice); }, 5000))
         << "cat did not open the device";
     const QString here = QFileInfo(folder.path()).canonicalFilePath();
-    const QByteArray missing = "68:  INVALID COM PORT\n\nCOM4 leads to " + QFile::encodeName(folder.filePath(QStringLiteral("unplugged")))
-        + ", which is not there: the adapter may be unplugged, or the link may point to the wrong device.\n";
-    const QByteArray notes = "8002:  INVALID COM PORT\n\n" + QFile::encodeName(here) + "/notes.txt is not a serial device.\n";
-    const QByteArray inUse = "8002:  INVALID COM PORT\n\n" + QFile::encodeName(sharedDevice) + " is in use by cat (process "
-        + QByteArray::number(reader.processId()) + "). Close that program and try again.\n";
-    const struct { QStringList arguments; int code; const char *err; } cases[] = {
+    const QByteArray missing
+        = "68:  INVALID COM PORT\n\nCOM4 leads to " + QFile::encodeName(folder.filePath(QStringLiteral("unplugged")))
+          + ", which is not there: the adapter may be unplugged, or the link may point to the wrong device.\n";
+    const QByteArray notes
+        = "8002:  INVALID COM PORT\n\n" + QFile::encodeName(here) + "/notes.txt is not a serial device.\n";
+    const QByteArray inUse = "8002:  INVALID COM PORT\n\n" + QFile::encodeName(sharedDevice)
+                             + " is in use by cat (process " + QByteArray::number(reader.processId())
+                             + "). Close that program and try again.\n";
+    const struct
+    {
+        QStringList arguments;
+        int code;
+        const char *err;
+    } cases[] = {
         {{QStringLiteral("capture"), QStringLiteral("COM4")}, 1, missing.constData()},
         {{QStringLiteral("capture"), QStringLiteral("notes.txt")}, 1, notes.constData()},
-        {{QStringLiteral("capture"), QStringLiteral("/dev/null")}, 1,
+        {{QStringLiteral("capture"), QStringLiteral("/dev/null")},
+         1,
          "8002:  INVALID COM PORT\n\n/dev/null is not a serial device.\n"},
         {{QStringLiteral("capture"), shared.portEnd()}, 1, inUse.constData()},
-        {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--model"), QStringLiteral("KT9999")}, 2, nullptr},
-        {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--idle"), QStringLiteral("soon")}, 2, nullptr},
-        {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--idle"), QStringLiteral("-1")}, 2, nullptr},
+        {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--model"), QStringLiteral("KT9999")},
+         2,
+         nullptr},
+        {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--idle"), QStringLiteral("soon")},
+         2,
+         nullptr},
+        {{QStringLiteral("capture"), QStringLiteral("COM3"), QStringLiteral("--idle"), QStringLiteral("-1")},
+         2,
+         nullptr},
         {{QStringLiteral("capture")}, 2, nullptr},
         {{QStringLiteral("ports"), QStringLiteral("extra")}, 2, nullptr},
     };
@@ -179,7 +194,8 @@ TEST(CliCapture, ReportsPortsThatCannotBeOpenedAndEmptyCaptures)
         if (c.err)
             EXPECT_EQ(err, QByteArray(c.err));
         else
-            EXPECT_TRUE(err.startsWith("zerith-cli " + c.arguments[0].toLatin1() + ": ") && err.contains("\nusage: zerith-cli"))
+            EXPECT_TRUE(err.startsWith("zerith-cli " + c.arguments[0].toLatin1() + ": ")
+                        && err.contains("\nusage: zerith-cli"))
                 << err.toStdString();
     }
 
@@ -226,12 +242,14 @@ TEST(CliCapture, PortsListsTheComLinksThatReachADeviceWithWhetherTheyCanBeUsed)
     ASSERT_TRUE(every.finished());
     EXPECT_EQ(every.code(), 0);
     for (const QByteArray &line : every.out().split('\n'))
-        EXPECT_TRUE(line.isEmpty() || line.startsWith("COM") || (line.startsWith("-\t") && line.endsWith("\tnot assigned to a COM port")))
+        EXPECT_TRUE(line.isEmpty() || line.startsWith("COM")
+                    || (line.startsWith("-\t") && line.endsWith("\tnot assigned to a COM port")))
             << line.toStdString();
 
     // --json: the same lines as an array of objects, --all included.
-    for (const QStringList &arguments : {QStringList{QStringLiteral("ports"), QStringLiteral("--json")},
-                                         QStringList{QStringLiteral("ports"), QStringLiteral("--all"), QStringLiteral("--json")}}) {
+    for (const QStringList &arguments :
+         {QStringList {QStringLiteral("ports"), QStringLiteral("--json")},
+          QStringList {QStringLiteral("ports"), QStringLiteral("--all"), QStringLiteral("--json")}}) {
         CliProcess json(folder.path(), arguments);
         ASSERT_TRUE(json.finished());
         EXPECT_EQ(json.code(), 0);
@@ -241,10 +259,12 @@ TEST(CliCapture, PortsListsTheComLinksThatReachADeviceWithWhetherTheyCanBeUsed)
         QHash<QString, QJsonObject> byPort;
         for (const QJsonValue &port : listed) {
             const QJsonObject object = port.toObject();
-            EXPECT_EQ(object.keys(), (QStringList{QStringLiteral("cause"), QStringLiteral("description"), QStringLiteral("device"),
-                                                  QStringLiteral("port"), QStringLiteral("usable")}));
+            EXPECT_EQ(object.keys(),
+                      (QStringList {QStringLiteral("cause"), QStringLiteral("description"), QStringLiteral("device"),
+                                    QStringLiteral("port"), QStringLiteral("usable")}));
             if (object.value(QStringLiteral("port")).isNull())
-                EXPECT_EQ(object.value(QStringLiteral("cause")).toString(), QStringLiteral("not assigned to a COM port"));
+                EXPECT_EQ(object.value(QStringLiteral("cause")).toString(),
+                          QStringLiteral("not assigned to a COM port"));
             else
                 byPort.insert(object.value(QStringLiteral("port")).toString(), object);
         }
@@ -277,13 +297,17 @@ TEST(CliCapture, PortsAssignAndUnassignMakeAndTakeAwayThePortsLink)
         return std::make_pair(process.code(), process.err());
     };
     // A device that is not there now (an adapter to be plugged in) is assigned, with a warning.
-    const auto missing = run({QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")});
+    const auto missing = run(
+        {QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")});
     EXPECT_EQ(missing.first, 0);
     EXPECT_EQ(missing.second, "Warning: /dev/ttyUSB0 does not exist on this computer now: COM3 leads nowhere until it "
                               "does (an adapter plugged in later, or a mistyped path).\n");
     EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM3"))).symLinkTarget(), QStringLiteral("/dev/ttyUSB0"));
     // Again, to another device: the link is replaced.
-    EXPECT_EQ(run({QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("com3"), QStringLiteral("/dev/ttyUSB1")}).first, 0);
+    EXPECT_EQ(run({QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("com3"),
+                   QStringLiteral("/dev/ttyUSB1")})
+                  .first,
+              0);
     EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM3"))).symLinkTarget(), QStringLiteral("/dev/ttyUSB1"));
     EXPECT_EQ(run({QStringLiteral("ports"), QStringLiteral("--unassign"), QStringLiteral("COM3")}).first, 0);
     EXPECT_FALSE(QFileInfo(folder.filePath(QStringLiteral("COM3"))).isSymLink());
@@ -291,18 +315,24 @@ TEST(CliCapture, PortsAssignAndUnassignMakeAndTakeAwayThePortsLink)
 
     // A file in the way is left as it is and reported.
     writeAll(folder.filePath(QStringLiteral("COM4")), "notes");
-    const auto refused = run({QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM4"), QStringLiteral("/dev/ttyUSB0")});
+    const auto refused = run(
+        {QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM4"), QStringLiteral("/dev/ttyUSB0")});
     EXPECT_EQ(refused.first, 1);
     EXPECT_TRUE(refused.second.startsWith("COM4 in ")) << refused.second.toStdString();
     EXPECT_EQ(readAll(folder.filePath(QStringLiteral("COM4"))), QByteArray("notes"));
     EXPECT_EQ(run({QStringLiteral("ports"), QStringLiteral("--unassign"), QStringLiteral("COM4")}).first, 1);
 
     // Usage: a port name, a device with --assign only, one action at a time.
-    for (const QStringList &wrong : {QStringList{QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM3")},
-                                     QStringList{QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("LPT1"), QStringLiteral("/dev/x")},
-                                     QStringList{QStringLiteral("ports"), QStringLiteral("--unassign"), QStringLiteral("COM3"), QStringLiteral("/dev/x")},
-                                     QStringList{QStringLiteral("ports"), QStringLiteral("--all"), QStringLiteral("--unassign"), QStringLiteral("COM3")},
-                                     QStringList{QStringLiteral("ports"), QStringLiteral("--json"), QStringLiteral("--assign"), QStringLiteral("COM3"), QStringLiteral("/dev/x")}})
+    for (const QStringList &wrong :
+         {QStringList {QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("COM3")},
+          QStringList {QStringLiteral("ports"), QStringLiteral("--assign"), QStringLiteral("LPT1"),
+                       QStringLiteral("/dev/x")},
+          QStringList {QStringLiteral("ports"), QStringLiteral("--unassign"), QStringLiteral("COM3"),
+                       QStringLiteral("/dev/x")},
+          QStringList {QStringLiteral("ports"), QStringLiteral("--all"), QStringLiteral("--unassign"),
+                       QStringLiteral("COM3")},
+          QStringList {QStringLiteral("ports"), QStringLiteral("--json"), QStringLiteral("--assign"),
+                       QStringLiteral("COM3"), QStringLiteral("/dev/x")}})
         EXPECT_EQ(run(wrong).first, 2) << wrong.join(u' ').toStdString();
 }
 
@@ -335,7 +365,7 @@ TEST(CliCapture, AnOutputThatCannotBeWrittenIsFoundBeforeTheDumpAndADeviceIsNeve
         QFile reader(fifo);
         return reader.open(QIODevice::ReadOnly) ? reader.readAll() : QByteArray();
     });
-    QStringList targets{fifo};
+    QStringList targets {fifo};
     if (haveNode)
         targets << node;
     for (const QString &out : targets) {
@@ -369,15 +399,16 @@ TEST(CliCapture, ACaptureThatCannotBeSavedIsKeptAndTheMessageSaysWhere)
     QByteArray dump;
     for (int reading = 1; reading <= 9000; ++reading)
         dump += QByteArray::number(reading) + ",0.125\n";
-    CliProcess capture(folder.path(), {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--idle"),
-                                       QStringLiteral("0.3"), QStringLiteral("--out"),
-                                       disk.filePath(QStringLiteral("dump.txt"))});
+    CliProcess capture(folder.path(),
+                       {QStringLiteral("capture"), cable.portEnd(), QStringLiteral("--idle"), QStringLiteral("0.3"),
+                        QStringLiteral("--out"), disk.filePath(QStringLiteral("dump.txt"))});
     QThread::msleep(300);
     ASSERT_TRUE(cable.play(dump));
     ASSERT_TRUE(capture.finished());
     EXPECT_EQ(capture.code(), 1);
     const QString kept = folder.filePath(QStringLiteral("LastCapture.txt"));
     EXPECT_EQ(capture.err(), "An error occurred while saving the file!\nCause: the disk is full.\n"
-                             "What was received is kept in " + QFile::encodeName(kept) + "\n");
+                             "What was received is kept in "
+                                 + QFile::encodeName(kept) + "\n");
     EXPECT_EQ(readAll(kept), capturedForm(dump) + "\r\n");
 }

@@ -56,8 +56,8 @@ TEST(CliLife, TellsTheLifeUsedAndItsEnd)
     EXPECT_EQ(life.out, "Life used: 2.9 %\n"
                         "At the trend's rate the element is used up around 2003-04-14 (in 1092 days)\n");
     // --rows takes the chart's range: the first five readings end at 0.119 mils.
-    const CliRun early = runCli({QStringLiteral("life"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--rows"),
-                                 QStringLiteral("1-5")});
+    const CliRun early = runCli(
+        {QStringLiteral("life"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--rows"), QStringLiteral("1-5")});
     ASSERT_EQ(early.code, 0) << early.err;
     // ... and the lines say which readings they stand on.
     EXPECT_EQ(early.out.rfind("Over the 5 readings charted, 2000-03-25 to 2000-03-29, of 24:\nLife used: 1.2 %\nAt the "
@@ -77,31 +77,32 @@ TEST(CliChart, WritesThePictureSaveChartAsWrites)
 {
     QTemporaryDir dir;
     const QString svg = dir.filePath(QStringLiteral("tank.svg"));
-    const Finished drawing = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"),
-                                         QStringLiteral("--out"), svg});
+    const Finished drawing
+        = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"), svg});
     ASSERT_EQ(drawing.code, 0) << drawing.err.toStdString();
     EXPECT_TRUE(drawing.out.isEmpty());
     EXPECT_TRUE(drawing.err.isEmpty()) << "nothing but the command's own messages: " << drawing.err.toStdString();
     bool wellFormed = false;
     const QString words = svgText(svg, &wellFormed);
     EXPECT_TRUE(wellFormed);
-    for (const char *shown : {"Probe ID: TANK-01 Probe Type: Metal Loss Probe Life: 10 mils", "METAL LOSS (mils)",
-                              "2000-03-25"})
+    for (const char *shown :
+         {"Probe ID: TANK-01 Probe Type: Metal Loss Probe Life: 10 mils", "METAL LOSS (mils)", "2000-03-25"})
         EXPECT_TRUE(words.contains(QLatin1String(shown))) << shown << "\n" << words.toStdString();
 
     const QString png = dir.filePath(QStringLiteral("tank.png"));
-    const Finished picture = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"),
-                                         png, QStringLiteral("--size"), QStringLiteral("1200x700"),
-                                         QStringLiteral("--rows"), QStringLiteral("5-20")});
+    const Finished picture = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"),
+                                         QStringLiteral("--out"), png, QStringLiteral("--size"),
+                                         QStringLiteral("1200x700"), QStringLiteral("--rows"), QStringLiteral("5-20")});
     ASSERT_EQ(picture.code, 0) << picture.err.toStdString();
     EXPECT_EQ(pngSize(readAll(png)), QSize(1200, 700));
-    const Finished twice = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"), png});
+    const Finished twice
+        = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"), png});
     ASSERT_EQ(twice.code, 0) << twice.err.toStdString();
     EXPECT_EQ(pngSize(readAll(png)), QSize(1600, 1000)) << "twice the chart's first size, replaced";
 
     const QString pdf = dir.filePath(QStringLiteral("tank.pdf"));
-    const Finished page = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"), pdf,
-                                      QStringLiteral("--exclude"), QStringLiteral("24")});
+    const Finished page = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"),
+                                      QStringLiteral("--out"), pdf, QStringLiteral("--exclude"), QStringLiteral("24")});
     ASSERT_EQ(page.code, 0) << page.err.toStdString();
     EXPECT_EQ(pdfPageCount(pdf), 1);
     EXPECT_GT(pdfPageSize(pdf).width(), pdfPageSize(pdf).height());
@@ -111,8 +112,8 @@ TEST(CliChart, WritesThePictureSaveChartAsWrites)
 
     // What cannot be written is said, and nothing is left behind.
     const QString nowhere = dir.filePath(QStringLiteral("missing/tank.svg"));
-    const Finished refused = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"),
-                                         nowhere});
+    const Finished refused
+        = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"), nowhere});
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains(nowhere.toUtf8())) << refused.err.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
@@ -125,8 +126,9 @@ TEST(CliChart, PicturesAreShapesAndAPdfHoldsItsWholeTitle)
 {
     QTemporaryDir dir;
     const QString svg = dir.filePath(QStringLiteral("tank.svg"));
-    const Finished drawing = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"),
-                                         QStringLiteral("--out"), svg, QStringLiteral("--size"), QStringLiteral("1600x1000")});
+    const Finished drawing
+        = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"), svg,
+                      QStringLiteral("--size"), QStringLiteral("1600x1000")});
     ASSERT_EQ(drawing.code, 0) << drawing.err.toStdString();
     EXPECT_EQ(svgElementCount(svg, QStringLiteral("image")), 0);
     EXPECT_EQ(svgElementCount(svg, QStringLiteral("circle")), 24) << "a marker on each of the 24 readings";
@@ -134,8 +136,8 @@ TEST(CliChart, PicturesAreShapesAndAPdfHoldsItsWholeTitle)
     const QString title = QStringLiteral("Probe ID: TANK-01 Probe Type: Metal Loss Probe Life: 10 mils");
     for (const char *size : {"800x500", "400x250", "16x16", "10000x10000", "1000x1600", "5000x1000", "10000x6250"}) {
         const QString pdf = dir.filePath(QStringLiteral("tank-%1.pdf").arg(QLatin1String(size)));
-        const Finished page = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"),
-                                          pdf, QStringLiteral("--size"), QLatin1String(size)});
+        const Finished page = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"),
+                                          QStringLiteral("--out"), pdf, QStringLiteral("--size"), QLatin1String(size)});
         ASSERT_EQ(page.code, 0) << size << ": " << page.err.toStdString();
         EXPECT_EQ(pdfPageCount(pdf), 1) << size;
         EXPECT_GT(pdfPageSize(pdf).width(), pdfPageSize(pdf).height()) << size;
@@ -146,13 +148,15 @@ TEST(CliChart, PicturesAreShapesAndAPdfHoldsItsWholeTitle)
     }
     for (const char *size : {"10000x16", "16x10000", "5000x500", "1000x2000"}) {
         const QString pdf = dir.filePath(QStringLiteral("refused-%1.pdf").arg(QLatin1String(size)));
-        const Finished refused = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"),
-                                             pdf, QStringLiteral("--size"), QLatin1String(size)});
+        const Finished refused
+            = runProgram({QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--out"), pdf,
+                          QStringLiteral("--size"), QLatin1String(size)});
         EXPECT_EQ(refused.code, 1) << size;
         const QStringList sides = QString::fromLatin1(size).split(u'x');
         EXPECT_EQ(QString::fromUtf8(refused.err),
-                  QStringLiteral("A page cannot hold the chart legibly in the proportions %1 x %2: its title or the texts along "
-                                 "its axes would be cut short. Give --size in proportions nearer 800x500, the default.\n")
+                  QStringLiteral(
+                      "A page cannot hold the chart legibly in the proportions %1 x %2: its title or the texts along "
+                      "its axes would be cut short. Give --size in proportions nearer 800x500, the default.\n")
                       .arg(sides[0], sides[1]));
         EXPECT_FALSE(QFile::exists(pdf)) << size;
     }
@@ -161,22 +165,28 @@ TEST(CliChart, PicturesAreShapesAndAPdfHoldsItsWholeTitle)
 
 TEST(CliChart, RefusesACommandLineItCannotDraw)
 {
-    const struct { const char *line; const char *problem; } cases[] = {
+    const struct
+    {
+        const char *line;
+        const char *problem;
+    } cases[] = {
         {"chart F P", "--out names the picture file to write"},
         {"chart F P --out chart.gif", "--out names a .png, .svg or .pdf file, not \"chart.gif\""},
         {"chart F P --out chart.png --size 12x7000000",
          "--size takes WIDTHxHEIGHT in pixels, from 16 to 10000 each way, not \"12x7000000\""},
-        {"chart F P --out chart.png --size big", "--size takes WIDTHxHEIGHT in pixels, from 16 to 10000 each way, not \"big\""},
+        {"chart F P --out chart.png --size big",
+         "--size takes WIDTHxHEIGHT in pixels, from 16 to 10000 each way, not \"big\""},
         {"chart F --out chart.svg", "a data file and a probe ID are needed"},
     };
     for (const auto &c : cases) {
         const CliRun refused = runCli(c.line);
         EXPECT_EQ(refused.code, 2) << c.line;
-        EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), std::string("zerith-cli chart: ") + c.problem) << c.line;
+        EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), std::string("zerith-cli chart: ") + c.problem)
+            << c.line;
     }
     // The file and the probe are looked at before any drawing.
-    const CliRun missing = runCli({QStringLiteral("chart"), ErProbe, QStringLiteral("NOPE"), QStringLiteral("--out"),
-                                   QStringLiteral("x.svg")});
+    const CliRun missing = runCli(
+        {QStringLiteral("chart"), ErProbe, QStringLiteral("NOPE"), QStringLiteral("--out"), QStringLiteral("x.svg")});
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "Probe ID not found: NOPE\n");
 }

@@ -34,28 +34,44 @@ QJsonDocument parsed(const CliRun &run)
 bool hasMember(const std::string &out, const std::string &name, const std::string &value)
 {
     return out.find('"' + name + "\": " + value + ",\n") != std::string::npos
-        || out.find('"' + name + "\": " + value + "\n") != std::string::npos;
+           || out.find('"' + name + "\": " + value + "\n") != std::string::npos;
 }
 
 } // namespace
 
 TEST(CliJson, NumbersKeepTheDigitsShownAndOtherTextsAreNullWithTheirReason)
 {
-    const struct { const char *shown; const char *json; const char *reason; } cases[] = {
-        {"744.00", "744.00", nullptr}, {"0.1146", "0.1146", nullptr}, {"-0.5", "-0.5", nullptr}, {"12", "12", nullptr},
-        {"  0.19 ", "0.19", nullptr}, {"1.5E-05", "1.5E-05", nullptr}, {"0", "0", nullptr},
+    const struct
+    {
+        const char *shown;
+        const char *json;
+        const char *reason;
+    } cases[] = {
+        {"744.00", "744.00", nullptr},
+        {"0.1146", "0.1146", nullptr},
+        {"-0.5", "-0.5", nullptr},
+        {"12", "12", nullptr},
+        {"  0.19 ", "0.19", nullptr},
+        {"1.5E-05", "1.5E-05", nullptr},
+        {"0", "0", nullptr},
         // Not JSON numbers: null, with the text shown as the reason.
-        {"Overflow", "null", "\"Overflow\""}, {"Inf", "null", "\"Inf\""}, {"", "null", "\"empty\""},
-        {"007", "null", "\"007\""}, {".5", "null", "\".5\""}, {"1.", "null", "\"1.\""}, {"+3", "null", "\"+3\""},
+        {"Overflow", "null", "\"Overflow\""},
+        {"Inf", "null", "\"Inf\""},
+        {"", "null", "\"empty\""},
+        {"007", "null", "\"007\""},
+        {".5", "null", "\".5\""},
+        {"1.", "null", "\"1.\""},
+        {"+3", "null", "\"+3\""},
         {"1,5", "null", "\"1,5\""},
     };
     for (const auto &c : cases) {
-        CliJson::Members expected{{QStringLiteral("x"), QString::fromLatin1(c.json)}};
+        CliJson::Members expected {{QStringLiteral("x"), QString::fromLatin1(c.json)}};
         if (c.reason)
             expected.append({QStringLiteral("xReason"), QString::fromLatin1(c.reason)});
         EXPECT_EQ(CliJson::number(QStringLiteral("x"), QString::fromLatin1(c.shown)), expected) << c.shown;
     }
-    EXPECT_EQ(CliJson::string(QStringLiteral("a \"b\"\\\n\t\x01\u00e9")), QStringLiteral("\"a \\\"b\\\"\\\\\\n\\t\\u0001\u00e9\""));
+    EXPECT_EQ(CliJson::string(QStringLiteral("a \"b\"\\\n\t\x01\u00e9")),
+              QStringLiteral("\"a \\\"b\\\"\\\\\\n\\t\\u0001\u00e9\""));
     EXPECT_EQ(CliJson::object({}), QStringLiteral("{}"));
     EXPECT_EQ(CliJson::array({}), QStringLiteral("[]"));
     EXPECT_EQ(CliJson::array({CliJson::object({{QStringLiteral("a"), CliJson::integer(1)}})}),
@@ -71,7 +87,8 @@ TEST(CliJson, ProbesIsAnArrayOfTheProbeIds)
 
 TEST(CliJson, StatsAndRateGiveTheirFieldsWithIsoDates)
 {
-    const CliRun stats = runCli({QStringLiteral("stats"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--json")});
+    const CliRun stats
+        = runCli({QStringLiteral("stats"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--json")});
     ASSERT_EQ(stats.code, 0) << stats.err;
     const QJsonObject panel = parsed(stats).object();
     EXPECT_EQ(panel.value(QStringLiteral("points")).toInt(), 24);
@@ -79,19 +96,26 @@ TEST(CliJson, StatsAndRateGiveTheirFieldsWithIsoDates)
     EXPECT_EQ(panel.value(QStringLiteral("unit")).toString(), QStringLiteral("mils"));
     EXPECT_EQ(panel.value(QStringLiteral("maximumDate")).toString(), QStringLiteral("2000-04-17"));
     EXPECT_EQ(panel.value(QStringLiteral("minimumDate")).toString(), QStringLiteral("2000-03-25"));
-    for (const auto &[name, value] : {std::pair{"maximum", "0.292"}, {"minimum", "0.106"}, {"mean", "0.19"},
-                                      {"variance", "0.004"}, {"standardDeviation", "0.062"}}) {
+    for (const auto &[name, value] : {std::pair {"maximum", "0.292"},
+                                      {"minimum", "0.106"},
+                                      {"mean", "0.19"},
+                                      {"variance", "0.004"},
+                                      {"standardDeviation", "0.062"}}) {
         EXPECT_TRUE(panel.value(QLatin1String(name)).isDouble()) << name;
         EXPECT_TRUE(hasMember(stats.out, name, value)) << name << "\n" << stats.out;
     }
     // The remaining life of the 10-mil element, as the statistics tab shows it.
-    for (const auto &[name, value] : {std::pair{"probeLife", "10"}, {"lastReading", "0.292"}, {"lifeUsed", "2.9"},
-                                      {"lastDate", "\"2000-04-17\""}, {"endOfLife", "\"2003-04-14\""},
+    for (const auto &[name, value] : {std::pair {"probeLife", "10"},
+                                      {"lastReading", "0.292"},
+                                      {"lifeUsed", "2.9"},
+                                      {"lastDate", "\"2000-04-17\""},
+                                      {"endOfLife", "\"2003-04-14\""},
                                       {"daysLeft", "1092"}})
         EXPECT_TRUE(hasMember(stats.out, name, value)) << name << "\n" << stats.out;
     EXPECT_NEAR(panel.value(QStringLiteral("lossPerDay")).toDouble(), 0.0088896, 1e-7);
     // Galvanic readings have no life to give.
-    const CliRun galvanic = runCli({QStringLiteral("stats"), TwoProbes, QStringLiteral("GAL-7"), QStringLiteral("--json")});
+    const CliRun galvanic
+        = runCli({QStringLiteral("stats"), TwoProbes, QStringLiteral("GAL-7"), QStringLiteral("--json")});
     ASSERT_EQ(galvanic.code, 0) << galvanic.err;
     EXPECT_FALSE(parsed(galvanic).object().contains(QStringLiteral("probeLife")));
 
@@ -115,7 +139,13 @@ TEST(CliJson, WorksheetResultsKeepTheirDigitsWithUnitsBeside)
         "--removal-time 12:30");
     ASSERT_EQ(coupon.code, 0) << coupon.err;
     const QJsonObject results = parsed(coupon).object();
-    const struct { const char *name; const char *digits; double value; const char *unit; } couponCases[] = {
+    const struct
+    {
+        const char *name;
+        const char *digits;
+        double value;
+        const char *unit;
+    } couponCases[] = {
         {"surfaceArea", "3.3826", 3.3826, "sq in"},
         {"totalExposure", "744.00", 744, "hours"},
         {"metalLoss", "0.1146", 0.1146, "mils"},
@@ -132,8 +162,10 @@ TEST(CliJson, WorksheetResultsKeepTheirDigitsWithUnitsBeside)
     const CliRun alloy = runCli("alloy --json Fe=70 Ni=balance");
     ASSERT_EQ(alloy.code, 0) << alloy.err;
     const QJsonObject alloyResults = parsed(alloy).object();
-    for (const auto &[name, digits] : {std::pair{"density", "8.1720"}, {"equivalentWeight", "28.3505"},
-                                       {"alloyMultiplier", "0.9765"}, {"astmEquivalentWeight", "28.3358"}}) {
+    for (const auto &[name, digits] : {std::pair {"density", "8.1720"},
+                                       {"equivalentWeight", "28.3505"},
+                                       {"alloyMultiplier", "0.9765"},
+                                       {"astmEquivalentWeight", "28.3358"}}) {
         EXPECT_TRUE(alloyResults.value(QLatin1String(name)).isDouble()) << name;
         EXPECT_TRUE(hasMember(alloy.out, name, digits)) << name << "\n" << alloy.out;
     }
@@ -165,19 +197,42 @@ TEST(CliJson, HelpListsTheTopicsAndWhetherEachIsFound)
 
 TEST(CliHelp, EveryCommandListsItsOptionsOneALine)
 {
-    const struct { const char *command; QStringList options; } cases[] = {
+    const struct
+    {
+        const char *command;
+        QStringList options;
+    } cases[] = {
         {"probes", {"--json"}},
         {"export", {"--exclude"}},
         {"stats", {"--exclude", "--rows", "--json"}},
         {"rate", {"--exclude", "--json"}},
         {"life", {"--exclude", "--rows", "--json"}},
         {"chart", {"--exclude", "--rows", "--out", "--size"}},
-        {"coupon", {"--density-unit g/cm3|lb/in3", "--dimension-unit cm|in", "--metal-loss-unit mm|mils",
-                    "--weight-unit g|oz", "--metric", "--english", "--type", "--shape", "--alloy", "--sequence",
-                    "--density", "--holes", "--length, --width, --thickness, --hole-diameter",
-                    "--length, --diameter", "--thickness, --outer-diameter, --hole-diameter",
-                    "--installation-date", "--installation-time", "--removal-date", "--removal-time",
-                    "--initial-weight", "--final-weight", "--comments", "--append", "--json"}},
+        {"coupon",
+         {"--density-unit g/cm3|lb/in3",
+          "--dimension-unit cm|in",
+          "--metal-loss-unit mm|mils",
+          "--weight-unit g|oz",
+          "--metric",
+          "--english",
+          "--type",
+          "--shape",
+          "--alloy",
+          "--sequence",
+          "--density",
+          "--holes",
+          "--length, --width, --thickness, --hole-diameter",
+          "--length, --diameter",
+          "--thickness, --outer-diameter, --hole-diameter",
+          "--installation-date",
+          "--installation-time",
+          "--removal-date",
+          "--removal-time",
+          "--initial-weight",
+          "--final-weight",
+          "--comments",
+          "--append",
+          "--json"}},
         {"alloy", {"SYMBOL=PERCENT", "--valence", "--json"}},
         {"ports", {"--all", "--assign", "--unassign", "--json"}},
         {"capture", {"--model", "--idle", "--out"}},
@@ -189,8 +244,9 @@ TEST(CliHelp, EveryCommandListsItsOptionsOneALine)
         EXPECT_EQ(help.code, 0) << c.command;
         EXPECT_TRUE(help.err.empty()) << c.command;
         const QStringList lines = QString::fromStdString(help.out).split(u'\n');
-        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("usage: zerith-cli ") + command + u' ')) << lines[0].toStdString();
-        for (const QString &option : c.options + QStringList{QStringLiteral("--help")}) {
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("usage: zerith-cli ") + command + u' '))
+            << lines[0].toStdString();
+        for (const QString &option : c.options + QStringList {QStringLiteral("--help")}) {
             const bool listed = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
                 return line.startsWith(QStringLiteral("  ") + option + u' ');
             });
@@ -199,7 +255,8 @@ TEST(CliHelp, EveryCommandListsItsOptionsOneALine)
             if (option.startsWith(QLatin1String("--")) && option != QLatin1String("--help")) {
                 const QString name = option.section(u' ', 0, 0).section(u',', 0, 0);
                 const CliRun given = runCli({command, name, QStringLiteral("1")});
-                EXPECT_EQ(given.err.find("there is no option"), std::string::npos) << c.command << " " << name.toStdString();
+                EXPECT_EQ(given.err.find("there is no option"), std::string::npos)
+                    << c.command << " " << name.toStdString();
             }
         }
         // --help wins over the rest of the line, which is not run.
@@ -229,8 +286,9 @@ TEST(CliJson, NumbersTheWindowCannotShowAreNullWithTheirReason)
     EXPECT_EQ(used.value(QStringLiteral("lifeUsedReason")).toString(), QStringLiteral("Inf"));
 
     const QString huge = dir.filePath(QStringLiteral("huge.txt"));
-    writeAll(huge, QString::fromLatin1(er).replace(QRegularExpression(QStringLiteral(",0\\.\\d+,")),
-                                                   QStringLiteral(",3.4e38,")).toLatin1());
+    writeAll(huge, QString::fromLatin1(er)
+                       .replace(QRegularExpression(QStringLiteral(",0\\.\\d+,")), QStringLiteral(",3.4e38,"))
+                       .toLatin1());
     const CliRun stats = runCli({QStringLiteral("stats"), huge, QStringLiteral("TANK-01"), QStringLiteral("--json")});
     ASSERT_EQ(stats.code, 0) << stats.err;
     const QJsonObject panel = parsed(stats).object();

@@ -52,8 +52,8 @@ TEST(CliOutput, AnOutputThatCannotBeWrittenIsAFailure)
         QStringLiteral("$CLI alloy Fe=100"),
     };
     const QStringList outputs = {
-        QStringLiteral(" > /dev/full"),                      // a full disk
-        QStringLiteral(" >&-"),                              // no standard output at all
+        QStringLiteral(" > /dev/full"), // a full disk
+        QStringLiteral(" >&-"), // no standard output at all
     };
     for (const QString &command : commands) {
         ASSERT_EQ(shell(command + QStringLiteral(" > /dev/null")).code, 0) << command.toStdString();
@@ -63,8 +63,8 @@ TEST(CliOutput, AnOutputThatCannotBeWrittenIsAFailure)
             EXPECT_TRUE(failed.err.startsWith("The output could not be written")) << failed.err.toStdString();
         }
         // A pipe whose reader has gone, with SIGPIPE ignored as some shells and services do.
-        const ShellRun broken =
-            shell(QStringLiteral("trap '' PIPE; { sleep 0.2; ") + command + QStringLiteral("; echo $? >&2; } | true"));
+        const ShellRun broken = shell(QStringLiteral("trap '' PIPE; { sleep 0.2; ") + command
+                                      + QStringLiteral("; echo $? >&2; } | true"));
         EXPECT_TRUE(broken.err.endsWith("1\n")) << command.toStdString() << ": " << broken.err.toStdString();
     }
 }
@@ -80,7 +80,8 @@ TEST(CliOutput, EndlessOrHugeInputEndsWithAMessageUnderAMemoryLimit)
     // A device is refused before it is read; a file with a line without end is read until the
     // line is too long.
     const std::pair<QString, QByteArray> inputs[] = {
-        {QStringLiteral("/dev/zero"), "Error in File Handling!\nCause: it is not a file (a fifo, a device or a socket).\n"},
+        {QStringLiteral("/dev/zero"),
+         "Error in File Handling!\nCause: it is not a file (a fifo, a device or a socket).\n"},
         {folder.filePath(QStringLiteral("one-line.txt")), "Error in File Handling!\n"},
     };
     for (const auto &[input, message] : inputs) {

@@ -79,20 +79,20 @@ protected:
 TEST_F(CliSharedFiles, OutputsThroughALinkAnotherUserPlantedAreRefusedSayingWhy)
 {
     const QString database = plant(QStringLiteral("DB.csv"));
-    const CliOutcome coupon = cli(folders.shared(), {QStringLiteral("coupon"), QStringLiteral("--alloy"), QStringLiteral("C1010"),
-                                             QStringLiteral("--length"), QStringLiteral("2"), QStringLiteral("--width"),
-                                             QStringLiteral("1"), QStringLiteral("--initial-weight"), QStringLiteral("10"),
-                                             QStringLiteral("--final-weight"), QStringLiteral("9.9"),
-                                             QStringLiteral("--installation-date"), QStringLiteral("1/1/2020"),
-                                             QStringLiteral("--removal-date"), QStringLiteral("2/1/2020"),
-                                             QStringLiteral("--append"), database});
+    const CliOutcome coupon
+        = cli(folders.shared(),
+              {QStringLiteral("coupon"), QStringLiteral("--alloy"), QStringLiteral("C1010"), QStringLiteral("--length"),
+               QStringLiteral("2"), QStringLiteral("--width"), QStringLiteral("1"), QStringLiteral("--initial-weight"),
+               QStringLiteral("10"), QStringLiteral("--final-weight"), QStringLiteral("9.9"),
+               QStringLiteral("--installation-date"), QStringLiteral("1/1/2020"), QStringLiteral("--removal-date"),
+               QStringLiteral("2/1/2020"), QStringLiteral("--append"), database});
     EXPECT_EQ(coupon.code, 1);
     EXPECT_TRUE(coupon.err.startsWith("There was an error writing to the file:")) << coupon.err.toStdString();
     EXPECT_TRUE(coupon.err.endsWith(PlantedLinkCause)) << coupon.err.toStdString();
 
     const QString picture = plant(QStringLiteral("pic.png"));
     const CliOutcome chart = cli(folders.shared(), {QStringLiteral("chart"), ErProbe, QStringLiteral("TANK-01"),
-                                            QStringLiteral("--out"), picture});
+                                                    QStringLiteral("--out"), picture});
     EXPECT_EQ(chart.code, 1);
     EXPECT_TRUE(chart.err.endsWith(PlantedLinkCause)) << chart.err.toStdString();
 
@@ -124,7 +124,7 @@ TEST(CliStreams, AFifoWithoutAWriterEndsWithAMessageAndPipesAreRead)
     const QString fifo = folder.filePath(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString &command : {QStringLiteral("probes"), QStringLiteral("stats")}) {
-        QStringList arguments{command, fifo};
+        QStringList arguments {command, fifo};
         if (command == QLatin1String("stats"))
             arguments << QStringLiteral("TANK-01");
         const CliOutcome waited = cli(folder.path(), arguments);

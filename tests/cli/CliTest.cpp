@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace zerith::test;
 
 namespace {
@@ -25,7 +24,7 @@ TEST(Cli, VersionAndUsage)
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, "zerith-cli 3.1.9\n");
 
-    for (const QStringList &arguments : {QStringList{}, QStringList{QStringLiteral("no-such-command")}}) {
+    for (const QStringList &arguments : {QStringList {}, QStringList {QStringLiteral("no-such-command")}}) {
         const CliRun usage = run(arguments);
         EXPECT_EQ(usage.code, 2);
         EXPECT_TRUE(usage.out.empty());
@@ -61,7 +60,8 @@ TEST(Cli, ExportWritesTheExportFileBytes)
     ASSERT_EQ(exported.code, 0) << exported.err;
     EXPECT_EQ(exported.out.rfind("Probe ID:  TANK-01\r\nProbe Type:  Metal Loss\r\n\r\n"
                                  "READING #,METAL LOSS (mils),DATE (mm/dd/yy),STATUS\r\n1,0.106,03/25/00,\r\n"
-                                 "2,0.114,03/26/00,\r\n4,0.118,03/28/00,\r\n", 0),
+                                 "2,0.114,03/26/00,\r\n4,0.118,03/28/00,\r\n",
+                                 0),
               0u);
     EXPECT_NE(exported.out.find("3,0.116,03/27/00,Excluded\r\n"), std::string::npos);
     EXPECT_NE(exported.out.find("7,0.132,03/31/00,Excluded\r\n"), std::string::npos);
@@ -87,7 +87,9 @@ TEST(Cli, StatsPrintsThePanelOfTheDrawingPass)
     EXPECT_NE(zoomed.out.find("maximum: 0.267 on 2000-04-14"), std::string::npos);
 
     EXPECT_EQ(run({QStringLiteral("stats"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("--rows"),
-                   QStringLiteral("5")}).code, 2);
+                   QStringLiteral("5")})
+                  .code,
+              2);
 
     // No plotted point: a failure, not empty statistics.
     QStringList everyReading;
@@ -105,7 +107,12 @@ TEST(Cli, StatsPrintsThePanelOfTheDrawingPass)
 TEST(Cli, OptionValuesThatCannotBeUsedAreNamed)
 {
     const QString er = ErProbe;
-    const struct { QStringList arguments; int code; std::string said; } cases[] = {
+    const struct
+    {
+        QStringList arguments;
+        int code;
+        std::string said;
+    } cases[] = {
         {{"stats", er, "TANK-01", "--exclude", "1-5"}, 2, "--exclude takes reading numbers N[,N...], not \"1-5\""},
         {{"stats", er, "TANK-01", "--exclude", "abc"}, 2, "--exclude takes reading numbers N[,N...], not \"abc\""},
         {{"stats", er, "TANK-01", "--exclude", "-3"}, 2, "--exclude takes reading numbers N[,N...], not \"-3\""},
@@ -113,11 +120,17 @@ TEST(Cli, OptionValuesThatCannotBeUsedAreNamed)
         {{"export", er, "TANK-01", "--exclude", "3,,7"}, 2, "--exclude takes reading numbers N[,N...], not \"3,,7\""},
         {{"stats", er, "TANK-01", "--exclude", "0"}, 1, "--exclude 0: TANK-01 has no reading 0."},
         {{"rate", er, "TANK-01", "1", "2", "--exclude", "99"}, 1, "--exclude 99: TANK-01 has no reading 99."},
-        {{"stats", er, "TANK-01", "--rows", "0-3"}, 2, "--rows takes two row numbers A-B, A from 1 and B from A, not \"0-3\""},
-        {{"life", er, "TANK-01", "--rows", "5"}, 2, "--rows takes two row numbers A-B, A from 1 and B from A, not \"5\""},
+        {{"stats", er, "TANK-01", "--rows", "0-3"},
+         2,
+         "--rows takes two row numbers A-B, A from 1 and B from A, not \"0-3\""},
+        {{"life", er, "TANK-01", "--rows", "5"},
+         2,
+         "--rows takes two row numbers A-B, A from 1 and B from A, not \"5\""},
         {{"stats", er, "TANK-01", "--rows", "24-30"}, 1, "--rows 24-30: TANK-01 has 24 included readings."},
         {{"stats", er, "TANK-01", "--rows", "1-999"}, 1, "--rows 1-999: TANK-01 has 24 included readings."},
-        {{"stats", er, "TANK-01", "--exclude", "3", "--rows", "1-24"}, 1, "--rows 1-24: TANK-01 has 23 included readings."},
+        {{"stats", er, "TANK-01", "--exclude", "3", "--rows", "1-24"},
+         1,
+         "--rows 1-24: TANK-01 has 23 included readings."},
         {{"rate", er, "TANK-01", "1", "x"}, 2, "the chart positions are whole numbers, not \"x\""},
         {{"capture", "COM99"}, 2, "a port is named COM1 to COM30 or is a device path, not \"COM99\""},
         {{"capture", "COM3", "--idle", "soon"}, 2, "--idle takes seconds, 0 to 86400, not \"soon\""},
@@ -131,7 +144,8 @@ TEST(Cli, OptionValuesThatCannotBeUsedAreNamed)
         const std::string line = c.arguments.join(u' ').toStdString();
         EXPECT_EQ(refused.code, c.code) << line;
         const std::string first = refused.err.substr(0, refused.err.find('\n'));
-        const std::string expected = c.code == 2 ? "zerith-cli " + c.arguments[0].toStdString() + ": " + c.said : c.said;
+        const std::string expected
+            = c.code == 2 ? "zerith-cli " + c.arguments[0].toStdString() + ": " + c.said : c.said;
         EXPECT_EQ(first, expected) << line;
         EXPECT_TRUE(refused.out.empty()) << line;
     }
@@ -139,28 +153,33 @@ TEST(Cli, OptionValuesThatCannotBeUsedAreNamed)
 
 TEST(Cli, RatePicksTwoPointsLikeTheChart)
 {
-    const CliRun rate = run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("21"),
-                             QStringLiteral("1")});
+    const CliRun rate
+        = run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("21"), QStringLiteral("1")});
     ASSERT_EQ(rate.code, 0) << rate.err;
     EXPECT_EQ(rate.out, "Corrosion Rate = 2.94 mpy\nfrom 2000-03-25 to 2000-04-14\n");
 
-    const CliRun same = run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("3"),
-                             QStringLiteral("3")});
+    const CliRun same
+        = run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("3"), QStringLiteral("3")});
     EXPECT_EQ(same.code, 1);
     EXPECT_EQ(same.err, "Can't calculate on a single data point!\n");
 
-    const CliRun galvanic = run({QStringLiteral("rate"), TwoProbes, QStringLiteral("GAL-7"), QStringLiteral("1"),
-                                 QStringLiteral("2")});
+    const CliRun galvanic
+        = run({QStringLiteral("rate"), TwoProbes, QStringLiteral("GAL-7"), QStringLiteral("1"), QStringLiteral("2")});
     EXPECT_EQ(galvanic.code, 1);
-    EXPECT_EQ(run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("1"),
-                   QStringLiteral("99")}).code, 1);
-    EXPECT_EQ(run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("x"),
-                   QStringLiteral("2")}).code, 2);
+    EXPECT_EQ(
+        run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("1"), QStringLiteral("99")})
+            .code,
+        1);
+    EXPECT_EQ(
+        run({QStringLiteral("rate"), ErProbe, QStringLiteral("TANK-01"), QStringLiteral("x"), QStringLiteral("2")})
+            .code,
+        2);
 }
 
 TEST(Cli, HelpListsTheTopicsOfTheShippedDocument)
 {
-    const CliRun list = run({QStringLiteral("help"), QStringLiteral("--file"), QStringLiteral(ZERITH_RESOURCES "/help.rtf")});
+    const CliRun list
+        = run({QStringLiteral("help"), QStringLiteral("--file"), QStringLiteral(ZERITH_RESOURCES "/help.rtf")});
     ASSERT_EQ(list.code, 0) << list.err;
     const QStringList lines = QString::fromStdString(list.out).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 26);
@@ -180,7 +199,9 @@ TEST(Cli, HelpCutsATopicAsTheViewerDoes)
     out.write("{\\rtf1\\ansi Welcome to {\\b Zerith}.\\par ---\\par - Data Table -\\par Caf\\'e9 table.\\par ---\\par "
               "- Chart Tools -\\line inline---}");
     out.close();
-    auto topic = [&](const char *index) { return run({QStringLiteral("help"), QStringLiteral("--file"), file, QLatin1String(index)}); };
+    auto topic = [&](const char *index) {
+        return run({QStringLiteral("help"), QStringLiteral("--file"), file, QLatin1String(index)});
+    };
 
     const CliRun list = run({QStringLiteral("help"), QStringLiteral("--file"), file});
     EXPECT_EQ(list.code, 0);
@@ -208,13 +229,15 @@ TEST(Cli, HelpCutsATopicAsTheViewerDoes)
 
 TEST(Cli, HelpTextPrintsAWholeDocumentAsTheReaderReadsIt)
 {
-    const CliRun whole = run({QStringLiteral("help"), QStringLiteral("--file"),
-                              QStringLiteral(ZERITH_HELP_FIXTURES "/libreoffice-structures.rtf"), QStringLiteral("--text")});
+    const CliRun whole
+        = run({QStringLiteral("help"), QStringLiteral("--file"),
+               QStringLiteral(ZERITH_HELP_FIXTURES "/libreoffice-structures.rtf"), QStringLiteral("--text")});
     ASSERT_EQ(whole.code, 0) << whole.err;
     // Table rows as tab-separated lines (an empty cell an empty field), list marks, the note
     // after the text.
-    for (const char *line : {"Cu\t\tempty middle cell\n", "Mo\tFirst paragraph. Second paragraph.\t2\n",
-                             "\xe2\x80\xa2\tSecond bullet \n", " 2.\tSecond step\n", "A claim1 with a note.\n\n1 The note's own text.\n"})
+    for (const char *line :
+         {"Cu\t\tempty middle cell\n", "Mo\tFirst paragraph. Second paragraph.\t2\n", "\xe2\x80\xa2\tSecond bullet \n",
+          " 2.\tSecond step\n", "A claim1 with a note.\n\n1 The note's own text.\n"})
         EXPECT_NE(whole.out.find(line), std::string::npos) << line << "\nin:\n" << whole.out;
     // A topic and --text together is a usage error.
     EXPECT_EQ(run({QStringLiteral("help"), QStringLiteral("--text"), QStringLiteral("3")}).code, 2);
@@ -223,7 +246,8 @@ TEST(Cli, HelpTextPrintsAWholeDocumentAsTheReaderReadsIt)
 TEST(Cli, HelpReportsADocumentItCannotRead)
 {
     QTemporaryDir dir;
-    const CliRun missing = run({QStringLiteral("help"), QStringLiteral("--file"), dir.filePath(QStringLiteral("none.rtf"))});
+    const CliRun missing
+        = run({QStringLiteral("help"), QStringLiteral("--file"), dir.filePath(QStringLiteral("none.rtf"))});
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "The help file can not be found!\n");
     const CliRun folder = run({QStringLiteral("help"), QStringLiteral("--file"), dir.path()});
@@ -243,8 +267,8 @@ TEST(Cli, OutputThatCannotBeWrittenIsAFailure)
 {
     QProcess cli;
     cli.setStandardOutputFile(QStringLiteral("/dev/full"));
-    cli.start(QStringLiteral(ZERITH_CLI), {QStringLiteral("help"), QStringLiteral("--file"),
-                                           QStringLiteral(ZERITH_RESOURCES "/help.rtf")});
+    cli.start(QStringLiteral(ZERITH_CLI),
+              {QStringLiteral("help"), QStringLiteral("--file"), QStringLiteral(ZERITH_RESOURCES "/help.rtf")});
     ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitCode(), 1);
 }
@@ -257,16 +281,17 @@ TEST(Cli, ReadingsOfTheNextDecadesKeepTheirCentury)
     const QString file = dir.filePath(QStringLiteral("2030.txt"));
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("Veldrin Company\r\nKT2200 Corrosion Data Logger  Rev 2.10\r\nMemory Download\r\n"
-              "Probe Type: Metal Loss\r\nProbe ID: P-30\r\nReading#,Value,Date,Time\r\n"
-              "1,0.100,30/12/49,08:00\r\n2,0.110,31/12/29,08:00\r\n3,0.120,01/01/30,08:00\r\n4,0.130,02/01/50,08:00\r\n");
+    out.write(
+        "Veldrin Company\r\nKT2200 Corrosion Data Logger  Rev 2.10\r\nMemory Download\r\n"
+        "Probe Type: Metal Loss\r\nProbe ID: P-30\r\nReading#,Value,Date,Time\r\n"
+        "1,0.100,30/12/49,08:00\r\n2,0.110,31/12/29,08:00\r\n3,0.120,01/01/30,08:00\r\n4,0.130,02/01/50,08:00\r\n");
     out.close();
-    const CliRun stats = run({QStringLiteral("stats"), file, QStringLiteral("P-30"), QStringLiteral("--rows"),
-                              QStringLiteral("2-3")});
+    const CliRun stats
+        = run({QStringLiteral("stats"), file, QStringLiteral("P-30"), QStringLiteral("--rows"), QStringLiteral("2-3")});
     ASSERT_EQ(stats.code, 0) << stats.err;
     EXPECT_NE(stats.out.find("maximum: 0.12 on 2030-01-01"), std::string::npos) << stats.out;
     EXPECT_NE(stats.out.find("minimum: 0.11 on 2029-12-31"), std::string::npos) << stats.out;
-    const CliRun rate = run({QStringLiteral("rate"), file, QStringLiteral("P-30"), QStringLiteral("1"),
-                             QStringLiteral("4")});
+    const CliRun rate
+        = run({QStringLiteral("rate"), file, QStringLiteral("P-30"), QStringLiteral("1"), QStringLiteral("4")});
     EXPECT_EQ(rate.code, 1) << "2049 to 1950 runs backwards: " << rate.out;
 }

@@ -14,10 +14,10 @@ namespace {
 
 // The coupon of the worksheet's worked example: a type 100 coupon given in inches, the result
 // in mils.
-const char *const WorkedExample =
-    "coupon --dimension-unit in --metal-loss-unit mils --type 100 --density 7.87 --initial-weight 10.0 "
-    "--final-weight 9.95 --installation-date 01/01/97 --installation-time 12:30 --removal-date 01/02/97 "
-    "--removal-time 12:30";
+const char *const WorkedExample
+    = "coupon --dimension-unit in --metal-loss-unit mils --type 100 --density 7.87 --initial-weight 10.0 "
+      "--final-weight 9.95 --installation-date 01/01/97 --installation-time 12:30 --removal-date 01/02/97 "
+      "--removal-time 12:30";
 
 // A carbon steel coupon exposed for a day; the cases add its shape and weights.
 const QString SteelDay = QStringLiteral("coupon --alloy C1010 --installation-date 1/1/2020 --removal-date 2/1/2020 ");
@@ -46,7 +46,8 @@ TEST(CliCoupon, CalculatesTheWorkedExample)
     EXPECT_TRUE(result.err.empty());
 
     // Metric throughout by default, with the metric labels.
-    const CliRun metric = coupon(QStringLiteral("--shape Cylinder --length 2 --diameter 1 --initial-weight 10 --final-weight 9.9"));
+    const CliRun metric
+        = coupon(QStringLiteral("--shape Cylinder --length 2 --diameter 1 --initial-weight 10 --final-weight 9.9"));
     ASSERT_EQ(metric.code, 0) << metric.err;
     EXPECT_EQ(metric.out, "Surface Area: 7.0686 sq cm\n"
                           "Total Exposure: 24.00 hours\n"
@@ -60,7 +61,7 @@ TEST(CliCoupon, AppendsTheCalculatedWorksheetToADatabase)
     const QString database = dir.filePath(QStringLiteral("db.csv"));
     for (int record = 0; record < 2; ++record) {
         const CliRun appended = runCli(QString::fromLatin1(WorkedExample).split(u' ')
-                                       + QStringList{QStringLiteral("--append"), database});
+                                       + QStringList {QStringLiteral("--append"), database});
         ASSERT_EQ(appended.code, 0) << appended.err;
         EXPECT_EQ(appended.out, runCli(WorkedExample).out);
     }
@@ -73,8 +74,9 @@ TEST(CliCoupon, AppendsTheCalculatedWorksheetToADatabase)
     EXPECT_TRUE(lines[4].startsWith("Sequence Number,Alloy,Density(g/cm^3),Coupon Type,Shape,Number of Holes,"
                                     "Hole Diameter(in),Length(in),"))
         << lines[4].toStdString();
-    const QByteArray record = "0,,7.87,100,Rectangle,1,0.187,3.000,0.500,0.0625,3.3826,01/01/1997,12:30,01/02/1997,12:30,"
-                              "744.00,10.0,9.95,0.1146,1.3495,\r";
+    const QByteArray record
+        = "0,,7.87,100,Rectangle,1,0.187,3.000,0.500,0.0625,3.3826,01/01/1997,12:30,01/02/1997,12:30,"
+          "744.00,10.0,9.95,0.1146,1.3495,\r";
     EXPECT_EQ(lines[5], record);
     // Each run opens a fresh worksheet, so each record comes under a heading of its own.
     EXPECT_EQ(lines[6], "\r");
@@ -84,7 +86,12 @@ TEST(CliCoupon, AppendsTheCalculatedWorksheetToADatabase)
 
 TEST(CliCoupon, OptionsApplyInTheOrderGivenAsInTheWindow)
 {
-    const struct { const char *options; const char *caption; const char *expected; } cases[] = {
+    const struct
+    {
+        const char *options;
+        const char *caption;
+        const char *expected;
+    } cases[] = {
         // A unit switched after a dimension was typed converts it; before, the dimension is
         // typed in the new unit.
         {"--length 2 --width 1 --thickness 0.1 --dimension-unit in", "Surface Area", "0.7132 sq in"},
@@ -98,7 +105,8 @@ TEST(CliCoupon, OptionsApplyInTheOrderGivenAsInTheWindow)
         {"--density-unit lb/in3 --length 2 --width 1 --thickness 0.1 --initial-weight 10 --final-weight 9.9",
          "Metal Loss", "0.0276 mm"},
         {"--length 2 --width 1 --thickness 0.1 --initial-weight 10 --final-weight 9.9 --density-unit lb/in3 "
-         "--density 7.86", "Metal Loss", "0.0010 mm"},
+         "--density 7.86",
+         "Metal Loss", "0.0010 mm"},
         // --english switches all four units, converting what was typed.
         {"--length 2 --width 1 --thickness 0.1 --initial-weight 10 --final-weight 9.9 --english", "Metal Loss",
          "1.0872 mils"},
@@ -106,11 +114,13 @@ TEST(CliCoupon, OptionsApplyInTheOrderGivenAsInTheWindow)
          "4.7787 mils"},
         {"--english --metric --length 2 --width 1 --thickness 0.1", "Surface Area", "4.6000 sq cm"},
         // A disc's own captions: its thickness, outer diameter and the diameter of its hole.
-        {"--shape Disc --thickness 0.2 --outer-diameter 3 --hole-diameter 1 --holes 1", "Surface Area", "14.4513 sq cm"},
+        {"--shape Disc --thickness 0.2 --outer-diameter 3 --hole-diameter 1 --holes 1", "Surface Area",
+         "14.4513 sq cm"},
         // A catalogue type fills the dimensions in; "Other" clears the worksheet (the alloy and
         // the dates with it) and frees the shape.
         {"--type 100 --type Other --alloy C1010 --installation-date 1/1/2020 --removal-date 2/1/2020 --shape Cylinder "
-         "--length 2 --diameter 1", "Surface Area", "7.0686 sq cm"},
+         "--length 2 --diameter 1",
+         "Surface Area", "7.0686 sq cm"},
         {"--shape Cylinder --type 100", "Surface Area", "21.8239 sq cm"},
         // A value that the rectangle had stays in its field when the shape changes.
         {"--thickness 0.1 --length 2 --width 1 --shape Cylinder --shape Rectangle", "Surface Area", "4.6000 sq cm"},
@@ -124,7 +134,11 @@ TEST(CliCoupon, OptionsApplyInTheOrderGivenAsInTheWindow)
 
 TEST(CliCoupon, ARefusedFieldOrCalculationPrintsTheWorksheetsMessage)
 {
-    const struct { const char *options; const char *message; } cases[] = {
+    const struct
+    {
+        const char *options;
+        const char *message;
+    } cases[] = {
         {"--installation-date 15/13/99", "Invalid Install Date"},
         {"--removal-date 31/02/2020", "Invalid Removal Date"},
         {"--installation-time 24:00", "Invalid Install Time!"},
@@ -157,7 +171,11 @@ TEST(CliCoupon, ARefusedFieldOrCalculationPrintsTheWorksheetsMessage)
 
 TEST(CliCoupon, UsageErrorsAreFoundBeforeAnyWork)
 {
-    const struct { const char *options; const char *problem; } cases[] = {
+    const struct
+    {
+        const char *options;
+        const char *problem;
+    } cases[] = {
         {"--colour red", "there is no option --colour"},
         {"--length 2 --type", "--type needs a value"},
         {"--json=yes", "--json takes no value"},
@@ -182,17 +200,24 @@ TEST(CliCoupon, UsageErrorsAreFoundBeforeAnyWork)
         const CliRun usage = coupon(QString::fromLatin1(c.options));
         EXPECT_EQ(usage.code, 2) << c.options;
         EXPECT_TRUE(usage.out.empty()) << c.options;
-        EXPECT_EQ(usage.err.substr(0, usage.err.find('\n')), std::string("zerith-cli coupon: ") + c.problem) << c.options;
+        EXPECT_EQ(usage.err.substr(0, usage.err.find('\n')), std::string("zerith-cli coupon: ") + c.problem)
+            << c.options;
         EXPECT_NE(usage.err.find("\nusage: zerith-cli coupon "), std::string::npos) << usage.err;
     }
     // A shape's own captions are options once it is chosen, and the shape may change again.
     EXPECT_EQ(coupon(QStringLiteral("--shape Cylinder --diameter 1 --shape Rectangle --width 1 --length 1 "
-                                    "--initial-weight 10 --final-weight 9.9")).code, 0);
+                                    "--initial-weight 10 --final-weight 9.9"))
+                  .code,
+              0);
 }
 
 TEST(CliAlloy, AddsElementsAndCalculates)
 {
-    const struct { const char *arguments; const char *out; } cases[] = {
+    const struct
+    {
+        const char *arguments;
+        const char *out;
+    } cases[] = {
         {"alloy Fe=100", "Density: 7.8600 g/cm^3\nEquivalent Weight: 27.9235 g\nAlloy Multiplier: 1.0000\n"},
         {"alloy fe=70 Ni=balance", "Density: 8.1720 g/cm^3\nEquivalent Weight: 28.3505 g\nAlloy Multiplier: 0.9765\n"},
         {"alloy --valence Am=7 Am=100", nullptr},
@@ -210,7 +235,12 @@ TEST(CliAlloy, AddsElementsAndCalculates)
 
 TEST(CliAlloy, RefusalsAndUsageErrors)
 {
-    const struct { const char *arguments; int code; const char *err; } cases[] = {
+    const struct
+    {
+        const char *arguments;
+        int code;
+        const char *err;
+    } cases[] = {
         // An element that asks for a valence without one given is an error naming it.
         {"alloy Fe=50 Am=50", 1, "The element Am needs a valence: give --valence Am=N.\n"},
         // A refused valence or percentage is the worksheet's own message.

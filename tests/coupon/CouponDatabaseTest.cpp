@@ -23,18 +23,19 @@ QList<QByteArray> linesOf(const QString &path)
 TEST(CouponDatabase, HeadingLinesFollowTheShapeAndUnits)
 {
     CouponKit kit({.dimensions = English, .metalLoss = English});
-    EXPECT_EQ(kit.sheet.headingLine(),
-              QStringLiteral("Sequence Number,Alloy,Density(g/cm^3),Coupon Type,Shape,Number of Holes,Hole Diameter(in),"
-                             "Length(in),Width(in),Thickness(in),Surface Area(sq in),Installation Date(dd/mm/yy),"
-                             "Installation Time(hh:mm),Removal Date(dd/mm/yy),Removal Time(hh:mm),Exposure (Hours),"
-                             "Initial Weight(g),Final Weight(g),Metal Loss(mils),Corrosion Rate(mils per year (mpy)),"
-                             "Comments"));
+    EXPECT_EQ(
+        kit.sheet.headingLine(),
+        QStringLiteral("Sequence Number,Alloy,Density(g/cm^3),Coupon Type,Shape,Number of Holes,Hole Diameter(in),"
+                       "Length(in),Width(in),Thickness(in),Surface Area(sq in),Installation Date(dd/mm/yy),"
+                       "Installation Time(hh:mm),Removal Date(dd/mm/yy),Removal Time(hh:mm),Exposure (Hours),"
+                       "Initial Weight(g),Final Weight(g),Metal Loss(mils),Corrosion Rate(mils per year (mpy)),"
+                       "Comments"));
     kit.sheet.chooseShape(CouponShape::Cylinder);
-    EXPECT_TRUE(kit.sheet.headingLine().contains(
-        QLatin1String("Shape,,,Length(in),Diameter(in),,Surface Area(sq in)")));
+    EXPECT_TRUE(
+        kit.sheet.headingLine().contains(QLatin1String("Shape,,,Length(in),Diameter(in),,Surface Area(sq in)")));
     kit.sheet.chooseShape(CouponShape::Disc);
-    EXPECT_TRUE(kit.sheet.headingLine().contains(
-        QLatin1String("Shape,Number of Holes,,Thickness(in),Outer Diameter(in),Hole Diameter(in),Surface Area(sq in)")));
+    EXPECT_TRUE(kit.sheet.headingLine().contains(QLatin1String(
+        "Shape,Number of Holes,,Thickness(in),Outer Diameter(in),Hole Diameter(in),Surface Area(sq in)")));
     EXPECT_EQ(kit.sheet.headingLine().count(QLatin1Char(',')), 20);
 }
 
@@ -60,8 +61,9 @@ TEST(CouponDatabase, AppendsTitlesHeadingBlocksAndRecords)
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], ("Coupon Batch Job " + date).toLatin1());
     EXPECT_EQ(lines[4], kit.sheet.headingLine().toLatin1());
-    EXPECT_EQ(lines[5], "12,C1010,7.87,100,Rectangle,1,0.187,3.000,0.500,0.0625,3.3826,01/01/1997,12:30,01/02/1997,12:30,"
-                        "744.00,10.0,9.95,0.1146,1.3495,");
+    EXPECT_EQ(lines[5],
+              "12,C1010,7.87,100,Rectangle,1,0.187,3.000,0.500,0.0625,3.3826,01/01/1997,12:30,01/02/1997,12:30,"
+              "744.00,10.0,9.95,0.1146,1.3495,");
     EXPECT_TRUE(readAll(path).endsWith("1.3495,\r\n"));
 
     // The same shape again: only the record.
@@ -142,9 +144,13 @@ TEST(CouponDatabase, CommentsAreWrittenInWindows1252OrRefused)
 TEST(CouponDatabase, CommentLineBreaksBecomeTwoBlanks)
 {
     // A line break is CR LF however it was typed.
-    const struct { const char *typed; const char *written; } cases[] = {
-        {"a\nb", "a  b"}, {"a\r\nb", "a  b"}, {"a\r\nb\r\nc", "a  b  c"}, {"one line", "one line"},
-        {"a\n\nb", "a    b"}, {"\r", "  "}, {"a\rb\nc\n", "a  b  c  "},
+    const struct
+    {
+        const char *typed;
+        const char *written;
+    } cases[] = {
+        {"a\nb", "a  b"},     {"a\r\nb", "a  b"}, {"a\r\nb\r\nc", "a  b  c"}, {"one line", "one line"},
+        {"a\n\nb", "a    b"}, {"\r", "  "},       {"a\rb\nc\n", "a  b  c  "},
     };
     for (const auto &c : cases) {
         CouponKit kit;
@@ -192,7 +198,14 @@ TEST(CouponBatch, EachCalculationHandsTheCouponOn)
     EXPECT_EQ(kit.sheet.batchCaption(), QStringLiteral("Stop &Batch Job"));
     EXPECT_FALSE(QFileInfo::exists(path)) << "starting writes nothing";
 
-    const struct { const char *sequence; MessageAnswer answer; bool autoIncrement; const char *next; int records; } cases[] = {
+    const struct
+    {
+        const char *sequence;
+        MessageAnswer answer;
+        bool autoIncrement;
+        const char *next;
+        int records;
+    } cases[] = {
         {"41", MessageAnswer::Yes, true, "42", 1},
         {"7.5", MessageAnswer::No, true, "8.5", 1}, // No appends nothing but still clears and advances
         {"A12", MessageAnswer::Yes, true, "A12", 2},

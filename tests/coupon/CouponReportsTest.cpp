@@ -31,30 +31,59 @@ TEST(CouponReports, TextFileOfARectangleWithoutHoles)
     kit.sheet.setText(F::Comments, QStringLiteral("first\nsecond"));
     const QStringList lines = couponTextFileLines(kit.sheet, QStringLiteral("3/5/2026"));
     const QString rule(51, QLatin1Char('-'));
-    const QStringList expected{
-        "", "Veldrin Corrosion Monitoring Systems", "Corrosion Coupon Worksheet", "3/5/2026", "", rule,
-        "Basic Information", "",
-        "     Sequence Number:      0", "",
+    const QStringList expected {
+        "",
+        "Veldrin Corrosion Monitoring Systems",
+        "Corrosion Coupon Worksheet",
+        "3/5/2026",
+        "",
+        rule,
+        "Basic Information",
+        "",
+        "     Sequence Number:      0",
+        "",
         "     Alloy:                ",
-        "     Density:              7.85 g/cm^3", "", rule, "Geometry", "",
+        "     Density:              7.85 g/cm^3",
+        "",
+        rule,
+        "Geometry",
+        "",
         "     Type:                 Other",
-        "     Shape:                Rectangle", "",
+        "     Shape:                Rectangle",
+        "",
         "     Length:               0 in",
         "     Width:                0 in",
         "     Thickness:            0 in",
         "     Number of Holes:      0",
-        "     Hole Diameter:        0 in", "",
-        "     Surface Area:         12.3 sq in", "", rule, "Exposure Data", "",
+        "     Hole Diameter:        0 in",
+        "",
+        "     Surface Area:         12.3 sq in",
+        "",
+        rule,
+        "Exposure Data",
+        "",
         "     Initial Weight:       0 g",
-        "     Final Weight:         0 g", "",
+        "     Final Weight:         0 g",
+        "",
         "     Installation Date:    5/3/2026 (dd/mm/yy)",
         "     Installation Time:    09:07 (hh:mm)",
         "     Removal Date:         5/3/2026 (dd/mm/yy)",
-        "     Removal Time:         09:07 (hh:mm)", "",
-        "     Total Exposure:       0 hours", "", rule, "Results", "",
+        "     Removal Time:         09:07 (hh:mm)",
+        "",
+        "     Total Exposure:       0 hours",
+        "",
+        rule,
+        "Results",
+        "",
         "     Metal Loss:           0 mils",
-        "     Corrosion Rate:       0 mils per year (mpy)", "", rule, "Comments", "",
-        "first", "second", "",
+        "     Corrosion Rate:       0 mils per year (mpy)",
+        "",
+        rule,
+        "Comments",
+        "",
+        "first",
+        "second",
+        "",
     };
     EXPECT_EQ(lines, expected);
 }
@@ -72,10 +101,9 @@ TEST(CouponReports, TextFileDimensionLinesByShape)
     lines = couponTextFileLines(kit.sheet, QString());
     const qsizetype first = lines.indexOf(QStringLiteral("     Thickness:            0.318 cm"));
     ASSERT_GE(first, 0);
-    EXPECT_EQ(lines.mid(first, 4), (QStringList{"     Thickness:            0.318 cm",
-                                                 "     Outer Diameter:       3.175 cm",
-                                                 "     Hole Diameter:        1.27 cm",
-                                                 "     Number of Holes:      1"}));
+    EXPECT_EQ(lines.mid(first, 4),
+              (QStringList {"     Thickness:            0.318 cm", "     Outer Diameter:       3.175 cm",
+                            "     Hole Diameter:        1.27 cm", "     Number of Holes:      1"}));
 }
 
 TEST(CouponReports, PrintoutOfTheWorkedExample)
@@ -87,29 +115,57 @@ TEST(CouponReports, PrintoutOfTheWorkedExample)
     ASSERT_TRUE(kit.sheet.calculate());
     kit.sheet.setText(F::Comments, QStringLiteral("a\nb"));
     const QString separator = QString(80, QLatin1Char('-')) + u' ';
-    const QStringList expected{
-        "", "", "", "", "",
+    const QStringList expected {
+        "",
+        "",
+        "",
+        "",
+        "",
         "            Veldrin Corrosion Monitoring Systems",
         "            Corrosion Coupon Worksheet",
-        "   ", separator, "Basic Information", "",
+        "   ",
+        separator,
+        "Basic Information",
+        "",
         "   Sequence Number:           12",
         "   Alloy:                     C1010",
-        "   Density (g/cm^3):          7.87", "", separator, "Geometry", "",
-        "   Coupon Shape:              Rectangle", "",
+        "   Density (g/cm^3):          7.87",
+        "",
+        separator,
+        "Geometry",
+        "",
+        "   Coupon Shape:              Rectangle",
+        "",
         "   Length (in):               3.000",
         "   Width (in):                0.500",
         "   Thickness (in):            0.063",
         "   Number of Holes:           1",
-        "   Hole Diameter (in):        0.187", "",
-        "   Surface Area  (in^2):      3.383", "", separator, "Exposure Data", "",
+        "   Hole Diameter (in):        0.187",
+        "",
+        "   Surface Area  (in^2):      3.383",
+        "",
+        separator,
+        "Exposure Data",
+        "",
         "   Initial Weight (g):        10.0000",
-        "   Final Weight (g):          9.9500", "",
+        "   Final Weight (g):          9.9500",
+        "",
         "   Install Date:              01/01/1997",
-        "   Removal Date:              01/02/1997", "",
-        "   Total Hours Exposed:       744.00", "", separator, "Results", "",
+        "   Removal Date:              01/02/1997",
+        "",
+        "   Total Hours Exposed:       744.00",
+        "",
+        separator,
+        "Results",
+        "",
         "   Metal Loss  (mils):        0.115",
-        "   Corrosion Rate (mpy):      1.350", "", separator, "Comments", "",
-        "a", "b",
+        "   Corrosion Rate (mpy):      1.350",
+        "",
+        separator,
+        "Comments",
+        "",
+        "a",
+        "b",
     };
     EXPECT_EQ(couponPrintLines(kit.sheet), expected);
 }
@@ -146,10 +202,9 @@ TEST(CouponReports, PrintoutLinesByShapeAndUnits)
     lines = couponPrintLines(disc.sheet);
     const qsizetype first = lines.indexOf(QStringLiteral("   Thickness(cm):             0.318"));
     ASSERT_GE(first, 0);
-    EXPECT_EQ(lines.mid(first, 4), (QStringList{"   Thickness(cm):             0.318",
-                                                 "   Diameter(cm):              3.175",
-                                                 "   Number of Holes:           1",
-                                                 "   Hole Diameter(cm):         0.953"}));
+    EXPECT_EQ(lines.mid(first, 4),
+              (QStringList {"   Thickness(cm):             0.318", "   Diameter(cm):              3.175",
+                            "   Number of Holes:           1", "   Hole Diameter(cm):         0.953"}));
 }
 
 } // namespace

@@ -58,7 +58,7 @@ struct CouponKit
 
     FakeMessageBox messages;
     FakeClock clock;
-    CouponWorksheet sheet{messages, clock};
+    CouponWorksheet sheet {messages, clock};
 };
 
 // The worked example: type 100 in inches, density 7.87, 10.0 g to 9.95 g over 744 hours.

@@ -12,11 +12,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLayout>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -107,8 +107,8 @@ TEST_F(CouponWindowTest, OpensWithMetricDefaultsWhenThereAreNoSettings)
                                      widget<QLabel>(*sheet, "rateUnitLabel")->text()};
     };
     CouponWindow *sheet = open();
-    EXPECT_EQ(unitsBehindTheWarning, (QStringList{QStringLiteral("g/cm^3"), QStringLiteral("cm"), QStringLiteral("g"),
-                                                  QStringLiteral("mm per year (mm/yr)")}));
+    EXPECT_EQ(unitsBehindTheWarning, (QStringList {QStringLiteral("g/cm^3"), QStringLiteral("cm"), QStringLiteral("g"),
+                                                   QStringLiteral("mm per year (mm/yr)")}));
     kit.fakes.messageBox.whileShown = nullptr;
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Corrosion Coupon Worksheet"));
@@ -207,7 +207,7 @@ TEST_F(CouponWindowTest, ARefusedFieldTakesTheFocusBack)
     kit.fakes.messageBox.shown.clear();
     typeInto(widget<QLineEdit>(*sheet, "installationDateField"), QStringLiteral("15/13/99"));
     leaveTo(widget<QLineEdit>(*sheet, "installationTimeField"));
-    ASSERT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Invalid Install Date")});
+    ASSERT_EQ(kit.fakes.messageBox.texts(), QStringList {QStringLiteral("Invalid Install Date")});
     EXPECT_TRUE(widget<QLineEdit>(*sheet, "installationDateField")->hasFocus());
     EXPECT_EQ(widget<QLineEdit>(*sheet, "installationDateField")->text(), QStringLiteral("15/13/99"));
 
@@ -227,7 +227,7 @@ TEST_F(CouponWindowTest, TwoWrongFieldsGiveOneMessageAndNoLoop)
     typeInto(widget<QLineEdit>(*sheet, "installationDateField"), QStringLiteral("x"));
     leaveTo(widget<QLineEdit>(*sheet, "installationTimeField")); // the time field is wrong too
     processEvents();
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Invalid Install Date")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList {QStringLiteral("Invalid Install Date")});
     EXPECT_TRUE(widget<QLineEdit>(*sheet, "installationDateField")->hasFocus());
     // Corrected, the date lets the focus go; the time is checked when it is left.
     typeInto(widget<QLineEdit>(*sheet, "installationDateField"), QStringLiteral("1/1/2001"));
@@ -264,12 +264,12 @@ TEST_F(CouponWindowTest, EnterCalculatesExceptInTheComments)
     QTest::keyClick(widget<QLineEdit>(*sheet, "installationDateField"), Qt::Key_Return);
     EXPECT_EQ(widget<QLineEdit>(*sheet, "installationDateField")->text(), QStringLiteral("1/1/2089"));
     EXPECT_EQ(kit.fakes.messageBox.texts(),
-              QStringList{QStringLiteral("Elapse time(hours) is Negative or Zero! Aborting calculations...")});
+              QStringList {QStringLiteral("Elapse time(hours) is Negative or Zero! Aborting calculations...")});
     // A date refused there is not calculated with.
     kit.fakes.messageBox.shown.clear();
     typeInto(widget<QLineEdit>(*sheet, "installationDateField"), QStringLiteral("45/1/97"));
     QTest::keyClick(widget<QLineEdit>(*sheet, "installationDateField"), Qt::Key_Return);
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Invalid Install Date")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList {QStringLiteral("Invalid Install Date")});
     EXPECT_TRUE(widget<QLineEdit>(*sheet, "installationDateField")->hasFocus());
 }
 
@@ -382,7 +382,7 @@ TEST_F(CouponWindowTest, ABatchJobAppendsEachCalculatedCoupon)
     };
     QTest::mouseClick(widget<QPushButton>(*sheet, "calculateButton"), Qt::LeftButton);
     kit.fakes.messageBox.whileShown = nullptr;
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Add To Batch Job?")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList {QStringLiteral("Add To Batch Job?")});
     EXPECT_EQ(resultsWhileAsked.join(u' '), QStringLiteral("3.3826 744.00 0.1146 1.3495"));
     EXPECT_TRUE(readAll(path).contains("41,,7.87,100,Rectangle"));
     EXPECT_EQ(widget<QLineEdit>(*sheet, "sequenceField")->text(), QStringLiteral("42"));
@@ -442,7 +442,8 @@ TEST_F(CouponWindowTest, PrintsInCourierTwelve)
     kit.fakes.printDialog.results.enqueue(FakePrintDialog::accepted());
     kit.fakes.messageBox.shown.clear();
     sheet->print();
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("An error occurred while printing the document!")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(),
+              QStringList {QStringLiteral("An error occurred while printing the document!")});
 }
 
 TEST_F(CouponWindowTest, ThePrintoutReadsBackFromAPdf)
@@ -477,7 +478,8 @@ TEST_F(CouponWindowTest, ThePrintoutReadsBackFromAPdf)
     EXPECT_GE(ink.left(), 42.5 - 2) << ink.left();
     EXPECT_LE(ink.right(), 595 - 42.5 + 2) << ink.right();
     EXPECT_GE(ink.width(), 595 - 2 * 42.5 - 20) << "the rule runs from margin to margin";
-    EXPECT_TRUE(pdf.text(QStringLiteral("a4.pdf")).contains(QRegularExpression(QStringLiteral("Corrosion Rate \\(mpy\\):\\s+1\\.350"))));
+    EXPECT_TRUE(pdf.text(QStringLiteral("a4.pdf"))
+                    .contains(QRegularExpression(QStringLiteral("Corrosion Rate \\(mpy\\):\\s+1\\.350"))));
 }
 
 TEST_F(CouponWindowTest, HelpOpensTopicTwentyOne)
@@ -669,11 +671,12 @@ TEST_F(CouponWindowTest, TabFollowsTheFieldsThenTheButtons)
             visited << control->accessibleName();
         control = control->nextInFocusChain();
     } while (control != first);
-    EXPECT_EQ(visited.join(u'|'), QStringLiteral("Sequence #|Coupon Type|Alloy|Alloy Density|Shape|Number of Holes|Length|Width|"
-                                                 "Thickness|Hole Diameter|Installation Date(dd/mm/yy)|Installation Time(hh:mm)|"
-                                                 "Removal Date(dd/mm/yy)|Removal Time(hh:mm)|Initial Weight|Final Weight|"
-                                                 "Surface Area|Total Exposure|Metal Loss|Corrosion Rate|Comments|"
-                                                 "Calculate|Clear|Print|Exit"));
+    EXPECT_EQ(visited.join(u'|'),
+              QStringLiteral("Sequence #|Coupon Type|Alloy|Alloy Density|Shape|Number of Holes|Length|Width|"
+                             "Thickness|Hole Diameter|Installation Date(dd/mm/yy)|Installation Time(hh:mm)|"
+                             "Removal Date(dd/mm/yy)|Removal Time(hh:mm)|Initial Weight|Final Weight|"
+                             "Surface Area|Total Exposure|Metal Loss|Corrosion Rate|Comments|"
+                             "Calculate|Clear|Print|Exit"));
 }
 
 TEST_F(CouponWindowTest, EnterPressesTheFocusedButton)
@@ -725,8 +728,9 @@ TEST_F(CouponWindowTest, CtrlCWithoutASelectionCalculatesFromEveryField)
             list->lineEdit()->deselect();
         QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
         processEvents();
-        const bool calculated = !kit.fakes.messageBox.shown.isEmpty()
-            && kit.fakes.messageBox.shown.last().text == QStringLiteral("Invalid Alloy Density value!");
+        const bool calculated
+            = !kit.fakes.messageBox.shown.isEmpty()
+              && kit.fakes.messageBox.shown.last().text == QStringLiteral("Invalid Alloy Density value!");
         if (!calculated && !qobject_cast<QPushButton *>(focused))
             missed << focused->objectName() + u'/' + focused->parentWidget()->objectName();
         kit.fakes.messageBox.shown.clear();

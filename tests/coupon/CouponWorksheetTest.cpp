@@ -59,7 +59,7 @@ protected:
     QTemporaryDir dir;
     FakeMessageBox messages;
     FakeClock clock;
-    CouponWorksheet sheet{messages, clock};
+    CouponWorksheet sheet {messages, clock};
 };
 
 TEST_F(Settings, AMissingFileLoadsMetricUnitsWithAWarning)
@@ -168,12 +168,15 @@ TEST_F(Settings, EveryUnitIsMetricOrEnglishAfterLoading)
         loaded.startUp();
         loaded.loadSettings(path());
         EXPECT_EQ(told.shown.size(), c.warned ? 1 : 0) << c.what;
-        for (const UnitSystem unit : {loaded.densityUnit, loaded.dimensionUnit, loaded.metalLossUnit, loaded.weightUnit})
+        for (const UnitSystem unit :
+             {loaded.densityUnit, loaded.dimensionUnit, loaded.metalLossUnit, loaded.weightUnit})
             EXPECT_EQ(unit, c.unit) << c.what;
         const bool english = c.unit == English;
-        EXPECT_EQ(loaded.label(L::DensityUnit), english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3")) << c.what;
+        EXPECT_EQ(loaded.label(L::DensityUnit), english ? QStringLiteral("lb/in^3") : QStringLiteral("g/cm^3"))
+            << c.what;
         EXPECT_EQ(loaded.label(L::LengthUnit), english ? QStringLiteral("in") : QStringLiteral("cm")) << c.what;
-        EXPECT_EQ(loaded.label(L::SurfaceAreaUnit), english ? QStringLiteral("sq in") : QStringLiteral("sq cm")) << c.what;
+        EXPECT_EQ(loaded.label(L::SurfaceAreaUnit), english ? QStringLiteral("sq in") : QStringLiteral("sq cm"))
+            << c.what;
         EXPECT_EQ(loaded.label(L::InitialWeightUnit), english ? QStringLiteral("oz") : QStringLiteral("g")) << c.what;
         EXPECT_EQ(loaded.label(L::MetalLossUnit), english ? QStringLiteral("mils") : QStringLiteral("mm")) << c.what;
         const QString heading = loaded.headingLine();
@@ -181,10 +184,13 @@ TEST_F(Settings, EveryUnitIsMetricOrEnglishAfterLoading)
             << c.what;
         EXPECT_TRUE(heading.contains(english ? QLatin1String("Length(in)") : QLatin1String("Length(cm)"))) << c.what;
         const QString printed = couponPrintLines(loaded).join(QLatin1Char('\n'));
-        EXPECT_TRUE(printed.contains(english ? QLatin1String("Density (lb/in^3):") : QLatin1String("Density (g/cm^3):")))
+        EXPECT_TRUE(
+            printed.contains(english ? QLatin1String("Density (lb/in^3):") : QLatin1String("Density (g/cm^3):")))
             << c.what;
-        EXPECT_TRUE(printed.contains(english ? QLatin1String("Length (in):") : QLatin1String("Length (cm):"))) << c.what;
-        EXPECT_TRUE(printed.contains(english ? QLatin1String("Initial Weight(oz):") : QLatin1String("Initial Weight (g):")))
+        EXPECT_TRUE(printed.contains(english ? QLatin1String("Length (in):") : QLatin1String("Length (cm):")))
+            << c.what;
+        EXPECT_TRUE(
+            printed.contains(english ? QLatin1String("Initial Weight(oz):") : QLatin1String("Initial Weight (g):")))
             << c.what;
     }
 }
@@ -209,8 +215,8 @@ void makeNotASettingsFile(const QString &what, const QString &path)
     }
 }
 
-const QStringList NotSettingsFiles{QStringLiteral("folder"), QStringLiteral("fifo"), QStringLiteral("endless device"),
-                                   QStringLiteral("300 MB file")};
+const QStringList NotSettingsFiles {QStringLiteral("folder"), QStringLiteral("fifo"), QStringLiteral("endless device"),
+                                    QStringLiteral("300 MB file")};
 
 // Whether loading the settings from `path` gave the warning and the default units.
 bool loadsDefaultsWithTheWarning(const QString &path)
@@ -221,8 +227,9 @@ bool loadsDefaultsWithTheWarning(const QString &path)
     sheet.startUp();
     sheet.chooseDensityUnit(English);
     return !sheet.loadSettings(path) && messages.shown.size() == 1
-        && messages.shown[0].text == QStringLiteral("The settings file could not be found.  Default values will be loaded.")
-        && sheet.densityUnit == Metric && sheet.weightUnit == Metric;
+           && messages.shown[0].text
+                  == QStringLiteral("The settings file could not be found.  Default values will be loaded.")
+           && sheet.densityUnit == Metric && sheet.weightUnit == Metric;
 }
 
 } // namespace
@@ -251,7 +258,7 @@ namespace {
     statm.open(QIODevice::ReadOnly);
     const rlim_t mapped = rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(::getpagesize());
     const rlim_t allowed = mapped + 64 * 1024 * 1024;
-    const rlimit limit{allowed, allowed};
+    const rlimit limit {allowed, allowed};
     ::setrlimit(RLIMIT_AS, &limit);
     std::_Exit(loadsDefaultsWithTheWarning(settings) ? 0 : 1);
 }
@@ -268,8 +275,7 @@ TEST_F(Settings, ReadingAHugeSettingsFileTakesNoMoreMemoryThanASmallOne)
         ASSERT_TRUE(QDir().mkdir(folder));
         const QString settings = folder + QStringLiteral("/Settings.ini");
         makeNotASettingsFile(what, settings);
-        EXPECT_EXIT(loadWithLittleMemory(settings), ::testing::ExitedWithCode(0), "")
-            << what.toStdString();
+        EXPECT_EXIT(loadWithLittleMemory(settings), ::testing::ExitedWithCode(0), "") << what.toStdString();
     }
 }
 #endif
@@ -376,14 +382,22 @@ TEST(CouponCatalogue, ShapesChangeCaptionsAndVisibilityOnly)
 TEST(CouponCatalogue, EachShapeNamesTheDimensionFieldsItShows)
 {
     using Fields = QList<std::pair<F, QString>>;
-    const struct { CouponShape shape; Fields fields; } cases[] = {
-        {CouponShape::Rectangle, {{F::Length, QStringLiteral("Length")}, {F::Width, QStringLiteral("Width")},
-                                      {F::Thickness, QStringLiteral("Thickness")},
-                                      {F::HoleDiameter, QStringLiteral("Hole Diameter")}}},
+    const struct
+    {
+        CouponShape shape;
+        Fields fields;
+    } cases[] = {
+        {CouponShape::Rectangle,
+         {{F::Length, QStringLiteral("Length")},
+          {F::Width, QStringLiteral("Width")},
+          {F::Thickness, QStringLiteral("Thickness")},
+          {F::HoleDiameter, QStringLiteral("Hole Diameter")}}},
         {CouponShape::Cylinder, {{F::Length, QStringLiteral("Length")}, {F::Width, QStringLiteral("Diameter")}}},
         // A disc shows its thickness in the length field and its hole in the thickness field.
-        {CouponShape::Disc, {{F::Length, QStringLiteral("Thickness")}, {F::Width, QStringLiteral("Outer Diameter")},
-                                 {F::Thickness, QStringLiteral("Hole Diameter")}}},
+        {CouponShape::Disc,
+         {{F::Length, QStringLiteral("Thickness")},
+          {F::Width, QStringLiteral("Outer Diameter")},
+          {F::Thickness, QStringLiteral("Hole Diameter")}}},
     };
     for (const auto &c : cases) {
         Fields named;
@@ -399,9 +413,15 @@ TEST(CouponCatalogue, EachShapeNamesTheDimensionFieldsItShows)
 
 TEST(CouponCatalogue, TypedAlloysBringTheirDensity)
 {
-    const struct { const char *typed; UnitSystem densityUnit; const char *density; } cases[] = {
-        {"304", Metric, "7.94"}, {"304", English, "0.2868497"}, {"304 ", Metric, "0.00"}, {"304l", Metric, "0.00"},
-        {"AL6XN", Metric, "8.06"}, {"ZINC", Metric, "7.13"}, {"", Metric, "0.00"}, {"Monel 400", Metric, "0.00"},
+    const struct
+    {
+        const char *typed;
+        UnitSystem densityUnit;
+        const char *density;
+    } cases[] = {
+        {"304", Metric, "7.94"},  {"304", English, "0.2868497"}, {"304 ", Metric, "0.00"},
+        {"304l", Metric, "0.00"}, {"AL6XN", Metric, "8.06"},     {"ZINC", Metric, "7.13"},
+        {"", Metric, "0.00"},     {"Monel 400", Metric, "0.00"},
     };
     for (const auto &c : cases) {
         CouponKit kit({.density = c.densityUnit});
@@ -462,7 +482,14 @@ TEST(CouponUnits, SwitchesConvertTheFields)
 
 TEST(CouponFields, LeavingAFieldChecksIt)
 {
-    const struct { F field; const char *text; bool accepted; const char *message; const char *after; } cases[] = {
+    const struct
+    {
+        F field;
+        const char *text;
+        bool accepted;
+        const char *message;
+        const char *after;
+    } cases[] = {
         {F::HoleCount, "2", true, "", "2"},
         {F::HoleCount, "two", false, "Invalid Number of Holes!", "two"},
         {F::Width, "", false, "Invalid value entered!", ""},
@@ -541,7 +568,16 @@ TEST(CouponCalculation, TheWorkedExample)
 
 TEST(CouponCalculation, AreasOfTheShapes)
 {
-    const struct { CouponShape shape; const char *n; const char *l; const char *w; const char *t; const char *d; double area; } cases[] = {
+    const struct
+    {
+        CouponShape shape;
+        const char *n;
+        const char *l;
+        const char *w;
+        const char *t;
+        const char *d;
+        double area;
+    } cases[] = {
         {CouponShape::Cylinder, "0", "2", "1", "9", "9", 7.0685775},
         {CouponShape::Disc, "0", "0.125", "1.25", "0.5", "9", 2.9452406},
         {CouponShape::Disc, "1", "0.125", "1.25", "0.5", "9", 2.9452406 - 0.5 * 0.5 * 3.14159 / 2},
@@ -561,12 +597,20 @@ TEST(CouponCalculation, AreasOfTheShapes)
 
 TEST(CouponCalculation, RefusalsAndErrorsLeaveTheResults)
 {
-    const struct { const char *what; const char *density; const char *finTime; const char *length;
-                   const char *message; const char *area; } cases[] = {
+    const struct
+    {
+        const char *what;
+        const char *density;
+        const char *finTime;
+        const char *length;
+        const char *message;
+        const char *area;
+    } cases[] = {
         {"density abc", "abc", "12:30", "1", "Invalid Alloy Density value!", "0.00"},
         {"density 0", "0", "12:30", "1", "Invalid Alloy Density value!", "0.00"},
         {"negative density", "-7", "12:30", "1", "Invalid Alloy Density value!", "0.00"},
-        {"same minute", "7.87", "09:07", "1", "Elapse time(hours) is Negative or Zero! Aborting calculations...", "0.00"},
+        {"same minute", "7.87", "09:07", "1", "Elapse time(hours) is Negative or Zero! Aborting calculations...",
+         "0.00"},
         {"zero dimensions", "7.87", "12:30", "0",
          "A calculation error occurred.  Please\r\ncheck your entries and calculate again.", "0.0000"},
     };
@@ -609,9 +653,9 @@ TEST(CouponCalculation, MetricThroughout)
     // Ounces and lb/in^3 are converted to grams and g/cm^3 first.
     CouponKit english({.density = English, .dimensions = English, .metalLoss = English, .weight = English});
     fillWorkedExample(english);
-    english.sheet.setText(F::AlloyDensity, QStringLiteral("0.2843208"));   // 7.87 g/cm^3
+    english.sheet.setText(F::AlloyDensity, QStringLiteral("0.2843208")); // 7.87 g/cm^3
     english.sheet.setText(F::InitialWeight, QStringLiteral("0.3527399")); // 10 g
-    english.sheet.setText(F::FinalWeight, QStringLiteral("0.3509762"));  // 9.95 g
+    english.sheet.setText(F::FinalWeight, QStringLiteral("0.3509762")); // 9.95 g
     ASSERT_TRUE(english.sheet.calculate());
     EXPECT_EQ(english.sheet.text(F::MetalLoss), QStringLiteral("0.1146"));
 }
@@ -619,7 +663,13 @@ TEST(CouponCalculation, MetricThroughout)
 // The two units of one coupon give one class: the rate's value in mpy decides.
 TEST(CouponCalculation, OneCouponHasOneClassInBothUnits)
 {
-    const struct { const char *finalWeight; const char *mm; const char *mils; CorrosionSeverity expected; } cases[] = {
+    const struct
+    {
+        const char *finalWeight;
+        const char *mm;
+        const char *mils;
+        CorrosionSeverity expected;
+    } cases[] = {
         {"9.9633", "0.0252", "0.9905", CorrosionSeverity::Low},
         {"9.8134", "0.1279", "5.0362", CorrosionSeverity::High},
     };

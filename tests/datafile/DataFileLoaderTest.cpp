@@ -1,8 +1,8 @@
 #include "datafile/DataFileLoader.h"
 #include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
-#include "files/TrustedPath.h"
 #include "files/TextFile.h"
+#include "files/TrustedPath.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -32,8 +32,8 @@ QByteArray dataFile(const QStringList &lines)
 QStringList header(const QString &instrument, const QString &probeType, const QString &probeId,
                    const QString &probeLife = {})
 {
-    QStringList lines{QStringLiteral("Veldrin Company"), instrument + QStringLiteral(" Corrosion Data Logger"),
-                      QStringLiteral("Memory Download"), QStringLiteral("Probe Type: ") + probeType};
+    QStringList lines {QStringLiteral("Veldrin Company"), instrument + QStringLiteral(" Corrosion Data Logger"),
+                       QStringLiteral("Memory Download"), QStringLiteral("Probe Type: ") + probeType};
     if (!probeLife.isEmpty())
         lines << QStringLiteral("Probe Life: ") + probeLife;
     lines << QStringLiteral("Probe ID: ") + probeId << QStringLiteral("Reading#,Value,Date,Time");
@@ -85,7 +85,7 @@ TEST(DataFileLoader, ReadsAnEModelBlockWithItsProbeLifeAndExtraField)
 {
     const DataFileLoader loader = loaded(dataFile(
         header(QStringLiteral("KT4400E"), QStringLiteral("Metal Loss"), QStringLiteral("TANK-01"), QStringLiteral("10"))
-        + QStringList{QStringLiteral("1,19,0.106,25/03/00,08:00"), QStringLiteral("2,6,0.114,26/03/00,08:00")}));
+        + QStringList {QStringLiteral("1,19,0.106,25/03/00,08:00"), QStringLiteral("2,6,0.114,26/03/00,08:00")}));
     const DataFileContents &c = loader.contents();
     EXPECT_EQ(c.instrumentType, QStringLiteral("KT4400E"));
     EXPECT_EQ(c.probeType, QStringLiteral("Metal Loss"));
@@ -98,15 +98,15 @@ TEST(DataFileLoader, ReadsAnEModelBlockWithItsProbeLifeAndExtraField)
 
 TEST(DataFileLoader, ReadsOtherInstrumentsWithoutProbeLife)
 {
-    const DataFileLoader loader = loaded(dataFile(
-        header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"))
-        + QStringList{QStringLiteral("1,0.5,25/03/00,08:00,extra,fields")}));
+    const DataFileLoader loader
+        = loaded(dataFile(header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"))
+                          + QStringList {QStringLiteral("1,0.5,25/03/00,08:00,extra,fields")}));
     EXPECT_TRUE(loader.contents().probeLife.isEmpty());
     EXPECT_EQ(loader.contents().rows.value(0), row("1", "0.5", "25/03/00", "P1", "LPR"));
     // The E models are named exactly; another letter case is another instrument.
-    const DataFileLoader lower = loaded(dataFile(header(QStringLiteral("kt4400e"), QStringLiteral("LPR"),
-                                                        QStringLiteral("P1"))
-                                                 + QStringList{QStringLiteral("1,0.5,25/03/00,")}));
+    const DataFileLoader lower
+        = loaded(dataFile(header(QStringLiteral("kt4400e"), QStringLiteral("LPR"), QStringLiteral("P1"))
+                          + QStringList {QStringLiteral("1,0.5,25/03/00,")}));
     EXPECT_EQ(lower.contents().rows.value(0)[1], QStringLiteral("0.5"));
 }
 
@@ -115,7 +115,7 @@ TEST(DataFileLoader, ListsProbesInFileOrderAndDropsRepeatsOfLaterBlocks)
     DataFileLoader loader;
     ASSERT_TRUE(loader.load(QStringLiteral(ZERITH_SAMPLES "/two-probes-kt2200.txt")));
     const DataFileContents &c = loader.contents();
-    EXPECT_EQ(c.probeIds, (QStringList{QStringLiteral("GAL-7"), QStringLiteral("LPR-2")}));
+    EXPECT_EQ(c.probeIds, (QStringList {QStringLiteral("GAL-7"), QStringLiteral("LPR-2")}));
     EXPECT_EQ(c.rows.size(), 12 + 15); // the third block repeats GAL-7's readings
     EXPECT_EQ(c.rows[0][1], QStringLiteral("0.105"));
     // The last block header wins.
@@ -128,37 +128,40 @@ TEST(DataFileLoader, KeepsRepeatsInsideTheFirstBlockAndAcrossABlankLine)
 {
     const QStringList block = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"));
     // A blank line inside the readings neither ends the block nor starts the duplicate test.
-    const DataFileLoader loader = loaded(dataFile(block + QStringList{QStringLiteral("1,0.1,1/1/00,"),
-                                                                      QStringLiteral("1,0.1,1/1/00,"), QString(),
-                                                                      QStringLiteral("1,0.2,1/1/00,")}));
+    const DataFileLoader loader
+        = loaded(dataFile(block
+                          + QStringList {QStringLiteral("1,0.1,1/1/00,"), QStringLiteral("1,0.1,1/1/00,"), QString(),
+                                         QStringLiteral("1,0.2,1/1/00,")}));
     EXPECT_EQ(loader.contents().rows.size(), 3);
 
     // The same block twice: the second copy adds nothing; the probe is listed once.
     const DataFileLoader twice = loaded(dataFile(block + readings(5) + block + readings(5) + readings(7)));
     EXPECT_EQ(twice.contents().rows.size(), 7);
-    EXPECT_EQ(twice.contents().probeIds, QStringList{QStringLiteral("P1")});
+    EXPECT_EQ(twice.contents().probeIds, QStringList {QStringLiteral("P1")});
 
     // Two blank lines in a row: the second one is skipped as a non-reading line, which
     // starts the duplicate test, so a repeat after it is dropped.
-    const DataFileLoader gap = loaded(dataFile(block + QStringList{QStringLiteral("1,0.1,1/1/00,"), QString(),
-                                                                   QString(), QStringLiteral("1,0.1,1/1/00,")}));
+    const DataFileLoader gap = loaded(dataFile(
+        block + QStringList {QStringLiteral("1,0.1,1/1/00,"), QString(), QString(), QStringLiteral("1,0.1,1/1/00,")}));
     EXPECT_EQ(gap.contents().rows.size(), 1);
 }
 
 TEST(DataFileLoader, AnyLineStartingWithTheMarkersFirstTwoCharactersStartsABlock)
 {
-    const QStringList lines = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("A")) + readings(2)
-        + QStringList{QStringLiteral("Very different text"), QStringLiteral("KT2200 x"), QString(),
-                      QStringLiteral("Probe Type: Potential"), QStringLiteral("Probe ID: B")}
-        + readings(3);
+    const QStringList lines
+        = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("A")) + readings(2)
+          + QStringList {QStringLiteral("Very different text"), QStringLiteral("KT2200 x"), QString(),
+                         QStringLiteral("Probe Type: Potential"), QStringLiteral("Probe ID: B")}
+          + readings(3);
     const DataFileLoader loader = loaded(dataFile(lines));
-    EXPECT_EQ(loader.contents().probeIds, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(loader.contents().probeIds, (QStringList {QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(loader.contents().probeType, QStringLiteral("Potential"));
 }
 
 TEST(DataFileLoader, AcceptsLineFeedOrCarriageReturnLineEnds)
 {
-    const QStringList lines = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(3);
+    const QStringList lines
+        = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(3);
     for (const char *end : {"\n", "\r"}) {
         const QByteArray bytes = lines.join(QString::fromLatin1(end)).toLatin1();
         EXPECT_EQ(loaded(bytes).contents().rows.size(), 3) << int(end[0]);
@@ -168,9 +171,10 @@ TEST(DataFileLoader, AcceptsLineFeedOrCarriageReturnLineEnds)
 TEST(DataFileLoader, BlankLinesAtTheEndEndTheFile)
 {
     // A saved capture whose instrument ended with a blank line ends with two of them.
-    const QStringList lines = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(3);
-    for (const QStringList &blanks : {QStringList{QString()}, QStringList{QString(), QString()},
-                                      QStringList{QString(), QStringLiteral("  "), QString()}}) {
+    const QStringList lines
+        = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(3);
+    for (const QStringList &blanks : {QStringList {QString()}, QStringList {QString(), QString()},
+                                      QStringList {QString(), QStringLiteral("  "), QString()}}) {
         const DataFileLoader loader = loaded(dataFile(lines + blanks));
         EXPECT_EQ(loader.contents().rows.size(), 3) << blanks.size();
     }
@@ -208,23 +212,32 @@ TEST(DataFileLoader, HoldsTenThousandReadingsButNotOneMore)
 TEST(DataFileLoader, RefusesFilesThatAreNotCorrosionDataFiles)
 {
     const QStringList block = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"));
-    const QStringList eBlock = header(QStringLiteral("KT2200E"), QStringLiteral("Metal Loss"), QStringLiteral("P1"),
-                                      QStringLiteral("5"));
+    const QStringList eBlock
+        = header(QStringLiteral("KT2200E"), QStringLiteral("Metal Loss"), QStringLiteral("P1"), QStringLiteral("5"));
     QRandomGenerator random(7);
     QByteArray binary(4096, '\0');
     for (char &byte : binary)
         byte = char(random.bounded(256));
-    const struct { const char *what; QByteArray bytes; } cases[] = {
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
         {"empty", QByteArray()},
         {"no marker", dataFile(block.mid(1) + readings(2))},
-        {"marker with a trailing blank", dataFile(QStringList{QStringLiteral("Veldrin Company ")} + block.mid(1) + readings(2))},
+        {"marker with a trailing blank",
+         dataFile(QStringList {QStringLiteral("Veldrin Company ")} + block.mid(1) + readings(2))},
         {"header cut short", dataFile(block.mid(0, 3))},
-        {"instrument line without a blank", dataFile(QStringList{block[0], QStringLiteral("KT2200")} + block.mid(2) + readings(1))},
-        {"label line without a colon", dataFile(QStringList{block[0], block[1], block[2], QStringLiteral("Probe Type LPR")} + block.mid(4) + readings(1))},
-        {"probe ID line without a colon", dataFile(block.mid(0, 4) + QStringList{QStringLiteral("Probe ID P1")} + readings(1))},
-        {"reading line with too few commas", dataFile(block + QStringList{QStringLiteral("1,0.1,1/1/00")})},
-        {"E model reading with too few commas", dataFile(eBlock + QStringList{QStringLiteral("1,0.1,1/1/00,08:00")})},
-        {"header without readings", dataFile(block.mid(0, 5) + QStringList{QStringLiteral("no readings here")})},
+        {"instrument line without a blank",
+         dataFile(QStringList {block[0], QStringLiteral("KT2200")} + block.mid(2) + readings(1))},
+        {"label line without a colon",
+         dataFile(QStringList {block[0], block[1], block[2], QStringLiteral("Probe Type LPR")} + block.mid(4)
+                  + readings(1))},
+        {"probe ID line without a colon",
+         dataFile(block.mid(0, 4) + QStringList {QStringLiteral("Probe ID P1")} + readings(1))},
+        {"reading line with too few commas", dataFile(block + QStringList {QStringLiteral("1,0.1,1/1/00")})},
+        {"E model reading with too few commas", dataFile(eBlock + QStringList {QStringLiteral("1,0.1,1/1/00,08:00")})},
+        {"header without readings", dataFile(block.mid(0, 5) + QStringList {QStringLiteral("no readings here")})},
         {"marker only", dataFile({QStringLiteral("Veldrin Company")})},
         {"binary garbage", binary},
         {"one long line", QByteArray(5 * 1024 * 1024, 'x')},
@@ -240,9 +253,10 @@ TEST(DataFileLoader, RefusesFilesThatAreNotCorrosionDataFiles)
 
 TEST(DataFileLoader, SkipsAByteOrderMark)
 {
-    const QStringList lines = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(2);
+    const QStringList lines
+        = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(2);
     const DataFileLoader loader = loaded("\xEF\xBB\xBF" + dataFile(lines));
-    EXPECT_EQ(loader.contents().probeIds, QStringList{QStringLiteral("P1")});
+    EXPECT_EQ(loader.contents().probeIds, QStringList {QStringLiteral("P1")});
     EXPECT_EQ(loader.contents().rows.size(), 2);
 }
 
@@ -252,7 +266,11 @@ namespace {
 class ExhaustedDevice final : public QIODevice
 {
 public:
-    explicit ExhaustedDevice(QByteArray first) : m_first(std::move(first)) { open(QIODevice::ReadOnly); }
+    explicit ExhaustedDevice(QByteArray first)
+        : m_first(std::move(first))
+    {
+        open(QIODevice::ReadOnly);
+    }
 
 protected:
     qint64 readData(char *data, qint64 size) override
@@ -300,19 +318,20 @@ TEST(DataFileLoader, RefusesEndlessOrHugeInputWithBoundedMemory)
     }
 
     // A line just longer than any data file line is refused; one at the limit is read.
-    const QStringList block = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(1);
+    const QStringList block
+        = header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(1);
     DataFileLoader loader;
-    EXPECT_FALSE(loader.loadBytes(dataFile(block + QStringList{QString(DataFileLoader::MaxLineLength + 1, u'9')})));
+    EXPECT_FALSE(loader.loadBytes(dataFile(block + QStringList {QString(DataFileLoader::MaxLineLength + 1, u'9')})));
     // The same after readings that fill more than the first chunk read (so that the line
     // before has been read into memory used again): refused, nothing read twice.
     const Result<void> longLine
         = loader.loadBytes(dataFile(header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"))
-                                    + readings(4000) + QStringList{QString(DataFileLoader::MaxLineLength + 1, u'9')}));
+                                    + readings(4000) + QStringList {QString(DataFileLoader::MaxLineLength + 1, u'9')}));
     ASSERT_FALSE(longLine);
     EXPECT_EQ(longLine.failure().detail, QStringLiteral("a line is longer than any line of a data file"));
     EXPECT_LE(loader.contents().rows.size(), 4000);
     const QString longest = QStringLiteral("2,0.1,2/01/00,") + QString(DataFileLoader::MaxLineLength - 14, u'x');
-    EXPECT_EQ(loaded(dataFile(block + QStringList{longest})).contents().rows.size(), 2);
+    EXPECT_EQ(loaded(dataFile(block + QStringList {longest})).contents().rows.size(), 2);
 
     // Running out of memory while reading is a failed load, not the end of the program.
     ExhaustedDevice exhausted(dataFile(block));
@@ -330,10 +349,9 @@ TEST(DataFileLoader, ReadsAPipeWhenAskedAsItReadsAFile)
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QByteArray bytes = dataFile(header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"))
-                                      + readings(40) + header(QStringLiteral("KT2200"), QStringLiteral("ER"),
-                                                              QStringLiteral("P2"))
-                                      + readings(3));
+    const QByteArray bytes
+        = dataFile(header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(40)
+                   + header(QStringLiteral("KT2200"), QStringLiteral("ER"), QStringLiteral("P2")) + readings(3));
     auto loadThroughPipe = [&](qint64 extra) {
         std::thread writer([&] {
             QFile out(pipe);
@@ -400,8 +418,8 @@ TEST(DataFileLoader, ReportsFilesThatCannotBeRead)
 
 TEST(DataFileLoader, ReportsProgressUpToTheFileLength)
 {
-    const QByteArray bytes = dataFile(header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1"))
-                                      + readings(20));
+    const QByteArray bytes
+        = dataFile(header(QStringLiteral("KT2200"), QStringLiteral("LPR"), QStringLiteral("P1")) + readings(20));
     qint64 maximum = -1;
     qint64 last = -1;
     bool rising = true;
@@ -418,7 +436,7 @@ TEST(DataFileLoader, ReportsProgressUpToTheFileLength)
     EXPECT_EQ(maximum, bytes.size());
     EXPECT_EQ(last, bytes.size());
     EXPECT_TRUE(rising);
-    EXPECT_EQ(headers, QStringList{QStringLiteral("KT2200LPR")});
+    EXPECT_EQ(headers, QStringList {QStringLiteral("KT2200LPR")});
 }
 
 // Randomly damaged copies of a valid file either load or are refused; none crashes or hangs.
@@ -435,10 +453,18 @@ TEST(DataFileLoader, SurvivesRandomlyMutatedFiles)
         for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
             const int at = int(random.bounded(int(bytes.size())));
             switch (random.bounded(4)) {
-            case 0: bytes[at] = char(random.bounded(256)); break;
-            case 1: bytes.remove(at, 1 + int(random.bounded(40))); break;
-            case 2: bytes.insert(at, bytes.mid(int(random.bounded(int(bytes.size()))), int(random.bounded(80)))); break;
-            default: bytes.insert(at, "\r\n,/:"[random.bounded(5)]); break;
+            case 0:
+                bytes[at] = char(random.bounded(256));
+                break;
+            case 1:
+                bytes.remove(at, 1 + int(random.bounded(40)));
+                break;
+            case 2:
+                bytes.insert(at, bytes.mid(int(random.bounded(int(bytes.size()))), int(random.bounded(80))));
+                break;
+            default:
+                bytes.insert(at, "\r\n,/:"[random.bounded(5)]);
+                break;
             }
         }
         DataFileLoader loader;

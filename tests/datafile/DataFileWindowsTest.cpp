@@ -53,10 +53,7 @@ protected:
         };
     }
 
-    MainMenuWindow *menu()
-    {
-        return qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu));
-    }
+    MainMenuWindow *menu() { return qobject_cast<MainMenuWindow *>(kit.windows.load(WindowNames::MainMenu)); }
 
     // Main menu > Data Analysis with `path` chosen in the dialog.
     LoaderWindow *openFile(const QString &path)
@@ -278,7 +275,7 @@ TEST_F(DataFileWindows, ReadingsAreExcludedByDoubleClickDotAndDelete)
     selectRows(grid, 6, 6); // reading 7
     QTest::keyClick(widget<QTableView>(*grid, "table"), Qt::Key_Period);
     EXPECT_EQ(grid->dataSet().includedRows(), 22);
-    EXPECT_EQ(column(grid, 0).mid(0, 7), (QStringList{"1", "2", "4", "5", "6", "8", "9"}));
+    EXPECT_EQ(column(grid, 0).mid(0, 7), (QStringList {"1", "2", "4", "5", "6", "8", "9"}));
 
     selectRows(grid, 1, 2);
     activate(grid);
@@ -320,8 +317,10 @@ TEST_F(DataFileWindows, ChartDataHandsTheIncludedRowsToTheChart)
     EXPECT_EQ(drawCalls[0].data.probeId, QStringLiteral("TANK-01"));
     EXPECT_EQ(drawCalls[0].data.probeType, QStringLiteral("Metal Loss"));
     const QString blanks(20, QLatin1Char(' '));
-    EXPECT_EQ(drawCalls[0].data.title, blanks + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    "
-                                                                "Probe Life: 10 mils") + blanks);
+    EXPECT_EQ(drawCalls[0].data.title, blanks
+                                           + QStringLiteral("Probe ID: TANK-01    Probe Type: Metal Loss    "
+                                                            "Probe Life: 10 mils")
+                                           + blanks);
     EXPECT_EQ(drawCalls[0].data.table.get(), &grid->dataSet());
     grid->close();
     processEvents();
@@ -394,8 +393,9 @@ TEST_F(DataFileWindows, AnExportThatFailsHalfwayWritesNothing)
     const QString file = dir.filePath(QStringLiteral("p.txt"));
     QFile data(file);
     ASSERT_TRUE(data.open(QIODevice::WriteOnly));
-    data.write("Veldrin Company\r\nKT2200 Corrosion Data Logger\r\nMemory Download\r\nProbe Type: LPR\r\nProbe ID: P\r\n"
-               "Reading#,Value,Date,Time\r\n1,0.1,1/2/00,08:00\r\n2,0.2,2-2-00,08:00\r\n");
+    data.write(
+        "Veldrin Company\r\nKT2200 Corrosion Data Logger\r\nMemory Download\r\nProbe Type: LPR\r\nProbe ID: P\r\n"
+        "Reading#,Value,Date,Time\r\n1,0.1,1/2/00,08:00\r\n2,0.2,2-2-00,08:00\r\n");
     data.close();
     auto *grid = openTable(file);
     ASSERT_NE(grid, nullptr);

@@ -37,15 +37,21 @@ void open(ProbeDataSet &set, int count)
 
 TEST(ProbeDataSet, ValueHeadingFollowsProbeTypeThenInstrument)
 {
-    const struct { const char *probeType; const char *instrument; const char *heading; } cases[] = {
-        {"Galvanic", "KT2200E", "CURRENT (uA)"}, {"Potential", "KT4400E", "POTENTIAL (mV)"},
+    const struct
+    {
+        const char *probeType;
+        const char *instrument;
+        const char *heading;
+    } cases[] = {
+        {"Galvanic", "KT2200E", "CURRENT (uA)"},        {"Potential", "KT4400E", "POTENTIAL (mV)"},
         {"Metal Loss", "KT2200E", "METAL LOSS (mils)"}, {"Metal Loss", "KT4400E", "METAL LOSS (mils)"},
         {"Metal Loss", "KT4410E", "METAL LOSS (mils)"}, {"Metal Loss", "kt4400e", "CORR RATE (mpy)"},
-        {"LPR", "KT2200", "CORR RATE (mpy)"}, {"galvanic", "KT2200", "CORR RATE (mpy)"},
+        {"LPR", "KT2200", "CORR RATE (mpy)"},           {"galvanic", "KT2200", "CORR RATE (mpy)"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ProbeDataSet::valueHeading(QString::fromLatin1(c.probeType), QString::fromLatin1(c.instrument)),
-                  QString::fromLatin1(c.heading)) << c.probeType << " " << c.instrument;
+                  QString::fromLatin1(c.heading))
+            << c.probeType << " " << c.instrument;
 }
 
 TEST(ProbeDataSet, FillsTheChosenProbesRowsInFileOrder)
@@ -54,9 +60,9 @@ TEST(ProbeDataSet, FillsTheChosenProbesRowsInFileOrder)
     const QVector<ReadingRow> rows = table(3);
     set.fill(rows, 4, QStringLiteral("P"), QStringLiteral("CURRENT (uA)")); // only the first 4 table rows count
     EXPECT_EQ(set.dataRows(), 2);
-    EXPECT_EQ(set.headings(), (QStringList{QStringLiteral("READING #"), QStringLiteral("CURRENT (uA)"),
-                                           QStringLiteral("DATE (dd/mm/yy)"), QStringLiteral("PROBE ID"),
-                                           QStringLiteral("PROBE TYPE"), QStringLiteral("STATUS")}));
+    EXPECT_EQ(set.headings(), (QStringList {QStringLiteral("READING #"), QStringLiteral("CURRENT (uA)"),
+                                            QStringLiteral("DATE (dd/mm/yy)"), QStringLiteral("PROBE ID"),
+                                            QStringLiteral("PROBE TYPE"), QStringLiteral("STATUS")}));
     EXPECT_EQ(set.cell(2, ProbeDataSet::Value), QStringLiteral("0.2"));
     EXPECT_EQ(set.cell(2, ProbeDataSet::Status), QString());
     EXPECT_EQ(set.cell(3, 0), QString());
@@ -69,8 +75,7 @@ TEST(ProbeDataSet, ExcludedReadingsGoBelowTheIncludedOnesInReadingOrder)
     set.toggleExclusion(3, 3);
     set.toggleExclusion(6, 6); // reading 7, now in row 6
     EXPECT_EQ(set.includedRows(), 8);
-    EXPECT_EQ(readingNumbers(set).mid(0, 8),
-              (QStringList{"1", "2", "4", "5", "6", "8", "9", "10"}));
+    EXPECT_EQ(readingNumbers(set).mid(0, 8), (QStringList {"1", "2", "4", "5", "6", "8", "9", "10"}));
     EXPECT_EQ(QStringList(readingNumbers(set).mid(8)).size(), 2);
     for (int row = 9; row <= 10; ++row) {
         EXPECT_EQ(set.cell(row, ProbeDataSet::Status), QStringLiteral("Excluded"));
@@ -97,11 +102,11 @@ TEST(ProbeDataSet, ASelectionFlipsRowByRowWhicheverWayItWasMade)
     // A mixed selection is inverted row by row: rows 3-5 hold excluded 2, 3, 4 and included 5.
     ProbeDataSet mixed;
     open(mixed, 6);
-    mixed.toggleExclusion(2, 3);                            // readings 2 and 3 excluded
-    ASSERT_EQ(readingNumbers(mixed).mid(0, 4), (QStringList{"1", "4", "5", "6"}));
-    mixed.toggleExclusion(4, 6);                            // 6 excluded, 2 and 3 back in
+    mixed.toggleExclusion(2, 3); // readings 2 and 3 excluded
+    ASSERT_EQ(readingNumbers(mixed).mid(0, 4), (QStringList {"1", "4", "5", "6"}));
+    mixed.toggleExclusion(4, 6); // 6 excluded, 2 and 3 back in
     EXPECT_EQ(mixed.includedRows(), 5);
-    EXPECT_EQ(readingNumbers(mixed).mid(0, 5), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(readingNumbers(mixed).mid(0, 5), (QStringList {"1", "2", "3", "4", "5"}));
 
     // The heading row is never toggled.
     mixed.toggleExclusion(0, 1);
@@ -118,11 +123,11 @@ TEST(ProbeDataSet, SortsReadingNumbersAsNumbers)
                      QStringLiteral("LPR")});
     set.fill(rows, int(rows.size()), QStringLiteral("P"), QString());
     set.sortIncludedFirst();
-    EXPECT_EQ(readingNumbers(set), (QStringList{"2", "9", "10", "100"}));
+    EXPECT_EQ(readingNumbers(set), (QStringList {"2", "9", "10", "100"}));
     // With every reading excluded they are still in reading order.
     set.toggleExclusion(1, 4);
     EXPECT_EQ(set.includedRows(), 0);
-    EXPECT_EQ(readingNumbers(set), (QStringList{"2", "9", "10", "100"}));
+    EXPECT_EQ(readingNumbers(set), (QStringList {"2", "9", "10", "100"}));
 }
 
 TEST(ProbeDataSet, ChartingNeedsTwoIncludedReadings)

@@ -4,8 +4,8 @@
 #include "app/WindowCatalogue.h"
 #include "datafile/DataTableWindow.h"
 #include "datafile/LoaderWindow.h"
-#include "platform/qt/QtPrintService.h"
 #include "frame/WindowNames.h"
+#include "platform/qt/QtPrintService.h"
 #include "support/PdfPrinting.h"
 #include "support/WindowTestKit.h"
 

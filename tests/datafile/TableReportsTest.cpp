@@ -1,5 +1,5 @@
-#include "datafile/ProbeDataSet.h"
 #include "datafile/TableReports.h"
+#include "datafile/ProbeDataSet.h"
 #include "platform/FileDialogService.h"
 #include "text/PrintZones.h"
 
@@ -28,10 +28,9 @@ TEST(TableExport, WritesTheProbeHeadingsAndMonthFirstDates)
     set.toggleExclusion(2, 2);
     const auto lines = tableExportLines(set);
     ASSERT_TRUE(lines);
-    EXPECT_EQ(*lines,
-              (QStringList{"Probe ID:  TANK-01", "Probe Type:  Metal Loss", "",
-                           "READING #,METAL LOSS (mils),DATE (mm/dd/yy),STATUS", "1,0.12,03/25/00,",
-                           "2,0.15,04/25/00,Excluded"}));
+    EXPECT_EQ(*lines, (QStringList {"Probe ID:  TANK-01", "Probe Type:  Metal Loss", "",
+                                    "READING #,METAL LOSS (mils),DATE (mm/dd/yy),STATUS", "1,0.12,03/25/00,",
+                                    "2,0.15,04/25/00,Excluded"}));
     EXPECT_EQ(crlfLines({QStringLiteral("a"), QString()}), QByteArray("a\r\n\r\n"));
 }
 
@@ -65,19 +64,21 @@ TEST(TableExport, NumbersTheFileFailuresAsTheTableAlwaysHas)
         Failure failure;
         QString message;
     } cases[] = {
-        {systemFailure(EACCES, inTmp),
-         QStringLiteral("Error# 70\r\nPermission denied.  The file may be in use by\r\n"
-                        "another program or may be write-protected.")},
-        {systemFailure(ENOENT, QStringLiteral("/no/such/folder/export.csv")), QStringLiteral("Error# 76\r\nPath not found")},
+        {systemFailure(EACCES, inTmp), QStringLiteral("Error# 70\r\nPermission denied.  The file may be in use by\r\n"
+                                                      "another program or may be write-protected.")},
+        {systemFailure(ENOENT, QStringLiteral("/no/such/folder/export.csv")),
+         QStringLiteral("Error# 76\r\nPath not found")},
         {systemFailure(ENOSPC, inTmp), QStringLiteral("Error# 57\r\nDevice I/O error")},
         {systemFailure(EISDIR, QStringLiteral("/tmp")), QStringLiteral("Error# 75\r\nPath/File access error")},
-        {failureOf(files::FileProblem::NoFileName, QStringLiteral("/tmp/")), QStringLiteral("Error# 52\r\nBad file name or number")},
-        {FileDialogResult{FileDialogResult::Status::Failed, {}, QStringLiteral("no dialog")}.failure(),
+        {failureOf(files::FileProblem::NoFileName, QStringLiteral("/tmp/")),
+         QStringLiteral("Error# 52\r\nBad file name or number")},
+        {FileDialogResult {FileDialogResult::Status::Failed, {}, QStringLiteral("no dialog")}.failure(),
          QStringLiteral("Error# 75\r\nPath/File access error")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(exportErrorMessage(c.failure), c.message) << c.message.toStdString();
-    const QString unwritable = exportErrorMessage(failureOf(files::FileProblem::UnwritableCharacter, inTmp, QStringLiteral("\u2713")));
+    const QString unwritable
+        = exportErrorMessage(failureOf(files::FileProblem::UnwritableCharacter, inTmp, QStringLiteral("\u2713")));
     EXPECT_TRUE(unwritable.startsWith(QLatin1String("Error# 93\r\n"))) << unwritable.toStdString();
     EXPECT_TRUE(unwritable.contains(QLatin1String("U+2713"))) << unwritable.toStdString();
 }
@@ -93,11 +94,23 @@ TEST(TablePrint, PlacesItemsInFourteenCharacterZones)
 
 TEST(TablePrint, WritesValuesWithTheirPatterns)
 {
-    const struct { const char *value; const char *printed; } cases[] = {
-        {"5.2", "  5.20"}, {"abc", "  0.00"}, {"-3.5", "-  3.50"}, {"0.12345", "  0.1235"},
-        {"12.345", " 12.345"}, {"10", " 10.00"}, {"99.999", " 99.999"}, {"123.4", "123.40"}, {"1000", "1000.00"},
+    const struct
+    {
+        const char *value;
+        const char *printed;
+    } cases[] = {
+        {"5.2", "  5.20"},
+        {"abc", "  0.00"},
+        {"-3.5", "-  3.50"},
+        {"0.12345", "  0.1235"},
+        {"12.345", " 12.345"},
+        {"10", " 10.00"},
+        {"99.999", " 99.999"},
+        {"123.4", "123.40"},
+        {"1000", "1000.00"},
         // Beyond the 32-bit range a value prints as a text without a number does.
-        {"1e308", "  0.00"}, {"-4e38", "  0.00"},
+        {"1e308", "  0.00"},
+        {"-4e38", "  0.00"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(printedValue(QString::fromLatin1(c.value)), QString::fromLatin1(c.printed)) << c.value;
@@ -113,11 +126,10 @@ TEST(TablePrint, PrintsTheReportLinesInGridOrder)
     for (const PrintedLine &line : lines)
         texts << line.text;
     const QString rule(74, QLatin1Char('-'));
-    EXPECT_EQ(texts.mid(0, 7),
-              (QStringList{" ", "                        CORROSION DATA FILE",
-                           "              PROBE ID: TANK-01    PROBE TYPE: Metal Loss", " ", rule,
-                           "Reading#      CORR RATE (mpy)             DATE (dd/mm/yy)", rule}));
-    EXPECT_EQ(texts.mid(7, 3), (QStringList{"2               0.00                      26/03/00",
+    EXPECT_EQ(texts.mid(0, 7), (QStringList {" ", "                        CORROSION DATA FILE",
+                                             "              PROBE ID: TANK-01    PROBE TYPE: Metal Loss", " ", rule,
+                                             "Reading#      CORR RATE (mpy)             DATE (dd/mm/yy)", rule}));
+    EXPECT_EQ(texts.mid(7, 3), (QStringList {"2               0.00                      26/03/00",
                                              "3             123.40                      27/03/00",
                                              "1               5.20                      25/03/00"}));
     ASSERT_EQ(lines.size(), 12);

@@ -42,5 +42,6 @@ TEST(CapturePdf, ALongCaptureIsPrintedOnSeveralPagesInAFixedPitchFont)
     pdffonts.start(QStringLiteral("pdffonts"), {pdf.path(QStringLiteral("capture.pdf"))});
     ASSERT_TRUE(pdffonts.waitForFinished(30000));
     const QString fonts = QString::fromUtf8(pdffonts.readAllStandardOutput());
-    EXPECT_TRUE(fonts.contains(QLatin1String("Mono")) || fonts.contains(QLatin1String("Courier"))) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QLatin1String("Mono")) || fonts.contains(QLatin1String("Courier")))
+        << fonts.toStdString();
 }

@@ -19,7 +19,12 @@ QByteArray receivedSplit(const QByteArray &bytes, qsizetype at)
 
 TEST(CaptureText, LineEndsOfEveryFormBecomeCrLf)
 {
-    const struct { const char *what; QByteArray received; QByteArray text; } cases[] = {
+    const struct
+    {
+        const char *what;
+        QByteArray received;
+        QByteArray text;
+    } cases[] = {
         {"CR LF", "1,0.1\r\n2,0.2\r\n", "1,0.1\r\n2,0.2\r\n"},
         {"LF only", "1,0.1\n2,0.2\n", "1,0.1\r\n2,0.2\r\n"},
         {"CR only: one long line", "1,0.1\r2,0.2\r", "1,0.12,0.2"},
@@ -51,7 +56,7 @@ TEST(CaptureText, KeepsEveryOtherByteAsItIs)
     }
     EXPECT_EQ(added, expected);
     EXPECT_EQ(capture.text(), expected);
-    EXPECT_EQ(capture.text().size(), 3 * 256);   // one CR dropped and one added per round
+    EXPECT_EQ(capture.text().size(), 3 * 256); // one CR dropped and one added per round
     EXPECT_EQ(capture.fileBytes(), expected + "\r\n");
 
     capture.clear();

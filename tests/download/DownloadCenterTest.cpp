@@ -41,12 +41,12 @@ protected:
 
     FakeMessageBox::Shown lastMessage() const
     {
-        return fakes.messageBox.shown.isEmpty() ? FakeMessageBox::Shown{} : fakes.messageBox.shown.last();
+        return fakes.messageBox.shown.isEmpty() ? FakeMessageBox::Shown {} : fakes.messageBox.shown.last();
     }
 
     WorkingFolder folder;
     FakeServices fakes;
-    DownloadCenter center{fakes.services};
+    DownloadCenter center {fakes.services};
     QStringList loaderOpenedOn;
     int statusChanges = 0;
 };
@@ -102,7 +102,11 @@ TEST_F(DownloadCenterTest, StartingTwiceEmptiesTheTextAndTheCaptureGoesOn)
 
 TEST_F(DownloadCenterTest, APortThatCannotBeOpenedIsReported)
 {
-    const struct { SerialOpenError error; const char *message; } cases[] = {
+    const struct
+    {
+        SerialOpenError error;
+        const char *message;
+    } cases[] = {
         {SerialOpenError::NoSuchPort, "68:  INVALID COM PORT"},
         {SerialOpenError::CannotOpen, "8002:  INVALID COM PORT"},
     };
@@ -182,8 +186,8 @@ TEST_F(DownloadCenterTest, ACancelledOrFailedSaveLeavesTheCaptureUnsaved)
 
     // A folder that is a file cannot hold a file, whoever runs the program.
     writeAll(folder.filePath(QStringLiteral("plain")), "x");
-    for (const FileDialogResult &result : {FakeFileDialogs::chosen(folder.filePath(QStringLiteral("plain/dump.txt"))),
-                                           FakeFileDialogs::failed()}) {
+    for (const FileDialogResult &result :
+         {FakeFileDialogs::chosen(folder.filePath(QStringLiteral("plain/dump.txt"))), FakeFileDialogs::failed()}) {
         fakes.messageBox.shown.clear();
         fakes.fileDialogs.results.enqueue(result);
         center.save();
@@ -204,8 +208,8 @@ TEST_F(DownloadCenterTest, PrintPrintsTheCaptureLinesInAFixedPitchFont)
     EXPECT_EQ(fakes.printDialog.requests[0].flags, 1048580);
     ASSERT_EQ(fakes.printer.documents.size(), 1);
     const FakePrinter::Document &printed = fakes.printer.documents[0];
-    EXPECT_EQ(printed.texts(), (QStringList{QStringLiteral("Veldrin Company"), QStringLiteral("1,0.1"), QString(),
-                                            QStringLiteral("2,\u00e9")}));
+    EXPECT_EQ(printed.texts(), (QStringList {QStringLiteral("Veldrin Company"), QStringLiteral("1,0.1"), QString(),
+                                             QStringLiteral("2,\u00e9")}));
     EXPECT_EQ(printed.copies, 3);
     EXPECT_EQ(printed.orientation, PageOrientation::Landscape);
     EXPECT_EQ(printed.lines[0].fontFamily, QStringLiteral("Courier New"));
@@ -240,7 +244,7 @@ TEST_F(DownloadCenterTest, ChartDataHandsTheCaptureToTheLoader)
     EXPECT_EQ(lastMessage().buttons, MessageButtons::YesNo);
     const QString temp = folder.filePath(QStringLiteral("TempData.txt"));
     EXPECT_EQ(readAll(temp), Dump + "\r\n");
-    EXPECT_EQ(loaderOpenedOn, QStringList{QStringLiteral("TempData.txt")});
+    EXPECT_EQ(loaderOpenedOn, QStringList {QStringLiteral("TempData.txt")});
     EXPECT_FALSE(center.dataSaved);
 
     // A second Chart Data writes TempData.txt afresh.
@@ -301,7 +305,8 @@ TEST_F(DownloadCenterTest, PortDescriptionsNameTheDeviceReached)
 {
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("COM3"))));
     const QString link = QDir(folder.path()).absoluteFilePath(QStringLiteral("COM3"));
-    fakes.serialPorts.devices.insert(link, {true, true, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"), {}, {}, {}, {}});
+    fakes.serialPorts.devices.insert(
+        link, {true, true, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"), {}, {}, {}, {}});
     fakes.serialPorts.devices.insert(QStringLiteral("/dev/ttyS0"), {true, true, {}, {}, {}, {}, {}, {}});
     EXPECT_EQ(center.portDescription(3), QStringLiteral("COM3 \u2192 /dev/ttyUSB0 (FT232R USB UART)"));
     EXPECT_EQ(center.portDescription(1), QStringLiteral("/dev/ttyS0"));

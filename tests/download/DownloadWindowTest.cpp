@@ -82,10 +82,7 @@ protected:
         return kit.windows.find<DownloadWindow>(WindowNames::DownloadCenter);
     }
 
-    static QAction *menuAction(QWidget *window, const QString &name)
-    {
-        return window->findChild<QAction *>(name);
-    }
+    static QAction *menuAction(QWidget *window, const QString &name) { return window->findChild<QAction *>(name); }
 
     WorkingFolder folder;
     WindowTestKit kit;
@@ -125,7 +122,12 @@ TEST_F(DownloadWindowTest, OpensFromTheMainMenuReadyForCom1AndTheKt2200)
     EXPECT_TRUE(QFontInfo(widget<QPlainTextEdit>(*window, "capturePane")->font()).fixedPitch());
     EXPECT_EQ(window->minimumSize(), QSize(657, 527));
 
-    const struct { const char *name; const char *text; QKeySequence keys; } menu[] = {
+    const struct
+    {
+        const char *name;
+        const char *text;
+        QKeySequence keys;
+    } menu[] = {
         {"printAction", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"saveAction", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"chartAction", "&Chart Data", QKeySequence(Qt::CTRL | Qt::Key_D)},
@@ -146,8 +148,8 @@ TEST_F(DownloadWindowTest, OpensFromTheMainMenuReadyForCom1AndTheKt2200)
     QStringList titles;
     for (const QAction *top : window->menuBar()->actions())
         titles << top->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Settings"), QStringLiteral("&Download"),
-                                   QStringLiteral("&Help")}));
+    EXPECT_EQ(titles, (QStringList {QStringLiteral("&File"), QStringLiteral("&Settings"), QStringLiteral("&Download"),
+                                    QStringLiteral("&Help")}));
     EXPECT_EQ(portActions(*window).size(), 10);
     EXPECT_EQ(widget<QAction>(*window, "portActions9")->text(), QStringLiteral("COM&10"));
     expectAccessibleNames(window);
@@ -391,11 +393,17 @@ TEST_F(DownloadWindowTest, PortsThatCannotBeOpenedAreReportedAndTheWindowStaysUs
     ASSERT_NE(window, nullptr);
     // The code the program has always given, then the cause in plain words.
     const QString here = QFileInfo(folder.path()).canonicalFilePath();
-    const struct { int index; QString message; } cases[] = {
-        {3, QStringLiteral("68:  INVALID COM PORT\r\n\r\nCOM4 leads to ") + folder.filePath(QStringLiteral("unplugged"))
-                + QStringLiteral(", which is not there: the adapter may be unplugged, or the link may point to the wrong "
-                                 "device.")},
-        {4, QStringLiteral("8002:  INVALID COM PORT\r\n\r\n") + here + QStringLiteral("/notes.txt is not a serial device.")},
+    const struct
+    {
+        int index;
+        QString message;
+    } cases[] = {
+        {3,
+         QStringLiteral("68:  INVALID COM PORT\r\n\r\nCOM4 leads to ") + folder.filePath(QStringLiteral("unplugged"))
+             + QStringLiteral(", which is not there: the adapter may be unplugged, or the link may point to the wrong "
+                              "device.")},
+        {4, QStringLiteral("8002:  INVALID COM PORT\r\n\r\n") + here
+                + QStringLiteral("/notes.txt is not a serial device.")},
         // The path the port was assigned, and the device it leads to.
         {5, QStringLiteral("8002:  INVALID COM PORT\r\n\r\n") + cable.portEnd() + QStringLiteral(" (")
                 + QFileInfo(cable.portEnd()).canonicalFilePath() + QStringLiteral(") could not be opened: ")},
@@ -460,7 +468,8 @@ TEST_F(DownloadWindowTest, AssignDeviceListsTheAdaptersAsTheyComeAndGoAndMakesTh
     EXPECT_FALSE(widget<QPushButton>(*dialog, "removeButton")->isEnabled());
     expectAccessibleNames(dialog);
     // An adapter plugged in while the dialog is open appears in its list.
-    kit.fakes.serialPorts.available << listedDevice(adapter, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"));
+    kit.fakes.serialPorts.available << listedDevice(adapter, QStringLiteral("/dev/ttyUSB0"),
+                                                    QStringLiteral("FT232R USB UART"));
     ASSERT_TRUE(QTest::qWaitFor([dialog] { return widget<QListWidget>(*dialog, "deviceList")->count() == 2; }, 3000));
     EXPECT_EQ(widget<QListWidget>(*dialog, "deviceList")->item(1)->text(),
               adapter + QStringLiteral(" (/dev/ttyUSB0): FT232R USB UART, FTDI, serial A10K"));
@@ -476,8 +485,9 @@ TEST_F(DownloadWindowTest, AssignDeviceListsTheAdaptersAsTheyComeAndGoAndMakesTh
     QTest::mouseClick(widget<QDialogButtonBox>(*dialog, "buttons")->button(QDialogButtonBox::Ok), Qt::LeftButton);
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
     EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
-              adapter + QStringLiteral(" does not exist on this computer now: COM3 leads nowhere until it does (an "
-                                       "adapter plugged in later, or a mistyped path).\r\n\r\nAssign it anyway?"));
+              adapter
+                  + QStringLiteral(" does not exist on this computer now: COM3 leads nowhere until it does (an "
+                                   "adapter plugged in later, or a mistyped path).\r\n\r\nAssign it anyway?"));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("COM3"))).symLinkTarget(), adapter);
     EXPECT_EQ(widget<QLabel>(*window, "statusPanel")->text(), QStringLiteral("Port Status:  Off"));
@@ -541,9 +551,11 @@ TEST_F(DownloadWindowTest, ALinkThatCannotBeMadeIsReportedAndNothingElseChanges)
     QTest::mouseClick(widget<QDialogButtonBox>(*window->assignmentDialog(), "buttons")->button(QDialogButtonBox::Ok),
                       Qt::LeftButton);
     ASSERT_EQ(kit.fakes.messageBox.shown.size(), 1);
-    EXPECT_EQ(kit.fakes.messageBox.shown[0].text,
-              QStringLiteral("COM3 in %1 is a file, not a link to a device: it was left as it is. Move it away to assign a "
-                             "device to the port.").arg(folder.path()));
+    EXPECT_EQ(
+        kit.fakes.messageBox.shown[0].text,
+        QStringLiteral("COM3 in %1 is a file, not a link to a device: it was left as it is. Move it away to assign a "
+                       "device to the port.")
+            .arg(folder.path()));
     EXPECT_EQ(kit.fakes.messageBox.shown[0].title, QStringLiteral("ERROR"));
     EXPECT_EQ(readAll(folder.filePath(QStringLiteral("COM3"))), QByteArray("notes"));
     EXPECT_EQ(widget<QLabel>(*window, "statusPanel")->text(), status);

@@ -9,10 +9,22 @@ using namespace zerith;
 
 TEST(SerialPortNames, PortNumbersAreReadFromComNames)
 {
-    const struct { const char *name; std::optional<int> number; } cases[] = {
-        {"COM1", 1}, {"COM30", 30}, {"com7", 7}, {"COM0", std::nullopt}, {"COM31", std::nullopt},
-        {"COM07", std::nullopt}, {"COM", std::nullopt}, {"COM3x", std::nullopt}, {"/dev/ttyS0", std::nullopt},
-        {"COM-1", std::nullopt}, {"COM100", std::nullopt},
+    const struct
+    {
+        const char *name;
+        std::optional<int> number;
+    } cases[] = {
+        {"COM1", 1},
+        {"COM30", 30},
+        {"com7", 7},
+        {"COM0", std::nullopt},
+        {"COM31", std::nullopt},
+        {"COM07", std::nullopt},
+        {"COM", std::nullopt},
+        {"COM3x", std::nullopt},
+        {"/dev/ttyS0", std::nullopt},
+        {"COM-1", std::nullopt},
+        {"COM100", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SerialPortNames::portNumber(QString::fromLatin1(c.name)), c.number) << c.name;

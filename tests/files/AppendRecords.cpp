@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     if (tag.isEmpty() || count < 0 || size < 0)
         return 2;
     const QString filler(qsizetype(size), tag.front());
-    const QStringList title{QStringLiteral("Title One"), QStringLiteral("Title Two")};
+    const QStringList title {QStringLiteral("Title One"), QStringLiteral("Title Two")};
     const qint64 startAt = qgetenv("APPEND_RECORDS_START_AT").toLongLong();
     const qint64 wait = startAt - QDateTime::currentMSecsSinceEpoch();
     if (wait > 0)

@@ -110,8 +110,8 @@ TEST(DurableAppend, AProgramKilledWhileAppendingLeavesEveryRecordWholeOrAbsent)
     QElapsedTimer firstAppend;
     firstAppend.start();
     {
-        const std::unique_ptr<QProcess> child =
-            startAppending(dir.filePath(QStringLiteral("timed.csv")), QStringLiteral("T"), 1, RecordSize);
+        const std::unique_ptr<QProcess> child
+            = startAppending(dir.filePath(QStringLiteral("timed.csv")), QStringLiteral("T"), 1, RecordSize);
         ASSERT_TRUE(child->waitForFinished());
     }
     const qint64 killWithinUs = std::max<qint64>(80000, firstAppend.nsecsElapsed() / 1000 * 5 / 2);
@@ -146,7 +146,7 @@ TEST(DurableAppend, AProgramKilledWhileAppendingLeavesEveryRecordWholeOrAbsent)
     QSet<QByteArray> before;
     EXPECT_TRUE(problemsIn(readAll(database), RecordSize, before).isEmpty());
     ASSERT_TRUE(appendTextFile(database, {QStringLiteral("Z-1,") + QString(RecordSize, u'Z')},
-                                {QStringLiteral("Title One"), QStringLiteral("Title Two")}));
+                               {QStringLiteral("Title One"), QStringLiteral("Title Two")}));
     QSet<QByteArray> after;
     EXPECT_TRUE(problemsIn(readAll(database), RecordSize, after).isEmpty());
     EXPECT_EQ(after.size(), before.size() + 1);
@@ -319,7 +319,7 @@ TEST(DurableWrite, WhetherAFileCanBeWrittenIsKnownBeforehand)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("new.txt"))));
     EXPECT_EQ(readAll(existing), "old\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("old.txt")});
+              QStringList {QStringLiteral("old.txt")});
     // A folder where nothing can be made (its parent is a file: not even root can), a folder
     // in the place of the file, a system folder that takes no files.
     for (const QString &path : {existing + QStringLiteral("/new.txt"), dir.path(), QStringLiteral("/proc/x.txt")})

@@ -48,8 +48,9 @@ TEST(SharedFiles, AProgramInTheBuildTreeFindsTheProjectsResources)
     WorkingFolder work;
     for (const char *name : {"DING.WAV", "help.rtf", "logo.svg"}) {
         const QString found = locateSharedFile(QString::fromLatin1(name));
-        EXPECT_EQ(QFileInfo(found).canonicalFilePath(),
-                  QFileInfo(QDir(QStringLiteral(ZERITH_RESOURCES)).filePath(QString::fromLatin1(name))).canonicalFilePath())
+        EXPECT_EQ(
+            QFileInfo(found).canonicalFilePath(),
+            QFileInfo(QDir(QStringLiteral(ZERITH_RESOURCES)).filePath(QString::fromLatin1(name))).canonicalFilePath())
             << name;
     }
 }

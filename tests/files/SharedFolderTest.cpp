@@ -4,10 +4,10 @@
 // in the way, and what a killed program leaves behind. The other users are real: jobs run
 // under their user and group ids in child processes.
 
-#include "platform/SerialPortNames.h"
-#include "files/TrustedPath.h"
 #include "files/DurableFile.h"
 #include "files/TextFile.h"
+#include "files/TrustedPath.h"
+#include "platform/SerialPortNames.h"
 #include "support/OtherUsers.h"
 #include "support/TestFiles.h"
 
@@ -176,7 +176,8 @@ TEST_F(SharedFolderTest, AnAppendByAnotherUserKeepsOwnerGroupModeAclAttributesAn
     const QString secondName = folders.team(QStringLiteral("DB-2024.csv"));
     writeAll(database, "Title\r\n1,alice\r\n");
     ASSERT_TRUE(giveTo(database, Alice, TeamGroup));
-    ASSERT_TRUE(setAcl(database, QStringLiteral("u::rw-,u:%1:rw-,u:%2:r--,g::---,m::rw-,o::---").arg(Bob.uid).arg(Carol.uid)));
+    ASSERT_TRUE(
+        setAcl(database, QStringLiteral("u::rw-,u:%1:rw-,u:%2:r--,g::---,m::rw-,o::---").arg(Bob.uid).arg(Carol.uid)));
     ASSERT_TRUE(setAttribute(database, "user.site", "north tank farm"));
     ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(secondName).constData()), 0);
     const struct stat before = statOf(database);
@@ -241,7 +242,7 @@ TEST_F(SharedFolderTest, AnotherUsersDatabaseInAStickyFolderIsWrittenInPlace)
     EXPECT_EQ(statOf(database).st_uid, Alice.uid);
     // Nothing of Bob's is left beside it.
     EXPECT_EQ(QDir(folders.shared()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("DB.csv")});
+              QStringList {QStringLiteral("DB.csv")});
 }
 
 // A neighbour's files and folders under the names a program once used for its copies do not

@@ -1,8 +1,8 @@
 #include "files/TextFile.h"
-#include "text/TextEncoding.h"
 #include "support/FakeServices.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
+#include "text/TextEncoding.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -132,7 +132,7 @@ TEST(TextFile, AnAppendThatDoesNotFitLeavesTheFileAsItWas)
     writeAll(database, before);
     // One page free: the start of a long record fits, its end does not.
     disk.fill(4096);
-    const QStringList record{QStringLiteral("Seq#,Alloy,Comments"), QStringLiteral("2,C1010,") + QString(12000, u'c')};
+    const QStringList record {QStringLiteral("Seq#,Alloy,Comments"), QStringLiteral("2,C1010,") + QString(12000, u'c')};
     EXPECT_FALSE(appendTextFile(database, record));
     EXPECT_EQ(readAll(database), before);
 

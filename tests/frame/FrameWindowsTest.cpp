@@ -115,7 +115,7 @@ TEST_F(ShellWindows, TheMenuPreparesItsSoundAndShowsItsCaptions)
     writeAll(work.filePath(QStringLiteral("DING.WAV")), "RIFF");
     MainMenuWindow *menu = openMenu();
     EXPECT_EQ(menu->windowTitle(), QStringLiteral("Veldrin - ZRT Main Menu"));
-    EXPECT_EQ(kit.fakes.sound.prepared, QStringList{QStringLiteral("DING.WAV")});
+    EXPECT_EQ(kit.fakes.sound.prepared, QStringList {QStringLiteral("DING.WAV")});
     EXPECT_TRUE(kit.fakes.sound.played.isEmpty());
     EXPECT_EQ(widget<QLabel>(*menu, "dataAnalysisCaption")->text(), QStringLiteral("Data Analysis"));
     EXPECT_EQ(widget<QLabel>(*menu, "downloadCaption")->text(), QStringLiteral("Instrument Download Center"));
@@ -236,14 +236,17 @@ TEST_F(ShellWindows, DataAnalysisAsksForAFileAndLoadsTheLoader)
     // A chosen file, through the caption-less label over the picture.
     kit.fakes.fileDialogs.results.enqueue(FakeFileDialogs::chosen(QStringLiteral("/data/probe.csv")));
     QTest::mouseClick(widget<QLabel>(*menu, "dataAnalysisCover"), Qt::LeftButton);
-    EXPECT_EQ(kit.dataFiles, QStringList{QStringLiteral("/data/probe.csv")});
+    EXPECT_EQ(kit.dataFiles, QStringList {QStringLiteral("/data/probe.csv")});
     EXPECT_TRUE(kit.windows.isLoaded(WindowNames::Loader));
 }
 
 TEST_F(ShellWindows, EachChoiceLoadsItsWindowOnce)
 {
     MainMenuWindow *menu = openMenu();
-    const struct { QWidget *click; QString window;
+    const struct
+    {
+        QWidget *click;
+        QString window;
     } choices[] = {
         {widget<QLabel>(*menu, "downloadCover"), WindowNames::DownloadCenter},
         {widget<QLabel>(*menu, "downloadCaption"), WindowNames::DownloadCenter},
@@ -277,7 +280,7 @@ TEST_F(ShellWindows, EnterPressesTheFocusedChoiceOrExit)
     kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
     widget<QPushButton>(*menu, "exitButton")->setFocus();
     QTest::keyClick(widget<QPushButton>(*menu, "exitButton"), Qt::Key_Return);
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Are You Sure You Want To Exit?")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList {QStringLiteral("Are You Sure You Want To Exit?")});
 }
 
 // EXIT is a label that acts as a button: Tab reaches it, Enter and Space press it, and
@@ -292,7 +295,7 @@ TEST_F(ShellWindows, TheExitLabelIsAButtonToTheKeyboardAndToAssistiveTechnology)
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
         QTest::keyClick(widget<ClickableLabel>(*menu, "exitLabel"), key);
-        EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Are You Sure You Want To Exit?")}) << key;
+        EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList {QStringLiteral("Are You Sure You Want To Exit?")}) << key;
         kit.fakes.messageBox.shown.clear();
     }
     QAccessibleInterface *exit = QAccessible::queryAccessibleInterface(widget<ClickableLabel>(*menu, "exitLabel"));
@@ -303,7 +306,7 @@ TEST_F(ShellWindows, TheExitLabelIsAButtonToTheKeyboardAndToAssistiveTechnology)
     EXPECT_TRUE(exit->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     kit.fakes.messageBox.answers.enqueue(MessageAnswer::No);
     exit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList{QStringLiteral("Are You Sure You Want To Exit?")});
+    EXPECT_EQ(kit.fakes.messageBox.texts(), QStringList {QStringLiteral("Are You Sure You Want To Exit?")});
 }
 
 TEST_F(ShellWindows, EveryWindowCarriesTheProgramsIcon)

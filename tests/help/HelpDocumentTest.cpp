@@ -142,7 +142,8 @@ TEST(HelpDocument, ReadsTablesListsAndNotesAsWordProcessorsWriteThem)
         // (LibreOffice keeps the HTML's straight apostrophe, Word documents and pandoc curl it.)
         ASSERT_EQ(help.document.notes.size(), 1u);
         const auto straight = [](QString text) { return text.replace(u'\u2019', u'\''); };
-        EXPECT_EQ(straight(QString::fromStdU16String(help.document.notes[0].text)), QStringLiteral("The note's own text."));
+        EXPECT_EQ(straight(QString::fromStdU16String(help.document.notes[0].text)),
+                  QStringLiteral("The note's own text."));
         EXPECT_EQ(QString::fromStdU16String(help.document.notes[0].mark), QStringLiteral("1"));
         EXPECT_EQ(help.document.notes[0].anchor, std::size_t(help.plainText.indexOf(note) + 8));
         EXPECT_TRUE(straight(helpTextWithNotes(help, 0, help.plainText.size()))
@@ -165,7 +166,8 @@ TEST(HelpDocument, ReadsTablesListsAndNotesAsWordProcessorsWriteThem)
 // paragraph's left indent; the bullet hangs before it.
 TEST(HelpDocument, AListItemsWrappedLinesStartUnderItsText)
 {
-    for (const char *file : {"libreoffice-structures.rtf", "libreoffice-docx-structures.rtf", "pandoc-structures.rtf"}) {
+    for (const char *file :
+         {"libreoffice-structures.rtf", "libreoffice-docx-structures.rtf", "pandoc-structures.rtf"}) {
         SCOPED_TRACE(file);
         const HelpFile help = readHelpFile(fixture(file));
         ASSERT_TRUE(help.loaded());
@@ -269,9 +271,15 @@ TEST(HelpDocument, TheFormattedTextKeepsThePositionsOfThePlainTextWhateverTheInp
         for (int edit = 0; edit < 8; ++edit) {
             const int at = 5 + int(random.bounded(quint32(rtf.size() - 5)));
             switch (random.bounded(3)) {
-            case 0: rtf.insert(at, pieces[random.bounded(int(std::size(pieces)))]); break;
-            case 1: rtf.remove(at, int(random.bounded(6))); break;
-            default: rtf[at] = char(random.bounded(256)); break;
+            case 0:
+                rtf.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
+                break;
+            case 1:
+                rtf.remove(at, int(random.bounded(6)));
+                break;
+            default:
+                rtf[at] = char(random.bounded(256));
+                break;
             }
         }
         const HelpFile help = parseHelpDocument(rtf);

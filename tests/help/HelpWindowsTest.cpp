@@ -60,9 +60,8 @@ protected:
         registerWindows(kit.context, kit.chartDefaults);
         kit.recordRoads();
         // The installed copy lies in a folder of the test's own.
-        kit.windows.registerWindow(WindowNames::Help, [this] {
-            return new HelpWindow(kit.context, kit.lastHelpTopic(), {installed.path()});
-        });
+        kit.windows.registerWindow(
+            WindowNames::Help, [this] { return new HelpWindow(kit.context, kit.lastHelpTopic(), {installed.path()}); });
     }
 
     ~HelpWindows() override { QDir::setCurrent(m_previousFolder); }
@@ -249,7 +248,8 @@ TEST_F(HelpWindows, TopicsOfASmallDocumentAndATopicThatIsNotThere)
 
 TEST_F(HelpWindows, ATopicShowsTheNotesItRefersToAfterItsText)
 {
-    useHelp("{\\rtf1\\ansi Welcome{\\super\\chftn}{\\*\\footnote\\pard\\plain{\\super\\chftn} The welcome note.}.\\par ---\\par "
+    useHelp("{\\rtf1\\ansi Welcome{\\super\\chftn}{\\*\\footnote\\pard\\plain{\\super\\chftn} The welcome note.}.\\par "
+            "---\\par "
             "{\\b - data table -}\\par Readings{\\super\\chftn}{\\*\\footnote The table note.}.\\par ---\\par}");
     HelpWindow *help = openHelp(1);
     ASSERT_NE(help, nullptr);

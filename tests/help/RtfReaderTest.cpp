@@ -80,20 +80,25 @@ TEST(RtfReader, PlainTextOfTheEdgesOfTheFormat)
          "{\\rtf1\\trowd\\intbl a\\cell\\cell c\\cell\\row\\trowd\\intbl\\cell b\\cell\\cell\\row}",
          QStringLiteral("a\t\tc\n\tb\t")},
         {"paragraphs and lines in a cell are joined by a blank",
-         "{\\rtf1{\\trowd\\intbl{\\pard\\intbl p1\\par}{\\pard\\intbl p2\\line p3\\par}\\cell{\\pard\\intbl x\\par}\\cell"
+         "{\\rtf1{\\trowd\\intbl{\\pard\\intbl p1\\par}{\\pard\\intbl p2\\line p3\\par}\\cell{\\pard\\intbl "
+         "x\\par}\\cell"
          "\\intbl\\row}\\pard after\\par}",
          QStringLiteral("p1 p2 p3\tx\nafter")},
         {"a list item's tab in a cell is a blank",
-         "{\\rtf1\\trowd\\intbl a\\cell\\pard\\intbl{\\listtext\\pard\\plain -\\tab}b\\cell\\row}", QStringLiteral("a\t- b")},
-        {"what a writer puts for readers without nested tables", "{\\rtf1 a{\\nonesttables b\\par}c}", QStringLiteral("ac")},
+         "{\\rtf1\\trowd\\intbl a\\cell\\pard\\intbl{\\listtext\\pard\\plain -\\tab}b\\cell\\row}",
+         QStringLiteral("a\t- b")},
+        {"what a writer puts for readers without nested tables", "{\\rtf1 a{\\nonesttables b\\par}c}",
+         QStringLiteral("ac")},
         {"raised and lowered text", "{\\rtf1 H{\\dn4 2}O m{\\up6 2}}", QStringLiteral("H2O m2")},
         {"capitals", "{\\rtf1{\\caps caf\\'e9 \\u1078?}x{\\scaps y}}", QString::fromUtf8("CAF\u00c9 \u0416xY")},
         {"bullets of the older list form",
-         "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\li720\\fi-360 one\\par "
+         "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\li720\\fi-360 "
+         "one\\par "
          "two\\par\\pard after}",
          QStringLiteral("\u2022\tone\n\u2022\ttwo\nafter")},
         {"numbers of the older list form",
-         "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}a\\par b\\par\\pard c}", QStringLiteral("3.\ta\n4.\tb\nc")},
+         "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}a\\par b\\par\\pard c}",
+         QStringLiteral("3.\ta\n4.\tb\nc")},
         {"roman numbers of the older list form",
          "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnlcrm{\\pntxta )}}a\\par b\\par c\\par d}",
          QStringLiteral("i)\ta\nii)\tb\niii)\tc\niv)\td")},

@@ -14,16 +14,16 @@ using namespace zerith;
 
 TEST(FileFilter, TurnsADescriptionPatternListIntoNameFilters)
 {
-    const auto entries = parseFileFilter(QStringLiteral(
-        "Comma Separated Values File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*"));
+    const auto entries = parseFileFilter(
+        QStringLiteral("Comma Separated Values File (*.csv)|*.csv|Text File (*.txt)|*.txt|All Files (*.*)|*.*"));
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0].description, QStringLiteral("Comma Separated Values File (*.csv)"));
-    EXPECT_EQ(entries[0].patterns, QStringList{QStringLiteral("*.csv")});
+    EXPECT_EQ(entries[0].patterns, QStringList {QStringLiteral("*.csv")});
     EXPECT_EQ(toNameFilters(entries),
-              (QStringList{QStringLiteral("Comma Separated Values File (*.csv)"), QStringLiteral("Text File (*.txt)"),
-                           QStringLiteral("All Files (*)")}));
+              (QStringList {QStringLiteral("Comma Separated Values File (*.csv)"), QStringLiteral("Text File (*.txt)"),
+                            QStringLiteral("All Files (*)")}));
     EXPECT_EQ(toNameFilters(parseFileFilter(QStringLiteral("Pictures|*.bmp;*.png|Orphan"))),
-              QStringList{QStringLiteral("Pictures (*.bmp *.png)")});
+              QStringList {QStringLiteral("Pictures (*.bmp *.png)")});
     EXPECT_TRUE(parseFileFilter(QString()).isEmpty());
 }
 
@@ -37,9 +37,13 @@ TEST(FileFilter, DefaultSuffixDropsStarAndPoint)
 
 TEST(FileFilter, TheSuffixOfATypeIsItsFirstPatternsExtension)
 {
-    const struct { const char *filter; const char *suffix; } cases[] = {
-        {"CSV|*.csv", "csv"}, {"Text|*.txt;*.log", "txt"}, {"All Files|*.*", ""}, {"All|*", ""},
-        {"Backups|*.b?k", ""}, {"Named|notes.txt", ""},
+    const struct
+    {
+        const char *filter;
+        const char *suffix;
+    } cases[] = {
+        {"CSV|*.csv", "csv"}, {"Text|*.txt;*.log", "txt"}, {"All Files|*.*", ""},
+        {"All|*", ""},        {"Backups|*.b?k", ""},       {"Named|notes.txt", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(filterSuffix(parseFileFilter(QString::fromLatin1(c.filter)).first()), QString::fromLatin1(c.suffix))
@@ -57,12 +61,12 @@ TEST(QtFileDialog, ANameTypedWithoutAnExtensionGetsTheChosenTypes)
                                     "All Files (*.*)|*.*");
     const struct
     {
-        int filterIndex;   // the type the dialog opens with
-        int pickedIndex;   // the type the user picks in it (0: none)
+        int filterIndex; // the type the dialog opens with
+        int pickedIndex; // the type the user picks in it (0: none)
         const char *typed;
         const char *saved;
     } cases[] = {
-        {1, 0, "tank01", "tank01.csv"}, {2, 0, "tank01", "tank01.txt"}, {3, 0, "tank01", "tank01"},
+        {1, 0, "tank01", "tank01.csv"},     {2, 0, "tank01", "tank01.txt"}, {3, 0, "tank01", "tank01"},
         {1, 0, "tank01.dat", "tank01.dat"}, {1, 2, "tank01", "tank01.txt"}, {2, 3, "tank01", "tank01"},
     };
     for (const auto &c : cases) {

@@ -51,10 +51,12 @@ TEST(SerialDeviceCheck, SaysWhatStandsInTheWay)
         SerialOpenError error;
         QString cause;
     } cases[] = {
-        {missing, SerialOpenError::NoSuchPort, QStringLiteral("There is no device ") + missing + QStringLiteral(" on this computer.")},
+        {missing, SerialOpenError::NoSuchPort,
+         QStringLiteral("There is no device ") + missing + QStringLiteral(" on this computer.")},
         {link, SerialOpenError::NoSuchPort,
          QStringLiteral("COM9 leads to ") + missing
-             + QStringLiteral(", which is not there: the adapter may be unplugged, or the link may point to the wrong device.")},
+             + QStringLiteral(
+                 ", which is not there: the adapter may be unplugged, or the link may point to the wrong device.")},
         {file, SerialOpenError::CannotOpen, file + QStringLiteral(" is not a serial device.")},
         {QStringLiteral("/dev/null"), SerialOpenError::CannotOpen, QStringLiteral("/dev/null is not a serial device.")},
         {dir.path(), SerialOpenError::CannotOpen, dir.path() + QStringLiteral(" is not a serial device.")},
@@ -86,8 +88,9 @@ TEST(SerialDeviceCheck, AnotherProgramReadingTheDeviceIsNamedButNotThePseudoTerm
     EXPECT_EQ(found[0].program, QStringLiteral("cat"));
     const SerialDeviceCheck::Problem problem = SerialDeviceCheck::problem(cable.portEnd());
     EXPECT_EQ(problem.error, SerialOpenError::CannotOpen);
-    EXPECT_EQ(problem.cause, device + QStringLiteral(" is in use by cat (process %1). Close that program and try again.")
-                                          .arg(reader.processId()));
+    EXPECT_EQ(problem.cause, device
+                                 + QStringLiteral(" is in use by cat (process %1). Close that program and try again.")
+                                       .arg(reader.processId()));
     reader.kill();
     reader.waitForFinished();
     EXPECT_EQ(SerialDeviceCheck::problem(cable.portEnd()).error, SerialOpenError::None);
@@ -103,10 +106,12 @@ namespace {
     if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
         std::_Exit(3);
     const SerialDeviceCheck::Problem problem = SerialDeviceCheck::problem(node);
-    const bool named = problem.error == SerialOpenError::CannotOpen
-        && problem.cause == QStringLiteral("You may not use %1: it belongs to the group \"dialout\". Add your user to that "
-                                           "group (for example: sudo usermod -aG dialout nobody) and log in again.")
-                                .arg(node);
+    const bool named
+        = problem.error == SerialOpenError::CannotOpen
+          && problem.cause
+                 == QStringLiteral("You may not use %1: it belongs to the group \"dialout\". Add your user to that "
+                                   "group (for example: sudo usermod -aG dialout nobody) and log in again.")
+                        .arg(node);
     std::_Exit(named ? 0 : 1);
 }
 
@@ -119,8 +124,9 @@ TEST(SerialDeviceCheck, ADeviceTheUserMayNotUseNamesItsGroupAndTheFix)
     const group *dialout = ::getgrnam("dialout");
     ASSERT_NE(dialout, nullptr) << "no dialout group";
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                      | QFileDevice::ExeOther));
     // The node of the machine's first serial port, under a name of our own.
     const QString node = dir.filePath(QStringLiteral("ttyS0"));
     const QByteArray path = QFile::encodeName(node);

@@ -18,7 +18,10 @@ class ProbeWindow final : public QWidget, public WindowLoadStep
 {
 public:
     explicit ProbeWindow(int *loadSteps, bool failInLoadStep = false)
-        : m_loadSteps(loadSteps), m_fail(failInLoadStep) {}
+        : m_loadSteps(loadSteps)
+        , m_fail(failInLoadStep)
+    {
+    }
     void runLoadStep() override
     {
         ++*m_loadSteps;

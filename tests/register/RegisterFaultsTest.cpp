@@ -70,7 +70,8 @@ struct Contents
 Contents contentsOf(const QString &path)
 {
     Contents contents;
-    Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(fileRegister(path), ProbeRegister::Opening::ExistingOnly);
+    Result<std::unique_ptr<ProbeRegister>> opened
+        = ProbeRegister::open(fileRegister(path), ProbeRegister::Opening::ExistingOnly);
     if (!opened)
         return contents;
     ProbeRegister &reg = **opened;
@@ -79,13 +80,15 @@ Contents contentsOf(const QString &path)
     for (const ProbeSummary &probe : probes.value()) {
         const Result<QList<HistoryReading>> history = reg.history(probe.probeId);
         for (const HistoryReading &r : history.value()) {
-            contents.readings << QStringList{probe.probeId, registerTimeText(r.takenAt), r.valueText, r.sourceFile}.join(u'|');
+            contents.readings
+                << QStringList {probe.probeId, registerTimeText(r.takenAt), r.valueText, r.sourceFile}.join(u'|');
             files.insert(r.sourceFile);
         }
     }
     const Result<QList<ConflictEntry>> conflicts = reg.conflicts();
     for (const ConflictEntry &c : conflicts.value())
-        contents.conflicts << QStringList{c.probeId, registerTimeText(c.takenAt), c.keptValue, c.offeredValue}.join(u'|');
+        contents.conflicts << QStringList {c.probeId, registerTimeText(c.takenAt), c.keptValue, c.offeredValue}.join(
+            u'|');
     contents.readings.sort();
     contents.conflicts.sort();
     contents.files = files.values();
@@ -96,8 +99,9 @@ Contents contentsOf(const QString &path)
 int import(const QString &registerPath, const QStringList &files, int waitMs = 60000)
 {
     QProcess process;
-    process.start(Cli, QStringList{QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
-                                   registerPath} + files);
+    process.start(Cli, QStringList {QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
+                                    registerPath}
+                           + files);
     if (!process.waitForFinished(waitMs))
         return -1;
     return process.exitCode();
@@ -113,8 +117,9 @@ protected:
         QStringList files;
         for (int i = 0; i < count; ++i) {
             const QDate first = QDate(2026, 1, 1).addDays(step * i);
-            files << writeDataFile(dir.filePath(QStringLiteral("d%1.txt").arg(i, 2, 10, QLatin1Char('0'))),
-                                   {block(QStringLiteral("TANK-01"), first, days), block(QStringLiteral("TANK-02"), first, days)});
+            files << writeDataFile(
+                dir.filePath(QStringLiteral("d%1.txt").arg(i, 2, 10, QLatin1Char('0'))),
+                {block(QStringLiteral("TANK-01"), first, days), block(QStringLiteral("TANK-02"), first, days)});
         }
         return files;
     }
@@ -147,8 +152,9 @@ TEST_F(RegisterFaultsTest, AnImportKilledAtRandomLeavesEveryFileWholeOrAbsent)
     for (int round = 0; round < 16; ++round) {
         const QString registerPath = dir.filePath(QStringLiteral("killed-%1.sqlite").arg(round));
         QProcess importer;
-        importer.start(Cli, QStringList{QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
-                                        registerPath} + files);
+        importer.start(Cli, QStringList {QStringLiteral("register"), QStringLiteral("import"),
+                                         QStringLiteral("--register"), registerPath}
+                                + files);
         ASSERT_TRUE(importer.waitForStarted());
         QThread::msleep(QRandomGenerator::global()->bounded(qint64(10), killWithinMs));
         ::kill(pid_t(importer.processId()), SIGKILL);
@@ -176,18 +182,19 @@ TEST_F(RegisterFaultsTest, TwoProgramsImportingAtOnceKeepEveryReadingOnce)
     const QStringList files = downloads(6);
     // A seventh file repeats the first one's readings but one, with another value.
     ProbeBlock changed = block(QStringLiteral("TANK-01"), QDate(2026, 1, 1), 40);
-    changed.value = [](int day) { return day == 5 ? QStringLiteral("7.777") : QString::number(0.1 + day * 0.001, 'f', 3); };
+    changed.value
+        = [](int day) { return day == 5 ? QStringLiteral("7.777") : QString::number(0.1 + day * 0.001, 'f', 3); };
     const QString rival = writeDataFile(dir.filePath(QStringLiteral("rival.txt")), {changed});
     const QString registerPath = dir.filePath(QStringLiteral("shared.sqlite"));
     const QString sequential = dir.filePath(QStringLiteral("sequential.sqlite"));
-    ASSERT_EQ(import(sequential, files + QStringList{rival}), 0);
+    ASSERT_EQ(import(sequential, files + QStringList {rival}), 0);
 
     QProcess first;
     QProcess second;
-    first.start(Cli, QStringList{QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"), registerPath,
-                                 files[0], files[2], files[4], files[1]});
-    second.start(Cli, QStringList{QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
-                                  registerPath, rival, files[1], files[3], files[5], files[2]});
+    first.start(Cli, QStringList {QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
+                                  registerPath, files[0], files[2], files[4], files[1]});
+    second.start(Cli, QStringList {QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
+                                   registerPath, rival, files[1], files[3], files[5], files[2]});
     ASSERT_TRUE(first.waitForFinished(60000));
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();

@@ -3,6 +3,7 @@
 // zerith-cli's list, filtering and sorting, exclusions with a reason, details kept in the
 // audit log, the history's chart, and registers that cannot be opened.
 
+#include "register/RegisterWindow.h"
 #include "app/WindowCatalogue.h"
 #include "chart/ChartWindow.h"
 #include "cli/CliRunner.h"
@@ -12,7 +13,6 @@
 #include "register/ProbeHistoryWindow.h"
 #include "register/ProbeRegister.h"
 #include "register/RegisterFiles.h"
-#include "register/RegisterWindow.h"
 #include "support/WidgetLookup.h"
 #include "support/WindowTestKit.h"
 
@@ -86,7 +86,9 @@ protected:
         for (int month = 0; month < 3; ++month) {
             ProbeBlock tank = block(QStringLiteral("TANK-01"), QDate(2026, 1, 1).addDays(month * 30), 40);
             if (month == 2)
-                tank.value = [](int day) { return day == 65 ? QStringLiteral("9.999") : QString::number(0.1 + day * 0.001, 'f', 3); };
+                tank.value = [](int day) {
+                    return day == 65 ? QStringLiteral("9.999") : QString::number(0.1 + day * 0.001, 'f', 3);
+                };
             ProbeBlock pipe = block(QStringLiteral("PIPE-7"), QDate(2026, 1, 1).addDays(month * 30), 40);
             pipe.value = [](int day) { return QString::number(0.2 + day * 0.004, 'f', 3); };
             downloads << writeDataFile(dir.filePath(QStringLiteral("month%1.txt").arg(month)), {tank, pipe});
@@ -126,8 +128,9 @@ TEST_F(RegisterWindowTest, DroppedDownloadsMakeOneHistoryThatTheTableShowsAsTheC
     EXPECT_EQ(report[2], QStringLiteral("month2.txt: 60 new readings, 19 already there, 1 conflict, 0 undated"));
 
     // One row a probe, each as `register list` prints it, sorted by probe ID.
-    const QStringList listed = cliOutput({QStringLiteral("register"), QStringLiteral("list"), QStringLiteral("--register"),
-                                          registerPath}).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList listed
+        = cliOutput({QStringLiteral("register"), QStringLiteral("list"), QStringLiteral("--register"), registerPath})
+              .split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(table->model()->rowCount(), 2);
     ASSERT_EQ(listed.size(), 2);
     for (int row = 0; row < 2; ++row) {
@@ -172,7 +175,8 @@ TEST_F(RegisterWindowTest, TheTableFiltersAsOneTypesAndSortsNumbersAsNumbers)
     QStringList ids;
     for (int row = 0; row < table->model()->rowCount(); ++row)
         ids << rowTexts(table, row)[0];
-    EXPECT_EQ(ids.mid(0, 3), (QStringList{QStringLiteral("LINE-1"), QStringLiteral("LINE-2"), QStringLiteral("LINE-3")}));
+    EXPECT_EQ(ids.mid(0, 3),
+              (QStringList {QStringLiteral("LINE-1"), QStringLiteral("LINE-2"), QStringLiteral("LINE-3")}));
     EXPECT_EQ(ids[9], QStringLiteral("LINE-10"));
 
     // A click on the rate's heading sorts by the rate's number: LINE-10's rate is ten times
@@ -202,14 +206,16 @@ TEST_F(RegisterWindowTest, TheHistoryExcludesWithAReasonKeepsDetailsInTheAuditAn
     ASSERT_TRUE(history) << kit.fakes.messageBox.texts().join(u'|').toStdString();
     EXPECT_EQ(history->probeId(), QStringLiteral("TANK-01"));
     auto *readings = widget<QTableView>(*history, "readingTable");
-    const QJsonArray cliHistory =
-        QJsonDocument::fromJson(cliOutput({QStringLiteral("register"), QStringLiteral("history"), QStringLiteral("TANK-01"),
-                                           QStringLiteral("--json"), QStringLiteral("--register"), registerPath})
-                                    .toUtf8())
-            .array();
+    const QJsonArray cliHistory
+        = QJsonDocument::fromJson(
+              cliOutput({QStringLiteral("register"), QStringLiteral("history"), QStringLiteral("TANK-01"),
+                         QStringLiteral("--json"), QStringLiteral("--register"), registerPath})
+                  .toUtf8())
+              .array();
     ASSERT_EQ(readings->model()->rowCount(), 100);
     ASSERT_EQ(cliHistory.size(), 100);
-    EXPECT_EQ(readings->model()->index(65, 2).data().toString(), QStringLiteral("0.165")); // the conflict kept what was there
+    EXPECT_EQ(readings->model()->index(65, 2).data().toString(),
+              QStringLiteral("0.165")); // the conflict kept what was there
     EXPECT_EQ(readings->model()->index(99, 3).data().toString(), QStringLiteral("month2.txt"));
 
     // Cancel (no reason) does nothing; a reason excludes the two readings selected.

@@ -4,8 +4,7 @@
 
 namespace zerith::test {
 
-MessageAnswer FakeMessageBox::show(const QString &text, const QString &title, MessageIcon icon,
-                                   MessageButtons buttons)
+MessageAnswer FakeMessageBox::show(const QString &text, const QString &title, MessageIcon icon, MessageButtons buttons)
 {
     shown.append({text, title, icon, buttons, {}});
     if (whileShown)
@@ -14,9 +13,11 @@ MessageAnswer FakeMessageBox::show(const QString &text, const QString &title, Me
         return answers.dequeue();
     switch (buttons) {
     case MessageButtons::YesNo:
-    case MessageButtons::YesNoCancel: return MessageAnswer::Yes;
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Yes;
     case MessageButtons::Ok:
-    case MessageButtons::OkCancel: break;
+    case MessageButtons::OkCancel:
+        break;
     }
     return MessageAnswer::Ok;
 }
@@ -79,7 +80,7 @@ FileDialogResult FakeFileDialogs::failed(const QString &error)
 PrintDialogResult FakePrintDialog::showPrintDialog(const PrintDialogOptions &options)
 {
     requests << options;
-    return results.isEmpty() ? PrintDialogResult{} : results.dequeue();
+    return results.isEmpty() ? PrintDialogResult {} : results.dequeue();
 }
 
 PrintDialogResult FakePrintDialog::accepted(int copies, PageOrientation orientation)
@@ -147,7 +148,7 @@ bool FakePrinter::endDoc(QString *error)
 
 void FakePrinter::killDoc()
 {
-    current = Document{};
+    current = Document {};
     m_family = QStringLiteral("Courier New");
     m_pointSize = 10;
 }

@@ -37,8 +37,7 @@ public:
         QString cause; // the details of a failure's message
     };
 
-    MessageAnswer show(const QString &text, const QString &title, MessageIcon icon,
-                       MessageButtons buttons) override;
+    MessageAnswer show(const QString &text, const QString &title, MessageIcon icon, MessageButtons buttons) override;
     void showFailure(const QString &text, const QString &title, MessageIcon icon, const QString &cause) override;
 
     QList<Shown> shown;
@@ -153,15 +152,23 @@ public:
     QDate today() const override { return moment.date(); }
     QDateTime now() const override { return moment; }
 
-    QDateTime moment{QDate(2026, 12, 12), QTime(9, 30)};
+    QDateTime moment {QDate(2026, 12, 12), QTime(9, 30)};
 };
 
 // A clipboard that keeps what was put on it.
 class FakeClipboard final : public ClipboardService
 {
 public:
-    void setImage(const QImage &picture) override { image = picture; ++copies; }
-    void setText(const QString &value) override { text = value; ++copies; }
+    void setImage(const QImage &picture) override
+    {
+        image = picture;
+        ++copies;
+    }
+    void setText(const QString &value) override
+    {
+        text = value;
+        ++copies;
+    }
 
     QImage image;
     QString text;
@@ -222,7 +229,7 @@ public:
     // The device goes away: the port closes itself.
     void hangUp();
 
-    QString device;   // as last opened
+    QString device; // as last opened
     int baudRate = 0;
 
 private:
@@ -280,8 +287,8 @@ struct FakeServices
     FakeInputBox inputBox;
     FakeSerialPorts serialPorts;
     FakeShell shell;
-    Services services{&messageBox, &fileDialogs, &sound,       &clock,    &printDialog, &printer,
-                      &clipboard,  &colorDialog, &inputBox,    &serialPorts, &shell};
+    Services services {&messageBox, &fileDialogs, &sound,    &clock,       &printDialog, &printer,
+                       &clipboard,  &colorDialog, &inputBox, &serialPorts, &shell};
 };
 
 } // namespace zerith::test

@@ -43,8 +43,7 @@ int runAs(const OtherUser &user, const std::function<int()> &job)
         ::_exit(job());
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-    }
+    while (::waitpid(child, &status, 0) < 0) { }
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);

@@ -23,9 +23,9 @@ struct OtherUser
 
 inline constexpr gid_t TeamGroup = 4300;
 // Alice and Bob are in the team; Carol is not.
-inline const OtherUser Alice{4201, 4201, {TeamGroup}};
-inline const OtherUser Bob{4202, 4202, {TeamGroup}};
-inline const OtherUser Carol{4203, 4203, {}};
+inline const OtherUser Alice {4201, 4201, {TeamGroup}};
+inline const OtherUser Bob {4202, 4202, {TeamGroup}};
+inline const OtherUser Carol {4203, 4203, {}};
 
 // Whether this process can run jobs as other users; the reason when it cannot.
 bool canBecomeOtherUsers(QString *whyNot = nullptr);

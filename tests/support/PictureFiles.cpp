@@ -36,8 +36,8 @@ QString pdfText(const QString &path)
 
 QSizeF pdfPageSize(const QString &path)
 {
-    const QRegularExpressionMatch size
-        = QRegularExpression(QStringLiteral("^([\\d.]+) x ([\\d.]+) pts")).match(pdfInfo(path, QStringLiteral("Page size")));
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("^([\\d.]+) x ([\\d.]+) pts"))
+                                             .match(pdfInfo(path, QStringLiteral("Page size")));
     return size.hasMatch() ? QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()) : QSizeF();
 }
 
@@ -54,17 +54,17 @@ QString pdfTitle(const QString &path)
 int pdfImageCount(const QString &path)
 {
     // A heading of two lines, then a line for each picture.
-    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
-                                  .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines
+        = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split(u'\n', Qt::SkipEmptyParts);
     return lines.size() < 2 ? -1 : int(lines.size()) - 2;
 }
 
 QRectF pdfInkBox(const QString &path, const QString &scratch)
 {
     // The page as a grey picture at 36 dots an inch: a dot is two points.
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-gray"),
-                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
-                                     QStringLiteral("-l"), QStringLiteral("1"), path, scratch});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), path, scratch});
     const QImage page(scratch + QStringLiteral(".pgm"));
     if (page.isNull())
         return {};

@@ -15,8 +15,8 @@ PtyPair::PtyPair(const QString &folder)
     , m_socat(std::make_unique<QProcess>())
 {
     m_socat->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_socat->start(QStringLiteral("socat"),
-                   {QStringLiteral("pty,raw,echo=0,link=") + m_portEnd, QStringLiteral("pty,raw,echo=0,link=") + m_farEnd});
+    m_socat->start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + m_portEnd,
+                                             QStringLiteral("pty,raw,echo=0,link=") + m_farEnd});
     if (!m_socat->waitForStarted(5000))
         return;
     const QDeadlineTimer deadline(5000);

@@ -21,7 +21,7 @@ SmallDisk::SmallDisk(int kilobytes)
         m_mounted = true;
     else
         m_whyNot = QStringLiteral("a tmpfs cannot be mounted here (") + QString::fromLocal8Bit(std::strerror(errno))
-            + QStringLiteral("); run the tests as root to meet a full disk");
+                   + QStringLiteral("); run the tests as root to meet a full disk");
 }
 
 SmallDisk::~SmallDisk()
@@ -41,11 +41,9 @@ void SmallDisk::fill(qint64 leaveFree)
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return;
     const QByteArray block(512, 'f');
-    while (filler.write(block) == block.size()) {
-    }
+    while (filler.write(block) == block.size()) { }
     // The last bytes too, one at a time.
-    while (filler.write("f", 1) == 1) {
-    }
+    while (filler.write("f", 1) == 1) { }
     if (leaveFree > 0)
         filler.resize(qMax<qint64>(0, filler.size() - leaveFree));
 }

@@ -11,9 +11,9 @@
 #include <QTextEdit>
 #include <QWheelEvent>
 
-#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace zerith::test {
 
@@ -43,8 +43,8 @@ void WindowTestKit::recordRoads()
 
 void movePointer(QWidget *widget, QPoint pos)
 {
-    QMouseEvent event(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -137,8 +137,8 @@ QStringList editingKeyFailures(WindowTestKit &kit, QWidget *field)
         if (kit.windows.loadedNames() != windowsBefore)
             failures << QStringLiteral("%1 loaded or closed a window").arg(QLatin1String(what));
         if (kit.fakes.messageBox.shown.size() != messagesBefore)
-            failures << QStringLiteral("%1 showed \"%2\"")
-                            .arg(QLatin1String(what), kit.fakes.messageBox.shown.last().text);
+            failures
+                << QStringLiteral("%1 showed \"%2\"").arg(QLatin1String(what), kit.fakes.messageBox.shown.last().text);
     };
     activate(window);
     field->setFocus();

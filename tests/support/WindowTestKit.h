@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/qt/WindowRegistry.h"
 #include "frame/AppContext.h"
 #include "frame/ChartDefaults.h"
+#include "platform/qt/WindowRegistry.h"
 #include "support/FakeServices.h"
 
 #include <QMouseEvent>
@@ -25,7 +25,7 @@ struct WindowTestKit
     FakeServices fakes;
     ChartDefaults chartDefaults;
     WindowRegistry windows;
-    AppContext context{fakes.services, windows};
+    AppContext context {fakes.services, windows};
     int quitCount = 0;
     QList<qint16> helpTopics;
     QStringList dataFiles;

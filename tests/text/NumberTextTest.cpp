@@ -3,20 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <locale.h>
 #include <stdlib.h>
-#include <cmath>
 #include <string>
 
 using namespace zerith;
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStartOfAText)
 {
-    const struct { const char *text; double value; } cases[] = {
-        {"25/99", 25}, {"12abc", 12}, {"", 0}, {"abc", 0}, {"   -3.5e2x", -350}, {".5", 0.5},
-        {"1e", 1}, {"1e+", 1}, {"2E-1", 0.2}, {"+7", 7}, {"1.2.3", 1.2}, {"- 5", 0}, {"\t42", 42},
-        {"0.1146", 0.1146}, {"12.5 mils", 12.5}, {"-", 0}, {"5.", 5},
+    const struct
+    {
+        const char *text;
+        double value;
+    } cases[] = {
+        {"25/99", 25},  {"12abc", 12}, {"", 0},      {"abc", 0},         {"   -3.5e2x", -350},
+        {".5", 0.5},    {"1e", 1},     {"1e+", 1},   {"2E-1", 0.2},      {"+7", 7},
+        {"1.2.3", 1.2}, {"- 5", 0},    {"\t42", 42}, {"0.1146", 0.1146}, {"12.5 mils", 12.5},
+        {"-", 0},       {"5.", 5},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(leadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -24,11 +29,15 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartOfAText)
 
 TEST(Numeric, AcceptsOnlyATextThatIsOneNumberAsAWhole)
 {
-    const struct { const char *text; bool numeric; } cases[] = {
-        {"12", true}, {" 9", true}, {"9 ", true}, {"3.5", true}, {"-0", true}, {"1e3", true},
-        {".5", true}, {"5.", true}, {"+2", true}, {"9.30", true},
-        {"", false}, {" ", false}, {".", false}, {"9h30", false}, {"30:15", false}, {"12,5", false},
-        {"1 2", false}, {"abc", false}, {"1e", false}, {"--1", false},
+    const struct
+    {
+        const char *text;
+        bool numeric;
+    } cases[] = {
+        {"12", true},    {" 9", true},   {"9 ", true},   {"3.5", true},   {"-0", true},
+        {"1e3", true},   {".5", true},   {"5.", true},   {"+2", true},    {"9.30", true},
+        {"", false},     {" ", false},   {".", false},   {"9h30", false}, {"30:15", false},
+        {"12,5", false}, {"1 2", false}, {"abc", false}, {"1e", false},   {"--1", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(isNumeric(QString::fromLatin1(c.text)), c.numeric) << c.text;
@@ -48,10 +57,10 @@ TEST(NumericValue, ReadsEveryNumberAsTheNearestDouble)
         EXPECT_EQ(std::signbit(*value), std::signbit(nearest)) << text;
         EXPECT_EQ(*value, nearest) << text;
     };
-    for (const char *text : {"0.1", "-0", "+0.0", "0.3", "9007199254740992", "9007199254740993",
-                             "900719925474099.3", "0.9007199254740993", "1234567890123456789",
-                             "0.0000000000000000000001", "0.00000000000000000000001", "5e-324",
-                             "1.7976931348623157e308", "123.456e-2", "00000000000000000000001.5"})
+    for (const char *text :
+         {"0.1", "-0", "+0.0", "0.3", "9007199254740992", "9007199254740993", "900719925474099.3", "0.9007199254740993",
+          "1234567890123456789", "0.0000000000000000000001", "0.00000000000000000000001", "5e-324",
+          "1.7976931348623157e308", "123.456e-2", "00000000000000000000001.5"})
         expectNearest(text);
     // Random texts of 1 to 18 digits, the point anywhere among them.
     std::uint64_t state = 12345;
@@ -75,10 +84,14 @@ TEST(NumericValue, ReadsEveryNumberAsTheNearestDouble)
 
 TEST(SingleValue, RefusesNumbersBeyondThirtyTwoBits)
 {
-    const struct { const char *text; std::optional<float> value; } cases[] = {
-        {" 0.5 ", 0.5f}, {"3.4e38", 3.4e38f}, {"-3.4e38", -3.4e38f}, {"1e-50", 0.0f},
-        {"4e38", std::nullopt}, {"-4e38", std::nullopt}, {"1e308", std::nullopt}, {"1e400", std::nullopt}, {"1.5e400", std::nullopt},
-        {"abc", std::nullopt}, {"", std::nullopt},
+    const struct
+    {
+        const char *text;
+        std::optional<float> value;
+    } cases[] = {
+        {" 0.5 ", 0.5f},           {"3.4e38", 3.4e38f},     {"-3.4e38", -3.4e38f},   {"1e-50", 0.0f},
+        {"4e38", std::nullopt},    {"-4e38", std::nullopt}, {"1e308", std::nullopt}, {"1e400", std::nullopt},
+        {"1.5e400", std::nullopt}, {"abc", std::nullopt},   {"", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(singleValue(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -100,10 +113,17 @@ TEST(RoundToInt16, RoundsHalvesToEvenAndRefusesWhatDoesNotFit)
 
 TEST(RoundHalfEven, RoundsExactHalvesToTheEvenDigit)
 {
-    const struct { double value; int decimals; double rounded; } cases[] = {
-        {18.245, 2, 18.24}, {18.255, 2, 18.26}, {-0.125, 2, -0.12}, {1.004, 2, 1.0}, {1.006, 2, 1.01},
-        {0.005, 2, 0.0}, {0.0051, 2, 0.01}, {0.015, 2, 0.02}, {2.5, 0, 2}, {3.5, 0, 4}, {0.01825, 2, 0.02},
-        {123456.7, 2, 123456.7}, {0, 2, 0}, {0.1 + 0.2, 2, 0.3}, {0.30000000000000004, 10, 0.3},
+    const struct
+    {
+        double value;
+        int decimals;
+        double rounded;
+    } cases[] = {
+        {18.245, 2, 18.24}, {18.255, 2, 18.26},  {-0.125, 2, -0.12},
+        {1.004, 2, 1.0},    {1.006, 2, 1.01},    {0.005, 2, 0.0},
+        {0.0051, 2, 0.01},  {0.015, 2, 0.02},    {2.5, 0, 2},
+        {3.5, 0, 4},        {0.01825, 2, 0.02},  {123456.7, 2, 123456.7},
+        {0, 2, 0},          {0.1 + 0.2, 2, 0.3}, {0.30000000000000004, 10, 0.3},
     };
     for (const auto &c : cases)
         EXPECT_EQ(roundHalfEven(c.value, c.decimals), c.rounded) << c.value << " to " << c.decimals;
@@ -111,23 +131,51 @@ TEST(RoundHalfEven, RoundsExactHalvesToTheEvenDigit)
 
 TEST(FormatPattern, WritesValuesAsThePatternSays)
 {
-    const struct { double value; const char *pattern; const char *text; } cases[] = {
+    const struct
+    {
+        double value;
+        const char *pattern;
+        const char *text;
+    } cases[] = {
         // Statistics panel.
-        {12.34567, "######0.0##", "12.346"}, {5, "######0.0##", "5.0"}, {-0.25, "######0.0##", "-0.25"},
-        {1.25, "######0.0##", "1.25"}, {1.118034, "######0.0##", "1.118"}, {0, "######0.0##", "0.0"},
+        {12.34567, "######0.0##", "12.346"},
+        {5, "######0.0##", "5.0"},
+        {-0.25, "######0.0##", "-0.25"},
+        {1.25, "######0.0##", "1.25"},
+        {1.118034, "######0.0##", "1.118"},
+        {0, "######0.0##", "0.0"},
         // Printout value columns: leading blanks stand as they are.
-        {5.2, "  0.00##", "  5.20"}, {0, "  0.00##", "  0.00"}, {-3, "  0.00##", "-  3.00"},
-        {0.12345, "  0.00##", "  0.1235"}, {12.345, " 00.00##", " 12.345"}, {123.4, "###000.00##", "123.40"},
-        {5, "###000.00##", "005.00"}, {12345.6789, "###000.00##", "12345.6789"},
+        {5.2, "  0.00##", "  5.20"},
+        {0, "  0.00##", "  0.00"},
+        {-3, "  0.00##", "-  3.00"},
+        {0.12345, "  0.00##", "  0.1235"},
+        {12.345, " 00.00##", " 12.345"},
+        {123.4, "###000.00##", "123.40"},
+        {5, "###000.00##", "005.00"},
+        {12345.6789, "###000.00##", "12345.6789"},
         // Four-decimal results.
-        {7.86, "##0.0000", "7.8600"}, {1, "##0.0000", "1.0000"}, {0.97654, "##0.0000", "0.9765"},
-        {999.99999, "##0.0000", "1000.0000"}, {27.92345, "###0.0000", "27.9235"},
-        {7.86, "##0.000####", "7.860"}, {0.0254, "##0.000####", "0.0254"}, {1.0 / 3, "##0.000####", "0.3333333"},
+        {7.86, "##0.0000", "7.8600"},
+        {1, "##0.0000", "1.0000"},
+        {0.97654, "##0.0000", "0.9765"},
+        {999.99999, "##0.0000", "1000.0000"},
+        {27.92345, "###0.0000", "27.9235"},
+        {7.86, "##0.000####", "7.860"},
+        {0.0254, "##0.000####", "0.0254"},
+        {1.0 / 3, "##0.000####", "0.3333333"},
         {12.5, "0.00##", "12.50"},
         // Rounding at the last allowed decimal, halves away from zero, on the decimal value.
-        {2.675, "0.00", "2.68"}, {1.005, "0.00", "1.01"}, {0.125, "0.00", "0.13"}, {-0.125, "0.00", "-0.13"},
-        {-0.001, "0.00", "0.00"}, {2.5, "0", "3"}, {-2.5, "0", "-3"}, {0.5, "#", "1"}, {0, "#", ""},
-        {1e20, "0.00", "100000000000000000000.00"}, {0.000049, "0.0000", "0.0000"}, {0.00005, "0.0000", "0.0001"},
+        {2.675, "0.00", "2.68"},
+        {1.005, "0.00", "1.01"},
+        {0.125, "0.00", "0.13"},
+        {-0.125, "0.00", "-0.13"},
+        {-0.001, "0.00", "0.00"},
+        {2.5, "0", "3"},
+        {-2.5, "0", "-3"},
+        {0.5, "#", "1"},
+        {0, "#", ""},
+        {1e20, "0.00", "100000000000000000000.00"},
+        {0.000049, "0.0000", "0.0000"},
+        {0.00005, "0.0000", "0.0001"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatPattern(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text))
@@ -136,10 +184,25 @@ TEST(FormatPattern, WritesValuesAsThePatternSays)
 
 TEST(SingleText, WritesAtMostSevenSignificantDigits)
 {
-    const struct { float value; const char *text; } cases[] = {
-        {0.1f, "0.1"}, {1.0f / 3, "0.3333333"}, {100.0f, "100"}, {27.9235f, "27.9235"}, {7.86f, "7.86"},
-        {3.552608f, "3.552608"}, {-2.5f, "-2.5"}, {0.0f, "0"}, {1234567.0f, "1234567"}, {1e7f, "1E+07"},
-        {12345678.0f, "1.234568E+07"}, {0.0001f, "0.0001"}, {0.00001f, "1E-05"}, {100.0f - 70.0f, "30"},
+    const struct
+    {
+        float value;
+        const char *text;
+    } cases[] = {
+        {0.1f, "0.1"},
+        {1.0f / 3, "0.3333333"},
+        {100.0f, "100"},
+        {27.9235f, "27.9235"},
+        {7.86f, "7.86"},
+        {3.552608f, "3.552608"},
+        {-2.5f, "-2.5"},
+        {0.0f, "0"},
+        {1234567.0f, "1234567"},
+        {1e7f, "1E+07"},
+        {12345678.0f, "1.234568E+07"},
+        {0.0001f, "0.0001"},
+        {0.00001f, "1E-05"},
+        {100.0f - 70.0f, "30"},
         {0.9765f, "0.9765"},
     };
     for (const auto &c : cases)
@@ -148,10 +211,23 @@ TEST(SingleText, WritesAtMostSevenSignificantDigits)
 
 TEST(GeneralText, WritesFifteenSignificantDigitsWithoutTrailingZeros)
 {
-    const struct { double value; const char *text; } cases[] = {
-        {0.1146 * 0.0254, "0.00291084"}, {0.1146 / 0.0254, "4.51181102362205"}, {42, "42"}, {8.5, "8.5"},
-        {0.1 + 0.2, "0.3"}, {-0.5, "-0.5"}, {123456789012345.0, "123456789012345"}, {1e15, "1E+15"},
-        {0.0001, "0.0001"}, {0.00001234, "1.234E-05"}, {0, "0"}, {2.54, "2.54"},
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {
+        {0.1146 * 0.0254, "0.00291084"},
+        {0.1146 / 0.0254, "4.51181102362205"},
+        {42, "42"},
+        {8.5, "8.5"},
+        {0.1 + 0.2, "0.3"},
+        {-0.5, "-0.5"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E+15"},
+        {0.0001, "0.0001"},
+        {0.00001234, "1.234E-05"},
+        {0, "0"},
+        {2.54, "2.54"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(generalText(c.value), QString::fromLatin1(c.text)) << c.value;

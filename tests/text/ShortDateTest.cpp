@@ -44,14 +44,20 @@ TEST(SystemShortDate, FollowsTheLocaleWithAFourDigitYear)
 TEST(SystemShortDate, TheWriterOfManyDatesWritesWhatTheLocaleWrites)
 {
     const QLocale locales[] = {
-        QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
-        QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::Japanese, QLocale::Japan),
-        QLocale(QLocale::Korean, QLocale::SouthKorea), QLocale(QLocale::Arabic, QLocale::Egypt),
-        QLocale(QLocale::Persian, QLocale::Iran), QLocale(QLocale::Hungarian, QLocale::Hungary),
+        QLocale::c(),
+        QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::English, QLocale::UnitedKingdom),
+        QLocale(QLocale::Japanese, QLocale::Japan),
+        QLocale(QLocale::Korean, QLocale::SouthKorea),
+        QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale(QLocale::Persian, QLocale::Iran),
+        QLocale(QLocale::Hungarian, QLocale::Hungary),
         QLocale(QLocale::Bulgarian, QLocale::Bulgaria),
     };
-    const QDate dates[] = {QDate(1899, 12, 30), QDate(1930, 1, 1), QDate(2000, 2, 29), QDate(2005, 7, 4),
-                           QDate(2029, 12, 31), QDate(9999, 12, 31), QDate(999, 3, 7), QDate(100, 1, 1), QDate()};
+    const QDate dates[] = {QDate(1899, 12, 30), QDate(1930, 1, 1),   QDate(2000, 2, 29),
+                           QDate(2005, 7, 4),   QDate(2029, 12, 31), QDate(9999, 12, 31),
+                           QDate(999, 3, 7),    QDate(100, 1, 1),    QDate()};
     for (const QLocale &locale : locales) {
         LocaleScope scope(locale);
         const ShortDateWriter writer;

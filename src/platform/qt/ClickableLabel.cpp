@@ -70,7 +70,8 @@ void ClickableLabel::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     QLabel::keyPressEvent(event);
 }

@@ -10,8 +10,7 @@ namespace zerith {
 class QtMessageBoxService final : public MessageBoxService
 {
 public:
-    MessageAnswer show(const QString &text, const QString &title, MessageIcon icon,
-                       MessageButtons buttons) override;
+    MessageAnswer show(const QString &text, const QString &title, MessageIcon icon, MessageButtons buttons) override;
     void showFailure(const QString &text, const QString &title, MessageIcon icon, const QString &cause) override;
 
 private:

@@ -107,7 +107,7 @@ PrintDialogResult QtPrintDialogService::showPrintDialog(const PrintDialogOptions
 {
     m_printer().setCopyCount(qMax(1, options.copies));
     m_printer().setPageOrientation(options.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
-                                                                                   : QPageLayout::Portrait);
+                                                                                     : QPageLayout::Portrait);
     QPrintDialog dialog(&m_printer(), QApplication::activeWindow());
     // The page's size and orientation are chosen under Properties.
     QAbstractPrintDialog::PrintDialogOptions shown
@@ -133,8 +133,8 @@ PrintDialogResult QtPrintDialogService::showPrintDialog(const PrintDialogOptions
     if (run(dialog)) {
         result.copies = m_printer().copyCount();
         result.orientation = m_printer().pageLayout().orientation() == QPageLayout::Landscape
-            ? PageOrientation::Landscape
-            : PageOrientation::Portrait;
+                                 ? PageOrientation::Landscape
+                                 : PageOrientation::Portrait;
         if (hasNoOutput(m_printer())) {
             result.status = PrintDialogResult::Status::Failed;
             result.error = noOutputText();
@@ -174,7 +174,7 @@ void QtPrinterService::setCopies(int copies)
 void QtPrinterService::setOrientation(PageOrientation orientation)
 {
     m_printer().setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
-                                                                           : QPageLayout::Portrait);
+                                                                             : QPageLayout::Portrait);
 }
 
 void QtPrinterService::setDocumentName(const QString &name)
@@ -187,7 +187,7 @@ void QtPrinterService::setFont(const QString &family, double pointSize)
     if (!family.isEmpty()) {
         m_font.setFamily(family);
         m_font.setStyleHint(family.contains(QLatin1String("Courier"), Qt::CaseInsensitive) ? QFont::TypeWriter
-                                                                                            : QFont::AnyStyle);
+                                                                                           : QFont::AnyStyle);
     }
     if (pointSize > 0)
         m_font.setPointSizeF(pointSize);

@@ -40,9 +40,9 @@ private:
 // end of the document, inside margins of at least 15 mm: lines one under the other, a new
 // page whenever the next does not fit (all smaller by one factor when the widest would not
 // fit across); a drawing played at the printer's resolution, scaled to the page keeping its
-// shape, in its middle, on a page of its own. Every document starts from one copy, portrait, in the default font, without a
-// name; a document that cannot be printed leaves the printer ready for the next one. The
-// paper size chosen in the dialog stays chosen.
+// shape, in its middle, on a page of its own. Every document starts from one copy, portrait, in the default font,
+// without a name; a document that cannot be printed leaves the printer ready for the next one. The paper size chosen in
+// the dialog stays chosen.
 class QtPrinterService final : public PrinterService
 {
 public:

@@ -2,8 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,11 +51,11 @@ std::optional<TextFieldState> textFieldState(QObject *control)
     if (auto *list = qobject_cast<QComboBox *>(control); list && list->isEditable())
         control = list->lineEdit();
     if (const auto *line = qobject_cast<QLineEdit *>(control))
-        return TextFieldState{!line->isReadOnly(), line->hasSelectedText()};
+        return TextFieldState {!line->isReadOnly(), line->hasSelectedText()};
     if (const auto *text = qobject_cast<QTextEdit *>(control))
-        return TextFieldState{!text->isReadOnly(), text->textCursor().hasSelection()};
+        return TextFieldState {!text->isReadOnly(), text->textCursor().hasSelection()};
     if (const auto *text = qobject_cast<QPlainTextEdit *>(control))
-        return TextFieldState{!text->isReadOnly(), text->textCursor().hasSelection()};
+        return TextFieldState {!text->isReadOnly(), text->textCursor().hasSelection()};
     return std::nullopt;
 }
 
@@ -69,8 +69,8 @@ bool fieldTakes(const TextFieldState &field, const QKeyEvent *key)
     if (key->matches(QKeySequence::Cut))
         return field.editable && field.hasSelection;
     return field.editable
-        && (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
-            || key->matches(QKeySequence::SelectAll));
+           && (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+               || key->matches(QKeySequence::SelectAll));
 }
 
 class MenuShortcutsFirst final : public QObject

@@ -55,8 +55,7 @@ public:
     // The names of the windows loaded now, sorted.
     QStringList loadedNames() const;
     QWidget *find(const QString &name) const;
-    template<class T>
-    T *find(const QString &name) const { return qobject_cast<T *>(find(name)); }
+    template <class T> T *find(const QString &name) const { return qobject_cast<T *>(find(name)); }
 
     // Closes the window as its close box would (its own close handling may refuse).
     // Returns true when the window is gone or was not loaded.

@@ -48,9 +48,11 @@ Result<void> QtSerialPort::open(const QString &device, int baudRate)
         return {};
     const QSerialPort::SerialPortError error = m_port->error();
     const SerialDeviceCheck::Problem seen = SerialDeviceCheck::problem(device);
-    const QString cause = !seen.cause.isEmpty() ? seen.cause : SerialDeviceCheck::otherCause(device, m_port->errorString());
+    const QString cause
+        = !seen.cause.isEmpty() ? seen.cause : SerialDeviceCheck::otherCause(device, m_port->errorString());
     m_port->clearError();
-    return failureOf(error == QSerialPort::DeviceNotFoundError ? SerialOpenError::NoSuchPort : SerialOpenError::CannotOpen,
+    return failureOf(error == QSerialPort::DeviceNotFoundError ? SerialOpenError::NoSuchPort
+                                                               : SerialOpenError::CannotOpen,
                      device, cause);
 }
 
@@ -112,8 +114,8 @@ SerialDeviceInfo QtSerialPortService::deviceInfo(const QString &device) const
         break;
     }
     struct stat status = {};
-    const bool characterDevice = ::stat(QFile::encodeName(canonical).constData(), &status) == 0
-        && S_ISCHR(status.st_mode);
+    const bool characterDevice
+        = ::stat(QFile::encodeName(canonical).constData(), &status) == 0 && S_ISCHR(status.st_mode);
     // A link is the user's own choice of device; a standard device counts only when the
     // system knows real hardware behind it.
     info.reachable = characterDevice && (entry.isSymLink() || listed);

@@ -62,8 +62,8 @@ long ptmxIndex(const QString &processFolder, const QString &fd)
 bool isTerminal(dev_t device)
 {
     char target[256];
-    const QByteArray subsystem = "/sys/dev/char/" + QByteArray::number(major(device)) + ':'
-        + QByteArray::number(minor(device)) + "/subsystem";
+    const QByteArray subsystem
+        = "/sys/dev/char/" + QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device)) + "/subsystem";
     const ssize_t length = ::readlink(subsystem.constData(), target, sizeof target - 1);
     if (length > 0) {
         target[length] = '\0';

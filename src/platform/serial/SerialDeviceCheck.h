@@ -27,7 +27,7 @@ QList<Holder> holders(const QString &device);
 struct Problem
 {
     SerialOpenError error = SerialOpenError::None; // NoSuchPort when the device is not there
-    QString cause;                                 // in plain words; empty when none was found
+    QString cause; // in plain words; empty when none was found
 };
 
 // Why `device` (a path, or a link such as COM3 in the working folder) cannot be used as a
