@@ -95,6 +95,18 @@ bool raceWithAnotherWriter(const QString &state)
     return state == QLatin1String("23505") || state == QLatin1String("40P01") || state == QLatin1String("40001");
 }
 
+// What the server (or libpq) said, as a cause's detail: its first line, without the
+// severity before it ("ERROR:  ") or libpq's advice and the error code after it.
+QString serverWords(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed().isEmpty() ? error.driverText() : error.databaseText();
+    text = text.trimmed().section(u'\n', 0, 0).trimmed();
+    for (const QLatin1String severity : {QLatin1String("ERROR:"), QLatin1String("FATAL:"), QLatin1String("PANIC:")})
+        if (text.startsWith(severity))
+            text = text.mid(severity.size()).trimmed();
+    return text;
+}
+
 } // namespace
 
 PostgresRegister::PostgresRegister(RegisterLocation location)
@@ -118,11 +130,14 @@ Result<std::unique_ptr<ProbeRegister>> PostgresRegister::open(const RegisterLoca
     db.setDatabaseName(location.database);
     db.setConnectOptions(connectOptions(location.options));
     if (!db.open()) {
-        const QString said = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
+        const QString said = serverWords(db.lastError());
         const bool noDatabase = said.contains(QLatin1String("does not exist")) && said.contains(QLatin1String("database"));
         return failureOf(noDatabase ? RegisterProblem::NoSuchRegister : RegisterProblem::CannotConnect,
-                         location.displayName(), said.trimmed());
+                         location.displayName(), said);
     }
+    // The server's notices ("there is no transaction in progress") are not the user's.
+    if (Result<void> quiet = reg.run(QStringLiteral("SET client_min_messages TO error")); !quiet)
+        return quiet.failure();
     const Result<std::optional<int>> version = reg.schemaVersion();
     if (!version)
         return version.failure();
@@ -213,13 +228,18 @@ Result<std::optional<int>> PostgresRegister::schemaVersion()
     // schema is made in.
     bool hasInfo = false;
     bool hasOthers = false;
+    bool mayRead = false;
+    QString role;
     if (Result<void> asked = run(QStringLiteral(
             "SELECT to_regclass('register_info') IS NOT NULL, EXISTS (SELECT 1 FROM pg_catalog.pg_tables WHERE "
-            "schemaname = current_schema())"),
+            "schemaname = current_schema()), to_regclass('register_info') IS NOT NULL AND "
+            "has_table_privilege('register_info', 'SELECT'), current_user"),
             {},
             [&](const QSqlQuery &q) {
                 hasInfo = q.value(0).toBool();
                 hasOthers = q.value(1).toBool();
+                mayRead = q.value(2).toBool();
+                role = q.value(3).toString();
             });
         !asked)
         return asked.failure();
@@ -229,7 +249,10 @@ Result<std::optional<int>> PostgresRegister::schemaVersion()
                              QStringLiteral("it holds tables of another program"));
         return std::optional<int>();
     }
-    // A role the register's tables are not granted to learns so here, in the server's words.
+    if (!mayRead)
+        return failureOf(RegisterProblem::DatabaseError, m_location.displayName(),
+                         QStringLiteral("the role %1 may not read the register (an administrator grants it %2 or %3)")
+                             .arg(role, QLatin1String(ReaderRole), QLatin1String(EditorRole)));
     std::optional<int> version;
     if (Result<void> asked = run(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema_version'"), {},
                                  [&](const QSqlQuery &q) { version = q.value(0).toInt(); });
@@ -268,7 +291,7 @@ QString PostgresRegister::dayNumberSql(const QString &text) const
 
 Failure PostgresRegister::databaseFailure(const QSqlError &error) const
 {
-    const QString said = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    const QString said = serverWords(error);
     const QString state = error.nativeErrorCode();
     m_lastState = state;
     const auto failure = [&](RegisterProblem problem) { return failureOf(problem, m_location.displayName(), said); };
@@ -279,6 +302,9 @@ Failure PostgresRegister::databaseFailure(const QSqlError &error) const
         || words.contains(QLatin1String("could not send data")) || words.contains(QLatin1String("could not receive data"))
         || words.contains(QLatin1String("connection to server")) || words.contains(QLatin1String("terminating connection")))
         return failure(RegisterProblem::ConnectionLost);
+    // The server ends a transaction at its first error; it is ended here at once, before the
+    // statements prepared in it are let go (which it would refuse until then).
+    QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
     if (state == QLatin1String("42501") || state == QLatin1String("25006"))
         return failure(RegisterProblem::ReadOnly);
     if (state == QLatin1String("53100"))

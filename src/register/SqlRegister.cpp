@@ -228,7 +228,9 @@ Result<void> SqlRegister::commit()
 
 void SqlRegister::rollback()
 {
-    database().rollback();
+    // (A connection the server dropped has nothing to roll back.)
+    if (QSqlDatabase db = database(); db.isOpen())
+        db.rollback();
 }
 
 Result<std::optional<int>> SqlRegister::schemaVersion()

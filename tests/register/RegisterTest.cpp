@@ -68,6 +68,11 @@ QJsonArray jsonArray(const Cli &run)
 
 enum class Backend { Sqlite, Postgres };
 
+void PrintTo(Backend backend, std::ostream *out)
+{
+    *out << (backend == Backend::Sqlite ? "an SQLite file" : "a PostgreSQL server");
+}
+
 // Each case on an SQLite file and on a PostgreSQL server.
 class RegisterTest : public ::testing::TestWithParam<Backend>
 {

@@ -170,8 +170,17 @@ TEST_F(TeamRegisterTest, TheReaderRoleReadsAndTheEditorRoleWrites)
                                    QStringLiteral("2026-01-20"), QStringLiteral("--text"), QStringLiteral("inhibitor doubled")})
                   .code,
               0);
+    {
+        const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*parseRegisterLocation(asDave));
+        ASSERT_TRUE(opened.ok()) << opened.failure().causeText().toStdString();
+        EXPECT_FALSE((*opened)->readOnly()) << (*opened)->readOnlyReason().toStdString();
+        EXPECT_TRUE((*opened)->setDetail(QStringLiteral("TANK-01"), ProbeDetail::Location, QStringLiteral("Tank 1, north"),
+                                         QStringLiteral("surveyed"))
+                        .ok());
+    }
     const Contents before = contentsOf(admin);
     ASSERT_EQ(before.readings.size(), 140);
+    EXPECT_TRUE(before.probes.contains(QStringLiteral("TANK-01|Metal Loss|Tank 1, north|70")));
     EXPECT_EQ(before.events.size(), 1);
 
     // Carol reads: the list, a history, the audit log.
@@ -201,6 +210,13 @@ TEST_F(TeamRegisterTest, TheReaderRoleReadsAndTheEditorRoleWrites)
     }
     const CliRun refusedImport = registerCli(asCarol, {QStringLiteral("import"), files[2]});
     EXPECT_TRUE(refusedImport.err.contains(QLatin1String("carol may only read the register"))) << refusedImport.err.toStdString();
+    {
+        const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*parseRegisterLocation(asCarol));
+        ASSERT_TRUE(opened.ok()) << opened.failure().causeText().toStdString();
+        EXPECT_TRUE((*opened)->readOnly());
+        EXPECT_EQ((*opened)->setDetail(QStringLiteral("TANK-01"), ProbeDetail::Notes, QStringLiteral("x")).failure().cause,
+                  RegisterProblem::ReadOnly);
+    }
     EXPECT_EQ(contentsOf(admin), before);
 
     // Should the program's own check miss it, the server refuses: Carol's writes through SQL.
@@ -210,7 +226,7 @@ TEST_F(TeamRegisterTest, TheReaderRoleReadsAndTheEditorRoleWrites)
     ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE eve LOGIN")), QString());
     const CliRun eve = registerCli(server.uri(QStringLiteral("eve")), {QStringLiteral("list")});
     EXPECT_EQ(eve.code, 1);
-    EXPECT_TRUE(eve.err.contains(QLatin1String("permission denied"))) << eve.err.toStdString();
+    EXPECT_TRUE(eve.err.contains(QLatin1String("the role eve may not read the register"))) << eve.err.toStdString();
 }
 
 // Ten programs importing overlapping files into a new register at the same moment: every
@@ -232,7 +248,9 @@ TEST_F(TeamRegisterTest, TenProgramsImportingAtOnceKeepEveryReadingAndConflictOn
     }
     for (QProcess &importer : importers) {
         ASSERT_TRUE(importer.waitForFinished(180000));
-        EXPECT_EQ(importer.exitCode(), 0) << importer.readAllStandardError().toStdString();
+        EXPECT_EQ(importer.exitCode(), 0);
+        // Meeting another program's rows is no error, and says nothing.
+        EXPECT_EQ(importer.readAllStandardError(), QByteArray());
     }
     const Contents together = contentsOf(server.uri());
     const Contents alone = contentsOf(sequential);
@@ -305,7 +323,10 @@ TEST_F(TeamRegisterTest, AServerStoppedInTheMiddleOfAnImportKeepsNothingOfIt)
     ASSERT_TRUE(importer.waitForFinished(60000));
     EXPECT_EQ(importer.exitCode(), 1);
     const QString err = QString::fromUtf8(importer.readAllStandardError());
-    EXPECT_TRUE(err.contains(QLatin1String("d01.txt: the connection to the database server was lost"))) << err.toStdString();
+    EXPECT_TRUE(err.endsWith(QLatin1String("d01.txt: the connection to the database server was lost: server closed the "
+                                           "connection unexpectedly\n")))
+        << err.toStdString();
+    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
 
     ASSERT_TRUE(server.start()) << server.failure().toStdString();
     EXPECT_EQ(contentsOf(server.uri()), before);
