@@ -398,3 +398,41 @@ TEST_F(TeamRegisterTest, ARegisterIsCopiedBetweenAFileAndTheServerWhole)
     inFile.audit.removeLast();
     EXPECT_EQ(withoutMade(inFile.audit), withoutMade(onServer.audit));
 }
+
+// The register named as the user's libpq names a connection: a service of a pg_service.conf,
+// and an address with further parameters (a value with a space among them), passed on to
+// libpq as they are.
+TEST_F(TeamRegisterTest, AServiceAndAnAddressWithParametersReachTheServer)
+{
+    const QString services = dir.filePath(QStringLiteral("pg_service.conf"));
+    writeAll(services, QStringLiteral("[plant-register]\nhost=%1\nport=%2\ndbname=zerith\nuser=postgres\n")
+                           .arg(server.socketFolder())
+                           .arg(server.port())
+                           .toUtf8());
+    QProcess init;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGSERVICEFILE"), services);
+    init.setProcessEnvironment(environment);
+    init.start(Cli, {QStringLiteral("register"), QStringLiteral("init"), QStringLiteral("--register"),
+                     QStringLiteral("service=plant-register")});
+    ASSERT_TRUE(init.waitForFinished(60000));
+    EXPECT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema_version'")), QStringLiteral("1"));
+
+    const QString address = server.uri() + QStringLiteral("&sslmode=disable&application_name=field%20laptop&connect_timeout=10");
+    const CliRun listed = registerCli(address, {QStringLiteral("list")});
+    EXPECT_EQ(listed.code, 0) << listed.err.toStdString();
+    const Result<RegisterLocation> location = parseRegisterLocation(address);
+    ASSERT_TRUE(location.ok());
+    const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*location);
+    ASSERT_TRUE(opened.ok()) << opened.failure().causeText().toStdString();
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = 'field laptop'")),
+              QStringLiteral("1"));
+
+    // A server that is not there is said, with libpq's words.
+    const CliRun nowhere = registerCli(QStringLiteral("postgresql://postgres@/zerith?host=%1&port=1").arg(dir.path()),
+                                       {QStringLiteral("list")});
+    EXPECT_EQ(nowhere.code, 1);
+    EXPECT_TRUE(nowhere.err.contains(QLatin1String("the database server could not be reached: connection to server on socket")))
+        << nowhere.err.toStdString();
+}
