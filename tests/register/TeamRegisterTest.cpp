@@ -219,6 +219,24 @@ TEST_F(TeamRegisterTest, TheReaderRoleReadsAndTheEditorRoleWrites)
     }
     EXPECT_EQ(contentsOf(admin), before);
 
+    // Dave's grant taken away while his program has the register open: the server refuses
+    // each change, which says so, and nothing is written.
+    {
+        const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*parseRegisterLocation(asDave));
+        ASSERT_TRUE(opened.ok()) << opened.failure().causeText().toStdString();
+        ASSERT_EQ(server.sql(QStringLiteral("REVOKE zerith_editor FROM dave; GRANT zerith_reader TO dave")), QString());
+        const Result<void> event = (*opened)->addEvent(QStringLiteral("TANK-01"), QDate(2026, 1, 22), QStringLiteral("late"));
+        ASSERT_FALSE(event.ok());
+        EXPECT_EQ(event.failure().cause, RegisterProblem::ReadOnly);
+        EXPECT_EQ(event.failure().causeText(),
+                  QStringLiteral("the register may only be read: permission denied for table events"));
+        const Result<ImportReport> import = (*opened)->importFile(files[2]);
+        ASSERT_FALSE(import.ok());
+        EXPECT_EQ(import.failure().cause, RegisterProblem::ReadOnly) << import.failure().causeText().toStdString();
+        EXPECT_TRUE((*opened)->history(QStringLiteral("TANK-01")).ok()) << "the connection goes on";
+    }
+    EXPECT_EQ(contentsOf(admin), before);
+
     // Should the program's own check miss it, the server refuses: Carol's writes through SQL.
     EXPECT_TRUE(server.sql(QStringLiteral("SET ROLE carol; INSERT INTO audit (at, by_user, what) VALUES ('x', 'carol', 'x')"))
                     .contains(QLatin1String("permission denied")));
