@@ -167,6 +167,58 @@ Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
                  .arg(bigint),
              {}, {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, true},
         };
+        // A reading the target holds with another value is kept as it is there, and the value
+        // copied noted as a conflict beside it, as an import would (once for each file).
+        int readingConflicts = 0;
+        const auto noteDifferences = [&](const QList<QVariantList> &rows) -> Result<void> {
+            // The rows: probe, taken_at, reading_number, value, value_text, source.
+            QStringList keys;
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                keys << QStringLiteral("(probe = %1 AND taken_at = ?)").arg(bigint);
+            QSqlQuery held(target.database());
+            held.setForwardOnly(true);
+            if (!held.prepare(QStringLiteral("SELECT probe, taken_at, value, value_text, source FROM readings WHERE ")
+                              + keys.join(QStringLiteral(" OR "))))
+                return target.databaseFailure(held.lastError());
+            for (const QVariantList &row : rows) {
+                held.addBindValue(row[0]);
+                held.addBindValue(row[1]);
+            }
+            if (!held.exec())
+                return target.databaseFailure(held.lastError());
+            QHash<std::pair<qint64, QString>, QVariantList> kept;
+            while (held.next())
+                kept.insert({held.value(0).toLongLong(), held.value(1).toString()},
+                            {held.value(2), held.value(3), held.value(4)});
+            held.finish();
+            QList<QVariantList> differing;
+            for (const QVariantList &row : rows) {
+                const auto found = kept.constFind({row[0].toLongLong(), row[1].toString()});
+                if (found == kept.cend() || found->at(2).toLongLong() == row[5].toLongLong())
+                    continue;
+                const bool numbers = !row[3].isNull() && !found->at(0).isNull();
+                if (numbers ? row[3].toDouble() == found->at(0).toDouble() : row[4].toString() == found->at(1).toString())
+                    continue;
+                differing.append({row[0], row[1], found->at(1), found->at(2), row[4], row[5]});
+            }
+            if (differing.isEmpty())
+                return {};
+            QStringList values;
+            for (qsizetype i = 0; i < differing.size(); ++i)
+                values << QStringLiteral("(%1, ?, ?, %1, ?, %1)").arg(bigint);
+            QSqlQuery note(target.database());
+            if (!note.prepare(QStringLiteral("INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, "
+                                             "offered_value, offered_source) VALUES ")
+                              + values.join(QStringLiteral(", ")) + QStringLiteral(" ON CONFLICT DO NOTHING")))
+                return target.databaseFailure(note.lastError());
+            for (const QVariantList &row : differing)
+                for (const QVariant &value : row)
+                    note.addBindValue(value);
+            if (!note.exec())
+                return target.databaseFailure(note.lastError());
+            readingConflicts += qMax(0, note.numRowsAffected());
+            return {};
+        };
         for (const Referring &table : referring) {
             int added = 0;
             QList<QVariantList> batch;
@@ -198,6 +250,9 @@ Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
                 if (!insert.exec())
                     return target.databaseFailure(insert.lastError());
                 added += qMax(0, insert.numRowsAffected());
+                if (&table == &referring[0])
+                    if (Result<void> noted = noteDifferences(batch); !noted)
+                        return noted;
                 batch.clear();
                 return {};
             };
@@ -222,6 +277,8 @@ Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
                 return written;
             if (Result<void> last = flush(); !last)
                 return last;
+            if (&table == &referring[2]) // the conflicts: copied, and met in the readings
+                added += readingConflicts;
             report.added.append({QLatin1String(table.table), added});
         }
         if (report.total() == 0)

@@ -454,3 +454,31 @@ TEST_F(TeamRegisterTest, AServiceAndAnAddressWithParametersReachTheServer)
     EXPECT_TRUE(nowhere.err.contains(QLatin1String("the database server could not be reached: connection to server on socket")))
         << nowhere.err.toStdString();
 }
+
+// A reading the target holds with another value stays as it is there, and the value the copy
+// brings is noted beside it as a conflict, once.
+TEST_F(TeamRegisterTest, ACopyMeetingAReadingWithAnotherValueNotesItAsAConflict)
+{
+    const QString file = dir.filePath(QStringLiteral("mine.sqlite"));
+    ProbeBlock theirs = block(QStringLiteral("TANK-01"), QDate(2026, 1, 6), 10);
+    theirs.value = [](int day) { return day == 7 ? QStringLiteral("5.555") : QString::number(0.1 + day * 0.001, 'f', 3); };
+    ASSERT_EQ(registerCli(file, {QStringLiteral("import"), writeDataFile(dir.filePath(QStringLiteral("mine.txt")),
+                                                                         {block(QStringLiteral("TANK-01"), QDate(2026, 1, 1), 10)})})
+                  .code,
+              0);
+    ASSERT_EQ(registerCli(server.uri(), {QStringLiteral("import"), writeDataFile(dir.filePath(QStringLiteral("theirs.txt")), {theirs})})
+                  .code,
+              0);
+    for (int time = 0; time < 2; ++time) {
+        const CliRun copied = cli({QStringLiteral("register"), QStringLiteral("copy"), QStringLiteral("--from"), file,
+                                   QStringLiteral("--to"), server.uri()});
+        EXPECT_EQ(copied.code, 0) << copied.err.toStdString();
+        EXPECT_TRUE(copied.out.contains(time == 0 ? QLatin1String("0 probes, 1 files, 5 readings, 0 exclusions, 1 conflicts")
+                                                  : QLatin1String("Nothing to copy")))
+            << copied.out.toStdString();
+    }
+    const Contents onServer = contentsOf(server.uri());
+    EXPECT_EQ(onServer.readings.size(), 15);
+    EXPECT_TRUE(onServer.readings.contains(QStringLiteral("TANK-01|2026-01-08 08:00|5.555|theirs.txt|")));
+    EXPECT_EQ(onServer.conflicts, QStringList{QStringLiteral("TANK-01|2026-01-08 08:00|5.555|theirs.txt|0.107|mine.txt")});
+}
