@@ -70,14 +70,17 @@ Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
         };
         const Keyed keyed[] = {
             {"probes",
-             QStringLiteral("SELECT id, probe_id, probe_type, instrument, span, location, alloy, notes FROM probes ORDER "
-                            "BY id"),
-             QStringLiteral("INSERT INTO probes (probe_id, probe_type, instrument, span, location, alloy, notes) VALUES "
-                            "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (probe_id) DO NOTHING"),
+             QStringLiteral(
+                 "SELECT id, probe_id, probe_type, instrument, span, location, alloy, notes FROM probes ORDER "
+                 "BY id"),
+             QStringLiteral(
+                 "INSERT INTO probes (probe_id, probe_type, instrument, span, location, alloy, notes) VALUES "
+                 "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (probe_id) DO NOTHING"),
              QStringLiteral("SELECT id FROM probes WHERE probe_id = ?"), &probeOf},
             {"files",
-             QStringLiteral("SELECT id, content_hash, file_name, file_path, imported_at, imported_by FROM sources ORDER BY "
-                            "id"),
+             QStringLiteral(
+                 "SELECT id, content_hash, file_name, file_path, imported_at, imported_by FROM sources ORDER BY "
+                 "id"),
              QStringLiteral("INSERT INTO sources (content_hash, file_name, file_path, imported_at, imported_by) VALUES "
                             "(?, ?, ?, ?, ?) ON CONFLICT (content_hash) DO NOTHING"),
              QStringLiteral("SELECT id FROM sources WHERE content_hash = ?"), &sourceOf},
@@ -125,47 +128,57 @@ Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
             const char *table;
             QString select;
             QString insertInto; // the columns
-            QString values;     // one row's values
-            QString tail;       // after the rows
+            QString values; // one row's values
+            QString tail; // after the rows
             QList<QHash<qint64, qint64> *> maps; // column -> map, null where not mapped
-            bool oneByOne;                       // no key: each row asked for on its own
+            bool oneByOne; // no key: each row asked for on its own
         };
         const QString bigint = QStringLiteral("CAST(? AS bigint)");
         const Referring referring[] = {
             {"readings",
              QStringLiteral("SELECT probe, taken_at, reading_number, value, value_text, source FROM readings ORDER BY "
                             "probe, taken_at"),
-             QStringLiteral("INSERT INTO readings (probe, taken_at, reading_number, value, value_text, source) VALUES "),
+             QStringLiteral(
+                 "INSERT INTO readings (probe, taken_at, reading_number, value, value_text, source) VALUES "),
              QStringLiteral("(%1, ?, ?, CAST(? AS double precision), ?, %1)").arg(bigint),
              QStringLiteral(" ON CONFLICT DO NOTHING"),
-             {&probeOf, nullptr, nullptr, nullptr, nullptr, &sourceOf}, false},
+             {&probeOf, nullptr, nullptr, nullptr, nullptr, &sourceOf},
+             false},
             {"exclusions",
              QStringLiteral("SELECT probe, taken_at, reason, excluded_by, excluded_at FROM exclusions ORDER BY probe, "
                             "taken_at"),
              QStringLiteral("INSERT INTO exclusions (probe, taken_at, reason, excluded_by, excluded_at) VALUES "),
-             QStringLiteral("(%1, ?, ?, ?, ?)").arg(bigint), QStringLiteral(" ON CONFLICT DO NOTHING"),
-             {&probeOf, nullptr, nullptr, nullptr, nullptr}, false},
+             QStringLiteral("(%1, ?, ?, ?, ?)").arg(bigint),
+             QStringLiteral(" ON CONFLICT DO NOTHING"),
+             {&probeOf, nullptr, nullptr, nullptr, nullptr},
+             false},
             {"conflicts",
              QStringLiteral("SELECT probe, taken_at, kept_value, kept_source, offered_value, offered_source FROM "
                             "conflicts ORDER BY probe, taken_at, offered_source"),
              QStringLiteral("INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, offered_value, "
                             "offered_source) VALUES "),
-             QStringLiteral("(%1, ?, ?, %1, ?, %1)").arg(bigint), QStringLiteral(" ON CONFLICT DO NOTHING"),
-             {&probeOf, nullptr, nullptr, &sourceOf, nullptr, &sourceOf}, false},
+             QStringLiteral("(%1, ?, ?, %1, ?, %1)").arg(bigint),
+             QStringLiteral(" ON CONFLICT DO NOTHING"),
+             {&probeOf, nullptr, nullptr, &sourceOf, nullptr, &sourceOf},
+             false},
             {"events",
              QStringLiteral("SELECT probe, event_date, text, entered_by, entered_at FROM events ORDER BY id"),
              QStringLiteral("INSERT INTO events (probe, event_date, text, entered_by, entered_at) "),
              QStringLiteral("SELECT %1, ?, ?, ?, ? WHERE (SELECT COUNT(*) FROM events WHERE probe = %1 AND "
                             "event_date = ? AND text = ? AND entered_by = ? AND entered_at = ?) < %1")
                  .arg(bigint),
-             {}, {&probeOf, nullptr, nullptr, nullptr, nullptr}, true},
+             {},
+             {&probeOf, nullptr, nullptr, nullptr, nullptr},
+             true},
             {"audit entries",
              QStringLiteral("SELECT at, by_user, what, probe_id, old_value, new_value, reason FROM audit ORDER BY id"),
              QStringLiteral("INSERT INTO audit (at, by_user, what, probe_id, old_value, new_value, reason) "),
              QStringLiteral("SELECT ?, ?, ?, ?, ?, ?, ? WHERE (SELECT COUNT(*) FROM audit WHERE at = ? AND by_user = ? "
                             "AND what = ? AND probe_id = ? AND old_value = ? AND new_value = ? AND reason = ?) < %1")
                  .arg(bigint),
-             {}, {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, true},
+             {},
+             {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+             true},
         };
         // A reading the target holds with another value is kept as it is there, and the value
         // copied noted as a conflict beside it, as an import would (once for each file).
@@ -197,7 +210,8 @@ Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
                 if (found == kept.cend() || found->at(2).toLongLong() == row[5].toLongLong())
                     continue;
                 const bool numbers = !row[3].isNull() && !found->at(0).isNull();
-                if (numbers ? row[3].toDouble() == found->at(0).toDouble() : row[4].toString() == found->at(1).toString())
+                if (numbers ? row[3].toDouble() == found->at(0).toDouble()
+                            : row[4].toString() == found->at(1).toString())
                     continue;
                 differing.append({row[0], row[1], found->at(1), found->at(2), row[4], row[5]});
             }
@@ -264,8 +278,9 @@ Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
                                             QVariantList values;
                                             for (qsizetype c = 0; c < table.maps.size(); ++c) {
                                                 const QVariant value = row.value(int(c));
-                                                values << (table.maps[c] ? QVariant(table.maps[c]->value(value.toLongLong()))
-                                                                         : copied(value));
+                                                values << (table.maps[c]
+                                                               ? QVariant(table.maps[c]->value(value.toLongLong()))
+                                                               : copied(value));
                                             }
                                             batch << values;
                                             if (table.oneByOne || batch.size() >= BatchRows)
@@ -283,7 +298,8 @@ Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
         }
         if (report.total() == 0)
             return {};
-        return target.audited(QStringLiteral("copy"), {}, {}, report.summary(), QStringLiteral("from ") + m_location.displayName());
+        return target.audited(QStringLiteral("copy"), {}, {}, report.summary(),
+                              QStringLiteral("from ") + m_location.displayName());
     };
     const Result<void> done = work();
     rollback();

@@ -58,7 +58,8 @@ CliRun cli(const QStringList &arguments, int waitMs = 120000)
 
 CliRun registerCli(const QString &registerName, const QStringList &arguments)
 {
-    return cli(QStringList{QStringLiteral("register")} + arguments + QStringList{QStringLiteral("--register"), registerName});
+    return cli(QStringList {QStringLiteral("register")} + arguments
+               + QStringList {QStringLiteral("--register"), registerName});
 }
 
 // What a register holds, as lines that do not depend on its kind: the probes, each reading
@@ -77,7 +78,8 @@ Contents contentsOf(const QString &registerName)
 {
     Contents contents;
     const Result<RegisterLocation> location = parseRegisterLocation(registerName);
-    Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*location, ProbeRegister::Opening::ExistingOnly);
+    Result<std::unique_ptr<ProbeRegister>> opened
+        = ProbeRegister::open(*location, ProbeRegister::Opening::ExistingOnly);
     EXPECT_TRUE(opened.ok()) << (opened ? std::string() : opened.failure().causeText().toStdString());
     if (!opened)
         return contents;
@@ -85,24 +87,27 @@ Contents contentsOf(const QString &registerName)
     const Result<QList<ProbeSummary>> probes = reg.probes(QDate(2030, 1, 1));
     EXPECT_TRUE(probes.ok());
     for (const ProbeSummary &probe : probes ? *probes : QList<ProbeSummary>()) {
-        contents.probes << QStringList{probe.probeId, probe.probeType, probe.location, QString::number(probe.readings)}.join(u'|');
+        contents.probes
+            << QStringList {probe.probeId, probe.probeType, probe.location, QString::number(probe.readings)}.join(u'|');
         const Result<QList<HistoryReading>> history = reg.history(probe.probeId);
         for (const HistoryReading &r : history ? *history : QList<HistoryReading>())
-            contents.readings << QStringList{probe.probeId, registerTimeText(r.takenAt, r.timeKnown), r.valueText,
-                                             r.sourceFile, r.excluded ? r.reason : QString()}
+            contents.readings << QStringList {probe.probeId, registerTimeText(r.takenAt, r.timeKnown), r.valueText,
+                                              r.sourceFile, r.excluded ? r.reason : QString()}
                                      .join(u'|');
         const Result<QList<RegisterEvent>> events = reg.events(probe.probeId);
         for (const RegisterEvent &e : events ? *events : QList<RegisterEvent>())
-            contents.events << QStringList{probe.probeId, e.date.toString(Qt::ISODate), e.text, e.enteredBy}.join(u'|');
+            contents.events << QStringList {probe.probeId, e.date.toString(Qt::ISODate), e.text, e.enteredBy}.join(
+                u'|');
     }
     const Result<QList<ConflictEntry>> conflicts = reg.conflicts();
     for (const ConflictEntry &c : conflicts ? *conflicts : QList<ConflictEntry>())
-        contents.conflicts << QStringList{c.probeId, registerTimeText(c.takenAt), c.keptValue, c.keptSource, c.offeredValue,
-                                          c.offeredSource}
+        contents.conflicts << QStringList {c.probeId,      registerTimeText(c.takenAt),
+                                           c.keptValue,    c.keptSource,
+                                           c.offeredValue, c.offeredSource}
                                   .join(u'|');
     const Result<QList<AuditEntry>> audit = reg.audit();
     for (const AuditEntry &a : audit ? *audit : QList<AuditEntry>())
-        contents.audit << QStringList{a.what, a.probeId, a.oldValue, a.newValue, a.reason}.join(u'|');
+        contents.audit << QStringList {a.what, a.probeId, a.oldValue, a.newValue, a.reason}.join(u'|');
     return contents;
 }
 
@@ -123,7 +128,8 @@ protected:
             if (i % 2 == 1) {
                 const int changedDay = step * i;
                 tank1.value = [changedDay](int day) {
-                    return day == changedDay ? QStringLiteral("9.%1").arg(day) : QString::number(0.1 + day * 0.001, 'f', 3);
+                    return day == changedDay ? QStringLiteral("9.%1").arg(day)
+                                             : QString::number(0.1 + day * 0.001, 'f', 3);
                 };
             }
             files << writeDataFile(dir.filePath(QStringLiteral("d%1.txt").arg(i, 2, 10, QLatin1Char('0'))),
@@ -151,7 +157,8 @@ TEST_F(TeamRegisterTest, TheReaderRoleReadsAndTheEditorRoleWrites)
     }
     EXPECT_EQ(server.sql(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname LIKE 'zerith%' ORDER BY 1")),
               QStringLiteral("zerith_editor\nzerith_reader"));
-    EXPECT_EQ(server.sql(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema_version'")), QStringLiteral("1"));
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema_version'")),
+              QStringLiteral("1"));
     ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE carol LOGIN IN ROLE zerith_reader; CREATE ROLE dave LOGIN IN ROLE "
                                         "zerith_editor")),
               QString());
@@ -161,21 +168,23 @@ TEST_F(TeamRegisterTest, TheReaderRoleReadsAndTheEditorRoleWrites)
     const QStringList files = downloads(3);
     const CliRun imported = registerCli(asDave, {QStringLiteral("import"), files[0], files[1]});
     ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
-    const QStringList at{QStringLiteral("TANK-01"), QStringLiteral("--at"), QStringLiteral("2026-01-05 08:00"),
-                         QStringLiteral("--reason"), QStringLiteral("cable loose")};
-    EXPECT_EQ(registerCli(asDave, QStringList{QStringLiteral("exclude")} + at).code, 0);
-    EXPECT_EQ(registerCli(asDave, QStringList{QStringLiteral("include")} + at).code, 0);
-    EXPECT_EQ(registerCli(asDave, QStringList{QStringLiteral("exclude")} + at).code, 0);
-    EXPECT_EQ(registerCli(asDave, {QStringLiteral("event"), QStringLiteral("TANK-01"), QStringLiteral("--date"),
-                                   QStringLiteral("2026-01-20"), QStringLiteral("--text"), QStringLiteral("inhibitor doubled")})
+    const QStringList at {QStringLiteral("TANK-01"), QStringLiteral("--at"), QStringLiteral("2026-01-05 08:00"),
+                          QStringLiteral("--reason"), QStringLiteral("cable loose")};
+    EXPECT_EQ(registerCli(asDave, QStringList {QStringLiteral("exclude")} + at).code, 0);
+    EXPECT_EQ(registerCli(asDave, QStringList {QStringLiteral("include")} + at).code, 0);
+    EXPECT_EQ(registerCli(asDave, QStringList {QStringLiteral("exclude")} + at).code, 0);
+    EXPECT_EQ(registerCli(asDave,
+                          {QStringLiteral("event"), QStringLiteral("TANK-01"), QStringLiteral("--date"),
+                           QStringLiteral("2026-01-20"), QStringLiteral("--text"), QStringLiteral("inhibitor doubled")})
                   .code,
               0);
     {
         const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*parseRegisterLocation(asDave));
         ASSERT_TRUE(opened.ok()) << opened.failure().causeText().toStdString();
         EXPECT_FALSE((*opened)->readOnly()) << (*opened)->readOnlyReason().toStdString();
-        EXPECT_TRUE((*opened)->setDetail(QStringLiteral("TANK-01"), ProbeDetail::Location, QStringLiteral("Tank 1, north"),
-                                         QStringLiteral("surveyed"))
+        EXPECT_TRUE((*opened)
+                        ->setDetail(QStringLiteral("TANK-01"), ProbeDetail::Location, QStringLiteral("Tank 1, north"),
+                                    QStringLiteral("surveyed"))
                         .ok());
     }
     const Contents before = contentsOf(admin);
@@ -191,11 +200,11 @@ TEST_F(TeamRegisterTest, TheReaderRoleReadsAndTheEditorRoleWrites)
     EXPECT_EQ(registerCli(asCarol, {QStringLiteral("history"), QStringLiteral("TANK-01")}).out.count(u'\n'), 70);
     EXPECT_EQ(registerCli(asCarol, {QStringLiteral("audit")}).code, 0);
     // And may change nothing.
-    const QList<QStringList> changes{
+    const QList<QStringList> changes {
         {QStringLiteral("import"), files[2]},
-        QStringList{QStringLiteral("include")} + at,
-        {QStringLiteral("exclude"), QStringLiteral("TANK-02"), QStringLiteral("--at"), QStringLiteral("2026-01-05 08:00"),
-         QStringLiteral("--reason"), QStringLiteral("x")},
+        QStringList {QStringLiteral("include")} + at,
+        {QStringLiteral("exclude"), QStringLiteral("TANK-02"), QStringLiteral("--at"),
+         QStringLiteral("2026-01-05 08:00"), QStringLiteral("--reason"), QStringLiteral("x")},
         {QStringLiteral("event"), QStringLiteral("TANK-01"), QStringLiteral("--date"), QStringLiteral("2026-01-21"),
          QStringLiteral("--text"), QStringLiteral("x")},
         {QStringLiteral("init")},
@@ -205,17 +214,20 @@ TEST_F(TeamRegisterTest, TheReaderRoleReadsAndTheEditorRoleWrites)
         EXPECT_EQ(refused.code, 1) << change.join(u' ').toStdString() << "\n" << refused.err.toStdString();
         EXPECT_TRUE(refused.err.contains(QLatin1String("the register may only be read"))
                     || refused.err.contains(QLatin1String("permission denied")))
-            << change.join(u' ').toStdString() << "\n" << refused.err.toStdString();
+            << change.join(u' ').toStdString() << "\n"
+            << refused.err.toStdString();
         EXPECT_FALSE(refused.err.contains(QLatin1String("DETAIL")));
     }
     const CliRun refusedImport = registerCli(asCarol, {QStringLiteral("import"), files[2]});
-    EXPECT_TRUE(refusedImport.err.contains(QLatin1String("carol may only read the register"))) << refusedImport.err.toStdString();
+    EXPECT_TRUE(refusedImport.err.contains(QLatin1String("carol may only read the register")))
+        << refusedImport.err.toStdString();
     {
         const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*parseRegisterLocation(asCarol));
         ASSERT_TRUE(opened.ok()) << opened.failure().causeText().toStdString();
         EXPECT_TRUE((*opened)->readOnly());
-        EXPECT_EQ((*opened)->setDetail(QStringLiteral("TANK-01"), ProbeDetail::Notes, QStringLiteral("x")).failure().cause,
-                  RegisterProblem::ReadOnly);
+        EXPECT_EQ(
+            (*opened)->setDetail(QStringLiteral("TANK-01"), ProbeDetail::Notes, QStringLiteral("x")).failure().cause,
+            RegisterProblem::ReadOnly);
     }
     EXPECT_EQ(contentsOf(admin), before);
 
@@ -225,7 +237,8 @@ TEST_F(TeamRegisterTest, TheReaderRoleReadsAndTheEditorRoleWrites)
         const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*parseRegisterLocation(asDave));
         ASSERT_TRUE(opened.ok()) << opened.failure().causeText().toStdString();
         ASSERT_EQ(server.sql(QStringLiteral("REVOKE zerith_editor FROM dave; GRANT zerith_reader TO dave")), QString());
-        const Result<void> event = (*opened)->addEvent(QStringLiteral("TANK-01"), QDate(2026, 1, 22), QStringLiteral("late"));
+        const Result<void> event
+            = (*opened)->addEvent(QStringLiteral("TANK-01"), QDate(2026, 1, 22), QStringLiteral("late"));
         ASSERT_FALSE(event.ok());
         EXPECT_EQ(event.failure().cause, RegisterProblem::ReadOnly);
         EXPECT_EQ(event.failure().causeText(),
@@ -238,8 +251,9 @@ TEST_F(TeamRegisterTest, TheReaderRoleReadsAndTheEditorRoleWrites)
     EXPECT_EQ(contentsOf(admin), before);
 
     // Should the program's own check miss it, the server refuses: Carol's writes through SQL.
-    EXPECT_TRUE(server.sql(QStringLiteral("SET ROLE carol; INSERT INTO audit (at, by_user, what) VALUES ('x', 'carol', 'x')"))
-                    .contains(QLatin1String("permission denied")));
+    EXPECT_TRUE(
+        server.sql(QStringLiteral("SET ROLE carol; INSERT INTO audit (at, by_user, what) VALUES ('x', 'carol', 'x')"))
+            .contains(QLatin1String("permission denied")));
     // A user in neither role cannot even read.
     ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE eve LOGIN")), QString());
     const CliRun eve = registerCli(server.uri(QStringLiteral("eve")), {QStringLiteral("list")});
@@ -254,15 +268,16 @@ TEST_F(TeamRegisterTest, TenProgramsImportingAtOnceKeepEveryReadingAndConflictOn
 {
     const QStringList files = downloads(10, 200, 150);
     const QString sequential = dir.filePath(QStringLiteral("sequential.sqlite"));
-    ASSERT_EQ(registerCli(sequential, QStringList{QStringLiteral("import")} + files).code, 0);
+    ASSERT_EQ(registerCli(sequential, QStringList {QStringLiteral("import")} + files).code, 0);
 
     std::list<QProcess> importers;
     for (int i = 0; i < 10; ++i) {
         // Each program its own file first, then its neighbours' (already in, or being added).
-        QStringList mine{files[i], files[(i + 1) % 10], files[(i + 9) % 10]};
+        QStringList mine {files[i], files[(i + 1) % 10], files[(i + 9) % 10]};
         QProcess &importer = importers.emplace_back();
-        importer.start(Cli, QStringList{QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
-                                        server.uri()} + mine);
+        importer.start(Cli, QStringList {QStringLiteral("register"), QStringLiteral("import"),
+                                         QStringLiteral("--register"), server.uri()}
+                                + mine);
     }
     for (QProcess &importer : importers) {
         ASSERT_TRUE(importer.waitForFinished(180000));
@@ -286,7 +301,8 @@ TEST_F(TeamRegisterTest, TenProgramsImportingAtOnceKeepEveryReadingAndConflictOn
     // The five changed readings, each one conflict whichever of its two files came first.
     ASSERT_EQ(together.conflicts.size(), 5) << together.conflicts.join(u'\n').toStdString();
     EXPECT_EQ(withoutFiles(together.conflicts), withoutFiles(alone.conflicts));
-    EXPECT_EQ(server.sql(QStringLiteral("SELECT COUNT(*) FROM audit WHERE what = 'register made'")), QStringLiteral("1"));
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT COUNT(*) FROM audit WHERE what = 'register made'")),
+              QStringLiteral("1"));
 }
 
 // The server stopped as by a power cut while an import is half done (its readings written,
@@ -320,14 +336,15 @@ TEST_F(TeamRegisterTest, AServerStoppedInTheMiddleOfAnImportKeepsNothingOfIt)
     }
 
     QProcess importer;
-    importer.start(Cli, {QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"), server.uri(),
-                         files[1]});
+    importer.start(Cli, {QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
+                         server.uri(), files[1]});
     ASSERT_TRUE(importer.waitForStarted());
     const QDeadlineTimer deadline(60000);
     QString waiting;
     while (!deadline.hasExpired()) {
-        waiting = server.sql(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = 'zerith' AND "
-                                            "wait_event_type = 'Lock'"));
+        waiting
+            = server.sql(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = 'zerith' AND "
+                                        "wait_event_type = 'Lock'"));
         if (waiting == QLatin1String("1"))
             break;
         QThread::msleep(20);
@@ -360,22 +377,25 @@ TEST_F(TeamRegisterTest, ARegisterIsCopiedBetweenAFileAndTheServerWhole)
 {
     const QString file = dir.filePath(QStringLiteral("mine.sqlite"));
     const QStringList files = downloads(3);
-    ASSERT_EQ(registerCli(file, QStringList{QStringLiteral("import")} + files).code, 0);
+    ASSERT_EQ(registerCli(file, QStringList {QStringLiteral("import")} + files).code, 0);
     ASSERT_EQ(registerCli(file, {QStringLiteral("exclude"), QStringLiteral("TANK-02"), QStringLiteral("--at"),
-                                 QStringLiteral("2026-01-05 08:00"), QStringLiteral("--reason"), QStringLiteral("it's \"odd\"")})
+                                 QStringLiteral("2026-01-05 08:00"), QStringLiteral("--reason"),
+                                 QStringLiteral("it's \"odd\"")})
                   .code,
               0);
-    ASSERT_EQ(registerCli(file, {QStringLiteral("event"), QStringLiteral("TANK-01"), QStringLiteral("--date"),
-                                 QStringLiteral("2026-02-01"), QStringLiteral("--text"), QStringLiteral("coupon pulled")})
-                  .code,
-              0);
+    ASSERT_EQ(
+        registerCli(file, {QStringLiteral("event"), QStringLiteral("TANK-01"), QStringLiteral("--date"),
+                           QStringLiteral("2026-02-01"), QStringLiteral("--text"), QStringLiteral("coupon pulled")})
+            .code,
+        0);
     const Contents original = contentsOf(file);
     ASSERT_EQ(original.conflicts.size(), 1);
 
     const CliRun copied = cli({QStringLiteral("register"), QStringLiteral("copy"), QStringLiteral("--from"), file,
-                            QStringLiteral("--to"), server.uri()});
+                               QStringLiteral("--to"), server.uri()});
     ASSERT_EQ(copied.code, 0) << copied.err.toStdString();
-    EXPECT_TRUE(copied.out.contains(QLatin1String("2 probes, 3 files, 200 readings, 1 exclusions, 1 conflicts, 1 events")))
+    EXPECT_TRUE(
+        copied.out.contains(QLatin1String("2 probes, 3 files, 200 readings, 1 exclusions, 1 conflicts, 1 events")))
         << copied.out.toStdString();
     Contents onServer = contentsOf(server.uri());
     // The server's register was made by the copy (its own first entry) and says where the
@@ -388,13 +408,13 @@ TEST_F(TeamRegisterTest, ARegisterIsCopiedBetweenAFileAndTheServerWhole)
     ASSERT_GE(onServer.audit.size(), 2);
     EXPECT_TRUE(onServer.audit.first().startsWith(QLatin1String("register made|")));
     EXPECT_TRUE(onServer.audit.last().startsWith(QLatin1String("copy|"))) << onServer.audit.last().toStdString();
-    EXPECT_EQ(withoutMade(onServer.audit), withoutMade(original.audit) + QStringList{onServer.audit.last()});
+    EXPECT_EQ(withoutMade(onServer.audit), withoutMade(original.audit) + QStringList {onServer.audit.last()});
     Contents expected = original;
     expected.audit = onServer.audit;
     EXPECT_EQ(onServer, expected);
 
     const CliRun twice = cli({QStringLiteral("register"), QStringLiteral("copy"), QStringLiteral("--from"), file,
-                           QStringLiteral("--to"), server.uri()});
+                              QStringLiteral("--to"), server.uri()});
     EXPECT_EQ(twice.code, 0) << twice.err.toStdString();
     EXPECT_TRUE(twice.out.startsWith(QLatin1String("Nothing to copy"))) << twice.out.toStdString();
     EXPECT_EQ(contentsOf(server.uri()), onServer);
@@ -402,8 +422,8 @@ TEST_F(TeamRegisterTest, ARegisterIsCopiedBetweenAFileAndTheServerWhole)
     // And back into a new file.
     const QString back = dir.filePath(QStringLiteral("back.sqlite"));
     for (int time = 0; time < 2; ++time) {
-        const CliRun run = cli({QStringLiteral("register"), QStringLiteral("copy"), QStringLiteral("--from"), server.uri(),
-                             QStringLiteral("--to"), back});
+        const CliRun run = cli({QStringLiteral("register"), QStringLiteral("copy"), QStringLiteral("--from"),
+                                server.uri(), QStringLiteral("--to"), back});
         EXPECT_EQ(run.code, 0) << run.err.toStdString();
     }
     Contents inFile = contentsOf(back);
@@ -435,23 +455,27 @@ TEST_F(TeamRegisterTest, AServiceAndAnAddressWithParametersReachTheServer)
                      QStringLiteral("service=plant-register")});
     ASSERT_TRUE(init.waitForFinished(60000));
     EXPECT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
-    EXPECT_EQ(server.sql(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema_version'")), QStringLiteral("1"));
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema_version'")),
+              QStringLiteral("1"));
 
-    const QString address = server.uri() + QStringLiteral("&sslmode=disable&application_name=field%20laptop&connect_timeout=10");
+    const QString address
+        = server.uri() + QStringLiteral("&sslmode=disable&application_name=field%20laptop&connect_timeout=10");
     const CliRun listed = registerCli(address, {QStringLiteral("list")});
     EXPECT_EQ(listed.code, 0) << listed.err.toStdString();
     const Result<RegisterLocation> location = parseRegisterLocation(address);
     ASSERT_TRUE(location.ok());
     const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*location);
     ASSERT_TRUE(opened.ok()) << opened.failure().causeText().toStdString();
-    EXPECT_EQ(server.sql(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = 'field laptop'")),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        server.sql(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = 'field laptop'")),
+        QStringLiteral("1"));
 
     // A server that is not there is said, with libpq's words.
     const CliRun nowhere = registerCli(QStringLiteral("postgresql://postgres@/zerith?host=%1&port=1").arg(dir.path()),
                                        {QStringLiteral("list")});
     EXPECT_EQ(nowhere.code, 1);
-    EXPECT_TRUE(nowhere.err.contains(QLatin1String("the database server could not be reached: connection to server on socket")))
+    EXPECT_TRUE(
+        nowhere.err.contains(QLatin1String("the database server could not be reached: connection to server on socket")))
         << nowhere.err.toStdString();
 }
 
@@ -461,24 +485,29 @@ TEST_F(TeamRegisterTest, ACopyMeetingAReadingWithAnotherValueNotesItAsAConflict)
 {
     const QString file = dir.filePath(QStringLiteral("mine.sqlite"));
     ProbeBlock theirs = block(QStringLiteral("TANK-01"), QDate(2026, 1, 6), 10);
-    theirs.value = [](int day) { return day == 7 ? QStringLiteral("5.555") : QString::number(0.1 + day * 0.001, 'f', 3); };
-    ASSERT_EQ(registerCli(file, {QStringLiteral("import"), writeDataFile(dir.filePath(QStringLiteral("mine.txt")),
-                                                                         {block(QStringLiteral("TANK-01"), QDate(2026, 1, 1), 10)})})
+    theirs.value
+        = [](int day) { return day == 7 ? QStringLiteral("5.555") : QString::number(0.1 + day * 0.001, 'f', 3); };
+    ASSERT_EQ(registerCli(file, {QStringLiteral("import"),
+                                 writeDataFile(dir.filePath(QStringLiteral("mine.txt")),
+                                               {block(QStringLiteral("TANK-01"), QDate(2026, 1, 1), 10)})})
                   .code,
               0);
-    ASSERT_EQ(registerCli(server.uri(), {QStringLiteral("import"), writeDataFile(dir.filePath(QStringLiteral("theirs.txt")), {theirs})})
+    ASSERT_EQ(registerCli(server.uri(), {QStringLiteral("import"),
+                                         writeDataFile(dir.filePath(QStringLiteral("theirs.txt")), {theirs})})
                   .code,
               0);
     for (int time = 0; time < 2; ++time) {
         const CliRun copied = cli({QStringLiteral("register"), QStringLiteral("copy"), QStringLiteral("--from"), file,
                                    QStringLiteral("--to"), server.uri()});
         EXPECT_EQ(copied.code, 0) << copied.err.toStdString();
-        EXPECT_TRUE(copied.out.contains(time == 0 ? QLatin1String("0 probes, 1 files, 5 readings, 0 exclusions, 1 conflicts")
-                                                  : QLatin1String("Nothing to copy")))
+        EXPECT_TRUE(copied.out.contains(time == 0
+                                            ? QLatin1String("0 probes, 1 files, 5 readings, 0 exclusions, 1 conflicts")
+                                            : QLatin1String("Nothing to copy")))
             << copied.out.toStdString();
     }
     const Contents onServer = contentsOf(server.uri());
     EXPECT_EQ(onServer.readings.size(), 15);
     EXPECT_TRUE(onServer.readings.contains(QStringLiteral("TANK-01|2026-01-08 08:00|5.555|theirs.txt|")));
-    EXPECT_EQ(onServer.conflicts, QStringList{QStringLiteral("TANK-01|2026-01-08 08:00|5.555|theirs.txt|0.107|mine.txt")});
+    EXPECT_EQ(onServer.conflicts,
+              QStringList {QStringLiteral("TANK-01|2026-01-08 08:00|5.555|theirs.txt|0.107|mine.txt")});
 }

@@ -63,8 +63,9 @@ PostgresServer::PostgresServer()
     }
     QString said;
     if (!runAsServerUser({program(QStringLiteral("initdb")), QStringLiteral("-D"), m_folder + QStringLiteral("/data"),
-                          QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("postgres"),
-                          QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-sync")},
+                          QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"),
+                          QStringLiteral("postgres"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                          QStringLiteral("--no-sync")},
                          &said)) {
         m_failure = QStringLiteral("initdb failed: ") + said;
         return;
@@ -94,8 +95,8 @@ bool PostgresServer::runAsServerUser(const QStringList &command, QString *output
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(QStringLiteral("/"));
     if (::geteuid() == 0)
-        process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")}
-                                                     + command);
+        process.start(QStringLiteral("runuser"),
+                      QStringList {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + command);
     else
         process.start(command.first(), command.mid(1));
     const bool finished = process.waitForFinished(timeoutMs);
@@ -117,9 +118,10 @@ bool PostgresServer::start()
     const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses='' -c fsync=off -c max_connections=60")
                                 .arg(m_port)
                                 .arg(m_folder);
-    m_running = runAsServerUser({program(QStringLiteral("pg_ctl")), QStringLiteral("-D"), m_folder + QStringLiteral("/data"),
-                                 QStringLiteral("-o"), options, QStringLiteral("-l"), m_folder + QStringLiteral("/server.log"),
-                                 QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")},
+    m_running = runAsServerUser({program(QStringLiteral("pg_ctl")), QStringLiteral("-D"),
+                                 m_folder + QStringLiteral("/data"), QStringLiteral("-o"), options,
+                                 QStringLiteral("-l"), m_folder + QStringLiteral("/server.log"), QStringLiteral("-w"),
+                                 QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")},
                                 &said);
     if (!m_running)
         m_failure = QStringLiteral("the server did not start: ") + said;
@@ -129,8 +131,8 @@ bool PostgresServer::start()
 bool PostgresServer::stopAtOnce()
 {
     const bool stopped = runAsServerUser({program(QStringLiteral("pg_ctl")), QStringLiteral("-D"),
-                                          m_folder + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("immediate"),
-                                          QStringLiteral("-w"), QStringLiteral("stop")});
+                                          m_folder + QStringLiteral("/data"), QStringLiteral("-m"),
+                                          QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
     if (stopped)
         m_running = false;
     return stopped;
@@ -144,18 +146,19 @@ QString PostgresServer::uri(const QString &user, const QString &database) const
 QString PostgresServer::sql(const QString &statements, const QString &database) const
 {
     QString said;
-    const bool ok = runAsServerUser({program(QStringLiteral("psql")), QStringLiteral("-X"), QStringLiteral("-q"),
-                                     QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-v"),
-                                     QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), m_folder, QStringLiteral("-p"),
-                                     QString::number(m_port), QStringLiteral("-U"), QStringLiteral("postgres"),
-                                     QStringLiteral("-d"), database, QStringLiteral("-c"), statements},
-                                    &said);
+    const bool ok = runAsServerUser(
+        {program(QStringLiteral("psql")), QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+         QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), m_folder,
+         QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-U"), QStringLiteral("postgres"),
+         QStringLiteral("-d"), database, QStringLiteral("-c"), statements},
+        &said);
     return ok ? said : QStringLiteral("ERROR: ") + said;
 }
 
 bool PostgresServer::createDatabase(const QString &name) const
 {
-    return !sql(QStringLiteral("CREATE DATABASE \"%1\"").arg(name), QStringLiteral("postgres")).startsWith(QLatin1String("ERROR:"));
+    return !sql(QStringLiteral("CREATE DATABASE \"%1\"").arg(name), QStringLiteral("postgres"))
+                .startsWith(QLatin1String("ERROR:"));
 }
 
 } // namespace zerith::test

@@ -24,7 +24,8 @@ public:
     QString failure() const { return m_failure; }
 
     // The register's address for the program: postgresql://USER@/DATABASE?host=...&port=...
-    QString uri(const QString &user = QStringLiteral("postgres"), const QString &database = QStringLiteral("zerith")) const;
+    QString uri(const QString &user = QStringLiteral("postgres"),
+                const QString &database = QStringLiteral("zerith")) const;
     QString socketFolder() const { return m_folder; }
     int port() const { return m_port; }
 
