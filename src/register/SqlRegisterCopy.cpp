@@ -39,8 +39,13 @@ int SqlRegister::CopyReport::total() const
 QString SqlRegister::CopyReport::summary() const
 {
     QStringList parts;
-    for (const auto &[table, rows] : added)
-        parts << QStringLiteral("%1 %2").arg(rows).arg(table);
+    for (const auto &[table, rows] : added) {
+        // The tables are named in the plural ("audit entries"); one row is said in the singular.
+        QString name = table;
+        if (rows == 1)
+            name = name.endsWith(QLatin1String("ies")) ? name.chopped(3) + u'y' : name.chopped(1);
+        parts << QStringLiteral("%1 %2").arg(rows).arg(name);
+    }
     return parts.join(QStringLiteral(", "));
 }
 

@@ -395,7 +395,7 @@ TEST_F(TeamRegisterTest, ARegisterIsCopiedBetweenAFileAndTheServerWhole)
                                QStringLiteral("--to"), server.uri()});
     ASSERT_EQ(copied.code, 0) << copied.err.toStdString();
     EXPECT_TRUE(
-        copied.out.contains(QLatin1String("2 probes, 3 files, 200 readings, 1 exclusions, 1 conflicts, 1 events")))
+        copied.out.contains(QLatin1String("2 probes, 3 files, 200 readings, 1 exclusion, 1 conflict, 1 event, ")))
         << copied.out.toStdString();
     Contents onServer = contentsOf(server.uri());
     // The server's register was made by the copy (its own first entry) and says where the
@@ -500,9 +500,9 @@ TEST_F(TeamRegisterTest, ACopyMeetingAReadingWithAnotherValueNotesItAsAConflict)
         const CliRun copied = cli({QStringLiteral("register"), QStringLiteral("copy"), QStringLiteral("--from"), file,
                                    QStringLiteral("--to"), server.uri()});
         EXPECT_EQ(copied.code, 0) << copied.err.toStdString();
-        EXPECT_TRUE(copied.out.contains(time == 0
-                                            ? QLatin1String("0 probes, 1 files, 5 readings, 0 exclusions, 1 conflicts")
-                                            : QLatin1String("Nothing to copy")))
+        EXPECT_TRUE(copied.out.contains(
+            time == 0 ? QLatin1String("0 probes, 1 file, 5 readings, 0 exclusions, 1 conflict, 0 events, ")
+                      : QLatin1String("Nothing to copy")))
             << copied.out.toStdString();
     }
     const Contents onServer = contentsOf(server.uri());
