@@ -6,9 +6,13 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zerith::test {
@@ -27,6 +31,71 @@ QString serverPrograms()
             return bin;
     }
     return {};
+}
+
+// The servers running, for a test that dies of a signal (a crash, an assertion of Qt's, an
+// interrupt): they are stopped and their folders removed before it goes, never left running.
+constexpr int MaxRunning = 8;
+char runningFolders[MaxRunning][256];
+char pgCtl[256];
+
+// Runs a command to its end from a signal handler. Qt may reap child processes itself, so the
+// end is seen as the closing of a pipe the command holds, not by waiting for its status.
+void runToItsEnd(const char *const *argv)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        ::execvp(argv[0], const_cast<char *const *>(argv));
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    char byte;
+    if (child > 0)
+        while (::read(ends[0], &byte, 1) != 0 && errno == EINTR) { }
+    ::close(ends[0]);
+}
+
+void stopServersAndDie(int signal)
+{
+    for (char *folder : runningFolders) {
+        if (!folder[0])
+            continue;
+        char data[300];
+        std::snprintf(data, sizeof data, "%.255s/data", folder);
+        const char *asServerUser[]
+            = {"runuser", "-u", "postgres", "--", pgCtl, "-D", data, "-m", "immediate", "-w", "stop", nullptr};
+        const char *asUs[] = {pgCtl, "-D", data, "-m", "immediate", "-w", "stop", nullptr};
+        runToItsEnd(::geteuid() == 0 ? asServerUser : asUs);
+        const char *remove[] = {"rm", "-rf", folder, nullptr};
+        runToItsEnd(remove);
+        folder[0] = 0;
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void noteRunning(const QString &folder, const QString &programs, bool running)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    for (char *slot : runningFolders) {
+        if (!running && name == slot)
+            slot[0] = 0;
+        else if (running && !slot[0] && size_t(name.size()) < sizeof runningFolders[0]) {
+            std::strcpy(slot, name.constData());
+            break;
+        }
+    }
+    static const bool handled = [&] {
+        std::snprintf(pgCtl, sizeof pgCtl, "%s/pg_ctl", QFile::encodeName(programs).constData());
+        for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGTERM})
+            std::signal(signal, stopServersAndDie);
+        return true;
+    }();
+    Q_UNUSED(handled);
 }
 
 } // namespace
@@ -125,6 +194,7 @@ bool PostgresServer::start()
                                 &said);
     if (!m_running)
         m_failure = QStringLiteral("the server did not start: ") + said;
+    noteRunning(m_folder, m_bin, m_running);
     return m_running;
 }
 
@@ -133,8 +203,10 @@ bool PostgresServer::stopAtOnce()
     const bool stopped = runAsServerUser({program(QStringLiteral("pg_ctl")), QStringLiteral("-D"),
                                           m_folder + QStringLiteral("/data"), QStringLiteral("-m"),
                                           QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
-    if (stopped)
+    if (stopped) {
         m_running = false;
+        noteRunning(m_folder, m_bin, false);
+    }
     return stopped;
 }
 
