@@ -109,9 +109,12 @@ int listProbes(RegisterRun &run)
                  {QStringLiteral("location"), CliJson::string(p.location)},
                  {QStringLiteral("alloy"), CliJson::string(p.alloy)},
                  {QStringLiteral("readings"), CliJson::integer(p.readings)},
-                 {QStringLiteral("firstReading"), p.firstReading.isValid() ? CliJson::string(dateText(p.firstReading)) : CliJson::Null},
-                 {QStringLiteral("lastReading"), p.lastReading.isValid() ? CliJson::string(dateText(p.lastReading)) : CliJson::Null},
-                 {QStringLiteral("daysSinceLast"), p.daysSinceLast ? CliJson::integer(*p.daysSinceLast) : CliJson::Null},
+                 {QStringLiteral("firstReading"),
+                  p.firstReading.isValid() ? CliJson::string(dateText(p.firstReading)) : CliJson::Null},
+                 {QStringLiteral("lastReading"),
+                  p.lastReading.isValid() ? CliJson::string(dateText(p.lastReading)) : CliJson::Null},
+                 {QStringLiteral("daysSinceLast"),
+                  p.daysSinceLast ? CliJson::integer(*p.daysSinceLast) : CliJson::Null},
                  {QStringLiteral("rateMpy"), jsonNumberOrNull(p.rateMpy, u"##0.0000")},
                  {QStringLiteral("rateMmPerYear"), jsonNumberOrNull(p.rateMmPerYear, u"##0.0000")},
                  {QStringLiteral("lifeUsed"), jsonNumberOrNull(p.lifeUsedPercent, u"##0.0")},
@@ -134,12 +137,14 @@ int showHistory(RegisterRun &run)
         return usage(run.err, QStringLiteral("register history takes one probe ID"));
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
-    for (const auto &[name, moment] : {std::pair{QStringLiteral("from"), &from}, std::pair{QStringLiteral("to"), &to}}) {
+    for (const auto &[name, moment] :
+         {std::pair {QStringLiteral("from"), &from}, std::pair {QStringLiteral("to"), &to}}) {
         if (!run.args.has(name))
             continue;
         *moment = momentOption(run.args, name);
         if (!*moment)
-            return usage(run.err, notValue(QStringLiteral("--%1 takes a date, yyyy-mm-dd").arg(name), run.args.value(name)));
+            return usage(run.err,
+                         notValue(QStringLiteral("--%1 takes a date, yyyy-mm-dd").arg(name), run.args.value(name)));
     }
     const Result<QList<HistoryReading>> history = run.reg.history(run.arguments[0], from, to);
     if (!history)
@@ -148,15 +153,16 @@ int showHistory(RegisterRun &run)
     for (const HistoryReading &r : *history) {
         const QString moment = registerTimeText(r.takenAt, r.timeKnown);
         if (run.json) {
-            CliJson::Members members{{QStringLiteral("takenAt"), CliJson::string(moment)}};
+            CliJson::Members members {{QStringLiteral("takenAt"), CliJson::string(moment)}};
             members += CliJson::number(QStringLiteral("value"), r.valueText);
-            members += CliJson::Members{{QStringLiteral("source"), CliJson::string(r.sourceFile)},
-                                        {QStringLiteral("excluded"), CliJson::boolean(r.excluded)},
-                                        {QStringLiteral("reason"), r.excluded ? CliJson::string(r.reason) : CliJson::Null}};
+            members += CliJson::Members {
+                {QStringLiteral("source"), CliJson::string(r.sourceFile)},
+                {QStringLiteral("excluded"), CliJson::boolean(r.excluded)},
+                {QStringLiteral("reason"), r.excluded ? CliJson::string(r.reason) : CliJson::Null}};
             items << CliJson::object(members);
             continue;
         }
-        QStringList columns{moment, r.valueText.trimmed(), r.sourceFile};
+        QStringList columns {moment, r.valueText.trimmed(), r.sourceFile};
         if (r.excluded)
             columns << QStringLiteral("excluded") << r.reason;
         run.out << utf8(columns.join(u'\t')) << "\n";
@@ -173,15 +179,16 @@ int changeExclusion(RegisterRun &run, bool exclude)
         return usage(run.err, QStringLiteral("register %1 takes one probe ID").arg(name));
     const std::optional<QDateTime> at = momentOption(run.args, QStringLiteral("at"));
     if (!at)
-        return usage(run.err, run.args.has(QStringLiteral("at"))
-                                  ? notValue(QStringLiteral("--at takes the reading's date and time, \"yyyy-mm-dd hh:mm\""),
-                                             run.args.value(QStringLiteral("at")))
-                                  : QStringLiteral("register %1 needs --at DATETIME").arg(name));
+        return usage(run.err,
+                     run.args.has(QStringLiteral("at"))
+                         ? notValue(QStringLiteral("--at takes the reading's date and time, \"yyyy-mm-dd hh:mm\""),
+                                    run.args.value(QStringLiteral("at")))
+                         : QStringLiteral("register %1 needs --at DATETIME").arg(name));
     const QString reason = run.args.value(QStringLiteral("reason")).trimmed();
     if (reason.isEmpty())
         return usage(run.err, QStringLiteral("register %1 needs --reason TEXT").arg(name));
-    const Result<void> done = exclude ? run.reg.exclude(run.arguments[0], *at, reason)
-                                      : run.reg.include(run.arguments[0], *at, reason);
+    const Result<void> done
+        = exclude ? run.reg.exclude(run.arguments[0], *at, reason) : run.reg.include(run.arguments[0], *at, reason);
     if (!done)
         return failWith(run.err, QStringLiteral("The reading was not changed."), done.failure());
     return 0;
@@ -194,7 +201,8 @@ int addEvent(RegisterRun &run)
     const QDate date = QDate::fromString(run.args.value(QStringLiteral("date")).trimmed(), Qt::ISODate);
     if (!date.isValid())
         return usage(run.err, run.args.has(QStringLiteral("date"))
-                                  ? notValue(QStringLiteral("--date takes a date, yyyy-mm-dd"), run.args.value(QStringLiteral("date")))
+                                  ? notValue(QStringLiteral("--date takes a date, yyyy-mm-dd"),
+                                             run.args.value(QStringLiteral("date")))
                                   : QStringLiteral("register event needs --date DATE"));
     const QString text = run.args.value(QStringLiteral("text")).trimmed();
     if (text.isEmpty())
@@ -218,7 +226,7 @@ int listEvents(RegisterRun &run)
                                       {QStringLiteral("text"), CliJson::string(e.text)},
                                       {QStringLiteral("enteredBy"), CliJson::string(e.enteredBy)}});
         else
-            run.out << utf8(QStringList{e.date.toString(Qt::ISODate), e.text, e.enteredBy}.join(u'\t')) << "\n";
+            run.out << utf8(QStringList {e.date.toString(Qt::ISODate), e.text, e.enteredBy}.join(u'\t')) << "\n";
     }
     if (run.json)
         run.out << utf8(CliJson::array(items)) << "\n";
@@ -244,9 +252,9 @@ int listAudit(RegisterRun &run)
                                       {QStringLiteral("new"), CliJson::string(a.newValue)},
                                       {QStringLiteral("reason"), CliJson::string(a.reason)}});
         else
-            run.out << utf8(QStringList{at, a.user, a.what, a.probeId, a.oldValue + QStringLiteral(" -> ") + a.newValue,
-                                        a.reason}
-                                .join(u'\t'))
+            run.out << utf8(
+                QStringList {at, a.user, a.what, a.probeId, a.oldValue + QStringLiteral(" -> ") + a.newValue, a.reason}
+                    .join(u'\t'))
                     << "\n";
     }
     if (run.json)
@@ -272,8 +280,8 @@ int listConflicts(RegisterRun &run)
                                       {QStringLiteral("offeredValue"), CliJson::string(c.offeredValue)},
                                       {QStringLiteral("offeredSource"), CliJson::string(c.offeredSource)}});
         else
-            run.out << utf8(QStringList{c.probeId, at, c.keptValue.trimmed(), c.keptSource, c.offeredValue.trimmed(),
-                                        c.offeredSource}
+            run.out << utf8(QStringList {c.probeId, at, c.keptValue.trimmed(), c.keptSource, c.offeredValue.trimmed(),
+                                         c.offeredSource}
                                 .join(u'\t'))
                     << "\n";
     }
@@ -299,10 +307,11 @@ int initRegister(RegisterRun &run)
     if (auto *server = dynamic_cast<PostgresRegister *>(&run.reg)) {
         if (const Result<void> granted = server->grantTeamRoles(); !granted)
             return failWith(run.err, QStringLiteral("The roles of the register could not be made."), granted.failure());
-        run.out << utf8(QStringLiteral("The register %1 is ready. Its roles: %2 (reads it) and %3 (reads and adds); grant "
-                                       "one to each user (GRANT %3 TO name).")
-                            .arg(run.reg.location().displayName(), QLatin1String(PostgresRegister::ReaderRole),
-                                 QLatin1String(PostgresRegister::EditorRole)))
+        run.out << utf8(
+            QStringLiteral("The register %1 is ready. Its roles: %2 (reads it) and %3 (reads and adds); grant "
+                           "one to each user (GRANT %3 TO name).")
+                .arg(run.reg.location().displayName(), QLatin1String(PostgresRegister::ReaderRole),
+                     QLatin1String(PostgresRegister::EditorRole)))
                 << "\n";
         return 0;
     }
@@ -340,7 +349,8 @@ int copyRegister(const CliArguments &args, std::ostream &out, std::ostream &err)
         return usage(err, QStringLiteral("register copy needs --from REGISTER and --to REGISTER"));
     if (args.has(QStringLiteral("register")))
         return usage(err, QStringLiteral("register copy names its registers with --from and --to"));
-    const auto opened = [&](const QString &option, ProbeRegister::Opening opening) -> Result<std::unique_ptr<ProbeRegister>> {
+    const auto opened
+        = [&](const QString &option, ProbeRegister::Opening opening) -> Result<std::unique_ptr<ProbeRegister>> {
         const Result<RegisterLocation> location = parseRegisterLocation(args.value(option));
         if (!location)
             return location.failure();
@@ -349,10 +359,12 @@ int copyRegister(const CliArguments &args, std::ostream &out, std::ostream &err)
             err << "Warning: " << utf8((*reg)->warning()) << "\n";
         return reg;
     };
-    const Result<std::unique_ptr<ProbeRegister>> from = opened(QStringLiteral("from"), ProbeRegister::Opening::ExistingOnly);
+    const Result<std::unique_ptr<ProbeRegister>> from
+        = opened(QStringLiteral("from"), ProbeRegister::Opening::ExistingOnly);
     if (!from)
         return failWith(err, QStringLiteral("The register to copy could not be opened."), from.failure());
-    const Result<std::unique_ptr<ProbeRegister>> to = opened(QStringLiteral("to"), ProbeRegister::Opening::CreateWhenMissing);
+    const Result<std::unique_ptr<ProbeRegister>> to
+        = opened(QStringLiteral("to"), ProbeRegister::Opening::CreateWhenMissing);
     if (!to)
         return failWith(err, QStringLiteral("The register to copy into could not be opened."), to.failure());
     auto *source = dynamic_cast<SqlRegister *>(from->get());
@@ -367,7 +379,8 @@ int copyRegister(const CliArguments &args, std::ostream &out, std::ostream &err)
                         .arg((*to)->location().displayName(), (*from)->location().displayName()))
             << "\n";
     else
-        out << utf8(QStringLiteral("Copied into %1: %2.").arg((*to)->location().displayName(), copied->summary())) << "\n";
+        out << utf8(QStringLiteral("Copied into %1: %2.").arg((*to)->location().displayName(), copied->summary()))
+            << "\n";
     return 0;
 }
 
@@ -375,8 +388,8 @@ int copyRegister(const CliArguments &args, std::ostream &out, std::ostream &err)
 
 QStringList registerValueOptions()
 {
-    return {QStringLiteral("register"), QStringLiteral("from"),   QStringLiteral("to"),  QStringLiteral("at"),
-            QStringLiteral("reason"),   QStringLiteral("date"),   QStringLiteral("text")};
+    return {QStringLiteral("register"), QStringLiteral("from"), QStringLiteral("to"),  QStringLiteral("at"),
+            QStringLiteral("reason"),   QStringLiteral("date"), QStringLiteral("text")};
 }
 
 QStringList registerFlags()
@@ -390,7 +403,8 @@ QList<CliOptionHelp> registerHelp()
         {QStringLiteral("import FILE..."), QStringLiteral("adds the readings of data files (a line for each file)")},
         {QStringLiteral("list"), QStringLiteral("a line for each probe: type, location, readings, first and last, days "
                                                 "since, rate (mpy, mm/y), life used, class")},
-        {QStringLiteral("history PROBE"), QStringLiteral("the probe's readings: date and time, value, file, exclusion")},
+        {QStringLiteral("history PROBE"),
+         QStringLiteral("the probe's readings: date and time, value, file, exclusion")},
         {QStringLiteral("exclude PROBE"), QStringLiteral("marks the reading --at DATETIME excluded, --reason TEXT")},
         {QStringLiteral("include PROBE"), QStringLiteral("takes an exclusion back, --at DATETIME --reason TEXT")},
         {QStringLiteral("event PROBE"), QStringLiteral("notes an event --date DATE --text TEXT")},
@@ -404,7 +418,8 @@ QList<CliOptionHelp> registerHelp()
                                                                     "or a server); again adds nothing")},
         {QStringLiteral("--register PATH"), QStringLiteral("the register (default: ") + defaultRegisterPath()
                                                 + QStringLiteral("), or postgresql://user@host/db, or service=NAME")},
-        {QStringLiteral("--from DATE, --to DATE"), QStringLiteral("history: the first and last day shown (yyyy-mm-dd)")},
+        {QStringLiteral("--from DATE, --to DATE"),
+         QStringLiteral("history: the first and last day shown (yyyy-mm-dd)")},
         {QStringLiteral("--json"), QStringLiteral("prints JSON instead of lines")},
     };
 }
@@ -412,7 +427,8 @@ QList<CliOptionHelp> registerHelp()
 Result<std::unique_ptr<ProbeRegister>> openCliRegister(const CliArguments &args, std::ostream &err,
                                                        ProbeRegister::Opening opening)
 {
-    const QString named = args.has(QStringLiteral("register")) ? args.value(QStringLiteral("register")) : defaultRegisterPath();
+    const QString named
+        = args.has(QStringLiteral("register")) ? args.value(QStringLiteral("register")) : defaultRegisterPath();
     const Result<RegisterLocation> location = parseRegisterLocation(named);
     if (!location)
         return location.failure();
@@ -445,7 +461,7 @@ int registerCommand(const CliArguments &args, std::ostream &out, std::ostream &e
         args, err, found->changes ? ProbeRegister::Opening::CreateWhenMissing : ProbeRegister::Opening::ExistingOnly);
     if (!opened)
         return failWith(err, QStringLiteral("The register could not be opened."), opened.failure());
-    RegisterRun run{**opened, args.positional.mid(1), args, out, err, args.has(QStringLiteral("json"))};
+    RegisterRun run {**opened, args.positional.mid(1), args, out, err, args.has(QStringLiteral("json"))};
     return found->run(run);
 }
 

@@ -18,23 +18,40 @@ public:
     std::string message(int value) const override
     {
         switch (RegisterProblem(value)) {
-        case RegisterProblem::BadLocation: return "this names no register";
-        case RegisterProblem::NoSuchRegister: return "there is no such register";
-        case RegisterProblem::NotARegister: return "this database is no probe register";
-        case RegisterProblem::NotADatabase: return "the file is no database, or it is damaged";
-        case RegisterProblem::NewerSchema: return "the register is newer than this program";
-        case RegisterProblem::NoDriver: return "the database driver is not installed";
-        case RegisterProblem::CannotConnect: return "the database server could not be reached";
-        case RegisterProblem::ConnectionLost: return "the connection to the database server was lost";
-        case RegisterProblem::ReadOnly: return "the register may only be read";
-        case RegisterProblem::Busy: return "another program is writing the register";
-        case RegisterProblem::DiskFull: return "the disk is full";
-        case RegisterProblem::DatabaseError: return "the database refused the task";
-        case RegisterProblem::NoSuchProbe: return "no such probe";
-        case RegisterProblem::NoSuchReading: return "no such reading";
-        case RegisterProblem::AlreadyExcluded: return "the reading is excluded already";
-        case RegisterProblem::NotExcluded: return "the reading is not excluded";
-        case RegisterProblem::MissingReason: return "a reason is needed";
+        case RegisterProblem::BadLocation:
+            return "this names no register";
+        case RegisterProblem::NoSuchRegister:
+            return "there is no such register";
+        case RegisterProblem::NotARegister:
+            return "this database is no probe register";
+        case RegisterProblem::NotADatabase:
+            return "the file is no database, or it is damaged";
+        case RegisterProblem::NewerSchema:
+            return "the register is newer than this program";
+        case RegisterProblem::NoDriver:
+            return "the database driver is not installed";
+        case RegisterProblem::CannotConnect:
+            return "the database server could not be reached";
+        case RegisterProblem::ConnectionLost:
+            return "the connection to the database server was lost";
+        case RegisterProblem::ReadOnly:
+            return "the register may only be read";
+        case RegisterProblem::Busy:
+            return "another program is writing the register";
+        case RegisterProblem::DiskFull:
+            return "the disk is full";
+        case RegisterProblem::DatabaseError:
+            return "the database refused the task";
+        case RegisterProblem::NoSuchProbe:
+            return "no such probe";
+        case RegisterProblem::NoSuchReading:
+            return "no such reading";
+        case RegisterProblem::AlreadyExcluded:
+            return "the reading is excluded already";
+        case RegisterProblem::NotExcluded:
+            return "the reading is not excluded";
+        case RegisterProblem::MissingReason:
+            return "a reason is needed";
         }
         return "unknown register problem";
     }
@@ -64,8 +81,10 @@ QString registerUserName()
 Result<std::unique_ptr<ProbeRegister>> ProbeRegister::open(const RegisterLocation &location, Opening opening)
 {
     switch (location.kind) {
-    case RegisterLocation::Kind::SqliteFile: return SqliteRegister::open(location, opening);
-    case RegisterLocation::Kind::Postgres: return PostgresRegister::open(location, opening);
+    case RegisterLocation::Kind::SqliteFile:
+        return SqliteRegister::open(location, opening);
+    case RegisterLocation::Kind::Postgres:
+        return PostgresRegister::open(location, opening);
     }
     return failureOf(RegisterProblem::BadLocation, location.displayName());
 }

@@ -1,10 +1,10 @@
 #include "register/SqlRegister.h"
 
+#include "corrosion/CorrosionSeverity.h"
 #include "corrosion/ProbeMeasure.h"
 #include "datafile/DataFileLoader.h"
-#include "register/RegisterProblem.h"
-#include "corrosion/CorrosionSeverity.h"
 #include "files/DurableFile.h"
+#include "register/RegisterProblem.h"
 #include "text/NumberText.h"
 #include "text/TypedText.h"
 
@@ -181,7 +181,7 @@ SqlRegister::~SqlRegister()
 Failure SqlRegister::databaseFailure(const QSqlError &error) const
 {
     return failureOf(RegisterProblem::DatabaseError, m_location.displayName(),
-                             error.databaseText().isEmpty() ? error.text() : error.databaseText());
+                     error.databaseText().isEmpty() ? error.text() : error.databaseText());
 }
 
 Result<void> SqlRegister::run(const QString &sql, const QVariantList &values,
@@ -260,17 +260,17 @@ Result<void> SqlRegister::prepareSchema(bool mayCreate)
     std::optional<int> version = *found;
     if (version && *version > SchemaVersion)
         return failureOf(RegisterProblem::NewerSchema, m_location.displayName(),
-                                 QStringLiteral("it was made by a newer version of Zerith (schema %1; this one knows schema "
-                                                "%2). It is left as it is: open it with that version.")
-                                     .arg(*version)
-                                     .arg(SchemaVersion));
+                         QStringLiteral("it was made by a newer version of Zerith (schema %1; this one knows schema "
+                                        "%2). It is left as it is: open it with that version.")
+                             .arg(*version)
+                             .arg(SchemaVersion));
     if (version && *version == SchemaVersion)
         return {};
     if (!mayCreate || readOnly())
         return failureOf(RegisterProblem::ReadOnly, m_location.displayName(),
-                                 version ? QStringLiteral("it needs its schema brought up to date, which a read-only "
-                                                          "register cannot have")
-                                         : QStringLiteral("it is empty and cannot be made a register here"));
+                         version ? QStringLiteral("it needs its schema brought up to date, which a read-only "
+                                                  "register cannot have")
+                                 : QStringLiteral("it is empty and cannot be made a register here"));
     // Made (or brought up to date) in one transaction: a failure leaves it as it was. Another
     // program may have done it meanwhile: the version is read again under the write lock.
     if (Result<void> begun = beginWriting(); !begun)
@@ -309,9 +309,10 @@ Result<void> SqlRegister::prepareSchema(bool mayCreate)
 Result<void> SqlRegister::audited(const QString &what, const QString &probeId, const QString &oldValue,
                                   const QString &newValue, const QString &reason)
 {
-    return run(QStringLiteral("INSERT INTO audit (at, by_user, what, probe_id, old_value, new_value, reason) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-               {nowText(), registerUserName(), what, notNull(probeId), notNull(oldValue), notNull(newValue), notNull(reason)});
+    return run(
+        QStringLiteral("INSERT INTO audit (at, by_user, what, probe_id, old_value, new_value, reason) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {nowText(), registerUserName(), what, notNull(probeId), notNull(oldValue), notNull(newValue), notNull(reason)});
 }
 
 Result<void> SqlRegister::refuseWhenReadOnly() const
@@ -343,7 +344,7 @@ Result<qint64> SqlRegister::probeRow(const QString &probeId)
         return asked.failure();
     if (!row)
         return failureOf(RegisterProblem::NoSuchProbe, m_location.displayName(),
-                                 QStringLiteral("the register holds no probe %1").arg(probeId));
+                         QStringLiteral("the register holds no probe %1").arg(probeId));
     return *row;
 }
 
@@ -367,16 +368,16 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
         return begun.failure();
     const auto work = [&]() -> Result<void> {
         // The same file again adds nothing.
-        if (Result<void> asked = run(QStringLiteral("SELECT imported_at, imported_by FROM sources WHERE content_hash = ?"),
-                                     {hash},
-                                     [&](const QSqlQuery &q) {
-                                         report.alreadyImported = true;
-                                         report.importedBefore = QStringLiteral("on %1 by %2")
-                                                                     .arg(utcMoment(q.value(0).toString())
-                                                                              .toLocalTime()
-                                                                              .toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                                                                          q.value(1).toString());
-                                     });
+        if (Result<void> asked
+            = run(QStringLiteral("SELECT imported_at, imported_by FROM sources WHERE content_hash = ?"), {hash},
+                  [&](const QSqlQuery &q) {
+                      report.alreadyImported = true;
+                      report.importedBefore = QStringLiteral("on %1 by %2")
+                                                  .arg(utcMoment(q.value(0).toString())
+                                                           .toLocalTime()
+                                                           .toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                                       q.value(1).toString());
+                  });
             !asked)
             return asked;
         if (report.alreadyImported)
@@ -392,10 +393,11 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
             const QString type = typeOf.value(probeId);
             const DataFileContents::ProbeHeader header = contents.probeHeaders.value(probeId);
             std::optional<std::pair<qint64, QString>> known;
-            if (Result<void> asked = run(QStringLiteral("SELECT id, probe_type FROM probes WHERE probe_id = ?"), {probeId},
-                                         [&](const QSqlQuery &q) {
-                                             known = std::pair{q.value(0).toLongLong(), q.value(1).toString()};
-                                         });
+            if (Result<void> asked
+                = run(QStringLiteral("SELECT id, probe_type FROM probes WHERE probe_id = ?"), {probeId},
+                      [&](const QSqlQuery &q) {
+                          known = std::pair {q.value(0).toLongLong(), q.value(1).toString()};
+                      });
                 !asked)
                 return asked;
             if (known && known->second != type) {
@@ -405,13 +407,17 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
                 continue;
             }
             if (!known) {
-                if (Result<void> added = run(QStringLiteral("INSERT INTO probes (probe_id, probe_type, instrument, span) "
-                                                            "VALUES (?, ?, ?, ?) RETURNING id"),
-                                             {probeId, notNull(type), notNull(header.instrument), notNull(header.probeLife)},
-                                             [&](const QSqlQuery &q) { known = std::pair{q.value(0).toLongLong(), type}; });
+                if (Result<void> added
+                    = run(QStringLiteral("INSERT INTO probes (probe_id, probe_type, instrument, span) "
+                                         "VALUES (?, ?, ?, ?) RETURNING id"),
+                          {probeId, notNull(type), notNull(header.instrument), notNull(header.probeLife)},
+                          [&](const QSqlQuery &q) {
+                              known = std::pair {q.value(0).toLongLong(), type};
+                          });
                     !added)
                     return added;
-                if (Result<void> noted = audited(QStringLiteral("probe added"), probeId, {}, type, QFileInfo(path).fileName());
+                if (Result<void> noted
+                    = audited(QStringLiteral("probe added"), probeId, {}, type, QFileInfo(path).fileName());
                     !noted)
                     return noted;
             }
@@ -420,11 +426,11 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
         }
 
         qint64 source = 0;
-        if (Result<void> added = run(QStringLiteral("INSERT INTO sources (file_name, file_path, content_hash, imported_at, "
-                                                    "imported_by) VALUES (?, ?, ?, ?, ?) RETURNING id"),
-                                     {QFileInfo(path).fileName(), QFileInfo(path).absoluteFilePath(), hash, nowText(),
-                                      registerUserName()},
-                                     [&](const QSqlQuery &q) { source = q.value(0).toLongLong(); });
+        if (Result<void> added
+            = run(QStringLiteral("INSERT INTO sources (file_name, file_path, content_hash, imported_at, "
+                                 "imported_by) VALUES (?, ?, ?, ?, ?) RETURNING id"),
+                  {QFileInfo(path).fileName(), QFileInfo(path).absoluteFilePath(), hash, nowText(), registerUserName()},
+                  [&](const QSqlQuery &q) { source = q.value(0).toLongLong(); });
             !added)
             return added;
 
@@ -525,25 +531,25 @@ Result<QList<ProbeSummary>> SqlRegister::summaries(const QDate &today, std::opti
     }
     sql += QStringLiteral(" ORDER BY p.probe_id");
     if (Result<void> asked = run(sql, values,
-            [&](const QSqlQuery &q) {
-                ProbeSummary probe;
-                probe.probeId = q.value(1).toString();
-                probe.probeType = q.value(2).toString();
-                probe.instrument = q.value(3).toString();
-                probe.span = q.value(4).toString();
-                probe.location = q.value(5).toString();
-                probe.alloy = q.value(6).toString();
-                probe.notes = q.value(7).toString();
-                probe.readings = q.value(8).toInt();
-                if (const auto first = parseRegisterTime(q.value(9).toString()))
-                    probe.firstReading = *first;
-                if (const auto last = parseRegisterTime(q.value(10).toString())) {
-                    probe.lastReading = *last;
-                    probe.daysSinceLast = last->date().daysTo(today);
-                }
-                rows.append(q.value(0).toLongLong());
-                list.append(probe);
-            });
+                                 [&](const QSqlQuery &q) {
+                                     ProbeSummary probe;
+                                     probe.probeId = q.value(1).toString();
+                                     probe.probeType = q.value(2).toString();
+                                     probe.instrument = q.value(3).toString();
+                                     probe.span = q.value(4).toString();
+                                     probe.location = q.value(5).toString();
+                                     probe.alloy = q.value(6).toString();
+                                     probe.notes = q.value(7).toString();
+                                     probe.readings = q.value(8).toInt();
+                                     if (const auto first = parseRegisterTime(q.value(9).toString()))
+                                         probe.firstReading = *first;
+                                     if (const auto last = parseRegisterTime(q.value(10).toString())) {
+                                         probe.lastReading = *last;
+                                         probe.daysSinceLast = last->date().daysTo(today);
+                                     }
+                                     rows.append(q.value(0).toLongLong());
+                                     list.append(probe);
+                                 });
         !asked)
         return asked.failure();
 
@@ -555,9 +561,10 @@ Result<QList<ProbeSummary>> SqlRegister::summaries(const QDate &today, std::opti
         "FROM exclusions e WHERE e.probe = r.probe AND e.taken_at = r.taken_at)");
     QSqlQuery sumsQuery(database());
     sumsQuery.setForwardOnly(true);
-    if (!sumsQuery.prepare(QStringLiteral("SELECT COUNT(*), SUM(x), SUM(v), SUM(x * v), SUM(x * x) FROM (SELECT %1 - %2 "
-                                          "AS x, r.value AS v %3) recent")
-                               .arg(dayNumberSql(QStringLiteral("r.taken_at")), dayNumberSql(QStringLiteral("?")), included)))
+    if (!sumsQuery.prepare(
+            QStringLiteral("SELECT COUNT(*), SUM(x), SUM(v), SUM(x * v), SUM(x * x) FROM (SELECT %1 - %2 "
+                           "AS x, r.value AS v %3) recent")
+                .arg(dayNumberSql(QStringLiteral("r.taken_at")), dayNumberSql(QStringLiteral("?")), included)))
         return databaseFailure(sumsQuery.lastError());
     QSqlQuery lastQuery(database());
     lastQuery.setForwardOnly(true);
@@ -604,7 +611,8 @@ Result<QList<ProbeSummary>> SqlRegister::summaries(const QDate &today, std::opti
             probe.rateMpy = sums.y / sums.n;
             break;
         case ProbeMeasure::Current:
-        case ProbeMeasure::Potential: break;
+        case ProbeMeasure::Potential:
+            break;
         }
         if (probe.rateMpy) {
             probe.rateMmPerYear = *probe.rateMpy * MmPerMil;
@@ -621,10 +629,11 @@ Result<QList<HistoryReading>> SqlRegister::history(const QString &probeId, const
     const Result<qint64> row = probeRow(probeId);
     if (!row)
         return row.failure();
-    QString sql = QStringLiteral("SELECT r.taken_at, r.reading_number, r.value_text, r.value, s.file_name, e.reason FROM "
-                                 "readings r JOIN sources s ON s.id = r.source LEFT JOIN exclusions e ON e.probe = r.probe "
-                                 "AND e.taken_at = r.taken_at WHERE r.probe = ?");
-    QVariantList values{*row};
+    QString sql
+        = QStringLiteral("SELECT r.taken_at, r.reading_number, r.value_text, r.value, s.file_name, e.reason FROM "
+                         "readings r JOIN sources s ON s.id = r.source LEFT JOIN exclusions e ON e.probe = r.probe "
+                         "AND e.taken_at = r.taken_at WHERE r.probe = ?");
+    QVariantList values {*row};
     // A day alone takes in the whole day: "2026-03-25" sorts before "2026-03-25 08:00".
     if (from) {
         sql += QStringLiteral(" AND r.taken_at >= ?");
@@ -685,36 +694,37 @@ Result<void> SqlRegister::exclude(const QString &probeId, const QDateTime &taken
 {
     if (reason.trimmed().isEmpty())
         return failureOf(RegisterProblem::MissingReason, m_location.displayName(),
-                                 QStringLiteral("an exclusion says why"));
+                         QStringLiteral("an exclusion says why"));
     return change([&]() -> Result<void> {
         const Result<qint64> row = probeRow(probeId);
         if (!row)
             return row.failure();
         std::optional<QString> key;
         bool excluded = false;
-        if (Result<void> asked = run(QStringLiteral("SELECT r.taken_at, e.reason FROM readings r LEFT JOIN exclusions e ON "
-                                                    "e.probe = r.probe AND e.taken_at = r.taken_at WHERE r.probe = ? AND "
-                                                    "(r.taken_at = ? OR r.taken_at = ?)"),
-                                     readingKeys(*row, takenAt),
-                                     [&](const QSqlQuery &q) {
-                                         key = q.value(0).toString();
-                                         excluded = !q.value(1).isNull();
-                                     });
+        if (Result<void> asked
+            = run(QStringLiteral("SELECT r.taken_at, e.reason FROM readings r LEFT JOIN exclusions e ON "
+                                 "e.probe = r.probe AND e.taken_at = r.taken_at WHERE r.probe = ? AND "
+                                 "(r.taken_at = ? OR r.taken_at = ?)"),
+                  readingKeys(*row, takenAt),
+                  [&](const QSqlQuery &q) {
+                      key = q.value(0).toString();
+                      excluded = !q.value(1).isNull();
+                  });
             !asked)
             return asked;
         if (!key)
             return failureOf(RegisterProblem::NoSuchReading, m_location.displayName(),
-                                     QStringLiteral("%1 has no reading at %2").arg(probeId, registerTimeText(takenAt)));
+                             QStringLiteral("%1 has no reading at %2").arg(probeId, registerTimeText(takenAt)));
         if (excluded)
             return failureOf(RegisterProblem::AlreadyExcluded, m_location.displayName(),
-                                     QStringLiteral("the reading of %1 at %2 is excluded already").arg(probeId, *key));
+                             QStringLiteral("the reading of %1 at %2 is excluded already").arg(probeId, *key));
         if (Result<void> done = run(QStringLiteral("INSERT INTO exclusions (probe, taken_at, reason, excluded_by, "
                                                    "excluded_at) VALUES (?, ?, ?, ?, ?)"),
                                     {*row, *key, reason, registerUserName(), nowText()});
             !done)
             return done;
-        return audited(QStringLiteral("exclude"), probeId, QStringLiteral("included"), QStringLiteral("excluded ") + *key,
-                       reason);
+        return audited(QStringLiteral("exclude"), probeId, QStringLiteral("included"),
+                       QStringLiteral("excluded ") + *key, reason);
     });
 }
 
@@ -722,25 +732,27 @@ Result<void> SqlRegister::include(const QString &probeId, const QDateTime &taken
 {
     if (reason.trimmed().isEmpty())
         return failureOf(RegisterProblem::MissingReason, m_location.displayName(),
-                                 QStringLiteral("including a reading again says why"));
+                         QStringLiteral("including a reading again says why"));
     return change([&]() -> Result<void> {
         const Result<qint64> row = probeRow(probeId);
         if (!row)
             return row.failure();
         std::optional<std::pair<QString, QString>> excluded;
-        if (Result<void> asked = run(QStringLiteral("SELECT taken_at, reason FROM exclusions WHERE probe = ? AND (taken_at "
-                                                    "= ? OR taken_at = ?)"),
-                                     readingKeys(*row, takenAt),
-                                     [&](const QSqlQuery &q) {
-                                         excluded = std::pair{q.value(0).toString(), q.value(1).toString()};
-                                     });
+        if (Result<void> asked
+            = run(QStringLiteral("SELECT taken_at, reason FROM exclusions WHERE probe = ? AND (taken_at "
+                                 "= ? OR taken_at = ?)"),
+                  readingKeys(*row, takenAt),
+                  [&](const QSqlQuery &q) {
+                      excluded = std::pair {q.value(0).toString(), q.value(1).toString()};
+                  });
             !asked)
             return asked;
         if (!excluded)
-            return failureOf(RegisterProblem::NotExcluded, m_location.displayName(),
-                                     QStringLiteral("%1 has no excluded reading at %2").arg(probeId, registerTimeText(takenAt)));
-        if (Result<void> done = run(QStringLiteral("DELETE FROM exclusions WHERE probe = ? AND taken_at = ?"),
-                                    {*row, excluded->first});
+            return failureOf(
+                RegisterProblem::NotExcluded, m_location.displayName(),
+                QStringLiteral("%1 has no excluded reading at %2").arg(probeId, registerTimeText(takenAt)));
+        if (Result<void> done
+            = run(QStringLiteral("DELETE FROM exclusions WHERE probe = ? AND taken_at = ?"), {*row, excluded->first});
             !done)
             return done;
         return audited(QStringLiteral("include"), probeId, QStringLiteral("excluded: ") + excluded->second,
@@ -752,17 +764,19 @@ Result<void> SqlRegister::addEvent(const QString &probeId, const QDate &date, co
 {
     if (text.trimmed().isEmpty())
         return failureOf(RegisterProblem::MissingReason, m_location.displayName(),
-                                 QStringLiteral("an event needs its text"));
+                         QStringLiteral("an event needs its text"));
     return change([&]() -> Result<void> {
         const Result<qint64> row = probeRow(probeId);
         if (!row)
             return row.failure();
-        if (Result<void> done = run(QStringLiteral("INSERT INTO events (probe, event_date, text, entered_by, entered_at) "
-                                                   "VALUES (?, ?, ?, ?, ?)"),
-                                    {*row, date.toString(Qt::ISODate), text, registerUserName(), nowText()});
+        if (Result<void> done
+            = run(QStringLiteral("INSERT INTO events (probe, event_date, text, entered_by, entered_at) "
+                                 "VALUES (?, ?, ?, ?, ?)"),
+                  {*row, date.toString(Qt::ISODate), text, registerUserName(), nowText()});
             !done)
             return done;
-        return audited(QStringLiteral("event"), probeId, {}, date.toString(Qt::ISODate) + QStringLiteral(": ") + text, {});
+        return audited(QStringLiteral("event"), probeId, {}, date.toString(Qt::ISODate) + QStringLiteral(": ") + text,
+                       {});
     });
 }
 
@@ -772,14 +786,14 @@ Result<QList<RegisterEvent>> SqlRegister::events(const QString &probeId)
     if (!row)
         return row.failure();
     QList<RegisterEvent> list;
-    if (Result<void> asked = run(QStringLiteral("SELECT event_date, text, entered_by, entered_at FROM events WHERE probe = ? "
-                                                "ORDER BY event_date, id"),
-                                 {*row},
-                                 [&](const QSqlQuery &q) {
-                                     list.append({QDate::fromString(q.value(0).toString(), Qt::ISODate),
-                                                  q.value(1).toString(), q.value(2).toString(),
-                                                  utcMoment(q.value(3).toString())});
-                                 });
+    if (Result<void> asked
+        = run(QStringLiteral("SELECT event_date, text, entered_by, entered_at FROM events WHERE probe = ? "
+                             "ORDER BY event_date, id"),
+              {*row},
+              [&](const QSqlQuery &q) {
+                  list.append({QDate::fromString(q.value(0).toString(), Qt::ISODate), q.value(1).toString(),
+                               q.value(2).toString(), utcMoment(q.value(3).toString())});
+              });
         !asked)
         return asked.failure();
     return list;
@@ -789,7 +803,7 @@ Result<void> SqlRegister::setDetail(const QString &probeId, ProbeDetail detail, 
                                     const QString &reason)
 {
     const QString column = detail == ProbeDetail::Location ? QStringLiteral("location")
-        : detail == ProbeDetail::Alloy                     ? QStringLiteral("alloy")
+                           : detail == ProbeDetail::Alloy  ? QStringLiteral("alloy")
                                                            : QStringLiteral("notes");
     return change([&]() -> Result<void> {
         const Result<qint64> row = probeRow(probeId);
@@ -803,7 +817,8 @@ Result<void> SqlRegister::setDetail(const QString &probeId, ProbeDetail detail, 
             return asked;
         if (old == value)
             return {};
-        if (Result<void> done = run(QStringLiteral("UPDATE probes SET %1 = ? WHERE id = ?").arg(column), {notNull(value), *row});
+        if (Result<void> done
+            = run(QStringLiteral("UPDATE probes SET %1 = ? WHERE id = ?").arg(column), {notNull(value), *row});
             !done)
             return done;
         return audited(column, probeId, old, value, reason);
@@ -814,8 +829,9 @@ Result<QList<AuditEntry>> SqlRegister::audit(const QString &probeId)
 {
     QList<AuditEntry> list;
     const QString sql = QStringLiteral("SELECT at, by_user, what, probe_id, old_value, new_value, reason FROM audit")
-        + (probeId.isEmpty() ? QString() : QStringLiteral(" WHERE probe_id = ?")) + QStringLiteral(" ORDER BY id");
-    if (Result<void> asked = run(sql, probeId.isEmpty() ? QVariantList() : QVariantList{probeId},
+                        + (probeId.isEmpty() ? QString() : QStringLiteral(" WHERE probe_id = ?"))
+                        + QStringLiteral(" ORDER BY id");
+    if (Result<void> asked = run(sql, probeId.isEmpty() ? QVariantList() : QVariantList {probeId},
                                  [&](const QSqlQuery &q) {
                                      list.append({utcMoment(q.value(0).toString()), q.value(1).toString(),
                                                   q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
@@ -832,9 +848,9 @@ Result<QList<ConflictEntry>> SqlRegister::conflicts(const QString &probeId)
     const QString sql = QStringLiteral("SELECT p.probe_id, c.taken_at, c.kept_value, k.file_name, c.offered_value, "
                                        "o.file_name FROM conflicts c JOIN probes p ON p.id = c.probe JOIN sources k ON "
                                        "k.id = c.kept_source JOIN sources o ON o.id = c.offered_source")
-        + (probeId.isEmpty() ? QString() : QStringLiteral(" WHERE p.probe_id = ?"))
-        + QStringLiteral(" ORDER BY p.probe_id, c.taken_at, o.id");
-    if (Result<void> asked = run(sql, probeId.isEmpty() ? QVariantList() : QVariantList{probeId},
+                        + (probeId.isEmpty() ? QString() : QStringLiteral(" WHERE p.probe_id = ?"))
+                        + QStringLiteral(" ORDER BY p.probe_id, c.taken_at, o.id");
+    if (Result<void> asked = run(sql, probeId.isEmpty() ? QVariantList() : QVariantList {probeId},
                                  [&](const QSqlQuery &q) {
                                      ConflictEntry entry;
                                      entry.probeId = q.value(0).toString();

@@ -5,9 +5,9 @@
 
 #include "cli/CliRunner.h"
 #include "register/ProbeRegister.h"
+#include "register/RegisterFiles.h"
 #include "register/RegisterLocation.h"
 #include "register/RegisterProblem.h"
-#include "register/RegisterFiles.h"
 #include "support/PostgresServer.h"
 #include "support/TestFiles.h"
 
@@ -89,7 +89,8 @@ protected:
     // Sets the schema version the register says it has, behind the program's back.
     void setSchemaVersion(int version)
     {
-        const QString sql = QStringLiteral("UPDATE register_info SET value = '%1' WHERE name = 'schema_version'").arg(version);
+        const QString sql
+            = QStringLiteral("UPDATE register_info SET value = '%1' WHERE name = 'schema_version'").arg(version);
         if (server) {
             ASSERT_EQ(server->sql(sql), QString());
             return;
@@ -110,9 +111,11 @@ protected:
         if (!server)
             return readAll(registerPath);
         QString tables;
-        for (const char *table : {"register_info", "probes", "sources", "readings", "exclusions", "events", "conflicts", "audit"})
+        for (const char *table :
+             {"register_info", "probes", "sources", "readings", "exclusions", "events", "conflicts", "audit"})
             tables += server->sql(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table))) + u'\n';
-        return (tables + server->sql(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY 1")))
+        return (tables
+                + server->sql(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY 1")))
             .toUtf8();
     }
 
@@ -124,10 +127,12 @@ protected:
     {
         const QDate start(2026, 1, 1);
         ProbeBlock third = block(QStringLiteral("TANK-01"), start.addDays(50), 50);
-        third.value = [](int day) { return day == 60 ? QStringLiteral("9.999") : QString::number(0.1 + day * 0.001, 'f', 3); };
-        return {writeDataFile(file(QStringLiteral("jan.txt")), {block(QStringLiteral("TANK-01"), start, 40)}),
-                writeDataFile(file(QStringLiteral("feb.txt")), {block(QStringLiteral("TANK-01"), start.addDays(20), 50)}),
-                writeDataFile(file(QStringLiteral("mar.txt")), {third})};
+        third.value
+            = [](int day) { return day == 60 ? QStringLiteral("9.999") : QString::number(0.1 + day * 0.001, 'f', 3); };
+        return {
+            writeDataFile(file(QStringLiteral("jan.txt")), {block(QStringLiteral("TANK-01"), start, 40)}),
+            writeDataFile(file(QStringLiteral("feb.txt")), {block(QStringLiteral("TANK-01"), start.addDays(20), 50)}),
+            writeDataFile(file(QStringLiteral("mar.txt")), {third})};
     }
 
     QTemporaryDir dir;
@@ -148,7 +153,10 @@ TEST_P(RegisterTest, OverlappingDownloadsMakeOneHistoryWithTheirConflictsKeptAsi
     const QStringList downloads = threeDownloads();
     const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
     ASSERT_TRUE(reg);
-    const struct { int added, alreadyThere, conflicts; } expected[] = {{40, 0, 0}, {30, 20, 0}, {30, 19, 1}};
+    const struct
+    {
+        int added, alreadyThere, conflicts;
+    } expected[] = {{40, 0, 0}, {30, 20, 0}, {30, 19, 1}};
     for (int i = 0; i < 3; ++i) {
         const Result<ImportReport> report = reg->importFile(downloads[i]);
         ASSERT_TRUE(report.ok()) << report.failure().causeText().toStdString();
@@ -186,7 +194,8 @@ TEST_P(RegisterTest, OverlappingDownloadsMakeOneHistoryWithTheirConflictsKeptAsi
     const Result<ImportReport> again = reg->importFile(downloads[1]);
     ASSERT_TRUE(again.ok());
     EXPECT_TRUE(again->alreadyImported);
-    EXPECT_TRUE(again->summary().startsWith(QStringLiteral("feb.txt: already imported on "))) << again->summary().toStdString();
+    EXPECT_TRUE(again->summary().startsWith(QStringLiteral("feb.txt: already imported on ")))
+        << again->summary().toStdString();
     EXPECT_EQ(reg->history(QStringLiteral("TANK-01"))->size(), 100);
     EXPECT_EQ(reg->conflicts()->size(), 1);
 }
@@ -196,7 +205,8 @@ TEST_P(RegisterTest, AProbeOfAnotherTypeIsRefusedAndUndatedReadingsAreCounted)
     const QDate start(2026, 1, 1);
     const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
     ASSERT_TRUE(reg);
-    ASSERT_TRUE(reg->importFile(writeDataFile(file(QStringLiteral("a.txt")), {block(QStringLiteral("P1"), start, 5)})).ok());
+    ASSERT_TRUE(
+        reg->importFile(writeDataFile(file(QStringLiteral("a.txt")), {block(QStringLiteral("P1"), start, 5)})).ok());
     // P1 again, now as a galvanic probe, beside a new probe P2 with two readings of no date.
     const QString mixed = file(QStringLiteral("b.txt"));
     writeAll(mixed, "Veldrin Company\r\nKT2200 Corrosion Data Logger  Rev 2.10\r\nMemory Download\r\n"
@@ -207,8 +217,9 @@ TEST_P(RegisterTest, AProbeOfAnotherTypeIsRefusedAndUndatedReadingsAreCounted)
     const Result<ImportReport> report = reg->importFile(mixed);
     ASSERT_TRUE(report.ok()) << report.failure().causeText().toStdString();
     ASSERT_EQ(report->refusedProbes.size(), 1);
-    EXPECT_EQ(report->refusedProbes[0], QStringLiteral("Probe P1 is a Metal Loss probe in the register, but a Galvanic probe "
-                                                       "in this file: its readings were not added."));
+    EXPECT_EQ(report->refusedProbes[0],
+              QStringLiteral("Probe P1 is a Metal Loss probe in the register, but a Galvanic probe "
+                             "in this file: its readings were not added."));
     EXPECT_EQ(report->added, 2);
     EXPECT_EQ(report->undated, 2);
     EXPECT_EQ(reg->history(QStringLiteral("P1"))->size(), 5);
@@ -227,18 +238,22 @@ TEST_P(RegisterTest, ExclusionsEventsAndDetailsAreKeptWithTheirReasonsInTheAudit
               RegisterProblem::AlreadyExcluded);
     EXPECT_EQ(reg->exclude(QStringLiteral("TANK-01"), day3.addYears(1), QStringLiteral("x")).failure().cause,
               RegisterProblem::NoSuchReading);
-    EXPECT_EQ(reg->exclude(QStringLiteral("NOPE"), day3, QStringLiteral("x")).failure().cause, RegisterProblem::NoSuchProbe);
+    EXPECT_EQ(reg->exclude(QStringLiteral("NOPE"), day3, QStringLiteral("x")).failure().cause,
+              RegisterProblem::NoSuchProbe);
     const HistoryReading excluded = reg->history(QStringLiteral("TANK-01"))->at(3);
     EXPECT_TRUE(excluded.excluded);
     EXPECT_EQ(excluded.reason, QStringLiteral("probe cable loose"));
     ASSERT_TRUE(reg->include(QStringLiteral("TANK-01"), day3, QStringLiteral("cable checked, reading sound")).ok());
     EXPECT_FALSE(reg->history(QStringLiteral("TANK-01"))->at(3).excluded);
 
-    ASSERT_TRUE(reg->addEvent(QStringLiteral("TANK-01"), QDate(2026, 1, 20), QStringLiteral("inhibitor dose doubled")).ok());
+    ASSERT_TRUE(
+        reg->addEvent(QStringLiteral("TANK-01"), QDate(2026, 1, 20), QStringLiteral("inhibitor dose doubled")).ok());
     ASSERT_EQ(reg->events(QStringLiteral("TANK-01"))->size(), 1);
-    ASSERT_TRUE(reg->setDetail(QStringLiteral("TANK-01"), ProbeDetail::Location, QStringLiteral("Tank 1, north wall")).ok());
+    ASSERT_TRUE(
+        reg->setDetail(QStringLiteral("TANK-01"), ProbeDetail::Location, QStringLiteral("Tank 1, north wall")).ok());
     ASSERT_TRUE(reg->setDetail(QStringLiteral("TANK-01"), ProbeDetail::Location, QStringLiteral("Tank 1, east wall"),
-                               QStringLiteral("moved")).ok());
+                               QStringLiteral("moved"))
+                    .ok());
     EXPECT_EQ(reg->probe(QStringLiteral("TANK-01"))->location, QStringLiteral("Tank 1, east wall"));
 
     const Result<QList<AuditEntry>> audit = reg->audit(QStringLiteral("TANK-01"));
@@ -246,8 +261,8 @@ TEST_P(RegisterTest, ExclusionsEventsAndDetailsAreKeptWithTheirReasonsInTheAudit
     QStringList what;
     for (const AuditEntry &entry : *audit)
         what << entry.what;
-    EXPECT_EQ(what, (QStringList{QStringLiteral("probe added"), QStringLiteral("exclude"), QStringLiteral("include"),
-                                 QStringLiteral("event"), QStringLiteral("location"), QStringLiteral("location")}));
+    EXPECT_EQ(what, (QStringList {QStringLiteral("probe added"), QStringLiteral("exclude"), QStringLiteral("include"),
+                                  QStringLiteral("event"), QStringLiteral("location"), QStringLiteral("location")}));
     EXPECT_EQ(audit->at(1).reason, QStringLiteral("probe cable loose"));
     EXPECT_EQ(audit->last().oldValue, QStringLiteral("Tank 1, north wall"));
     EXPECT_EQ(audit->last().newValue, QStringLiteral("Tank 1, east wall"));
@@ -262,7 +277,8 @@ TEST_P(RegisterTest, AProbeIdHoldingSqlIsStoredAsTyped)
     const QString evil = QStringLiteral("x'); DROP TABLE readings;--");
     const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
     ASSERT_TRUE(reg);
-    ASSERT_TRUE(reg->importFile(writeDataFile(file(QStringLiteral("evil.txt")), {block(evil, QDate(2026, 1, 1), 3)})).ok());
+    ASSERT_TRUE(
+        reg->importFile(writeDataFile(file(QStringLiteral("evil.txt")), {block(evil, QDate(2026, 1, 1), 3)})).ok());
     ASSERT_TRUE(reg->addEvent(evil, QDate(2026, 1, 2), QStringLiteral("it's \"quoted\"; --")).ok());
     const Result<QList<ProbeSummary>> probes = reg->probes(QDate(2026, 2, 1));
     ASSERT_TRUE(probes.ok());
@@ -282,14 +298,16 @@ TEST_P(RegisterTest, ARegisterOfANewerSchemaIsRefusedUnchanged)
         const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(registerAt(registerPath), opening);
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.failure().cause, RegisterProblem::NewerSchema);
-        EXPECT_TRUE(opened.failure().causeText().contains(QLatin1String("schema 99"))) << opened.failure().causeText().toStdString();
+        EXPECT_TRUE(opened.failure().causeText().contains(QLatin1String("schema 99")))
+            << opened.failure().causeText().toStdString();
     }
-    const Cli refused = cli({QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"), registerPath,
-                             threeDownloads()[0]});
+    const Cli refused = cli({QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
+                             registerPath, threeDownloads()[0]});
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("newer version of Zerith (schema 99"), std::string::npos) << refused.err;
     EXPECT_EQ(everything(), before);
-    EXPECT_FALSE(QFile::exists(registerPath + QStringLiteral("-wal")) && QFileInfo(registerPath + QStringLiteral("-wal")).size() > 0);
+    EXPECT_FALSE(QFile::exists(registerPath + QStringLiteral("-wal"))
+                 && QFileInfo(registerPath + QStringLiteral("-wal")).size() > 0);
 }
 
 // A file that is no register (another program's database, or a damaged one) is reported and
@@ -298,7 +316,8 @@ TEST_P(RegisterTest, AFileThatIsNoRegisterIsLeftAsItIs)
 {
     if (server) {
         // On a server: a database holding another program's tables.
-        ASSERT_EQ(server->sql(QStringLiteral("CREATE TABLE invoices (n INTEGER); INSERT INTO invoices VALUES (7)")), QString());
+        ASSERT_EQ(server->sql(QStringLiteral("CREATE TABLE invoices (n INTEGER); INSERT INTO invoices VALUES (7)")),
+                  QString());
         const QByteArray before = everything();
         const Result<std::unique_ptr<ProbeRegister>> notOurs = ProbeRegister::open(registerAt(registerPath));
         ASSERT_FALSE(notOurs.ok());
@@ -337,14 +356,15 @@ TEST_P(RegisterTest, AFileThatIsNoRegisterIsLeftAsItIs)
 TEST_P(RegisterTest, TheCommandLineImportsListsAndShowsHistoriesAsJson)
 {
     const QStringList downloads = threeDownloads();
-    const Cli imported = cli(QStringList{QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
-                                         registerPath} + downloads);
+    const Cli imported = cli(
+        QStringList {QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"), registerPath}
+        + downloads);
     EXPECT_EQ(imported.code, 0) << imported.err;
     EXPECT_EQ(imported.out, "jan.txt: 40 new readings, 0 already there, 0 conflicts, 0 undated\n"
                             "feb.txt: 30 new readings, 20 already there, 0 conflicts, 0 undated\n"
                             "mar.txt: 30 new readings, 19 already there, 1 conflict, 0 undated\n");
-    const Cli again = cli({QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"), registerPath,
-                           downloads[0], file(QStringLiteral("missing.txt"))});
+    const Cli again = cli({QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
+                           registerPath, downloads[0], file(QStringLiteral("missing.txt"))});
     EXPECT_EQ(again.code, 1) << "a file that is not in";
     EXPECT_NE(again.out.find("jan.txt: already imported on "), std::string::npos) << again.out;
     EXPECT_NE(again.err.find("missing.txt: no such file or folder"), std::string::npos) << again.err;
@@ -362,10 +382,10 @@ TEST_P(RegisterTest, TheCommandLineImportsListsAndShowsHistoriesAsJson)
     EXPECT_EQ(tank.value(QStringLiteral("severity")).toString(), QStringLiteral("Low"));
     EXPECT_NEAR(tank.value(QStringLiteral("lifeUsed")).toDouble(), 2.0, 0.05);
 
-    const QJsonArray history = jsonArray(cli({QStringLiteral("register"), QStringLiteral("history"), QStringLiteral("TANK-01"),
-                                              QStringLiteral("--from"), QStringLiteral("2026-03-01"), QStringLiteral("--to"),
-                                              QStringLiteral("2026-03-02"), QStringLiteral("--json"),
-                                              QStringLiteral("--register"), registerPath}));
+    const QJsonArray history = jsonArray(
+        cli({QStringLiteral("register"), QStringLiteral("history"), QStringLiteral("TANK-01"), QStringLiteral("--from"),
+             QStringLiteral("2026-03-01"), QStringLiteral("--to"), QStringLiteral("2026-03-02"),
+             QStringLiteral("--json"), QStringLiteral("--register"), registerPath}));
     ASSERT_EQ(history.size(), 2);
     EXPECT_EQ(history[1].toObject().value(QStringLiteral("takenAt")).toString(), QStringLiteral("2026-03-02 08:00"));
     EXPECT_EQ(history[1].toObject().value(QStringLiteral("value")).toDouble(), 0.16);
@@ -375,31 +395,38 @@ TEST_P(RegisterTest, TheCommandLineImportsListsAndShowsHistoriesAsJson)
                               QStringLiteral("--at"), QStringLiteral("2026-03-02 08:00"), QStringLiteral("--reason"),
                               QStringLiteral("spike"), QStringLiteral("--register"), registerPath});
     EXPECT_EQ(excluded.code, 0) << excluded.err;
-    const Cli lines = cli({QStringLiteral("register"), QStringLiteral("history"), QStringLiteral("TANK-01"), QStringLiteral("--from"),
-                           QStringLiteral("2026-03-02"), QStringLiteral("--to"), QStringLiteral("2026-03-02"),
-                           QStringLiteral("--register"), registerPath});
+    const Cli lines = cli({QStringLiteral("register"), QStringLiteral("history"), QStringLiteral("TANK-01"),
+                           QStringLiteral("--from"), QStringLiteral("2026-03-02"), QStringLiteral("--to"),
+                           QStringLiteral("2026-03-02"), QStringLiteral("--register"), registerPath});
     EXPECT_EQ(lines.out, "2026-03-02 08:00\t0.160\tfeb.txt\texcluded\tspike\n");
-    const Cli conflicts = cli({QStringLiteral("register"), QStringLiteral("conflicts"), QStringLiteral("--register"), registerPath});
+    const Cli conflicts
+        = cli({QStringLiteral("register"), QStringLiteral("conflicts"), QStringLiteral("--register"), registerPath});
     EXPECT_EQ(conflicts.out, "TANK-01\t2026-03-02 08:00\t0.160\tfeb.txt\t9.999\tmar.txt\n");
 
     // The chart commands read a register's probe as they read a data file's.
-    const Cli stats = cli({QStringLiteral("stats"), QStringLiteral("--register"), registerPath, QStringLiteral("TANK-01")});
+    const Cli stats
+        = cli({QStringLiteral("stats"), QStringLiteral("--register"), registerPath, QStringLiteral("TANK-01")});
     EXPECT_EQ(stats.code, 0) << stats.err;
     EXPECT_EQ(stats.out.substr(0, 11), "points: 99\n") << "the excluded reading is left out";
 
     // A backup is a register of its own.
     const QString copy = file(QStringLiteral("backup.sqlite"));
-    EXPECT_EQ(cli({QStringLiteral("register"), QStringLiteral("backup"), copy, QStringLiteral("--register"), registerPath}).code, 0);
+    EXPECT_EQ(
+        cli({QStringLiteral("register"), QStringLiteral("backup"), copy, QStringLiteral("--register"), registerPath})
+            .code,
+        0);
     const std::unique_ptr<ProbeRegister> backup = openRegister(copy);
     ASSERT_TRUE(backup);
     EXPECT_EQ(backup->history(QStringLiteral("TANK-01"))->size(), 100);
 
     // Usage: a subcommand, its arguments and its options.
-    for (const QStringList &wrong : {QStringList{QStringLiteral("register")},
-                                     QStringList{QStringLiteral("register"), QStringLiteral("frobnicate")},
-                                     QStringList{QStringLiteral("register"), QStringLiteral("exclude"), QStringLiteral("TANK-01"),
-                                                 QStringLiteral("--reason"), QStringLiteral("x")},
-                                     QStringList{QStringLiteral("register"), QStringLiteral("history"), QStringLiteral("TANK-01"),
-                                                 QStringLiteral("--from"), QStringLiteral("March")}})
-        EXPECT_EQ(cli(wrong + QStringList{QStringLiteral("--register"), registerPath}).code, 2) << wrong.join(u' ').toStdString();
+    for (const QStringList &wrong :
+         {QStringList {QStringLiteral("register")},
+          QStringList {QStringLiteral("register"), QStringLiteral("frobnicate")},
+          QStringList {QStringLiteral("register"), QStringLiteral("exclude"), QStringLiteral("TANK-01"),
+                       QStringLiteral("--reason"), QStringLiteral("x")},
+          QStringList {QStringLiteral("register"), QStringLiteral("history"), QStringLiteral("TANK-01"),
+                       QStringLiteral("--from"), QStringLiteral("March")}})
+        EXPECT_EQ(cli(wrong + QStringList {QStringLiteral("--register"), registerPath}).code, 2)
+            << wrong.join(u' ').toStdString();
 }
