@@ -353,7 +353,7 @@ Result<void> PostgresRegister::addReadings(const QList<StagedReading> &rows, qin
     ArrayText probes, moments, numbers, values, texts;
     for (const StagedReading &row : rows) {
         probes.addNumber(row.probe);
-        moments.add(row.takenAtText());
+        moments.add(QLatin1String(row.takenAt, row.takenAtSize));
         numbers.add(row.readingNumber);
         values.addNumber(row.value);
         texts.add(row.valueText);
