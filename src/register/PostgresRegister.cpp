@@ -169,11 +169,10 @@ Result<void> PostgresRegister::askWhetherWritable()
     // Every table an import or an edit adds to.
     if (Result<void> asked
         = run(QStringLiteral(
-                  "SELECT current_setting('transaction_read_only') = 'off', has_table_privilege('readings', 'INSERT') "
-                  "AND "
-                  "has_table_privilege('sources', 'INSERT') AND has_table_privilege('probes', 'INSERT') AND "
-                  "has_table_privilege('exclusions', 'INSERT') AND has_table_privilege('events', 'INSERT') AND "
-                  "has_table_privilege('audit', 'INSERT'), current_user"),
+                  "SELECT current_setting('transaction_read_only') = 'off', "
+                  "has_table_privilege('readings', 'INSERT') AND has_table_privilege('sources', 'INSERT') AND "
+                  "has_table_privilege('probes', 'INSERT') AND has_table_privilege('exclusions', 'INSERT') AND "
+                  "has_table_privilege('events', 'INSERT') AND has_table_privilege('audit', 'INSERT'), current_user"),
               {},
               [&](const QSqlQuery &q) {
                   serverWrites = q.value(0).toBool();
