@@ -1,5 +1,6 @@
 #include "cli/CliRegister.h"
 
+#include "register/PostgresRegister.h"
 #include "register/ProbeColumns.h"
 
 #include "cli/CliJson.h"
@@ -298,6 +299,26 @@ int backup(RegisterRun &run)
     return 0;
 }
 
+int initRegister(RegisterRun &run)
+{
+    if (!run.arguments.isEmpty())
+        return usage(run.err, QStringLiteral("register init takes no argument"));
+    // The register is made by opening it; a team's server also gets its roles.
+    if (auto *server = dynamic_cast<PostgresRegister *>(&run.reg)) {
+        if (const Result<void> granted = server->grantTeamRoles(); !granted)
+            return failWith(run.err, QStringLiteral("The roles of the register could not be made."), granted.failure());
+        run.out << utf8(
+            QStringLiteral("The register %1 is ready. Its roles: %2 (reads it) and %3 (reads and adds); grant "
+                           "one to each user (GRANT %3 TO name).")
+                .arg(run.reg.location().displayName(), QLatin1String(PostgresRegister::ReaderRole),
+                     QLatin1String(PostgresRegister::EditorRole)))
+                << "\n";
+        return 0;
+    }
+    run.out << utf8(QStringLiteral("The register %1 is ready.").arg(run.reg.location().displayName())) << "\n";
+    return 0;
+}
+
 struct Subcommand
 {
     const char *name;
@@ -316,7 +337,52 @@ const Subcommand Subcommands[] = {
     {"audit", false, &listAudit},
     {"conflicts", false, &listConflicts},
     {"backup", false, &backup},
+    {"init", true, &initRegister},
 };
+
+// register copy --from A --to B: every table of one register into another.
+int copyRegister(const CliArguments &args, std::ostream &out, std::ostream &err)
+{
+    if (args.positional.size() != 1)
+        return usage(err, QStringLiteral("register copy takes no argument"));
+    if (!args.has(QStringLiteral("from")) || !args.has(QStringLiteral("to")))
+        return usage(err, QStringLiteral("register copy needs --from REGISTER and --to REGISTER"));
+    if (args.has(QStringLiteral("register")))
+        return usage(err, QStringLiteral("register copy names its registers with --from and --to"));
+    const auto opened
+        = [&](const QString &option, ProbeRegister::Opening opening) -> Result<std::unique_ptr<ProbeRegister>> {
+        const Result<RegisterLocation> location = parseRegisterLocation(args.value(option));
+        if (!location)
+            return location.failure();
+        Result<std::unique_ptr<ProbeRegister>> reg = ProbeRegister::open(*location, opening);
+        if (reg && !(*reg)->warning().isEmpty())
+            err << "Warning: " << utf8((*reg)->warning()) << "\n";
+        return reg;
+    };
+    const Result<std::unique_ptr<ProbeRegister>> from
+        = opened(QStringLiteral("from"), ProbeRegister::Opening::ExistingOnly);
+    if (!from)
+        return failWith(err, QStringLiteral("The register to copy could not be opened."), from.failure());
+    const Result<std::unique_ptr<ProbeRegister>> to
+        = opened(QStringLiteral("to"), ProbeRegister::Opening::CreateWhenMissing);
+    if (!to)
+        return failWith(err, QStringLiteral("The register to copy into could not be opened."), to.failure());
+    auto *source = dynamic_cast<SqlRegister *>(from->get());
+    auto *target = dynamic_cast<SqlRegister *>(to->get());
+    if (!source || !target)
+        return failWith(err, QStringLiteral("These registers cannot be copied."));
+    const Result<SqlRegister::CopyReport> copied = source->copyInto(*target);
+    if (!copied)
+        return failWith(err, QStringLiteral("The register was not copied; the target is as it was."), copied.failure());
+    if (copied->total() == 0)
+        out << utf8(QStringLiteral("Nothing to copy: %1 holds everything of %2 already.")
+                        .arg((*to)->location().displayName(), (*from)->location().displayName()))
+            << "\n";
+    else
+        out << utf8(QStringLiteral("Copied into %1: %2.").arg((*to)->location().displayName(), copied->summary()))
+            << "\n";
+    return 0;
+}
 
 } // namespace
 
@@ -346,8 +412,12 @@ QList<CliOptionHelp> registerHelp()
         {QStringLiteral("audit [PROBE]"), QStringLiteral("every change: when, who, what, old -> new, why")},
         {QStringLiteral("conflicts [PROBE]"), QStringLiteral("readings offered again with another value")},
         {QStringLiteral("backup OUT.sqlite"), QStringLiteral("a consistent copy of the register")},
-        {QStringLiteral("--register PATH"),
-         QStringLiteral("the register (default: ") + defaultRegisterPath() + QStringLiteral(")")},
+        {QStringLiteral("init"), QStringLiteral("makes the register; on a server also its roles zerith_reader and "
+                                                "zerith_editor")},
+        {QStringLiteral("copy --from REG --to REG"), QStringLiteral("every table of one register into another (a file "
+                                                                    "or a server); again adds nothing")},
+        {QStringLiteral("--register PATH"), QStringLiteral("the register (default: ") + defaultRegisterPath()
+                                                + QStringLiteral("), or postgresql://user@host/db, or service=NAME")},
         {QStringLiteral("--from DATE, --to DATE"),
          QStringLiteral("history: the first and last day shown (yyyy-mm-dd)")},
         {QStringLiteral("--json"), QStringLiteral("prints JSON instead of lines")},
@@ -372,8 +442,13 @@ int registerCommand(const CliArguments &args, std::ostream &out, std::ostream &e
 {
     if (args.positional.isEmpty())
         return usage(err, QStringLiteral("a subcommand is needed: import, list, history, exclude, include, event, "
-                                         "events, audit, conflicts or backup"));
+                                         "events, audit, conflicts, backup, init or copy"));
     const QString name = args.positional[0];
+    if (name == QLatin1String("copy")) {
+        if (const QString problem = repeatedOption(args, registerValueOptions()); !problem.isEmpty())
+            return usage(err, problem);
+        return copyRegister(args, out, err);
+    }
     const Subcommand *found = nullptr;
     for (const Subcommand &subcommand : Subcommands)
         if (name == QLatin1String(subcommand.name))

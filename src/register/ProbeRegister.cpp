@@ -1,5 +1,6 @@
 #include "register/ProbeRegister.h"
 
+#include "register/PostgresRegister.h"
 #include "register/RegisterProblem.h"
 #include "register/SqliteRegister.h"
 
@@ -83,10 +84,9 @@ Result<std::unique_ptr<ProbeRegister>> ProbeRegister::open(const RegisterLocatio
     case RegisterLocation::Kind::SqliteFile:
         return SqliteRegister::open(location, opening);
     case RegisterLocation::Kind::Postgres:
-        break;
+        return PostgresRegister::open(location, opening);
     }
-    return failureOf(RegisterProblem::NoDriver, location.displayName(),
-                     QStringLiteral("registers on a PostgreSQL server are not supported by this program"));
+    return failureOf(RegisterProblem::BadLocation, location.displayName());
 }
 
 } // namespace zerith

@@ -189,12 +189,19 @@ Result<void> SqlRegister::run(const QString &sql, const QVariantList &values,
 {
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return databaseFailure(query.lastError());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        return databaseFailure(query.lastError());
+    // A statement without values is run as it is: a server may not prepare every kind of
+    // statement (PostgreSQL prepares no BEGIN, CREATE or GRANT).
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            return databaseFailure(query.lastError());
+    } else {
+        if (!query.prepare(sql))
+            return databaseFailure(query.lastError());
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (!query.exec())
+            return databaseFailure(query.lastError());
+    }
     if (rows)
         while (query.next())
             rows(query);
@@ -204,6 +211,11 @@ Result<void> SqlRegister::run(const QString &sql, const QVariantList &values,
 QString SqlRegister::dayNumberSql(const QString &text) const
 {
     return QStringLiteral("julianday(%1)").arg(text);
+}
+
+Result<void> SqlRegister::beginReading()
+{
+    return run(QStringLiteral("BEGIN"));
 }
 
 Result<void> SqlRegister::commit()
@@ -216,7 +228,9 @@ Result<void> SqlRegister::commit()
 
 void SqlRegister::rollback()
 {
-    database().rollback();
+    // (A connection the server dropped has nothing to roll back.)
+    if (QSqlDatabase db = database(); db.isOpen())
+        db.rollback();
 }
 
 Result<std::optional<int>> SqlRegister::schemaVersion()

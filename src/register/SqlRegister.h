@@ -54,6 +54,20 @@ public:
     Result<QList<AuditEntry>> audit(const QString &probeId) override;
     Result<QList<ConflictEntry>> conflicts(const QString &probeId) override;
 
+    // What a copy of one register into another added, table by table.
+    struct CopyReport
+    {
+        QList<std::pair<QString, int>> added; // (table, rows added)
+        int total() const;
+        QString summary() const;
+    };
+    // Copies every table of this register into `target` (of either kind), as one consistent
+    // view of this one and in one transaction of the target: probes and files are matched by
+    // their probe ID and their content, readings and exclusions by probe and moment, events,
+    // conflicts and audit entries by what they say. What the target holds already is left as
+    // it is, so a second copy adds nothing. (In SqlRegisterCopy.cpp.)
+    Result<CopyReport> copyInto(SqlRegister &target);
+
 protected:
     SqlRegister(RegisterLocation location, const QString &driver);
 
@@ -62,12 +76,16 @@ protected:
 
     // The schema: made in a new register, checked (and migrated) in an existing one.
     Result<void> prepareSchema(bool mayCreate);
-    Result<std::optional<int>> schemaVersion();
+    // The version a register was made with; none in a database without the program's tables.
+    // (A database where a failed statement ends the transaction asks without failing one.)
+    virtual Result<std::optional<int>> schemaVersion();
     // The statements that make the schema of this database.
     virtual QStringList schemaStatements() const = 0;
     // Starts a transaction that will write (taking the write lock at once where the database
     // has one).
     virtual Result<void> beginWriting() = 0;
+    // Starts a transaction that reads one unchanging view of the register while others write.
+    virtual Result<void> beginReading();
     // Adds a file's readings, in file order, within the import's transaction: a reading of a
     // probe and moment the register holds already is kept as it is, and where its value
     // differs the conflict is noted with both values and both sources, once for each source.

@@ -1,12 +1,14 @@
-// The probe register on real SQLite files: successive overlapping downloads kept as one
-// history, conflicts, refused probe types, undated readings, exclusions, events and the audit
-// log, values that look like SQL, a register of a newer schema, and zerith-cli over it.
+// The probe register on real SQLite files and on a real PostgreSQL server of the test's own:
+// successive overlapping downloads kept as one history, conflicts, refused probe types,
+// undated readings, exclusions, events and the audit log, values that look like SQL, a
+// register of a newer schema, and zerith-cli over it.
 
 #include "cli/CliRunner.h"
 #include "register/ProbeRegister.h"
 #include "register/RegisterFiles.h"
 #include "register/RegisterLocation.h"
 #include "register/RegisterProblem.h"
+#include "support/PostgresServer.h"
 #include "support/TestFiles.h"
 
 #include <QCryptographicHash>
@@ -27,16 +29,16 @@ using namespace zerith::test;
 
 namespace {
 
-RegisterLocation fileRegister(const QString &path)
+RegisterLocation registerAt(const QString &name)
 {
-    RegisterLocation location;
-    location.path = path;
-    return location;
+    const Result<RegisterLocation> location = parseRegisterLocation(name);
+    EXPECT_TRUE(location.ok()) << name.toStdString();
+    return location.ok() ? *location : RegisterLocation();
 }
 
-std::unique_ptr<ProbeRegister> openRegister(const QString &path)
+std::unique_ptr<ProbeRegister> openRegister(const QString &name)
 {
-    Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(fileRegister(path));
+    Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(registerAt(name));
     EXPECT_TRUE(opened.ok()) << (opened.ok() ? std::string() : opened.failure().causeText().toStdString());
     return opened.ok() ? std::move(opened).value() : nullptr;
 }
@@ -64,9 +66,59 @@ QJsonArray jsonArray(const Cli &run)
     return document.array();
 }
 
-class RegisterTest : public ::testing::Test
+enum class Backend { Sqlite, Postgres };
+
+void PrintTo(Backend backend, std::ostream *out)
+{
+    *out << (backend == Backend::Sqlite ? "an SQLite file" : "a PostgreSQL server");
+}
+
+// Each case on an SQLite file and on a PostgreSQL server.
+class RegisterTest : public ::testing::TestWithParam<Backend>
 {
 protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::Postgres) {
+            server = std::make_unique<PostgresServer>();
+            ASSERT_TRUE(server->failure().isEmpty()) << server->failure().toStdString();
+            registerPath = server->uri();
+        }
+    }
+
+    // Sets the schema version the register says it has, behind the program's back.
+    void setSchemaVersion(int version)
+    {
+        const QString sql
+            = QStringLiteral("UPDATE register_info SET value = '%1' WHERE name = 'schema_version'").arg(version);
+        if (server) {
+            ASSERT_EQ(server->sql(sql), QString());
+            return;
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+            db.setDatabaseName(registerPath);
+            ASSERT_TRUE(db.open());
+            QSqlQuery(db).exec(sql);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+    }
+
+    // All the register holds: the file's bytes, or every table's rows on the server.
+    QByteArray everything() const
+    {
+        if (!server)
+            return readAll(registerPath);
+        QString tables;
+        for (const char *table :
+             {"register_info", "probes", "sources", "readings", "exclusions", "events", "conflicts", "audit"})
+            tables += server->sql(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table))) + u'\n';
+        return (tables
+                + server->sql(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY 1")))
+            .toUtf8();
+    }
+
     QString file(const QString &name) const { return dir.filePath(name); }
 
     // Three downloads of TANK-01: days 0-39, 20-69 and 50-99 of 2026, the third with one
@@ -84,12 +136,19 @@ protected:
     }
 
     QTemporaryDir dir;
-    const QString registerPath = dir.filePath(QStringLiteral("register.sqlite"));
+    std::unique_ptr<PostgresServer> server;
+    // The register's file, or the server's address.
+    QString registerPath = dir.filePath(QStringLiteral("register.sqlite"));
 };
+
+INSTANTIATE_TEST_SUITE_P(Backends, RegisterTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const ::testing::TestParamInfo<Backend> &info) {
+                             return std::string(info.param == Backend::Sqlite ? "Sqlite" : "Postgres");
+                         });
 
 } // namespace
 
-TEST_F(RegisterTest, OverlappingDownloadsMakeOneHistoryWithTheirConflictsKeptAside)
+TEST_P(RegisterTest, OverlappingDownloadsMakeOneHistoryWithTheirConflictsKeptAside)
 {
     const QStringList downloads = threeDownloads();
     const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
@@ -141,7 +200,7 @@ TEST_F(RegisterTest, OverlappingDownloadsMakeOneHistoryWithTheirConflictsKeptAsi
     EXPECT_EQ(reg->conflicts()->size(), 1);
 }
 
-TEST_F(RegisterTest, AProbeOfAnotherTypeIsRefusedAndUndatedReadingsAreCounted)
+TEST_P(RegisterTest, AProbeOfAnotherTypeIsRefusedAndUndatedReadingsAreCounted)
 {
     const QDate start(2026, 1, 1);
     const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
@@ -167,7 +226,7 @@ TEST_F(RegisterTest, AProbeOfAnotherTypeIsRefusedAndUndatedReadingsAreCounted)
     EXPECT_EQ(reg->history(QStringLiteral("P2"))->size(), 2);
 }
 
-TEST_F(RegisterTest, ExclusionsEventsAndDetailsAreKeptWithTheirReasonsInTheAuditLog)
+TEST_P(RegisterTest, ExclusionsEventsAndDetailsAreKeptWithTheirReasonsInTheAuditLog)
 {
     const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
     ASSERT_TRUE(reg);
@@ -213,7 +272,7 @@ TEST_F(RegisterTest, ExclusionsEventsAndDetailsAreKeptWithTheirReasonsInTheAudit
 
 // Values reach the database bound, never pasted into SQL: a probe ID of quotes and SQL is
 // stored and found as typed.
-TEST_F(RegisterTest, AProbeIdHoldingSqlIsStoredAsTyped)
+TEST_P(RegisterTest, AProbeIdHoldingSqlIsStoredAsTyped)
 {
     const QString evil = QStringLiteral("x'); DROP TABLE readings;--");
     const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
@@ -230,20 +289,13 @@ TEST_F(RegisterTest, AProbeIdHoldingSqlIsStoredAsTyped)
 }
 
 // A register a newer program made is refused, and not a byte of it changes.
-TEST_F(RegisterTest, ARegisterOfANewerSchemaIsRefusedUnchanged)
+TEST_P(RegisterTest, ARegisterOfANewerSchemaIsRefusedUnchanged)
 {
     openRegister(registerPath).reset();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
-        db.setDatabaseName(registerPath);
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec(QStringLiteral("UPDATE register_info SET value = '99' WHERE name = 'schema_version'"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
-    const QByteArray before = readAll(registerPath);
+    setSchemaVersion(99);
+    const QByteArray before = everything();
     for (const auto opening : {ProbeRegister::Opening::CreateWhenMissing, ProbeRegister::Opening::ExistingOnly}) {
-        const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(fileRegister(registerPath), opening);
+        const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(registerAt(registerPath), opening);
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.failure().cause, RegisterProblem::NewerSchema);
         EXPECT_TRUE(opened.failure().causeText().contains(QLatin1String("schema 99")))
@@ -253,22 +305,34 @@ TEST_F(RegisterTest, ARegisterOfANewerSchemaIsRefusedUnchanged)
                              registerPath, threeDownloads()[0]});
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("newer version of Zerith (schema 99"), std::string::npos) << refused.err;
-    EXPECT_EQ(readAll(registerPath), before);
+    EXPECT_EQ(everything(), before);
     EXPECT_FALSE(QFile::exists(registerPath + QStringLiteral("-wal"))
                  && QFileInfo(registerPath + QStringLiteral("-wal")).size() > 0);
 }
 
 // A file that is no register (another program's database, or a damaged one) is reported and
 // left exactly as it was.
-TEST_F(RegisterTest, AFileThatIsNoRegisterIsLeftAsItIs)
+TEST_P(RegisterTest, AFileThatIsNoRegisterIsLeftAsItIs)
 {
+    if (server) {
+        // On a server: a database holding another program's tables.
+        ASSERT_EQ(server->sql(QStringLiteral("CREATE TABLE invoices (n INTEGER); INSERT INTO invoices VALUES (7)")),
+                  QString());
+        const QByteArray before = everything();
+        const Result<std::unique_ptr<ProbeRegister>> notOurs = ProbeRegister::open(registerAt(registerPath));
+        ASSERT_FALSE(notOurs.ok());
+        EXPECT_EQ(notOurs.failure().cause, RegisterProblem::NotARegister);
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(server->sql(QStringLiteral("SELECT n FROM invoices")), QStringLiteral("7"));
+        return;
+    }
     openRegister(registerPath)->importFile(threeDownloads()[0]).ok();
     QFile damaged(registerPath);
     ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
     damaged.write("This is not SQLite");
     damaged.close();
     const QByteArray before = readAll(registerPath);
-    const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(fileRegister(registerPath));
+    const Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(registerAt(registerPath));
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.failure().cause, RegisterProblem::NotADatabase);
     EXPECT_EQ(readAll(registerPath), before);
@@ -283,13 +347,13 @@ TEST_F(RegisterTest, AFileThatIsNoRegisterIsLeftAsItIs)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     const QByteArray otherBefore = readAll(other);
-    const Result<std::unique_ptr<ProbeRegister>> notOurs = ProbeRegister::open(fileRegister(other));
+    const Result<std::unique_ptr<ProbeRegister>> notOurs = ProbeRegister::open(registerAt(other));
     ASSERT_FALSE(notOurs.ok());
     EXPECT_EQ(notOurs.failure().cause, RegisterProblem::NotARegister);
     EXPECT_EQ(readAll(other), otherBefore);
 }
 
-TEST_F(RegisterTest, TheCommandLineImportsListsAndShowsHistoriesAsJson)
+TEST_P(RegisterTest, TheCommandLineImportsListsAndShowsHistoriesAsJson)
 {
     const QStringList downloads = threeDownloads();
     const Cli imported = cli(

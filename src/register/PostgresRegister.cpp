@@ -1,0 +1,484 @@
+#include "register/PostgresRegister.h"
+
+#include "files/DurableFile.h"
+#include "files/TrustedPath.h"
+#include "register/RegisterProblem.h"
+#include "register/SqliteRegister.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+#include <cerrno>
+#include <cmath>
+
+#include <unistd.h>
+
+namespace zerith {
+
+namespace {
+
+const QString Driver = QStringLiteral("QPSQL");
+
+// How often an import that met another program's import of the same new probe or file (or a
+// deadlock between the two) is tried again before its failure is reported.
+constexpr int ImportAttempts = 8;
+
+// The key of the lock writers queue on while a register's tables are made: any number of the
+// program's own, the same on every server.
+constexpr qint64 SchemaLockKey = 0x7a65726974680001; // "zerith" and 1
+
+// libpq reads "name=value" pairs separated by spaces, a value with spaces or quotes in single
+// quotes; Qt's driver turns the options' semicolons into those spaces.
+QString connectOptions(const QString &options)
+{
+    QStringList pairs;
+    for (const QString &pair : options.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        QString value = pair.mid(equals + 1);
+        if (value.isEmpty() || value.contains(u' ') || value.contains(u'\'') || value.contains(u'\\'))
+            value = u'\'' + QString(value).replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'"))
+                    + u'\'';
+        pairs << pair.left(equals) + u'=' + value;
+    }
+    if (!options.contains(QLatin1String("application_name=")))
+        pairs << QStringLiteral("fallback_application_name=zerith");
+    return pairs.join(u';');
+}
+
+// A list of texts as PostgreSQL writes an array of them: {"a","b \"c\""}, NULL for none.
+class ArrayText
+{
+public:
+    void add(QStringView text)
+    {
+        start();
+        m_text += u'"';
+        for (const QChar c : text) {
+            if (c == u'"' || c == u'\\')
+                m_text += u'\\';
+            m_text += c;
+        }
+        m_text += u'"';
+    }
+    void add(QLatin1String text)
+    {
+        start();
+        m_text += u'"';
+        m_text += text;
+        m_text += u'"';
+    }
+    void addNumber(qint64 number)
+    {
+        start();
+        m_text += QString::number(number);
+    }
+    void addNumber(const std::optional<double> &number)
+    {
+        start();
+        // As few digits as read back as the same double.
+        m_text += number && std::isfinite(*number) ? QString::number(*number, 'g', QLocale::FloatingPointShortest)
+                                                   : QStringLiteral("NULL");
+    }
+    QString text() const { return m_text + u'}'; }
+
+private:
+    void start() { m_text += m_text.isEmpty() ? u'{' : u','; }
+    QString m_text;
+};
+
+// SQLSTATEs: another program added the same key at the same moment, or the server broke a
+// deadlock between two writers, or could not serialize them.
+bool raceWithAnotherWriter(const QString &state)
+{
+    return state == QLatin1String("23505") || state == QLatin1String("40P01") || state == QLatin1String("40001");
+}
+
+// What the server (or libpq) said, as a cause's detail: its first line, without the
+// severity before it ("ERROR:  ") or libpq's advice and the error code after it.
+QString serverWords(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed().isEmpty() ? error.driverText() : error.databaseText();
+    text = text.trimmed().section(u'\n', 0, 0).trimmed();
+    for (const QLatin1String severity : {QLatin1String("ERROR:"), QLatin1String("FATAL:"), QLatin1String("PANIC:")})
+        if (text.startsWith(severity))
+            text = text.mid(severity.size()).trimmed();
+    return text;
+}
+
+} // namespace
+
+PostgresRegister::PostgresRegister(RegisterLocation location)
+    : SqlRegister(std::move(location), Driver)
+{
+}
+
+Result<std::unique_ptr<ProbeRegister>> PostgresRegister::open(const RegisterLocation &location, Opening opening)
+{
+    if (!QSqlDatabase::isDriverAvailable(Driver))
+        return failureOf(RegisterProblem::NoDriver, location.displayName(),
+                         QStringLiteral("Qt's PostgreSQL driver is not installed (Debian package libqt6sql6-psql)"));
+    auto opened = std::unique_ptr<PostgresRegister>(new PostgresRegister(location));
+    PostgresRegister &reg = *opened;
+    QSqlDatabase db = reg.database();
+    // No password is set: libpq finds it in ~/.pgpass, PGPASSWORD or the service file.
+    db.setHostName(location.host);
+    if (location.port > 0)
+        db.setPort(location.port);
+    db.setUserName(location.user);
+    db.setDatabaseName(location.database);
+    db.setConnectOptions(connectOptions(location.options));
+    if (!db.open()) {
+        const QString said = serverWords(db.lastError());
+        const bool noDatabase
+            = said.contains(QLatin1String("does not exist")) && said.contains(QLatin1String("database"));
+        return failureOf(noDatabase ? RegisterProblem::NoSuchRegister : RegisterProblem::CannotConnect,
+                         location.displayName(), said);
+    }
+    // The server's notices ("there is no transaction in progress") are not the user's.
+    if (Result<void> quiet = reg.run(QStringLiteral("SET client_min_messages TO error")); !quiet)
+        return quiet.failure();
+    const Result<std::optional<int>> version = reg.schemaVersion();
+    if (!version)
+        return version.failure();
+    if (!*version && opening == Opening::ExistingOnly)
+        return failureOf(RegisterProblem::NoSuchRegister, location.displayName(),
+                         QStringLiteral("the database holds no register yet (zerith-cli register init makes one)"));
+    if (*version && **version <= SchemaVersion)
+        if (Result<void> asked = reg.askWhetherWritable(); !asked)
+            return asked.failure();
+    reg.m_makingSchema = true;
+    const Result<void> schema = reg.prepareSchema(!reg.readOnly());
+    reg.m_makingSchema = false;
+    if (!schema)
+        return schema.failure();
+    if (!*version)
+        if (Result<void> asked = reg.askWhetherWritable(); !asked)
+            return asked.failure();
+    return std::unique_ptr<ProbeRegister>(std::move(opened));
+}
+
+Result<void> PostgresRegister::askWhetherWritable()
+{
+    bool serverWrites = true;
+    bool roleWrites = true;
+    QString role;
+    // Every table an import or an edit adds to.
+    if (Result<void> asked
+        = run(QStringLiteral(
+                  "SELECT current_setting('transaction_read_only') = 'off', "
+                  "has_table_privilege('readings', 'INSERT') AND has_table_privilege('sources', 'INSERT') AND "
+                  "has_table_privilege('probes', 'INSERT') AND has_table_privilege('exclusions', 'INSERT') AND "
+                  "has_table_privilege('events', 'INSERT') AND has_table_privilege('audit', 'INSERT'), current_user"),
+              {},
+              [&](const QSqlQuery &q) {
+                  serverWrites = q.value(0).toBool();
+                  roleWrites = q.value(1).toBool();
+                  role = q.value(2).toString();
+              });
+        !asked)
+        return asked;
+    if (!serverWrites)
+        m_readOnlyReason = QStringLiteral("the server takes no changes (a standby, or read-only transactions)");
+    else if (!roleWrites)
+        m_readOnlyReason
+            = QStringLiteral("the role %1 may only read the register (an administrator grants %2 to let it "
+                             "add and change)")
+                  .arg(role, QLatin1String(EditorRole));
+    return {};
+}
+
+QStringList PostgresRegister::schemaStatements() const
+{
+    // Moments stay the register's texts ("2026-03-25 08:00", or the day alone when the file
+    // gave no time), compared and sorted byte by byte as in the SQLite register, whatever the
+    // database's language.
+    return {
+        QStringLiteral("CREATE TABLE register_info (name TEXT PRIMARY KEY, value TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE probes (id BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, probe_id TEXT "
+                       "COLLATE \"C\" NOT NULL UNIQUE, probe_type TEXT NOT NULL, instrument TEXT NOT NULL DEFAULT '', "
+                       "span TEXT NOT NULL DEFAULT '', location TEXT NOT NULL DEFAULT '', alloy TEXT NOT NULL DEFAULT "
+                       "'', notes TEXT NOT NULL DEFAULT '')"),
+        QStringLiteral("CREATE TABLE sources (id BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, file_name TEXT "
+                       "NOT NULL, file_path TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, imported_at TEXT NOT "
+                       "NULL, imported_by TEXT NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE readings (probe BIGINT NOT NULL REFERENCES probes (id), taken_at TEXT COLLATE "
+            "\"C\" NOT NULL, reading_number TEXT NOT NULL, value DOUBLE PRECISION, value_text TEXT NOT NULL, "
+            "source BIGINT NOT NULL REFERENCES sources (id), PRIMARY KEY (probe, taken_at))"),
+        QStringLiteral("CREATE INDEX readings_by_source ON readings (source)"),
+        QStringLiteral("CREATE TABLE exclusions (probe BIGINT NOT NULL REFERENCES probes (id), taken_at TEXT COLLATE "
+                       "\"C\" NOT NULL, reason TEXT NOT NULL, excluded_by TEXT NOT NULL, excluded_at TEXT NOT NULL, "
+                       "PRIMARY KEY (probe, taken_at))"),
+        QStringLiteral("CREATE TABLE events (id BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, probe BIGINT NOT "
+                       "NULL REFERENCES probes (id), event_date TEXT COLLATE \"C\" NOT NULL, text TEXT NOT NULL, "
+                       "entered_by TEXT NOT NULL, entered_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE conflicts (probe BIGINT NOT NULL REFERENCES probes (id), taken_at TEXT COLLATE "
+                       "\"C\" NOT NULL, kept_value TEXT NOT NULL, kept_source BIGINT NOT NULL REFERENCES sources (id), "
+                       "offered_value TEXT NOT NULL, offered_source BIGINT NOT NULL REFERENCES sources (id), PRIMARY "
+                       "KEY (probe, taken_at, offered_source))"),
+        QStringLiteral("CREATE TABLE audit (id BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, at TEXT NOT NULL, "
+                       "by_user TEXT NOT NULL, what TEXT NOT NULL, probe_id TEXT COLLATE \"C\" NOT NULL DEFAULT '', "
+                       "old_value TEXT NOT NULL DEFAULT '', new_value TEXT NOT NULL DEFAULT '', reason TEXT NOT NULL "
+                       "DEFAULT '')"),
+        QStringLiteral("CREATE INDEX audit_by_probe ON audit (probe_id)"),
+    };
+}
+
+Result<std::optional<int>> PostgresRegister::schemaVersion()
+{
+    // Asked of the catalogue first: a query of a missing table would end the transaction the
+    // schema is made in.
+    bool hasInfo = false;
+    bool hasOthers = false;
+    bool mayRead = false;
+    QString role;
+    if (Result<void> asked
+        = run(QStringLiteral(
+                  "SELECT to_regclass('register_info') IS NOT NULL, EXISTS (SELECT 1 FROM pg_catalog.pg_tables WHERE "
+                  "schemaname = current_schema()), to_regclass('register_info') IS NOT NULL AND "
+                  "has_table_privilege('register_info', 'SELECT'), current_user"),
+              {},
+              [&](const QSqlQuery &q) {
+                  hasInfo = q.value(0).toBool();
+                  hasOthers = q.value(1).toBool();
+                  mayRead = q.value(2).toBool();
+                  role = q.value(3).toString();
+              });
+        !asked)
+        return asked.failure();
+    if (!hasInfo) {
+        if (hasOthers)
+            return failureOf(RegisterProblem::NotARegister, m_location.displayName(),
+                             QStringLiteral("it holds tables of another program"));
+        return std::optional<int>();
+    }
+    if (!mayRead)
+        return failureOf(RegisterProblem::DatabaseError, m_location.displayName(),
+                         QStringLiteral("the role %1 may not read the register (an administrator grants it %2 or %3)")
+                             .arg(role, QLatin1String(ReaderRole), QLatin1String(EditorRole)));
+    std::optional<int> version;
+    if (Result<void> asked = run(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema_version'"), {},
+                                 [&](const QSqlQuery &q) { version = q.value(0).toInt(); });
+        !asked)
+        return asked.failure();
+    if (!version)
+        return failureOf(RegisterProblem::NotARegister, m_location.displayName(),
+                         QStringLiteral("it gives no schema version"));
+    return version;
+}
+
+Result<void> PostgresRegister::beginWriting()
+{
+    if (Result<void> begun = run(QStringLiteral("BEGIN")); !begun)
+        return begun;
+    if (!m_makingSchema)
+        return {};
+    // Held to the end of the transaction; a second program making the same register waits
+    // here, then finds it made.
+    if (Result<void> locked = run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {SchemaLockKey}); !locked) {
+        rollback();
+        return locked;
+    }
+    return {};
+}
+
+Result<void> PostgresRegister::beginReading()
+{
+    return run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+}
+
+QString PostgresRegister::dayNumberSql(const QString &text) const
+{
+    return QStringLiteral("(CAST(EXTRACT(EPOCH FROM CAST(%1 AS timestamp)) AS double precision) / 86400.0)").arg(text);
+}
+
+Failure PostgresRegister::databaseFailure(const QSqlError &error) const
+{
+    const QString said = serverWords(error);
+    const QString state = error.nativeErrorCode();
+    m_lastState = state;
+    const auto failure = [&](RegisterProblem problem) { return failureOf(problem, m_location.displayName(), said); };
+    // The connection gone: libpq's words, or the server saying it shuts down.
+    const QString words = error.text().toLower();
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
+        || words.contains(QLatin1String("server closed the connection"))
+        || words.contains(QLatin1String("no connection to the server"))
+        || words.contains(QLatin1String("could not send data"))
+        || words.contains(QLatin1String("could not receive data"))
+        || words.contains(QLatin1String("connection to server"))
+        || words.contains(QLatin1String("terminating connection")))
+        return failure(RegisterProblem::ConnectionLost);
+    // The server ends a transaction at its first error; it is ended here at once, before the
+    // statements prepared in it are let go (which it would refuse until then).
+    QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+    if (state == QLatin1String("42501") || state == QLatin1String("25006"))
+        return failure(RegisterProblem::ReadOnly);
+    if (state == QLatin1String("53100"))
+        return failure(RegisterProblem::DiskFull);
+    if (raceWithAnotherWriter(state) || state == QLatin1String("55P03"))
+        return failure(RegisterProblem::Busy);
+    if (state == QLatin1String("3D000"))
+        return failure(RegisterProblem::NoSuchRegister);
+    return failure(RegisterProblem::DatabaseError);
+}
+
+Result<ImportReport> PostgresRegister::importFile(const QString &path)
+{
+    for (int attempt = 1;; ++attempt) {
+        m_lastState.clear();
+        Result<ImportReport> report = SqlRegister::importFile(path);
+        if (report || attempt == ImportAttempts || !raceWithAnotherWriter(m_lastState))
+            return report;
+        // Another program added the same probe or the same file meanwhile: its import is in
+        // (it was waited for), and the next attempt finds what it added.
+        ::usleep(useconds_t(1000 * attempt));
+    }
+}
+
+Result<void> PostgresRegister::addReadings(const QList<StagedReading> &rows, qint64 source, ImportReport &report)
+{
+    if (rows.isEmpty())
+        return {};
+    // The file's readings reach the server as arrays, in one statement for the readings it
+    // adds and one for those it meets already there. The readings are added in the order of
+    // their key, so that two imports of overlapping files wait for each other's rows in one
+    // order (never each for the other), and a reading of a key another program is adding at
+    // this moment waits for that program: its conflict clause then keeps the one that came
+    // first. A file's own repeats meet the reading its first one added.
+    ArrayText probes, moments, numbers, values, texts;
+    for (const StagedReading &row : rows) {
+        probes.addNumber(row.probe);
+        moments.add(QLatin1String(row.takenAt, row.takenAtSize));
+        numbers.add(row.readingNumber);
+        values.addNumber(row.value);
+        texts.add(row.valueText);
+    }
+    const QString staged = QStringLiteral(
+        "unnest(CAST(? AS bigint[]), CAST(? AS text[]), CAST(? AS text[]), CAST(? AS double precision[]), CAST(? AS "
+        "text[])) WITH ORDINALITY AS s (probe, taken_at, reading_number, value, value_text, n)");
+    const QVariantList arrays {probes.text(), moments.text(), numbers.text(), values.text(), texts.text()};
+    {
+        QSqlQuery add(database());
+        if (!add.prepare(
+                QStringLiteral("INSERT INTO readings (probe, taken_at, reading_number, value, value_text, source) "
+                               "SELECT s.probe, s.taken_at, s.reading_number, s.value, s.value_text, ? FROM %1 "
+                               "ORDER BY s.probe, s.taken_at COLLATE \"C\", s.n ON CONFLICT DO NOTHING")
+                    .arg(staged)))
+            return databaseFailure(add.lastError());
+        add.addBindValue(source);
+        for (const QVariant &array : arrays)
+            add.addBindValue(array);
+        if (!add.exec())
+            return databaseFailure(add.lastError());
+        report.added += add.numRowsAffected();
+    }
+    // A new statement sees what the programs it waited for added. Every reading of the file
+    // whose value differs from the register's is a conflict (as numbers where both are
+    // numbers, as texts otherwise), noted once for this file.
+    QSqlQuery conflicts(database());
+    if (!conflicts.prepare(
+            QStringLiteral(
+                "WITH differing AS (SELECT s.probe, s.taken_at, r.value_text AS kept_value, r.source AS kept_source, "
+                "s.value_text AS offered_value, s.n FROM %1 JOIN readings r ON r.probe = s.probe AND r.taken_at = "
+                "s.taken_at "
+                "WHERE CASE WHEN s.value IS NOT NULL AND r.value IS NOT NULL THEN s.value <> r.value ELSE s.value_text "
+                "<> "
+                "r.value_text END), noted AS (INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, "
+                "offered_value, offered_source) SELECT DISTINCT ON (d.probe, d.taken_at) d.probe, d.taken_at, "
+                "d.kept_value, "
+                "d.kept_source, d.offered_value, ? FROM differing d ORDER BY d.probe, d.taken_at, d.n ON CONFLICT DO "
+                "NOTHING) SELECT COUNT(*) FROM differing")
+                .arg(staged)))
+        return databaseFailure(conflicts.lastError());
+    for (const QVariant &array : arrays)
+        conflicts.addBindValue(array);
+    conflicts.addBindValue(source);
+    if (!conflicts.exec())
+        return databaseFailure(conflicts.lastError());
+    if (conflicts.next())
+        report.conflicts += conflicts.value(0).toInt();
+    return {};
+}
+
+Result<void> PostgresRegister::grantTeamRoles()
+{
+    if (readOnly())
+        return failureOf(RegisterProblem::ReadOnly, m_location.displayName(), m_readOnlyReason);
+    const QString reader = QLatin1String(ReaderRole);
+    const QString editor = QLatin1String(EditorRole);
+    const QString tables
+        = QStringLiteral("register_info, probes, sources, readings, exclusions, events, conflicts, audit");
+    // Roles belong to the whole server: made once, by whoever sets up the first register.
+    // The grants name this database and its schema.
+    const QStringList statements {
+        QStringLiteral(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = '%1') THEN "
+            "CREATE ROLE %1 NOLOGIN; END IF; IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = "
+            "'%2') THEN CREATE ROLE %2 NOLOGIN; END IF; EXECUTE format('GRANT CONNECT ON DATABASE %I TO %1', "
+            "current_database()); EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', current_schema()); END $$")
+            .arg(reader, editor),
+        QStringLiteral("GRANT %1 TO %2").arg(reader, editor),
+        QStringLiteral("GRANT SELECT ON %1 TO %2").arg(tables, reader),
+        // An editor adds readings, files, probes, conflicts, events, exclusions and audit
+        // entries, changes a probe's details and takes exclusions back; it never changes a
+        // reading, a file or the audit log.
+        QStringLiteral("GRANT INSERT ON probes, sources, readings, exclusions, events, conflicts, audit TO %1")
+            .arg(editor),
+        QStringLiteral("GRANT UPDATE (location, alloy, notes) ON probes TO %1").arg(editor),
+        QStringLiteral("GRANT DELETE ON exclusions TO %1").arg(editor),
+        QStringLiteral("DO $$ DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['probes', 'sources', 'events', 'audit'] "
+                       "LOOP EXECUTE format('GRANT USAGE, SELECT ON SEQUENCE %s TO %1', pg_get_serial_sequence(t, "
+                       "'id')); END LOOP; END $$")
+            .arg(editor),
+    };
+    if (Result<void> begun = run(QStringLiteral("BEGIN")); !begun)
+        return begun;
+    for (const QString &statement : statements)
+        if (Result<void> done = run(statement); !done) {
+            rollback();
+            return done;
+        }
+    return commit();
+}
+
+Result<void> PostgresRegister::backup(const QString &outPath)
+{
+    const std::string target = QFile::encodeName(QFileInfo(outPath).absoluteFilePath()).toStdString();
+    files::ResolvedPath resolved;
+    if (const std::error_code refused = files::resolveTrusted(target, resolved))
+        return failureOf(refused, outPath);
+    // Written whole beside the target under a name of its own, then renamed over it: a
+    // failed backup leaves an earlier one as it was.
+    std::string made;
+    const int fd = files::makeTemporaryBeside(resolved.path, 0644, made);
+    if (fd < 0)
+        return systemFailure(errno, outPath);
+    ::close(fd);
+    const auto copied = [&]() -> Result<void> {
+        RegisterLocation file;
+        file.path = QString::fromStdString(made);
+        Result<std::unique_ptr<ProbeRegister>> opened = SqliteRegister::open(file, Opening::CreateWhenMissing);
+        if (!opened)
+            return opened.failure();
+        const Result<CopyReport> report = copyInto(static_cast<SqlRegister &>(**opened));
+        if (!report)
+            return report.failure();
+        return {};
+    }();
+    if (!copied) {
+        ::unlink(made.c_str());
+        return copied;
+    }
+    if (::rename(made.c_str(), resolved.path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(made.c_str());
+        return systemFailure(error, outPath);
+    }
+    return {};
+}
+
+} // namespace zerith

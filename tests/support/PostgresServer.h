@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A PostgreSQL server of the test's own, for the tests of a team's register: a new cluster in
+// a temporary folder, listening only on a socket in that folder (on a port number of its own),
+// with one database "zerith" whose superuser is "postgres", logins trusted. The cluster
+// belongs to the postgres account when the tests run as root (the server refuses to run as
+// root). It is stopped and removed at the end. Without the server's programs `failure()`
+// says what to install: such a test fails, it is never skipped.
+namespace zerith::test {
+
+class PostgresServer
+{
+public:
+    PostgresServer();
+    ~PostgresServer();
+
+    PostgresServer(const PostgresServer &) = delete;
+    PostgresServer &operator=(const PostgresServer &) = delete;
+
+    // Empty when the server runs; otherwise what went wrong (and what to install).
+    QString failure() const { return m_failure; }
+
+    // The register's address for the program: postgresql://USER@/DATABASE?host=...&port=...
+    QString uri(const QString &user = QStringLiteral("postgres"),
+                const QString &database = QStringLiteral("zerith")) const;
+    QString socketFolder() const { return m_folder; }
+    int port() const { return m_port; }
+
+    // Runs SQL through psql as the superuser; gives what it printed (unaligned, tuples only),
+    // or the error text prefixed "ERROR:" when it failed.
+    QString sql(const QString &statements, const QString &database = QStringLiteral("zerith")) const;
+
+    // A new database of that name.
+    bool createDatabase(const QString &name) const;
+
+    // Stops the server as a power cut would (no checkpoint, connections dropped), and starts
+    // it again (it recovers from its log).
+    bool stopAtOnce();
+    bool start();
+
+private:
+    bool runAsServerUser(const QStringList &command, QString *output = nullptr, int timeoutMs = 120000) const;
+    QString program(const QString &name) const;
+
+    QString m_bin;
+    QString m_folder;
+    int m_port = 0;
+    bool m_running = false;
+    QString m_failure;
+};
+
+} // namespace zerith::test
