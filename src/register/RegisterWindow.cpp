@@ -4,6 +4,7 @@
 #include "frame/WindowNames.h"
 #include "platform/ClockService.h"
 #include "platform/FileDialogService.h"
+#include "platform/InputBoxService.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Services.h"
 #include "platform/qt/Twips.h"
@@ -130,6 +131,9 @@ void RegisterWindow::buildMenus()
     m_openAction->setObjectName(QStringLiteral("openAction"));
     m_newAction = file->addAction(QStringLiteral("&New Register..."), this, [this] { chooseRegister(true); });
     m_newAction->setObjectName(QStringLiteral("newAction"));
+    m_openTeamAction
+        = file->addAction(QStringLiteral("Open &Team Register..."), this, &RegisterWindow::chooseTeamRegister);
+    m_openTeamAction->setObjectName(QStringLiteral("openTeamAction"));
     file->addSeparator();
     m_addFilesAction = file->addAction(QStringLiteral("&Add Files..."), QKeySequence(Qt::CTRL | Qt::Key_A), this,
                                        &RegisterWindow::chooseFiles);
@@ -171,6 +175,7 @@ bool RegisterWindow::openRegister(const RegisterLocation &location)
 
 void RegisterWindow::showRegisterName()
 {
+    setWindowTitle(m_register ? Title + QStringLiteral(" - ") + m_register->location().displayName() : Title);
     if (!m_register) {
         m_registerLabel->setText(QStringLiteral("No register is open."));
         m_addFilesAction->setEnabled(false);
@@ -224,6 +229,34 @@ void RegisterWindow::chooseRegister(bool makeNew)
     if (!makeNew && !QFileInfo::exists(chosen.path)) {
         m_context.services.messageBox->show(QStringLiteral("There is no register %1.").arg(chosen.path), Title,
                                             MessageIcon::Exclamation);
+        return;
+    }
+    openRegister(*location);
+}
+
+void RegisterWindow::chooseTeamRegister()
+{
+    // The address as libpq takes it; a password is never part of it (libpq's ~/.pgpass or
+    // the service file gives it).
+    const QString address = m_context.services.inputBox
+                                ->ask(QStringLiteral("The team register's address: postgresql://USER@HOST/DATABASE "
+                                                     "(with ?sslmode=... and other settings) or service=NAME."),
+                                      QStringLiteral("Open Team Register"), m_lastTeamAddress)
+                                .trimmed();
+    if (address.isEmpty())
+        return;
+    m_lastTeamAddress = address;
+    const Result<RegisterLocation> location = parseRegisterLocation(address);
+    if (!location) {
+        m_context.services.messageBox->showFailure(QStringLiteral("The register %1 could not be opened.").arg(address),
+                                                   Title, MessageIcon::Exclamation, causeLine(location.failure()));
+        return;
+    }
+    if (location->kind != RegisterLocation::Kind::Postgres) {
+        m_context.services.messageBox->show(QStringLiteral("%1 is not a server's address: a register file is opened "
+                                                           "with File > Open Register.")
+                                                .arg(address),
+                                            Title, MessageIcon::Exclamation);
         return;
     }
     openRegister(*location);

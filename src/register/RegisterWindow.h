@@ -1,7 +1,8 @@
 #pragma once
 
 // The probe register's window: the probes of the register open (the user's own by default,
-// another chosen with File > Open Register… or made with New Register…), one row each with
+// another chosen with File > Open Register… or made with New Register…, or a team's register
+// on a PostgreSQL server with Open Team Register…), one row each with
 // its readings, dates, latest rate, life used and severity; sorted by any column and filtered
 // as one types. Data files dropped on it, or chosen with File > Add Files…, are imported, each
 // wholly or not at all, and what each added is reported. A double-click opens the probe's
@@ -61,6 +62,7 @@ private:
     void buildMenus();
     void chooseRegister(bool makeNew);
     void chooseFiles();
+    void chooseTeamRegister();
     void showRegisterName();
     void historyChanged();
 
@@ -76,6 +78,8 @@ private:
     QLabel *m_registerLabel = nullptr;
     QAction *m_openAction = nullptr;
     QAction *m_newAction = nullptr;
+    QAction *m_openTeamAction = nullptr;
+    QString m_lastTeamAddress;
     QAction *m_addFilesAction = nullptr;
     QAction *m_closeAction = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "register/ProbeHistoryWindow.h"
 #include "register/ProbeRegister.h"
 #include "register/RegisterFiles.h"
+#include "support/PostgresServer.h"
 #include "support/WidgetLookup.h"
 #include "support/WindowTestKit.h"
 
@@ -311,6 +312,43 @@ TEST_F(RegisterWindowTest, AddToRegisterFromTheDataTableAndTheDownloadCenter)
     widget<QAction>(*download, "addToRegisterAction")->trigger();
     EXPECT_EQ(kit.fakes.messageBox.shown.last().text,
               QStringLiteral("Save the download first: the register takes the saved file."));
+}
+
+TEST_F(RegisterWindowTest, ATeamRegisterOnAServerOpensAndAReaderSeesItReadOnly)
+{
+    PostgresServer server;
+    ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+    cliOutput({QStringLiteral("register"), QStringLiteral("init"), QStringLiteral("--register"), server.uri()});
+    cliOutput({QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"), server.uri(),
+               downloads[0]});
+    ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE carol LOGIN IN ROLE zerith_reader")), QString());
+
+    RegisterWindow *window = openWindow();
+    kit.fakes.inputBox.answers.enqueue(server.uri());
+    widget<QAction>(*window, "openTeamAction")->trigger();
+    EXPECT_EQ(widget<QTableView>(*window, "probeTable")->model()->rowCount(), 2);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Probe Register - PostgreSQL zerith")))
+        << window->windowTitle().toStdString();
+    EXPECT_TRUE(widget<QAction>(*window, "addFilesAction")->isEnabled());
+
+    // A reader sees the same register, with every way of changing it closed and the reason said.
+    kit.fakes.inputBox.answers.enqueue(server.uri(QStringLiteral("carol")));
+    widget<QAction>(*window, "openTeamAction")->trigger();
+    ASSERT_TRUE(window->probeRegister());
+    EXPECT_TRUE(window->probeRegister()->readOnly());
+    EXPECT_EQ(widget<QTableView>(*window, "probeTable")->model()->rowCount(), 2);
+    EXPECT_FALSE(widget<QAction>(*window, "addFilesAction")->isEnabled());
+    EXPECT_TRUE(widget<QLabel>(*window, "registerLabel")->text().contains(QStringLiteral("read only")));
+    ProbeHistoryWindow *history = window->openHistory(QStringLiteral("TANK-01"));
+    ASSERT_TRUE(history);
+    EXPECT_FALSE(widget<QPushButton>(*history, "excludeButton")->isEnabled());
+    EXPECT_FALSE(widget<QPushButton>(*history, "saveDetailsButton")->isEnabled());
+
+    // A file's path is not a server's address.
+    kit.fakes.inputBox.answers.enqueue(registerPath);
+    widget<QAction>(*window, "openTeamAction")->trigger();
+    EXPECT_TRUE(kit.fakes.messageBox.shown.last().text.contains(QStringLiteral("is not a server's address")));
+    EXPECT_TRUE(window->probeRegister()->readOnly()); // the reader's register stays open
 }
 
 } // namespace
