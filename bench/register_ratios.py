@@ -6,11 +6,16 @@
            1,000,000 readings offered, 109,000 kept), against the sqlite3 shell importing the
            same rows from a CSV file into a table with the same unique key, as a ratio;
   chart    `zerith-cli chart --register` of a probe whose history holds 100,000 readings, in
-           seconds (and the import of those readings, on its own).
+           seconds (and the import of those readings, on its own);
+  team     the import's 100 files into a register on a PostgreSQL server, against psql's
+           `\copy` of the same rows into a staging table and one `INSERT ... ON CONFLICT DO
+           NOTHING` into a table with the same key (a plain `\copy` into the keyed table stops
+           at the first row a later download repeats). The server is Debian's PostgreSQL 15,
+           started for the run in the temporary folder with its default settings (fsync on).
 
     bench/register_ratios.py [--build DIR] [--baseline BINDIR] [--runs N] [--keep] [FIGURE ...]
 
-FIGURE is import or chart (both by default). --baseline names the bin folder of another build:
+FIGURE is import, chart or team (import and chart by default). --baseline names the bin folder of another build:
 its zerith-cli is measured in the same run, its runs taken in turn with the others, and
 printed beside this one ("before"). Times are medians over the runs; a ratio is the
 median of the ratios of runs taken one after the other. Every run starts from a register that
@@ -18,6 +23,8 @@ does not exist yet. --keep leaves the generated files in their temporary folder 
 """
 
 import argparse
+import glob
+import pwd
 import datetime
 import os
 import random
@@ -192,6 +199,94 @@ def figure_chart(args, folder):
                  len(import_times[label])))
 
 
+PG_REFERENCE = r"""
+CREATE TABLE readings (probe TEXT COLLATE "C", taken_at TEXT COLLATE "C", reading_number TEXT,
+    value DOUBLE PRECISION, value_text TEXT, source BIGINT, PRIMARY KEY (probe, taken_at));
+CREATE TEMPORARY TABLE staged (probe TEXT, taken_at TEXT, reading_number TEXT, value DOUBLE PRECISION,
+    value_text TEXT, source BIGINT);
+\copy staged FROM '%s' WITH (FORMAT csv)
+INSERT INTO readings SELECT * FROM staged ORDER BY probe, taken_at ON CONFLICT DO NOTHING;
+"""
+
+
+class Server:
+    """A PostgreSQL server of the run's own, in a folder of the temporary folder, reached through
+    a socket there; as the postgres account when the run is root's."""
+
+    def __init__(self, folder):
+        found = sorted(glob.glob("/usr/lib/postgresql/*/bin/pg_ctl"))
+        if not found:
+            sys.exit("team needs Debian's postgresql package (apt-get install postgresql)")
+        self.bin = os.path.dirname(found[-1])
+        self.folder = os.path.join(folder, "server")
+        os.mkdir(self.folder)
+        self.as_server = []
+        if os.geteuid() == 0:
+            os.chmod(folder, 0o711)  # the server's account passes through to its own folder
+            account = pwd.getpwnam("postgres")
+            os.chown(self.folder, account.pw_uid, account.pw_gid)
+            self.as_server = ["runuser", "-u", "postgres", "--"]
+        self.port = 40000 + os.getpid() % 10000
+        data = os.path.join(self.folder, "data")
+        self.server(["initdb", "-D", data, "-A", "trust", "-U", "postgres", "-E", "UTF8"])
+        self.server(["pg_ctl", "-D", data, "-l", os.path.join(self.folder, "log"), "-w", "-o",
+                     "-p %d -k %s -c listen_addresses=''" % (self.port, self.folder), "start"])
+        self.data = data
+
+    def server(self, argv):
+        subprocess.run(self.as_server + [os.path.join(self.bin, argv[0])] + argv[1:], check=True,
+                       stdout=subprocess.DEVNULL, cwd="/")
+
+    def stop(self):
+        self.server(["pg_ctl", "-D", self.data, "-m", "fast", "-w", "stop"])
+
+    def uri(self, database):
+        return "postgresql://postgres@/%s?host=%s&port=%d" % (database, self.folder, self.port)
+
+    def psql(self, database, *argv):
+        return [os.path.join(self.bin, "psql"), "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", self.uri(database)] + list(argv)
+
+    def fresh(self, database, prepare, command):
+        """A command that runs against a database made anew (not timed), after prepare (not timed)."""
+        def run():
+            for sql in ("DROP DATABASE IF EXISTS %s" % database, "CREATE DATABASE %s" % database):
+                subprocess.run(self.psql("postgres", "-c", sql), check=True)
+            if prepare:
+                subprocess.run(prepare, check=True, stdout=subprocess.DEVNULL)
+            return run_once(command)
+        return run
+
+
+def figure_team(args, folder):
+    files = import_files(folder)
+    server = Server(folder)
+    try:
+        script = os.path.join(folder, "reference.sql")
+        with open(script, "w") as f:
+            f.write(PG_REFERENCE % os.path.join(folder, "rows.csv"))
+        commands = {"psql": server.fresh("reference", None, server.psql("reference", "-1", "-f", script))}
+        for label, cli in programs(args).items():
+            uri = server.uri("ours_" + label)
+            commands[label] = server.fresh("ours_" + label, [cli, "register", "init", "--register", uri],
+                                           [cli, "register", "--register", uri, "import"] + files)
+        for command in commands.values():  # warm-up
+            command()
+        kept = subprocess.run(server.psql("ours_now", "-A", "-t", "-c", "SELECT COUNT(*) FROM readings"), check=True,
+                              capture_output=True, text=True).stdout.strip()
+        results = in_turn(args.runs, commands)
+    finally:
+        server.stop()
+    wall = {name: [r[0] for r in runs] for name, runs in results.items()}
+    cpu = {name: [r[1] for r in runs] for name, runs in results.items()}
+    print("team register import: %d files, %d readings offered, %s kept (median of %d runs; wall / client CPU)"
+          % (FILES, FILES * PROBES * READINGS, kept, args.runs))
+    print("  psql \\copy + INSERT ... ON CONFLICT of the same rows: %6.2f s / %6.2f s" % (median(wall["psql"]),
+                                                                                      median(cpu["psql"])))
+    for label in programs(args):
+        print("  zerith-cli register import (%-6s):             %6.2f s / %6.2f s   %.2fx psql's wall time"
+              % (label, median(wall[label]), median(cpu[label]), ratio(wall[label], wall["psql"])))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
@@ -210,6 +305,8 @@ def main():
                 figure_import(args, folder)
             elif figure == "chart":
                 figure_chart(args, folder)
+            elif figure == "team":
+                figure_team(args, folder)
             else:
                 sys.exit("unknown figure: " + figure)
             sys.stdout.flush()

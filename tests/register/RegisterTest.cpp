@@ -200,6 +200,31 @@ TEST_P(RegisterTest, OverlappingDownloadsMakeOneHistoryWithTheirConflictsKeptAsi
     EXPECT_EQ(reg->conflicts()->size(), 1);
 }
 
+// A file that gives a probe's moment twice: the first reading is added, the second meets it
+// (already there, or a conflict when its value differs), as it would in a later download.
+TEST_P(RegisterTest, AFileRepeatingAMomentMeetsItsOwnFirstReading)
+{
+    const QDate start(2026, 1, 1);
+    ProbeBlock again = block(QStringLiteral("TANK-02"), start.addDays(5), 10);
+    again.value
+        = [](int day) { return day == 7 ? QStringLiteral("9.999") : QString::number(0.1 + day * 0.001, 'f', 3); };
+    const QString twice
+        = writeDataFile(file(QStringLiteral("twice.txt")), {block(QStringLiteral("TANK-02"), start, 10), again});
+    const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
+    ASSERT_TRUE(reg);
+    const Result<ImportReport> report = reg->importFile(twice);
+    ASSERT_TRUE(report.ok()) << report.failure().causeText().toStdString();
+    EXPECT_EQ(report->added, 15);
+    EXPECT_EQ(report->alreadyThere, 4);
+    EXPECT_EQ(report->conflicts, 1);
+    EXPECT_EQ(reg->history(QStringLiteral("TANK-02"))->size(), 15);
+    const Result<QList<ConflictEntry>> conflicts = reg->conflicts();
+    ASSERT_TRUE(conflicts.ok());
+    ASSERT_EQ(conflicts->size(), 1);
+    EXPECT_EQ(conflicts->at(0).keptValue, QStringLiteral("0.107"));
+    EXPECT_EQ(conflicts->at(0).offeredValue, QStringLiteral("9.999"));
+}
+
 TEST_P(RegisterTest, AProbeOfAnotherTypeIsRefusedAndUndatedReadingsAreCounted)
 {
     const QDate start(2026, 1, 1);
