@@ -10,16 +10,28 @@
 
 namespace zerith {
 
+namespace {
+
+constexpr std::size_t MostFromHeap = 32 * 1024 * 1024;
+
+} // namespace
+
+void reuseLargeBlocks()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, int(MostFromHeap));
+    mallopt(M_TRIM_THRESHOLD, int(2 * MostFromHeap));
+#endif
+}
+
 void prepareHeap(std::size_t bytes)
 {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     // Large tables come from the heap as well (up to the largest threshold there is), and the
     // heap keeps what is freed rather than handing it back at once.
-    constexpr std::size_t MostFromHeap = 32 * 1024 * 1024;
     if (bytes < 64 * 1024 || bytes >= MostFromHeap)
         return;
-    mallopt(M_MMAP_THRESHOLD, int(MostFromHeap));
-    mallopt(M_TRIM_THRESHOLD, int(2 * MostFromHeap));
+    reuseLargeBlocks();
     void *block = std::malloc(bytes);
     if (!block)
         return;

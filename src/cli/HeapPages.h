@@ -12,4 +12,10 @@ namespace zerith {
 // with the program for the next ones. Does nothing where the system offers no such thing.
 void prepareHeap(std::size_t bytes);
 
+// Keeps blocks of up to 32 MB in the heap when they are freed, instead of handing each back to
+// the system and touching new pages for the next one. For a command that repeats work on
+// large blocks of much the same size: a register import builds each file's texts and the
+// statement that sends them (a few hundred kilobytes each) file after file.
+void reuseLargeBlocks();
+
 } // namespace zerith

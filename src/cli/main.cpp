@@ -106,6 +106,8 @@ int main(int argc, char *argv[])
             keptUntilExit.push_back(std::move(object));
     };
     process.prepareHeap = zerith::prepareHeap;
+    if (argc >= 2 && std::strcmp(argv[1], "register") == 0)
+        zerith::reuseLargeBlocks();
     int code = 1;
     try {
         code = zerith::runCli(arguments, std::cout, std::cerr, process);

@@ -161,6 +161,16 @@ Result<std::unique_ptr<ProbeRegister>> PostgresRegister::open(const RegisterLoca
     return std::unique_ptr<ProbeRegister>(std::move(opened));
 }
 
+bool PostgresRegister::reconnect()
+{
+    QSqlDatabase db = database();
+    db.close();
+    if (!db.open())
+        return false;
+    QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO error"));
+    return true;
+}
+
 Result<void> PostgresRegister::askWhetherWritable()
 {
     bool serverWrites = true;

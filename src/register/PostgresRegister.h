@@ -33,6 +33,7 @@ protected:
     Result<std::optional<int>> schemaVersion() override;
     Result<void> beginWriting() override;
     Result<void> beginReading() override;
+    bool reconnect() override;
     Result<void> addReadings(const QList<StagedReading> &rows, qint64 source, ImportReport &report) override;
     Failure databaseFailure(const QSqlError &error) const override;
     QString dayNumberSql(const QString &text) const override;

@@ -187,6 +187,21 @@ Failure SqlRegister::databaseFailure(const QSqlError &error) const
 Result<void> SqlRegister::run(const QString &sql, const QVariantList &values,
                               const std::function<void(const QSqlQuery &)> &rows)
 {
+    // (A connection that could not be made again is tried again at the next statement.)
+    if (!m_inTransaction && !database().isOpen() && !reconnect())
+        return failureOf(RegisterProblem::ConnectionLost, m_location.displayName(),
+                         database().lastError().text().section(u'\n', 0, 0).trimmed());
+    Result<void> done = runOnce(sql, values, rows);
+    if (!done && !m_inTransaction && done.failure().cause == RegisterProblem::ConnectionLost && reconnect())
+        done = runOnce(sql, values, rows);
+    if (done && sql.startsWith(QLatin1String("BEGIN")))
+        m_inTransaction = true;
+    return done;
+}
+
+Result<void> SqlRegister::runOnce(const QString &sql, const QVariantList &values,
+                                  const std::function<void(const QSqlQuery &)> &rows)
+{
     QSqlQuery query(database());
     query.setForwardOnly(true);
     // A statement without values is run as it is: a server may not prepare every kind of
@@ -220,6 +235,7 @@ Result<void> SqlRegister::beginReading()
 
 Result<void> SqlRegister::commit()
 {
+    m_inTransaction = false;
     QSqlDatabase db = database();
     if (!db.commit())
         return databaseFailure(db.lastError());
@@ -228,6 +244,7 @@ Result<void> SqlRegister::commit()
 
 void SqlRegister::rollback()
 {
+    m_inTransaction = false;
     // (A connection the server dropped has nothing to roll back.)
     if (QSqlDatabase db = database(); db.isOpen())
         db.rollback();

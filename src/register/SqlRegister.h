@@ -96,9 +96,14 @@ protected:
     // SQL for the day number (days and their fractions) of a moment's text as the register
     // keeps it ("2026-03-25 08:00", "2026-03-25"): SQLite's julianday by default.
     virtual QString dayNumberSql(const QString &text) const;
+    // Opens the connection again after the server went away (a server restarted while the
+    // register was open); false where there is nothing to reconnect or it failed.
+    virtual bool reconnect() { return false; }
 
     // Runs one statement with its values bound in order; `rows` (when given) is called for
-    // each row it returns.
+    // each row it returns. A statement outside a transaction that meets a lost connection is
+    // run once more on a new one: nothing of it was done, and it starts every read and every
+    // change (a change's BEGIN), so the next task after a server's restart goes on.
     Result<void> run(const QString &sql, const QVariantList &values = {},
                      const std::function<void(const QSqlQuery &)> &rows = {});
     Result<void> commit();
@@ -115,8 +120,11 @@ private:
     // A change of the register: in one transaction, refused for a read-only register.
     Result<void> change(const std::function<Result<void>()> &work);
     Result<void> refuseWhenReadOnly() const;
+    Result<void> runOnce(const QString &sql, const QVariantList &values,
+                         const std::function<void(const QSqlQuery &)> &rows);
 
     QString m_connection;
+    bool m_inTransaction = false;
 };
 
 } // namespace zerith

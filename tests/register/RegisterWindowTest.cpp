@@ -351,4 +351,43 @@ TEST_F(RegisterWindowTest, ATeamRegisterOnAServerOpensAndAReaderSeesItReadOnly)
     EXPECT_TRUE(window->probeRegister()->readOnly()); // the reader's register stays open
 }
 
+// The server restarted while the window is open: the next task reaches it again, without a
+// word to the user, and an import after it goes in; while it is down, a task says so.
+TEST_F(RegisterWindowTest, AServerRestartedUnderAnOpenWindowIsReachedAgainByTheNextTask)
+{
+    PostgresServer server;
+    ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+    cliOutput({QStringLiteral("register"), QStringLiteral("init"), QStringLiteral("--register"), server.uri()});
+    RegisterWindow *window = openWindow();
+    kit.fakes.inputBox.answers.enqueue(server.uri());
+    widget<QAction>(*window, "openTeamAction")->trigger();
+    window->importFiles({downloads[0]});
+    ASSERT_EQ(widget<QTableView>(*window, "probeTable")->model()->rowCount(), 2);
+    const qsizetype messages = kit.fakes.messageBox.shown.size();
+
+    // While the server is down a task says so; nothing else changes.
+    ASSERT_TRUE(server.stopAtOnce());
+    window->refresh();
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), messages + 1);
+    EXPECT_EQ(kit.fakes.messageBox.shown.last().text, QStringLiteral("The register could not be read."));
+    EXPECT_TRUE(kit.fakes.messageBox.shown.last().cause.contains(QStringLiteral("connection")))
+        << kit.fakes.messageBox.shown.last().cause.toStdString();
+    EXPECT_EQ(widget<QTableView>(*window, "probeTable")->model()->rowCount(), 2);
+    window->refresh();
+    ASSERT_TRUE(server.start());
+    const qsizetype afterDown = kit.fakes.messageBox.shown.size();
+    window->refresh();
+    EXPECT_EQ(widget<QTableView>(*window, "probeTable")->model()->rowCount(), 2);
+    ProbeHistoryWindow *history = window->openHistory(QStringLiteral("TANK-01"));
+    ASSERT_TRUE(history);
+    EXPECT_GT(widget<QTableView>(*history, "readingTable")->model()->rowCount(), 0);
+    EXPECT_EQ(kit.fakes.messageBox.shown.size(), afterDown);
+    window->importFiles({downloads[1]});
+    ASSERT_EQ(kit.fakes.messageBox.shown.size(), afterDown + 1);
+    EXPECT_TRUE(kit.fakes.messageBox.shown.last().text.startsWith(QStringLiteral("month1.txt: ")))
+        << kit.fakes.messageBox.shown.last().text.toStdString();
+    EXPECT_FALSE(kit.fakes.messageBox.shown.last().text.contains(QStringLiteral("not added")));
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT COUNT(*) FROM sources")), QStringLiteral("2"));
+}
+
 } // namespace

@@ -315,7 +315,7 @@ TEST_F(TeamRegisterTest, AServerStoppedInTheMiddleOfAnImportKeepsNothingOfIt)
     const Contents before = contentsOf(server.uri());
 
     // A session of the test's holds the conflicts table, so the import waits there: after
-    // its file, its probes and its readings went in.
+    // its file and its probes went in, at the statement that adds its readings.
     struct Holder
     {
         ~Holder()
