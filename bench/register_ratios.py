@@ -249,8 +249,9 @@ class Server:
     def fresh(self, database, prepare, command):
         """A command that runs against a database made anew (not timed), after prepare (not timed)."""
         def run():
+            quiet = dict(os.environ, PGOPTIONS="-c client_min_messages=warning")
             for sql in ("DROP DATABASE IF EXISTS %s" % database, "CREATE DATABASE %s" % database):
-                subprocess.run(self.psql("postgres", "-c", sql), check=True)
+                subprocess.run(self.psql("postgres", "-c", sql), check=True, env=quiet)
             if prepare:
                 subprocess.run(prepare, check=True, stdout=subprocess.DEVNULL)
             return run_once(command)

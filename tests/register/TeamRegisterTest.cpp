@@ -305,8 +305,8 @@ TEST_F(TeamRegisterTest, TenProgramsImportingAtOnceKeepEveryReadingAndConflictOn
               QStringLiteral("1"));
 }
 
-// The server stopped as by a power cut while an import is half done (its readings written,
-// not committed): zerith-cli fails saying the connection was lost, and after the restart the
+// The server stopped as by a power cut while an import is half done (its file and probes
+// written, not committed): zerith-cli fails saying the connection was lost, and after the restart the
 // register holds nothing of that file; importing it again then adds it whole.
 TEST_F(TeamRegisterTest, AServerStoppedInTheMiddleOfAnImportKeepsNothingOfIt)
 {
