@@ -6,11 +6,16 @@
 #include "cli/CliJson.h"
 #include "cli/CliRunner.h"
 #include "register/RegisterLocation.h"
+#include "register/RegisterProblem.h"
 #include "text/NumberText.h"
 
 #include <QDate>
 
 #include <ostream>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace zerith {
 
@@ -340,6 +345,53 @@ const Subcommand Subcommands[] = {
     {"init", true, &initRegister},
 };
 
+// A password typed at the terminal the program runs in, not shown as it is typed (as psql
+// asks for one); none without a terminal (a script, a pipe) or when nothing was typed.
+QString passwordFromTerminal(const QString &prompt)
+{
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0)
+        return {};
+    termios shown {};
+    const bool isTerminal = ::tcgetattr(tty, &shown) == 0;
+    QByteArray typed;
+    if (isTerminal) {
+        termios hidden = shown;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        hidden.c_lflag |= ECHONL;
+        ::tcsetattr(tty, TCSAFLUSH, &hidden);
+        const QByteArray text = prompt.toLocal8Bit();
+        [[maybe_unused]] const ssize_t written = ::write(tty, text.constData(), size_t(text.size()));
+        char c = 0;
+        while (::read(tty, &c, 1) == 1 && c != '\n')
+            typed += c;
+        ::tcsetattr(tty, TCSAFLUSH, &shown);
+    }
+    ::close(tty);
+    return QString::fromLocal8Bit(typed);
+}
+
+// Opens the register a text names (a file or a server's address), saying its warning.
+Result<std::unique_ptr<ProbeRegister>> openNamedRegister(const QString &named, ProbeRegister::Opening opening,
+                                                         std::ostream &err)
+{
+    Result<RegisterLocation> location = parseRegisterLocation(named);
+    if (!location)
+        return location.failure();
+    Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*location, opening);
+    // A server that asks for a password libpq found nowhere: typed at the terminal, when there
+    // is one, for this run only.
+    if (!opened && opened.failure().cause == RegisterProblem::PasswordNeeded) {
+        location->sessionPassword
+            = passwordFromTerminal(QStringLiteral("Password of %1: ").arg(location->displayName()));
+        if (!location->sessionPassword.isEmpty())
+            opened = ProbeRegister::open(*location, opening);
+    }
+    if (opened && !(*opened)->warning().isEmpty())
+        err << "Warning: " << utf8((*opened)->warning()) << "\n";
+    return opened;
+}
+
 // register copy --from A --to B: every table of one register into another.
 int copyRegister(const CliArguments &args, std::ostream &out, std::ostream &err)
 {
@@ -349,15 +401,8 @@ int copyRegister(const CliArguments &args, std::ostream &out, std::ostream &err)
         return usage(err, QStringLiteral("register copy needs --from REGISTER and --to REGISTER"));
     if (args.has(QStringLiteral("register")))
         return usage(err, QStringLiteral("register copy names its registers with --from and --to"));
-    const auto opened
-        = [&](const QString &option, ProbeRegister::Opening opening) -> Result<std::unique_ptr<ProbeRegister>> {
-        const Result<RegisterLocation> location = parseRegisterLocation(args.value(option));
-        if (!location)
-            return location.failure();
-        Result<std::unique_ptr<ProbeRegister>> reg = ProbeRegister::open(*location, opening);
-        if (reg && !(*reg)->warning().isEmpty())
-            err << "Warning: " << utf8((*reg)->warning()) << "\n";
-        return reg;
+    const auto opened = [&](const QString &option, ProbeRegister::Opening opening) {
+        return openNamedRegister(args.value(option), opening, err);
     };
     const Result<std::unique_ptr<ProbeRegister>> from
         = opened(QStringLiteral("from"), ProbeRegister::Opening::ExistingOnly);
@@ -429,13 +474,7 @@ Result<std::unique_ptr<ProbeRegister>> openCliRegister(const CliArguments &args,
 {
     const QString named
         = args.has(QStringLiteral("register")) ? args.value(QStringLiteral("register")) : defaultRegisterPath();
-    const Result<RegisterLocation> location = parseRegisterLocation(named);
-    if (!location)
-        return location.failure();
-    Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*location, opening);
-    if (opened && !(*opened)->warning().isEmpty())
-        err << "Warning: " << utf8((*opened)->warning()) << "\n";
-    return opened;
+    return openNamedRegister(named, opening, err);
 }
 
 int registerCommand(const CliArguments &args, std::ostream &out, std::ostream &err)

@@ -312,6 +312,7 @@ public:
         asked = true;
         return std::exchange(next, QString());
     }
+    QString askSecret(const QString &, const QString &) override { return {}; }
     QString next;
     bool asked = false;
 };

@@ -54,6 +54,12 @@ public:
         return m_input.ask(prompt, title, defaultAnswer);
     }
 
+    QString askSecret(const QString &prompt, const QString &title) override
+    {
+        m_update();
+        return m_input.askSecret(prompt, title);
+    }
+
 private:
     InputBoxService &m_input;
     std::function<void()> m_update;

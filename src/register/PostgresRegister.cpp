@@ -124,8 +124,11 @@ Result<std::unique_ptr<ProbeRegister>> PostgresRegister::open(const RegisterLoca
     auto opened = std::unique_ptr<PostgresRegister>(new PostgresRegister(location));
     PostgresRegister &reg = *opened;
     QSqlDatabase db = reg.database();
-    // No password is set: libpq finds it in ~/.pgpass, PGPASSWORD or the service file.
+    // Without a password typed for this session, libpq finds it in ~/.pgpass, PGPASSWORD or
+    // the service file.
     db.setHostName(location.host);
+    if (!location.sessionPassword.isEmpty())
+        db.setPassword(location.sessionPassword);
     if (location.port > 0)
         db.setPort(location.port);
     db.setUserName(location.user);
@@ -135,6 +138,9 @@ Result<std::unique_ptr<ProbeRegister>> PostgresRegister::open(const RegisterLoca
         const QString said = serverWords(db.lastError());
         const bool noDatabase
             = said.contains(QLatin1String("does not exist")) && said.contains(QLatin1String("database"));
+        // libpq's words when the server asked for a password and none was found.
+        if (said.contains(QLatin1String("no password supplied")))
+            return failureOf(RegisterProblem::PasswordNeeded, location.displayName());
         return failureOf(noDatabase ? RegisterProblem::NoSuchRegister : RegisterProblem::CannotConnect,
                          location.displayName(), said);
     }

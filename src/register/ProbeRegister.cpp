@@ -32,6 +32,9 @@ public:
             return "the database driver is not installed";
         case RegisterProblem::CannotConnect:
             return "the database server could not be reached";
+        case RegisterProblem::PasswordNeeded:
+            return "the database server asks for a password (put it in ~/.pgpass, or type it when the program "
+                   "asks)";
         case RegisterProblem::ConnectionLost:
             return "the connection to the database server was lost";
         case RegisterProblem::ReadOnly:

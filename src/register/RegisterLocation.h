@@ -25,6 +25,10 @@ struct RegisterLocation
     QString database;
     // Further libpq parameters ("service=NAME;sslmode=require"), as Qt's driver takes them.
     QString options;
+    // A password the user typed when the server asked for one: kept for this session only,
+    // never written, never shown, never part of an address (empty: libpq's ~/.pgpass,
+    // PGPASSWORD or the service file gives it).
+    QString sessionPassword;
 
     // How the register is named to the user: the file's path, or the server's database
     // ("zerith on db.plant.example:5432 as alice"); never a password.

@@ -13,6 +13,7 @@ enum class RegisterProblem {
     NewerSchema, // made by a newer program: read nothing, write nothing
     NoDriver, // the database driver is not installed
     CannotConnect, // the server could not be reached, or refused the login
+    PasswordNeeded, // the server asks for a password, and none was given
     ConnectionLost, // the server went away in the middle of a task
     ReadOnly, // the register (or the user's role) may not be written
     Busy, // another program held the register longer than a wait allows

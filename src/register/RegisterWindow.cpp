@@ -12,6 +12,7 @@
 #include "register/ProbeHistoryWindow.h"
 #include "register/ProbeListModel.h"
 #include "register/ProbeRegister.h"
+#include "register/RegisterProblem.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -154,6 +155,18 @@ void RegisterWindow::runLoadStep()
 bool RegisterWindow::openRegister(const RegisterLocation &location)
 {
     Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(location);
+    // A server that asks for a password libpq found nowhere: the user types it, for this
+    // session only (Cancel leaves the register that was open).
+    if (!opened && opened.failure().cause == RegisterProblem::PasswordNeeded) {
+        RegisterLocation withPassword = location;
+        withPassword.sessionPassword = m_context.services.inputBox->askSecret(
+            QStringLiteral("The password of %1 (kept until the program ends, never written):")
+                .arg(location.displayName()),
+            QStringLiteral("Open Team Register"));
+        if (withPassword.sessionPassword.isEmpty())
+            return false;
+        opened = ProbeRegister::open(withPassword);
+    }
     if (!opened) {
         m_context.services.messageBox->showFailure(
             QStringLiteral("The register %1 could not be opened.").arg(location.displayName()), Title,

@@ -351,6 +351,64 @@ TEST_F(RegisterWindowTest, ATeamRegisterOnAServerOpensAndAReaderSeesItReadOnly)
     EXPECT_TRUE(window->probeRegister()->readOnly()); // the reader's register stays open
 }
 
+// A server that wants a password libpq finds nowhere: the window asks for it (hidden as it is
+// typed), keeps it for the session only and never shows it; a wrong one is said, Cancel
+// keeps the register that was open.
+TEST_F(RegisterWindowTest, ATeamRegisterAsksForThePasswordTheServerWants)
+{
+    PostgresServer server;
+    ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+    cliOutput({QStringLiteral("register"), QStringLiteral("init"), QStringLiteral("--register"), server.uri()});
+    cliOutput({QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"), server.uri(),
+               downloads[0]});
+    ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE dora LOGIN PASSWORD 'Tr0ub4dor' IN ROLE zerith_editor")),
+              QString());
+    ASSERT_TRUE(server.requirePasswordOf(QStringLiteral("dora")));
+    // No password file of the user running the tests answers for dora.
+    const QByteArray passwordFile = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", dir.filePath(QStringLiteral("none")).toUtf8());
+    struct Restore
+    {
+        QByteArray value;
+        ~Restore() { value.isNull() ? qunsetenv("PGPASSFILE") : qputenv("PGPASSFILE", value); }
+    } restore {passwordFile};
+
+    RegisterWindow *window = openWindow();
+    const QString ownTitle = window->windowTitle();
+    kit.fakes.inputBox.answers.enqueue(server.uri(QStringLiteral("dora")));
+    kit.fakes.inputBox.answers.enqueue(QStringLiteral("wrong"));
+    widget<QAction>(*window, "openTeamAction")->trigger();
+    ASSERT_EQ(kit.fakes.inputBox.asked.size(), 2);
+    EXPECT_TRUE(kit.fakes.inputBox.asked[1].secret);
+    EXPECT_TRUE(kit.fakes.inputBox.asked[1].prompt.startsWith(QStringLiteral("The password of PostgreSQL zerith")))
+        << kit.fakes.inputBox.asked[1].prompt.toStdString();
+    EXPECT_TRUE(kit.fakes.messageBox.shown.last().cause.contains(QStringLiteral("password authentication failed")))
+        << kit.fakes.messageBox.shown.last().cause.toStdString();
+    EXPECT_EQ(window->windowTitle(), ownTitle);
+
+    const qsizetype messages = kit.fakes.messageBox.shown.size();
+    kit.fakes.inputBox.answers.enqueue(server.uri(QStringLiteral("dora")));
+    kit.fakes.inputBox.answers.enqueue(QString()); // Cancel
+    widget<QAction>(*window, "openTeamAction")->trigger();
+    EXPECT_EQ(kit.fakes.messageBox.shown.size(), messages);
+    EXPECT_EQ(window->windowTitle(), ownTitle);
+
+    kit.fakes.inputBox.answers.enqueue(server.uri(QStringLiteral("dora")));
+    kit.fakes.inputBox.answers.enqueue(QStringLiteral("Tr0ub4dor"));
+    widget<QAction>(*window, "openTeamAction")->trigger();
+    EXPECT_EQ(widget<QTableView>(*window, "probeTable")->model()->rowCount(), 2);
+    EXPECT_TRUE(widget<QAction>(*window, "addFilesAction")->isEnabled());
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("Tr0ub4dor")));
+    EXPECT_FALSE(widget<QLabel>(*window, "registerLabel")->text().contains(QStringLiteral("Tr0ub4dor")));
+    // The session's password also serves the connection made again after a restart.
+    ASSERT_TRUE(server.stopAtOnce());
+    ASSERT_TRUE(server.start());
+    window->importFiles({downloads[1]});
+    EXPECT_FALSE(kit.fakes.messageBox.shown.last().text.contains(QStringLiteral("not added")))
+        << kit.fakes.messageBox.shown.last().text.toStdString();
+    EXPECT_EQ(kit.fakes.inputBox.asked.size(), 6);
+}
+
 // The server restarted while the window is open: the next task reaches it again, without a
 // word to the user, and an import after it goes in; while it is down, a task says so.
 TEST_F(RegisterWindowTest, AServerRestartedUnderAnOpenWindowIsReachedAgainByTheNextTask)

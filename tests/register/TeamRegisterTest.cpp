@@ -11,6 +11,7 @@
 #include "support/TestFiles.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <list>
+
+#include <unistd.h>
 
 using namespace zerith;
 using namespace zerith::test;
@@ -39,9 +42,13 @@ struct CliRun
     QString err;
 };
 
-CliRun cli(const QStringList &arguments, int waitMs = 120000)
+// zerith-cli run in a session of its own, without a terminal it could ask a password at.
+CliRun cli(const QStringList &arguments,
+           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(), int waitMs = 120000)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([] { ::setsid(); });
     process.start(Cli, arguments);
     CliRun run;
     if (!process.waitForFinished(waitMs)) {
@@ -56,10 +63,12 @@ CliRun cli(const QStringList &arguments, int waitMs = 120000)
     return run;
 }
 
-CliRun registerCli(const QString &registerName, const QStringList &arguments)
+CliRun registerCli(const QString &registerName, const QStringList &arguments,
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     return cli(QStringList {QStringLiteral("register")} + arguments
-               + QStringList {QStringLiteral("--register"), registerName});
+                   + QStringList {QStringLiteral("--register"), registerName},
+               environment);
 }
 
 // What a register holds, as lines that do not depend on its kind: the probes, each reading
@@ -259,6 +268,71 @@ TEST_F(TeamRegisterTest, TheReaderRoleReadsAndTheEditorRoleWrites)
     const CliRun eve = registerCli(server.uri(QStringLiteral("eve")), {QStringLiteral("list")});
     EXPECT_EQ(eve.code, 1);
     EXPECT_TRUE(eve.err.contains(QLatin1String("the role eve may not read the register"))) << eve.err.toStdString();
+}
+
+// A role whose login needs a password: zerith-cli takes it from libpq's password file (or
+// asks at a terminal, below); without either it says where the password goes. The password
+// never reaches the program's output.
+TEST_F(TeamRegisterTest, APasswordComesFromThePasswordFileOrTheTerminal)
+{
+    ASSERT_EQ(registerCli(server.uri(), {QStringLiteral("init")}).code, 0);
+    ASSERT_EQ(registerCli(server.uri(), {QStringLiteral("import"), downloads(1)[0]}).code, 0);
+    const QString password = QStringLiteral("pass word's: \\x");
+    ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE dora LOGIN PASSWORD 'pass word''s: \\x' IN ROLE zerith_editor")),
+              QString());
+    ASSERT_TRUE(server.requirePasswordOf(QStringLiteral("dora")));
+    const QString uri = server.uri(QStringLiteral("dora"));
+
+    const auto withPasswordFile = [&](const QString &line) {
+        const QString path = dir.filePath(QStringLiteral("pgpass"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(line.toUtf8() + '\n');
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); // libpq reads no other
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGPASSFILE"), path);
+        environment.remove(QStringLiteral("PGPASSWORD"));
+        return environment;
+    };
+    // In libpq's password file a colon and a backslash are escaped with a backslash.
+    QString escaped = password;
+    escaped.replace(u'\\', QLatin1String("\\\\")).replace(u':', QLatin1String("\\:"));
+    const CliRun fromFile
+        = registerCli(uri, {QStringLiteral("list")}, withPasswordFile(QStringLiteral("*:*:*:dora:") + escaped));
+    EXPECT_EQ(fromFile.code, 0) << fromFile.err.toStdString();
+    EXPECT_TRUE(fromFile.out.startsWith(QLatin1String("TANK-01"))) << fromFile.out.toStdString();
+
+    const CliRun none = registerCli(uri, {QStringLiteral("list")}, withPasswordFile(QStringLiteral("*:*:*:eve:x")));
+    EXPECT_EQ(none.code, 1);
+    EXPECT_TRUE(none.err.contains(QLatin1String("asks for a password (put it in ~/.pgpass"))) << none.err.toStdString();
+    const CliRun wrong
+        = registerCli(uri, {QStringLiteral("list")}, withPasswordFile(QStringLiteral("*:*:*:dora:nope")));
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_TRUE(wrong.err.contains(QLatin1String("password authentication failed for user \"dora\"")))
+        << wrong.err.toStdString();
+
+    // At a terminal (a pseudo-terminal that script(1) gives it) the password is asked for and
+    // not echoed.
+    QProcess terminal;
+    terminal.setProcessEnvironment(withPasswordFile(QStringLiteral("*:*:*:eve:x")));
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start(QStringLiteral("script"),
+                   {QStringLiteral("-qec"), QStringLiteral("%1 register list --register '%2'").arg(Cli, uri),
+                    QStringLiteral("/dev/null")});
+    ASSERT_TRUE(terminal.waitForStarted());
+    QByteArray seen;
+    const QDeadlineTimer deadline(60000);
+    while (!seen.contains("Password of ") && !deadline.hasExpired())
+        if (terminal.waitForReadyRead(1000))
+            seen += terminal.readAll();
+    ASSERT_TRUE(seen.contains("Password of PostgreSQL zerith")) << seen.toStdString();
+    terminal.write(password.toUtf8() + '\n');
+    ASSERT_TRUE(terminal.waitForFinished(60000));
+    seen += terminal.readAll();
+    EXPECT_EQ(terminal.exitCode(), 0) << seen.toStdString();
+    EXPECT_TRUE(seen.contains("TANK-01")) << seen.toStdString();
+    EXPECT_FALSE(seen.contains("pass word")) << seen.toStdString();
 }
 
 // Ten programs importing overlapping files into a new register at the same moment: every

@@ -200,12 +200,19 @@ public:
         asked.append({prompt, title, defaultAnswer});
         return answers.isEmpty() ? QString() : answers.dequeue();
     }
+    // Answered from the same queue; `secret` tells the asking apart.
+    QString askSecret(const QString &prompt, const QString &title) override
+    {
+        asked.append({prompt, title, {}, true});
+        return answers.isEmpty() ? QString() : answers.dequeue();
+    }
 
     struct Asked
     {
         QString prompt;
         QString title;
         QString defaultAnswer;
+        bool secret = false;
     };
     QList<Asked> asked;
     QQueue<QString> answers;

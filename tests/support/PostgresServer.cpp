@@ -227,6 +227,21 @@ QString PostgresServer::sql(const QString &statements, const QString &database) 
     return ok ? said : QStringLiteral("ERROR: ") + said;
 }
 
+bool PostgresServer::requirePasswordOf(const QString &role) const
+{
+    QFile rules(m_folder + QStringLiteral("/data/pg_hba.conf"));
+    if (!rules.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray before = rules.readAll();
+    rules.close();
+    // The first line that matches a connection decides it.
+    if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    rules.write("local all " + role.toUtf8() + " scram-sha-256\n" + before);
+    rules.close();
+    return sql(QStringLiteral("SELECT pg_reload_conf()")) == QLatin1String("t");
+}
+
 bool PostgresServer::createDatabase(const QString &name) const
 {
     return !sql(QStringLiteral("CREATE DATABASE \"%1\"").arg(name), QStringLiteral("postgres"))

@@ -36,6 +36,10 @@ public:
     // A new database of that name.
     bool createDatabase(const QString &name) const;
 
+    // From now on the role logs in only with its password (scram-sha-256), as a site's
+    // pg_hba.conf asks; the other roles stay trusted.
+    bool requirePasswordOf(const QString &role) const;
+
     // Stops the server as a power cut would (no checkpoint, connections dropped), and starts
     // it again (it recovers from its log).
     bool stopAtOnce();

@@ -27,14 +27,28 @@ std::optional<quint32> QtColorDialogService::chooseColor(quint32 initial)
     return toColourValue(dialog.selectedColor());
 }
 
-QString QtInputBoxService::ask(const QString &prompt, const QString &title, const QString &defaultAnswer)
+namespace {
+
+QString askText(const QString &prompt, const QString &title, QLineEdit::EchoMode echo, const QString &defaultAnswer)
 {
     QString shown = prompt;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     bool accepted = false;
-    const QString answer = QInputDialog::getText(QApplication::activeWindow(), title, shown, QLineEdit::Normal,
-                                                 defaultAnswer, &accepted);
+    const QString answer
+        = QInputDialog::getText(QApplication::activeWindow(), title, shown, echo, defaultAnswer, &accepted);
     return accepted ? answer : QString();
+}
+
+} // namespace
+
+QString QtInputBoxService::ask(const QString &prompt, const QString &title, const QString &defaultAnswer)
+{
+    return askText(prompt, title, QLineEdit::Normal, defaultAnswer);
+}
+
+QString QtInputBoxService::askSecret(const QString &prompt, const QString &title)
+{
+    return askText(prompt, title, QLineEdit::Password, {});
 }
 
 } // namespace zerith

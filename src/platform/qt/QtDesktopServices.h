@@ -26,6 +26,7 @@ class QtInputBoxService final : public InputBoxService
 {
 public:
     QString ask(const QString &prompt, const QString &title, const QString &defaultAnswer) override;
+    QString askSecret(const QString &prompt, const QString &title) override;
 };
 
 } // namespace zerith
