@@ -12,8 +12,8 @@ packages=(
     # sqlite3 shell for the import benchmark and the tests' integrity checks
     libqt6sql6-sqlite libsqlite3-dev sqlite3
     # a team's register on a PostgreSQL server: Qt's driver (a plugin), and the server the
-    # tests start in a folder of their own
-    libqt6sql6-psql postgresql
+    # tests start in a folder of their own (openssl makes its certificate for the TLS test)
+    libqt6sql6-psql postgresql openssl
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # the whole-process benchmarks: see windows mapped and press keys on an X display, and

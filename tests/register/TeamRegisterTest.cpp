@@ -335,6 +335,44 @@ TEST_F(TeamRegisterTest, APasswordComesFromThePasswordFileOrTheTerminal)
     EXPECT_FALSE(seen.contains("pass word")) << seen.toStdString();
 }
 
+// Over the network the connection is encrypted as the address's sslmode says: a server that
+// takes TCP connections only with TLS refuses sslmode=disable; require connects; verify-full
+// connects when the certificate the address names vouches for the server, and refuses to when
+// it does not.
+TEST_F(TeamRegisterTest, TlsIsUsedAsTheAddressSslmodeSays)
+{
+    ASSERT_TRUE(server.serveTls()) << server.failure().toStdString();
+    ASSERT_EQ(registerCli(server.uri(), {QStringLiteral("init")}).code, 0);
+    ASSERT_EQ(registerCli(server.uri(), {QStringLiteral("import"), downloads(1)[0]}).code, 0);
+
+    const CliRun plain = registerCli(server.tcpUri(QStringLiteral("sslmode=disable")), {QStringLiteral("list")});
+    EXPECT_EQ(plain.code, 1);
+    EXPECT_TRUE(plain.err.contains(QLatin1String("no encryption"))) << plain.err.toStdString();
+
+    const CliRun required = registerCli(server.tcpUri(QStringLiteral("sslmode=require")), {QStringLiteral("list")});
+    EXPECT_EQ(required.code, 0) << required.err.toStdString();
+    EXPECT_TRUE(required.out.startsWith(QLatin1String("TANK-01"))) << required.out.toStdString();
+    const CliRun verified
+        = registerCli(server.tcpUri(QStringLiteral("sslmode=verify-full&sslrootcert=") + server.tlsCertificate()),
+                      {QStringLiteral("import"), downloads(2)[1]});
+    EXPECT_EQ(verified.code, 0) << verified.err.toStdString();
+
+    // A certificate of another server vouches for nothing here.
+    const QString stranger = dir.filePath(QStringLiteral("stranger.crt"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-keyout"),
+                   dir.filePath(QStringLiteral("stranger.key")), QStringLiteral("-out"), stranger});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0);
+    const CliRun refused = registerCli(server.tcpUri(QStringLiteral("sslmode=verify-full&sslrootcert=") + stranger),
+                                       {QStringLiteral("list")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QLatin1String("certificate verify failed"))) << refused.err.toStdString();
+}
+
 // Ten programs importing overlapping files into a new register at the same moment: every
 // reading is in it once, every conflict once, and it holds what importing them one after the
 // other into an SQLite file gives.

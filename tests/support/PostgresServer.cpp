@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,9 +187,10 @@ bool PostgresServer::start()
     QString said;
     // fsync is off (the data does not need to outlive the machine, and the tests run faster):
     // a stopped server still finds everything a commit reported written.
-    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses='' -c fsync=off -c max_connections=60")
-                                .arg(m_port)
-                                .arg(m_folder);
+    const QString options
+        = QStringLiteral("-p %1 -k %2 -c fsync=off -c max_connections=60 %3")
+              .arg(m_port)
+              .arg(m_folder, m_tlsOptions.isEmpty() ? QStringLiteral("-c listen_addresses=''") : m_tlsOptions);
     m_running = runAsServerUser({program(QStringLiteral("pg_ctl")), QStringLiteral("-D"),
                                  m_folder + QStringLiteral("/data"), QStringLiteral("-o"), options,
                                  QStringLiteral("-l"), m_folder + QStringLiteral("/server.log"), QStringLiteral("-w"),
@@ -208,6 +212,55 @@ bool PostgresServer::stopAtOnce()
         noteRunning(m_folder, m_bin, false);
     }
     return stopped;
+}
+
+bool PostgresServer::serveTls()
+{
+    // The key is made by the server's account, readable by it alone, as the server demands.
+    QString said;
+    if (!runAsServerUser({QStringLiteral("sh"), QStringLiteral("-c"),
+                          QStringLiteral("umask 077 && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "
+                                         "/CN=localhost -addext subjectAltName=DNS:localhost -keyout %1/server.key "
+                                         "-out %1/server.crt && chmod 644 %1/server.crt")
+                              .arg(m_folder)},
+                         &said)) {
+        m_failure = QStringLiteral("no certificate for the server: ") + said;
+        return false;
+    }
+    QFile rules(m_folder + QStringLiteral("/data/pg_hba.conf"));
+    if (!rules.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray before = rules.readAll();
+    rules.close();
+    if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    rules.write("hostnossl all all 127.0.0.1/32 reject\nhostnossl all all ::1/128 reject\n" + before);
+    rules.close();
+    // A port no program listens on now.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        if (probe >= 0)
+            ::close(probe);
+        return false;
+    }
+    ::close(probe);
+    if (m_running && !stopAtOnce())
+        return false;
+    m_port = ntohs(address.sin_port);
+    m_tlsOptions = QStringLiteral("-c listen_addresses=127.0.0.1 -c ssl=on -c ssl_cert_file=%1/server.crt -c "
+                                  "ssl_key_file=%1/server.key")
+                       .arg(m_folder);
+    return start();
+}
+
+QString PostgresServer::tcpUri(const QString &options, const QString &user) const
+{
+    return QStringLiteral("postgresql://%1@localhost:%2/zerith?%3").arg(user).arg(m_port).arg(options);
 }
 
 QString PostgresServer::uri(const QString &user, const QString &database) const

@@ -40,6 +40,15 @@ public:
     // pg_hba.conf asks; the other roles stay trusted.
     bool requirePasswordOf(const QString &role) const;
 
+    // Restarts the server listening on localhost (a free TCP port, which the socket takes
+    // too) with TLS: a certificate of its own for "localhost" (`tlsCertificate()`, what a
+    // client names as sslrootcert), and TCP connections without TLS refused, as a site's
+    // pg_hba.conf does with hostnossl ... reject.
+    bool serveTls();
+    QString tlsCertificate() const { return m_folder + QStringLiteral("/server.crt"); }
+    // postgresql://USER@localhost:PORT/DATABASE?OPTIONS
+    QString tcpUri(const QString &options, const QString &user = QStringLiteral("postgres")) const;
+
     // Stops the server as a power cut would (no checkpoint, connections dropped), and starts
     // it again (it recovers from its log).
     bool stopAtOnce();
@@ -53,6 +62,7 @@ private:
     QString m_folder;
     int m_port = 0;
     bool m_running = false;
+    QString m_tlsOptions; // what start() adds once serveTls() ran
     QString m_failure;
 };
 
