@@ -43,6 +43,7 @@ public:
     {
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
+    QString askSecret(const QString &prompt, const QString &title) override { return ask(prompt, title, {}); }
     QStringList answers;
 };
 
