@@ -375,31 +375,33 @@ Result<void> PostgresRegister::addReadings(const QList<StagedReading> &rows, qin
     const QString staged = QStringLiteral(
         "unnest(CAST(? AS bigint[]), CAST(? AS text[]), CAST(? AS text[]), CAST(? AS double precision[]), CAST(? AS "
         "text[])) WITH ORDINALITY AS s (probe, taken_at, reading_number, value, value_text, n)");
-    // Where the register's value and the file's differ: as numbers where both are numbers, as
-    // texts otherwise.
-    const QLatin1String differs("CASE WHEN s.value IS NOT NULL AND r.value IS NOT NULL THEN s.value <> r.value ELSE "
-                                "s.value_text <> r.value_text END");
+    // Each of the file's readings (`s`) the register holds: both values and whether they
+    // differ (as numbers where both are numbers, as texts otherwise). LIMIT keeps the look-up a
+    // loop over the index: joined, the planner would read the whole readings table for every
+    // file.
+    const QLatin1String met(
+        "SELECT s.n, s.probe, s.taken_at, s.value_text AS offered_value, r.value_text AS kept_value, r.source AS "
+        "kept_source, CASE WHEN s.value IS NOT NULL AND r.value IS NOT NULL THEN s.value <> r.value ELSE "
+        "s.value_text <> r.value_text END AS differs FROM %1 CROSS JOIN LATERAL (SELECT r.value, r.value_text, "
+        "r.source FROM readings r WHERE r.probe = s.probe AND r.taken_at = s.taken_at LIMIT 1) r");
+    // Those that differ (`k`) noted as conflicts of this file (the last value bound), once each.
+    const QLatin1String noted(
+        "noted AS (INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, offered_value, offered_source) "
+        "SELECT DISTINCT ON (k.probe, k.taken_at) k.probe, k.taken_at, k.kept_value, k.kept_source, k.offered_value, "
+        "? FROM k WHERE k.differs ORDER BY k.probe, k.taken_at, k.n ON CONFLICT DO NOTHING)");
     const QVariantList arrays {probes.text(), moments.text(), numbers.text(), values.text(), texts.text()};
     qint64 known = 0;
+    int differing = 0;
     {
         QSqlQuery add(database());
-        // (LIMIT keeps the look-up a loop over the index: joined, the planner would read the
-        // whole readings table for every file.)
-        if (!add.prepare(
-                QStringLiteral(
-                    "WITH s AS MATERIALIZED (SELECT * FROM %1), k AS MATERIALIZED (SELECT s.n, s.probe, s.taken_at, "
-                    "s.value_text AS offered_value, r.value_text AS kept_value, r.source AS kept_source, %2 AS "
-                    "differs FROM s CROSS JOIN LATERAL (SELECT r.value, r.value_text, r.source FROM readings r WHERE "
-                    "r.probe = s.probe AND r.taken_at = s.taken_at LIMIT 1) r), added AS (INSERT INTO readings "
-                    "(probe, taken_at, reading_number, value, value_text, source) SELECT s.probe, s.taken_at, "
-                    "s.reading_number, s.value, s.value_text, ? FROM s WHERE NOT EXISTS (SELECT FROM k WHERE k.n = "
-                    "s.n) ORDER BY s.probe, s.taken_at COLLATE \"C\", s.n ON CONFLICT DO NOTHING RETURNING 1), noted "
-                    "AS (INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, offered_value, "
-                    "offered_source) SELECT DISTINCT ON (k.probe, k.taken_at) k.probe, k.taken_at, k.kept_value, "
-                    "k.kept_source, k.offered_value, ? FROM k WHERE k.differs ORDER BY k.probe, k.taken_at, k.n ON "
-                    "CONFLICT DO NOTHING) SELECT (SELECT COUNT(*) FROM added), (SELECT COUNT(*) FROM k), (SELECT "
-                    "COUNT(*) FROM k WHERE k.differs)")
-                    .arg(staged, differs)))
+        if (!add.prepare(QStringLiteral("WITH s AS MATERIALIZED (SELECT * FROM %1), k AS MATERIALIZED (%2), added AS "
+                                        "(INSERT INTO readings (probe, taken_at, reading_number, value, value_text, "
+                                        "source) SELECT s.probe, s.taken_at, s.reading_number, s.value, s.value_text, "
+                                        "? FROM s WHERE NOT EXISTS (SELECT FROM k WHERE k.n = s.n) ORDER BY s.probe, "
+                                        "s.taken_at COLLATE \"C\", s.n ON CONFLICT DO NOTHING RETURNING 1), %3 SELECT "
+                                        "(SELECT COUNT(*) FROM added), (SELECT COUNT(*) FROM k), (SELECT COUNT(*) FROM "
+                                        "k WHERE k.differs)")
+                             .arg(staged, QString(met).arg(QLatin1String("s")), noted)))
             return databaseFailure(add.lastError());
         for (const QVariant &array : arrays)
             add.addBindValue(array);
@@ -410,35 +412,26 @@ Result<void> PostgresRegister::addReadings(const QList<StagedReading> &rows, qin
         if (add.next()) {
             report.added += add.value(0).toInt();
             known = add.value(1).toLongLong();
-            report.conflicts += add.value(2).toInt();
+            differing = add.value(2).toInt();
         }
     }
-    if (report.added + known == rows.size())
-        return {};
     // Some readings were neither in the register when the statement began nor added by it:
     // another program added them meanwhile (it was waited for), or the file repeats them. A
-    // new statement sees what is there now; every reading of the file whose value differs
-    // from it is a conflict, noted once for this file.
-    report.conflicts = 0;
-    QSqlQuery conflicts(database());
-    if (!conflicts.prepare(
-            QStringLiteral("WITH differing AS (SELECT s.probe, s.taken_at, r.value_text AS kept_value, r.source AS "
-                           "kept_source, s.value_text AS offered_value, s.n FROM %1 CROSS JOIN LATERAL (SELECT "
-                           "r.value, r.value_text, r.source FROM readings r WHERE r.probe = s.probe AND r.taken_at = "
-                           "s.taken_at LIMIT 1) r WHERE %2), noted AS (INSERT INTO conflicts (probe, taken_at, "
-                           "kept_value, kept_source, offered_value, offered_source) SELECT DISTINCT ON (d.probe, "
-                           "d.taken_at) d.probe, d.taken_at, d.kept_value, d.kept_source, d.offered_value, ? FROM "
-                           "differing d ORDER BY d.probe, d.taken_at, d.n ON CONFLICT DO NOTHING) SELECT COUNT(*) "
-                           "FROM differing")
-                .arg(staged, differs)))
-        return databaseFailure(conflicts.lastError());
-    for (const QVariant &array : arrays)
-        conflicts.addBindValue(array);
-    conflicts.addBindValue(source);
-    if (!conflicts.exec())
-        return databaseFailure(conflicts.lastError());
-    if (conflicts.next())
-        report.conflicts += conflicts.value(0).toInt();
+    // new statement sees what is there now and counts the conflicts again over the whole file.
+    if (report.added + known != rows.size()) {
+        QSqlQuery again(database());
+        if (!again.prepare(QStringLiteral("WITH k AS MATERIALIZED (%1), %2 SELECT COUNT(*) FROM k WHERE k.differs")
+                               .arg(QString(met).arg(staged), noted)))
+            return databaseFailure(again.lastError());
+        for (const QVariant &array : arrays)
+            again.addBindValue(array);
+        again.addBindValue(source);
+        if (!again.exec())
+            return databaseFailure(again.lastError());
+        if (again.next())
+            differing = again.value(0).toInt();
+    }
+    report.conflicts += differing;
     return {};
 }
 
