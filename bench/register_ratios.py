@@ -125,6 +125,12 @@ def in_turn(runs, commands):
     return results
 
 
+def wall_and_cpu(results):
+    """The runs' wall times and CPU times, each by command."""
+    return ({name: [r[0] for r in runs] for name, runs in results.items()},
+            {name: [r[1] for r in runs] for name, runs in results.items()})
+
+
 def median(values):
     return statistics.median(values)
 
@@ -160,8 +166,7 @@ def figure_import(args, folder):
     kept = subprocess.run([SQLITE3, os.path.join(folder, "now.sqlite"), "SELECT COUNT(*) FROM readings"], check=True,
                           capture_output=True, text=True).stdout.strip()
     results = in_turn(args.runs, commands)
-    wall = {name: [r[0] for r in runs] for name, runs in results.items()}
-    cpu = {name: [r[1] for r in runs] for name, runs in results.items()}
+    wall, cpu = wall_and_cpu(results)
     print("register import: %d files, %d readings offered, %s kept (median of %d runs; wall / CPU)"
           % (FILES, FILES * PROBES * READINGS, kept, args.runs))
     print("  sqlite3 .import of the same rows from CSV: %6.2f s / %6.2f s" % (median(wall["sqlite3"]),
@@ -277,8 +282,7 @@ def figure_team(args, folder):
         results = in_turn(args.runs, commands)
     finally:
         server.stop()
-    wall = {name: [r[0] for r in runs] for name, runs in results.items()}
-    cpu = {name: [r[1] for r in runs] for name, runs in results.items()}
+    wall, cpu = wall_and_cpu(results)
     print("team register import: %d files, %d readings offered, %s kept (median of %d runs; wall / client CPU)"
           % (FILES, FILES * PROBES * READINGS, kept, args.runs))
     print("  psql \\copy + INSERT ... ON CONFLICT of the same rows: %6.2f s / %6.2f s" % (median(wall["psql"]),

@@ -106,6 +106,16 @@ protected:
         return window;
     }
 
+    // A register on the server made by zerith-cli, with these downloads in it.
+    static void makeTeamRegister(const PostgresServer &server, const QStringList &files)
+    {
+        cliOutput({QStringLiteral("register"), QStringLiteral("init"), QStringLiteral("--register"), server.uri()});
+        if (!files.isEmpty())
+            cliOutput(QStringList {QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
+                                   server.uri()}
+                      + files);
+    }
+
     QTemporaryDir dir;
     WindowTestKit kit;
     QString registerPath;
@@ -318,9 +328,7 @@ TEST_F(RegisterWindowTest, ATeamRegisterOnAServerOpensAndAReaderSeesItReadOnly)
 {
     PostgresServer server;
     ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
-    cliOutput({QStringLiteral("register"), QStringLiteral("init"), QStringLiteral("--register"), server.uri()});
-    cliOutput({QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"), server.uri(),
-               downloads[0]});
+    makeTeamRegister(server, {downloads[0]});
     ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE carol LOGIN IN ROLE zerith_reader")), QString());
 
     RegisterWindow *window = openWindow();
@@ -358,9 +366,7 @@ TEST_F(RegisterWindowTest, ATeamRegisterAsksForThePasswordTheServerWants)
 {
     PostgresServer server;
     ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
-    cliOutput({QStringLiteral("register"), QStringLiteral("init"), QStringLiteral("--register"), server.uri()});
-    cliOutput({QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"), server.uri(),
-               downloads[0]});
+    makeTeamRegister(server, {downloads[0]});
     ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE dora LOGIN PASSWORD 'Tr0ub4dor' IN ROLE zerith_editor")),
               QString());
     ASSERT_TRUE(server.requirePasswordOf(QStringLiteral("dora")));
@@ -415,7 +421,7 @@ TEST_F(RegisterWindowTest, AServerRestartedUnderAnOpenWindowIsReachedAgainByTheN
 {
     PostgresServer server;
     ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
-    cliOutput({QStringLiteral("register"), QStringLiteral("init"), QStringLiteral("--register"), server.uri()});
+    makeTeamRegister(server, {});
     RegisterWindow *window = openWindow();
     kit.fakes.inputBox.answers.enqueue(server.uri());
     widget<QAction>(*window, "openTeamAction")->trigger();

@@ -227,15 +227,8 @@ bool PostgresServer::serveTls()
         m_failure = QStringLiteral("no certificate for the server: ") + said;
         return false;
     }
-    QFile rules(m_folder + QStringLiteral("/data/pg_hba.conf"));
-    if (!rules.open(QIODevice::ReadOnly))
+    if (!putAccessRulesFirst("hostnossl all all 127.0.0.1/32 reject\nhostnossl all all ::1/128 reject\n"))
         return false;
-    const QByteArray before = rules.readAll();
-    rules.close();
-    if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    rules.write("hostnossl all all 127.0.0.1/32 reject\nhostnossl all all ::1/128 reject\n" + before);
-    rules.close();
     // A port no program listens on now.
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address {};
@@ -280,19 +273,25 @@ QString PostgresServer::sql(const QString &statements, const QString &database) 
     return ok ? said : QStringLiteral("ERROR: ") + said;
 }
 
-bool PostgresServer::requirePasswordOf(const QString &role) const
+bool PostgresServer::putAccessRulesFirst(const QByteArray &lines) const
 {
+    // The first line that matches a connection decides it.
     QFile rules(m_folder + QStringLiteral("/data/pg_hba.conf"));
     if (!rules.open(QIODevice::ReadOnly))
         return false;
     const QByteArray before = rules.readAll();
     rules.close();
-    // The first line that matches a connection decides it.
     if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    rules.write("local all " + role.toUtf8() + " scram-sha-256\n" + before);
+    const bool written = rules.write(lines + before) == lines.size() + before.size();
     rules.close();
-    return sql(QStringLiteral("SELECT pg_reload_conf()")) == QLatin1String("t");
+    return written;
+}
+
+bool PostgresServer::requirePasswordOf(const QString &role) const
+{
+    return putAccessRulesFirst("local all " + role.toUtf8() + " scram-sha-256\n")
+           && sql(QStringLiteral("SELECT pg_reload_conf()")) == QLatin1String("t");
 }
 
 bool PostgresServer::createDatabase(const QString &name) const

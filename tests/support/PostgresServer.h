@@ -55,6 +55,8 @@ public:
     bool start();
 
 private:
+    // Lines put before the server's access rules (pg_hba.conf), read at its next start or reload.
+    bool putAccessRulesFirst(const QByteArray &lines) const;
     bool runAsServerUser(const QStringList &command, QString *output = nullptr, int timeoutMs = 120000) const;
     QString program(const QString &name) const;
 
