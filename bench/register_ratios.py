@@ -131,6 +131,31 @@ def wall_and_cpu(results):
             {name: [r[1] for r in runs] for name, runs in results.items()})
 
 
+def time_imports(args, commands, count_kept):
+    """Each import command once to warm up (files and programs in the page cache), the readings
+    this build's register kept (count_kept prints them), then the runs in turn: kept, and the
+    wall and CPU times by command."""
+    for command in commands.values():
+        command()
+    kept = subprocess.run(count_kept, check=True, capture_output=True, text=True).stdout.strip()
+    wall, cpu = wall_and_cpu(in_turn(args.runs, commands))
+    return kept, wall, cpu
+
+
+def print_imports(args, title, kept, wall, cpu, reference, reference_text, compared_to, cpu_compared):
+    """An import figure: the reference's times, then each build's with its ratio to the
+    reference's wall time (and CPU time, where cpu_compared)."""
+    print("%s: %d files, %d readings offered, %s kept (median of %d runs; wall / %s)"
+          % (title, FILES, FILES * PROBES * READINGS, kept, args.runs, "CPU" if cpu_compared else "client CPU"))
+    print("  %-54s %6.2f s / %6.2f s" % (reference_text + ":", median(wall[reference]), median(cpu[reference])))
+    for label in programs(args):
+        ratios = "%.2fx" % ratio(wall[label], wall[reference])
+        if cpu_compared:
+            ratios += " / %.2fx" % ratio(cpu[label], cpu[reference])
+        print("  %-54s %6.2f s / %6.2f s   %s %s" % ("zerith-cli register import (%s):" % label, median(wall[label]),
+                                                   median(cpu[label]), ratios, compared_to))
+
+
 def median(values):
     return statistics.median(values)
 
@@ -161,20 +186,10 @@ def figure_import(args, folder):
     for label, cli in programs(args).items():
         ours = os.path.join(folder, label + ".sqlite")
         commands[label] = fresh(ours, [cli, "register", "--register", ours, "import"] + files)
-    for command in commands.values():  # warm-up: files and programs in the page cache
-        command()
-    kept = subprocess.run([SQLITE3, os.path.join(folder, "now.sqlite"), "SELECT COUNT(*) FROM readings"], check=True,
-                          capture_output=True, text=True).stdout.strip()
-    results = in_turn(args.runs, commands)
-    wall, cpu = wall_and_cpu(results)
-    print("register import: %d files, %d readings offered, %s kept (median of %d runs; wall / CPU)"
-          % (FILES, FILES * PROBES * READINGS, kept, args.runs))
-    print("  sqlite3 .import of the same rows from CSV: %6.2f s / %6.2f s" % (median(wall["sqlite3"]),
-                                                                         median(cpu["sqlite3"])))
-    for label in programs(args):
-        print("  zerith-cli register import (%-6s):       %6.2f s / %6.2f s   %.2fx / %.2fx the sqlite3 shell"
-              % (label, median(wall[label]), median(cpu[label]), ratio(wall[label], wall["sqlite3"]),
-                 ratio(cpu[label], cpu["sqlite3"])))
+    kept, wall, cpu = time_imports(args, commands,
+                                   [SQLITE3, os.path.join(folder, "now.sqlite"), "SELECT COUNT(*) FROM readings"])
+    print_imports(args, "register import", kept, wall, cpu, "sqlite3", "sqlite3 .import of the same rows from CSV",
+                  "the sqlite3 shell", cpu_compared=True)
 
 
 def figure_chart(args, folder):
@@ -275,21 +290,13 @@ def figure_team(args, folder):
             uri = server.uri("ours_" + label)
             commands[label] = server.fresh("ours_" + label, [cli, "register", "init", "--register", uri],
                                            [cli, "register", "--register", uri, "import"] + files)
-        for command in commands.values():  # warm-up
-            command()
-        kept = subprocess.run(server.psql("ours_now", "-A", "-t", "-c", "SELECT COUNT(*) FROM readings"), check=True,
-                              capture_output=True, text=True).stdout.strip()
-        results = in_turn(args.runs, commands)
+        kept, wall, cpu = time_imports(args, commands,
+                                       server.psql("ours_now", "-A", "-t", "-c", "SELECT COUNT(*) FROM readings"))
     finally:
         server.stop()
-    wall, cpu = wall_and_cpu(results)
-    print("team register import: %d files, %d readings offered, %s kept (median of %d runs; wall / client CPU)"
-          % (FILES, FILES * PROBES * READINGS, kept, args.runs))
-    print("  psql \\copy + INSERT ... ON CONFLICT of the same rows: %6.2f s / %6.2f s" % (median(wall["psql"]),
-                                                                                      median(cpu["psql"])))
-    for label in programs(args):
-        print("  zerith-cli register import (%-6s):             %6.2f s / %6.2f s   %.2fx psql's wall time"
-              % (label, median(wall[label]), median(cpu[label]), ratio(wall[label], wall["psql"])))
+    # Most of both is the server's work: only the wall times are compared.
+    print_imports(args, "team register import", kept, wall, cpu, "psql",
+                  "psql \\copy + INSERT ... ON CONFLICT of the same rows", "psql's wall time", cpu_compared=False)
 
 
 def main():
