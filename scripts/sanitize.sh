@@ -6,7 +6,9 @@
 # tests/lsan.supp are not counted. Arguments go to ctest (e.g. -R Chart).
 #
 # Slow: the first build takes about half an hour on two cores (ccache keeps the next ones
-# short), the suite some minutes.
+# short), the suite some minutes. SANITIZE_TARGETS="a b" builds only those test programs (and
+# what they use): with a matching -R, a quick run over one subsystem's tests, as CI makes over
+# the loader's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,7 +18,9 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Frame pointers give the leak reports whole stacks through our code.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERITH_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" "${launcher[@]}"
-cmake --build build-asan --parallel "$(nproc)"
+targets=()
+for target in ${SANITIZE_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build build-asan --parallel "$(nproc)" "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 # Leak detection on, whatever the environment says; the suppressions' summary, printed at

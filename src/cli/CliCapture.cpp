@@ -170,6 +170,9 @@ int captureFromPort(const CaptureRequest &request, std::ostream &out, std::ostre
         loop.exec();
     }
     port->close();
+    // The handlers hold this function's locals, which go before the port does.
+    port->setReceiveHandler({});
+    port->setClosedHandler({});
 
     if (capture.isEmpty())
         return failWith(err, QStringLiteral("There is no data to save!"));

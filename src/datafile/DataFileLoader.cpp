@@ -37,7 +37,9 @@ public:
 
     bool atEnd() { return m_problem != Problem::None || (m_pos >= m_buffer.size() && !fill()); }
 
-    // The next line, valid until the next read; false when there is none (or a problem).
+    // The next line, valid until the next readLine (atEnd() and the fills it makes leave it
+    // alone: the line is a copy of its own, never a view into the chunk buffer, which a fill
+    // moves); false when there is none (or a problem).
     bool readLine(QByteArrayView &line)
     {
         for (;;) {
@@ -61,7 +63,9 @@ public:
             if (ended || (stop == end && m_atEof)) {
                 if (begin == end)
                     return false;
-                line = QByteArrayView(begin, stop - begin);
+                m_line.resize(stop - begin);
+                std::memcpy(m_line.data(), begin, size_t(stop - begin));
+                line = QByteArrayView(m_line);
                 if (stop < end && *stop == '\r')
                     ++stop;
                 if (stop < end && *stop == '\n')
@@ -108,6 +112,7 @@ private:
 
     QIODevice &m_device;
     QByteArray m_buffer;
+    QByteArray m_line; // the line readLine gave last
     qsizetype m_pos = 0;
     qint64 m_total = 0;
     bool m_atEof = false;
@@ -412,7 +417,7 @@ public:
 
 private:
     // The next line, counted for the progress; false at the end or on a problem (then the
-    // line is empty: the one before may lie in memory the reader has used again since).
+    // line is empty).
     bool readCounted(QByteArrayView &into)
     {
         if (!m_reader.readLine(into)) {

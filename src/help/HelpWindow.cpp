@@ -129,6 +129,7 @@ HelpWindow::~HelpWindow() = default;
 void HelpWindow::runLoadStep()
 {
     m_builder.reset();
+    m_topicNotes.clear();
     m_plainText.clear();
     m_document = {};
     const QString path = locateHelpFile(m_dataFolders);
@@ -186,7 +187,9 @@ void HelpWindow::browseHelpFile()
 
 void HelpWindow::useDocument(HelpFile &help)
 {
+    // The notes of a topic being built point into the document being replaced.
     m_builder.reset();
+    m_topicNotes.clear();
     m_plainText = std::move(help.plainText);
     m_document = std::move(help.document);
     buildHelpTree();
