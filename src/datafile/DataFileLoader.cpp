@@ -25,8 +25,10 @@ class LineReader
 public:
     enum class Problem { None, LineTooLong, TooLarge, ReadFailed };
 
-    explicit LineReader(QIODevice &device)
+    // `maxBytes`: how much it reads at most before it gives up (TooLarge); 0 for no limit.
+    LineReader(QIODevice &device, qint64 maxBytes)
         : m_device(device)
+        , m_maxBytes(maxBytes)
     {
         fill();
         if (m_buffer.startsWith("\xEF\xBB\xBF"))
@@ -90,7 +92,7 @@ private:
             m_buffer.remove(0, m_pos);
             m_pos = 0;
         }
-        if (m_total >= DataFileLoader::MaxFileBytes) {
+        if (m_maxBytes > 0 && m_total >= m_maxBytes) {
             m_problem = Problem::TooLarge;
             return false;
         }
@@ -111,6 +113,7 @@ private:
     }
 
     QIODevice &m_device;
+    const qint64 m_maxBytes;
     QByteArray m_buffer;
     QByteArray m_line; // the line readLine gave last
     qsizetype m_pos = 0;
@@ -201,6 +204,36 @@ bool DataFileLoader::fail(std::error_code cause)
 {
     m_failure = failureOf(cause);
     return false;
+}
+
+bool DataFileLoader::fail(Failure failure)
+{
+    m_failure = std::move(failure);
+    return false;
+}
+
+void DataFileLoader::setRowReceiver(RowReceiver receiver, int batchRows)
+{
+    m_rowReceiver = std::move(receiver);
+    m_batchRows = qMax(1, batchRows);
+    if (m_rowReceiver)
+        m_keepsRecordDetails = true;
+}
+
+bool DataFileLoader::handOnRows()
+{
+    if (m_contents.rows.isEmpty())
+        return true;
+    RowBatch batch {std::move(m_contents.rows), std::move(m_contents.readingTimes)};
+    m_contents.rows.clear();
+    m_contents.readingTimes.clear();
+    const Result<void> taken = m_rowReceiver(batch);
+    // The batch's storage is used again for the next one.
+    m_contents.rows = std::move(batch.rows);
+    m_contents.rows.clear();
+    m_contents.readingTimes = std::move(batch.readingTimes);
+    m_contents.readingTimes.clear();
+    return taken ? true : fail(taken.failure());
 }
 
 Result<void> DataFileLoader::outcome(bool loaded, const QString &path) const
@@ -386,7 +419,7 @@ public:
     BlockReader(DataFileLoader &loader, QIODevice &device, const Observer &observer)
         : m_loader(loader)
         , m_contents(loader.m_contents)
-        , m_reader(device)
+        , m_reader(device, loader.m_rowReceiver ? 0 : MaxFileBytes)
         , m_observer(observer)
     {
     }
@@ -412,7 +445,7 @@ public:
             return m_loader.fail(problemText(m_reader.problem()));
         if (m_contents.probeIds.isEmpty())
             return m_loader.fail(QStringLiteral("no readings"));
-        return true;
+        return !m_loader.m_rowReceiver || m_loader.handOnRows();
     }
 
 private:
@@ -541,20 +574,24 @@ private:
 
         // findData, with the key's hash worked out once for the search and the index. The
         // first block is stored whole: its rows are indexed only once a later block comes.
+        // Rows handed on as they are read are not kept to be compared with.
+        const bool handedOn = bool(m_loader.m_rowReceiver);
         const int n = int(c.rows.size());
         size_t hash = 0;
-        if (!m_firstBlock) {
+        if (!m_firstBlock && !handedOn) {
             m_loader.indexRows(n);
             hash = keyHash(readNum, date, c.probeId);
             if (m_loader.firstRowOf(hash, readNum, date, c.probeId) >= 0)
                 return true;
         }
         listProbe();
-        if (n >= Capacity)
+        if (n >= Capacity && !handedOn)
             return m_loader.fail(QStringLiteral("more than 10,000 readings"));
         c.rows.append({std::move(readNum), std::move(value), std::move(date), c.probeId, c.probeType});
         if (m_loader.m_keepsRecordDetails)
             c.readingTimes << timeOfDay(commas[fieldsBeforeValue + 1] + 1);
+        if (handedOn)
+            return n + 1 < m_loader.m_batchRows || m_loader.handOnRows();
         if (!m_firstBlock)
             m_loader.indexRow(hash, n);
         return true;
@@ -603,7 +640,7 @@ bool DataFileLoader::findCompanyMarker(QIODevice &device)
     // The company marker must stand on a line of its own.
     bool markerFound = false;
     const QByteArray marker = CompanyMarker.toLatin1();
-    LineReader reader(device);
+    LineReader reader(device, m_rowReceiver ? 0 : MaxFileBytes);
     QByteArrayView line;
     while (!markerFound && reader.readLine(line))
         markerFound = line == marker;
@@ -624,7 +661,7 @@ bool DataFileLoader::loadFrom(QIODevice &device, const Observer &observer)
 
     // A reading line takes at least a dozen bytes: room for the readings up front saves
     // growing the table and its index again and again.
-    m_contents.rows.reserve(qMin<qsizetype>(Capacity, size / 12 + 1));
+    m_contents.rows.reserve(m_rowReceiver ? m_batchRows : qMin<qsizetype>(Capacity, size / 12 + 1));
     if (observer.started)
         observer.started(size);
     if (!BlockReader(*this, device, observer).readBlocks())

@@ -92,6 +92,20 @@ public:
     // which knows a reading by its date and time); the windows do without them.
     void setKeepsRecordDetails(bool keeps) { m_keepsRecordDetails = keeps; }
 
+    // Readings handed on as they are read, a batch at a time, instead of kept: for a reader
+    // that stores them elsewhere (the register), in memory bounded whatever the file's length.
+    // The file may then be of any size and hold any number of readings (the data table's limit
+    // is the window's); a later block's repeats are handed on too, as there are no kept rows to
+    // compare them with (the receiver knows readings by its own key). The times of the readings
+    // and each probe's header are kept. A failure the receiver gives ends the load with it.
+    struct RowBatch
+    {
+        QVector<ReadingRow> rows;
+        QStringList readingTimes; // each row's time of day as the file gives it
+    };
+    using RowReceiver = std::function<Result<void>(const RowBatch &batch)>;
+    void setRowReceiver(RowReceiver receiver, int batchRows = 4096);
+
     // True when one of the first RowPos stored rows has this reading number, date and probe
     // ID (exact comparison). Backed by an index, so each test costs the same whatever the
     // number of rows.
@@ -113,6 +127,9 @@ private:
     // Records why the load failed (what is wrong with the data, or the system's cause); false.
     bool fail(const QString &reason);
     bool fail(std::error_code cause);
+    bool fail(Failure failure);
+    // Hands the rows read so far to the row receiver; false when it failed.
+    bool handOnRows();
     // The outcome of a load that ended with `loaded`, for the file at `path`.
     Result<void> outcome(bool loaded, const QString &path) const;
     // The first stored row with these fields, or -1; the second form with the hash of the
@@ -130,6 +147,8 @@ private:
     Failure m_failure;
     bool m_readsStreams = false;
     bool m_keepsRecordDetails = false;
+    RowReceiver m_rowReceiver;
+    int m_batchRows = 0;
     // First stored row of each (reading number, date, probe ID): slots by the high bits of
     // the hash of the three (the next free slot on from there when it is taken), which the
     // slot keeps, so that most other keys are passed over without reading their row and the

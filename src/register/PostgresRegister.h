@@ -30,6 +30,7 @@ public:
 
 protected:
     QStringList schemaStatements() const override;
+    QStringList migrationStatements(int fromVersion) const override;
     Result<std::optional<int>> schemaVersion() override;
     Result<void> beginWriting() override;
     Result<void> beginReading() override;
@@ -40,6 +41,8 @@ protected:
 
 private:
     explicit PostgresRegister(RegisterLocation location);
+    // The statement that makes the table of downloads (in the schema, and in its migration).
+    static QString downloadsTable();
     // Asks the server whether this role may add to the register (and whether the server
     // takes writes at all); sets the read-only reason when not.
     Result<void> askWhetherWritable();

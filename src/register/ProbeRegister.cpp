@@ -55,6 +55,10 @@ public:
             return "the reading is not excluded";
         case RegisterProblem::MissingReason:
             return "a reason is needed";
+        case RegisterProblem::FileRefused:
+            return "no reading of the file could be added";
+        case RegisterProblem::FileChanged:
+            return "the file changed while it was imported; nothing was added";
         }
         return "unknown register problem";
     }

@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "register/RegisterLocation.h"
+#include "register/RegisterMoment.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,10 +33,14 @@ struct ImportReport
     // The same file (by its content) was imported before: nothing was added.
     bool alreadyImported = false;
     QString importedBefore; // when and by whom, for the message
-    // Probes of the file refused because the register holds them with another probe type,
-    // each as its message.
+    // New readings dated more than a day after the import: kept, but held aside (excluded,
+    // with the reason) until someone includes them.
+    int heldAside = 0;
+    // Probes of the file refused because the register holds them with another probe type (or
+    // their block gives no probe ID), each as its message.
     QStringList refusedProbes;
-    // The report's line: "file: 120 new readings, 30 already there, 1 conflict, 0 undated".
+    // The report's line: "file: 120 new readings, 30 already there, 1 conflict, 0 undated",
+    // and ", 2 held aside (dated after the import)" when some were.
     QString summary() const;
 };
 
@@ -44,14 +49,14 @@ struct ProbeSummary
 {
     QString probeId;
     QString probeType;
-    QString instrument;
-    QString span; // the probe life its files give (metal-loss elements), as text
+    QString instrument; // as the download whose readings come last gives it
+    QString span; // the probe life (metal-loss elements) that download gives, as text
     QString location;
     QString alloy;
     QString notes;
     int readings = 0;
     QDateTime firstReading;
-    QDateTime lastReading;
+    QDateTime lastReading; // the last included reading
     std::optional<qint64> daysSinceLast;
     // The latest rate: for a metal-loss element the least-squares slope over the last 90 days
     // of its included readings, a year's worth; for a rate probe the mean of those readings.
@@ -120,7 +125,7 @@ public:
                                                        Opening opening = Opening::CreateWhenMissing);
 
     // The schema this program reads and writes.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     const RegisterLocation &location() const { return m_location; }
     // Whether changes are refused (a read-only file, a role that may only read), and why.
@@ -164,22 +169,5 @@ protected:
 
 // The user the register names in its audit log and sources: the login name.
 QString registerUserName();
-
-// A reading's date and time as the register keeps it and the command line prints it
-// ("2026-03-25 08:00", or "2026-03-25" when its file gave no time of day), and back.
-QString registerTimeText(const QDateTime &moment, bool timeKnown = true);
-std::optional<QDateTime> parseRegisterTime(const QString &text, bool *timeKnown = nullptr);
-// The same text read as its day and minute of the day, without a date-time object (for the
-// many rows of a history).
-struct RegisterMoment
-{
-    QDate date;
-    int minutes = 0; // since midnight
-    bool timeKnown = false;
-};
-std::optional<RegisterMoment> readRegisterMoment(QStringView text);
-// The same text for a reading of a data file: its date, and the time of day the file gives
-// after it when that is one ("8:00", "08:00"; anything else is no time of day).
-QString readingMomentText(QDate date, QStringView timeOfDay);
 
 } // namespace zerith

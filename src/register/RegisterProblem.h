@@ -24,6 +24,8 @@ enum class RegisterProblem {
     AlreadyExcluded,
     NotExcluded,
     MissingReason, // an edit that must say why, without a reason
+    FileRefused, // no reading of a data file could be kept (why is the detail)
+    FileChanged, // a data file changed while it was imported
 };
 
 const std::error_category &registerProblemCategory();

@@ -21,144 +21,27 @@ namespace zerith {
 
 namespace {
 
-// Data files hold at most 10,000 readings; nothing near this size is one.
-constexpr qint64 MaxImportBytes = 64 * 1024 * 1024;
 // The latest rate is worked out over the readings of this many days up to the last one.
 constexpr int RateWindowDays = 90;
 constexpr double MmPerMil = 0.0254;
 
-// A text bound as a value: an empty text, never SQL's NULL (which a null QString binds as).
-QString notNull(const QString &text)
+} // namespace
+
+QString SqlRegister::notNull(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-QString nowText()
+QString SqlRegister::nowText()
 {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
-QDateTime utcMoment(const QString &text)
+QDateTime SqlRegister::utcMoment(const QString &text)
 {
     QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
     moment.setTimeSpec(Qt::UTC);
     return moment;
-}
-
-} // namespace
-
-QString ImportReport::summary() const
-{
-    const QString name = QFileInfo(file).fileName();
-    if (alreadyImported)
-        return QStringLiteral("%1: already imported %2; nothing added").arg(name, importedBefore);
-    const auto count = [](int n, const char *one, const char *many) {
-        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-    };
-    return QStringLiteral("%1: %2, %3 already there, %4, %5 undated")
-        .arg(name, count(added, "new reading", "new readings"), QString::number(alreadyThere),
-             count(conflicts, "conflict", "conflicts"), QString::number(undated));
-}
-
-QString registerTimeText(const QDateTime &moment, bool timeKnown)
-{
-    return moment.toString(timeKnown ? QStringLiteral("yyyy-MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd"));
-}
-
-namespace {
-
-// Writes a reading's moment as the register keeps it into `text` (16 characters at most);
-// gives its length.
-qsizetype writeReadingMoment(QDate date, QStringView timeOfDay, char *text)
-{
-    // Made by hand: an import makes one for each of its readings, and Qt's date formatting
-    // costs some microseconds a text.
-    const auto number = [](QStringView digits) {
-        int value = 0;
-        for (const QChar c : digits) {
-            if (c < u'0' || c > u'9')
-                return -1;
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        return value;
-    };
-    const QStringView time = timeOfDay.trimmed();
-    const qsizetype colon = time.indexOf(u':');
-    const int hours = colon == 1 || colon == 2 ? number(time.left(colon)) : -1;
-    const int minutes = colon > 0 && time.size() == colon + 3 ? number(time.sliced(colon + 1)) : -1;
-    const bool timeKnown = hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59;
-    const auto put = [text](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10)
-            text[at + i] = char('0' + value % 10);
-    };
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    put(0, year, 4);
-    text[4] = '-';
-    put(5, month, 2);
-    text[7] = '-';
-    put(8, day, 2);
-    if (!timeKnown)
-        return 10;
-    text[10] = ' ';
-    put(11, hours, 2);
-    text[13] = ':';
-    put(14, minutes, 2);
-    return 16;
-}
-
-} // namespace
-
-QString readingMomentText(QDate date, QStringView timeOfDay)
-{
-    char text[16];
-    const qsizetype size = writeReadingMoment(date, timeOfDay, text);
-    return QString::fromLatin1(text, size);
-}
-
-std::optional<RegisterMoment> readRegisterMoment(QStringView text)
-{
-    text = text.trimmed();
-    // yyyy-MM-dd, then " HH:mm" or "THH:mm" when the time of day is known.
-    if (text.size() != 10 && text.size() != 16)
-        return std::nullopt;
-    const auto digits = [&](qsizetype from, qsizetype count) -> int {
-        int value = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            value = value * 10 + (c - u'0');
-        }
-        return value;
-    };
-    if (text[4] != u'-' || text[7] != u'-')
-        return std::nullopt;
-    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-    RegisterMoment moment;
-    moment.date = QDate(year, month, day);
-    if (year < 0 || month < 0 || day < 0 || !moment.date.isValid())
-        return std::nullopt;
-    if (text.size() == 10)
-        return moment;
-    if ((text[10] != u' ' && text[10] != u'T') || text[13] != u':')
-        return std::nullopt;
-    const int hours = digits(11, 2), minutes = digits(14, 2);
-    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
-        return std::nullopt;
-    moment.minutes = hours * 60 + minutes;
-    moment.timeKnown = true;
-    return moment;
-}
-
-std::optional<QDateTime> parseRegisterTime(const QString &text, bool *timeKnown)
-{
-    const std::optional<RegisterMoment> moment = readRegisterMoment(text);
-    if (!moment)
-        return std::nullopt;
-    if (timeKnown)
-        *timeKnown = moment->timeKnown;
-    return QDateTime(moment->date, QTime(moment->minutes / 60, moment->minutes % 60), Qt::UTC);
 }
 
 SqlRegister::SqlRegister(RegisterLocation location, const QString &driver)
@@ -313,7 +196,31 @@ Result<void> SqlRegister::prepareSchema(bool mayCreate)
                 return noted;
             return audited(QStringLiteral("register made"), {}, {}, QStringLiteral("schema %1").arg(SchemaVersion), {});
         }
-        // Older schemas are brought up one version at a time here, as newer versions come.
+        // Older schemas are brought up one version at a time, each step audited.
+        for (int from = *version; from < SchemaVersion; ++from) {
+            for (const QString &statement : migrationStatements(from))
+                if (Result<void> done = run(statement); !done) {
+                    if (done.failure().cause != RegisterProblem::ReadOnly)
+                        return done;
+                    return failureOf(RegisterProblem::ReadOnly, m_location.displayName(),
+                                     QStringLiteral("it needs its schema brought up to date (schema %1 to %2), which "
+                                                    "only its owner may do: the owner opens it once with this version "
+                                                    "(%3)")
+                                         .arg(from)
+                                         .arg(SchemaVersion)
+                                         .arg(done.failure().detail));
+                }
+            if (Result<void> noted
+                = run(QStringLiteral("UPDATE register_info SET value = ? WHERE name = 'schema_version'"),
+                      {QString::number(from + 1)});
+                !noted)
+                return noted;
+            if (Result<void> noted
+                = audited(QStringLiteral("schema updated"), {}, QStringLiteral("schema %1").arg(from),
+                          QStringLiteral("schema %1").arg(from + 1), {});
+                !noted)
+                return noted;
+        }
         return {};
     };
     if (Result<void> done = work(); !done) {
@@ -321,6 +228,14 @@ Result<void> SqlRegister::prepareSchema(bool mayCreate)
         return done;
     }
     return commit();
+}
+
+QString SqlRegister::downloadsOfVersion1()
+{
+    return QStringLiteral(
+        "INSERT INTO downloads (probe, source, span, instrument, first_taken_at, last_taken_at) SELECT r.probe, "
+        "r.source, p.span, p.instrument, MIN(r.taken_at), MAX(r.taken_at) FROM readings r JOIN probes p ON p.id = "
+        "r.probe GROUP BY r.probe, r.source, p.span, p.instrument");
 }
 
 Result<void> SqlRegister::audited(const QString &what, const QString &probeId, const QString &oldValue,
@@ -363,133 +278,6 @@ Result<qint64> SqlRegister::probeRow(const QString &probeId)
         return failureOf(RegisterProblem::NoSuchProbe, m_location.displayName(),
                          QStringLiteral("the register holds no probe %1").arg(probeId));
     return *row;
-}
-
-Result<ImportReport> SqlRegister::importFile(const QString &path)
-{
-    ImportReport report;
-    report.file = path;
-    if (Result<void> allowed = refuseWhenReadOnly(); !allowed)
-        return allowed.failure();
-    QByteArray bytes;
-    if (const std::error_code error = durable::readSmallFile(path, MaxImportBytes, bytes))
-        return failureOf(error, path);
-    DataFileLoader loader;
-    loader.setKeepsRecordDetails(true);
-    if (const Result<void> loaded = loader.loadBytes(bytes); !loaded)
-        return failureOf(loaded.failure().cause, path, loaded.failure().detail);
-    const DataFileContents &contents = loader.contents();
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-
-    if (Result<void> begun = beginWriting(); !begun)
-        return begun.failure();
-    const auto work = [&]() -> Result<void> {
-        // The same file again adds nothing.
-        if (Result<void> asked
-            = run(QStringLiteral("SELECT imported_at, imported_by FROM sources WHERE content_hash = ?"), {hash},
-                  [&](const QSqlQuery &q) {
-                      report.alreadyImported = true;
-                      report.importedBefore = QStringLiteral("on %1 by %2")
-                                                  .arg(utcMoment(q.value(0).toString())
-                                                           .toLocalTime()
-                                                           .toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                                                       q.value(1).toString());
-                  });
-            !asked)
-            return asked;
-        if (report.alreadyImported)
-            return {};
-
-        // The file's probes: new ones are added; one the register holds with another probe
-        // type is refused, with its readings.
-        QHash<QString, qint64> rowOf;
-        QHash<QString, QString> typeOf;
-        for (const ReadingRow &row : contents.rows)
-            typeOf.insert(row[3], row[4]);
-        for (const QString &probeId : contents.probeIds) {
-            const QString type = typeOf.value(probeId);
-            const DataFileContents::ProbeHeader header = contents.probeHeaders.value(probeId);
-            std::optional<std::pair<qint64, QString>> known;
-            if (Result<void> asked
-                = run(QStringLiteral("SELECT id, probe_type FROM probes WHERE probe_id = ?"), {probeId},
-                      [&](const QSqlQuery &q) {
-                          known = std::pair {q.value(0).toLongLong(), q.value(1).toString()};
-                      });
-                !asked)
-                return asked;
-            if (known && known->second != type) {
-                report.refusedProbes << QStringLiteral("Probe %1 is a %2 probe in the register, but a %3 probe in this "
-                                                       "file: its readings were not added.")
-                                            .arg(probeId, known->second, type);
-                continue;
-            }
-            if (!known) {
-                if (Result<void> added
-                    = run(QStringLiteral("INSERT INTO probes (probe_id, probe_type, instrument, span) "
-                                         "VALUES (?, ?, ?, ?) RETURNING id"),
-                          {probeId, notNull(type), notNull(header.instrument), notNull(header.probeLife)},
-                          [&](const QSqlQuery &q) {
-                              known = std::pair {q.value(0).toLongLong(), type};
-                          });
-                    !added)
-                    return added;
-                if (Result<void> noted
-                    = audited(QStringLiteral("probe added"), probeId, {}, type, QFileInfo(path).fileName());
-                    !noted)
-                    return noted;
-            }
-            if (known)
-                rowOf.insert(probeId, known->first);
-        }
-
-        qint64 source = 0;
-        if (Result<void> added
-            = run(QStringLiteral("INSERT INTO sources (file_name, file_path, content_hash, imported_at, "
-                                 "imported_by) VALUES (?, ?, ?, ?, ?) RETURNING id"),
-                  {QFileInfo(path).fileName(), QFileInfo(path).absoluteFilePath(), hash, nowText(), registerUserName()},
-                  [&](const QSqlQuery &q) { source = q.value(0).toLongLong(); });
-            !added)
-            return added;
-
-        // The readings, known by their probe and their date and time; those without a date
-        // are counted and left out.
-        QList<StagedReading> staged;
-        staged.reserve(contents.rows.size());
-        for (qsizetype i = 0; i < contents.rows.size(); ++i) {
-            const ReadingRow &row = contents.rows[i];
-            const auto probe = rowOf.constFind(row[3]);
-            if (probe == rowOf.cend())
-                continue;
-            const std::optional<QDate> date = tryConvertDataFileDate(row[2]);
-            if (!date) {
-                ++report.undated;
-                continue;
-            }
-            StagedReading &reading = staged.emplace_back();
-            reading.probe = *probe;
-            reading.takenAtSize = writeReadingMoment(
-                *date, i < contents.readingTimes.size() ? QStringView(contents.readingTimes[i]) : u"", reading.takenAt);
-            reading.readingNumber = row[0];
-            const QStringView value = QStringView(row[1]).trimmed();
-            reading.value = value.contains(u',') ? numericValue(commaToPoint(value.toString())) : numericValue(value);
-            reading.valueText = row[1];
-        }
-        if (Result<void> added = addReadings(staged, source, report); !added)
-            return added;
-        report.alreadyThere = int(staged.size()) - report.added - report.conflicts;
-        return audited(QStringLiteral("import"), {}, {}, report.summary(), QFileInfo(path).absoluteFilePath());
-    };
-    if (Result<void> done = work(); !done) {
-        rollback();
-        return done.failure();
-    }
-    if (report.alreadyImported) {
-        rollback();
-        return report;
-    }
-    if (Result<void> committed = commit(); !committed)
-        return committed.failure();
-    return report;
 }
 
 namespace {
@@ -536,11 +324,20 @@ Result<QList<ProbeSummary>> SqlRegister::summaries(const QDate &today, std::opti
     QList<ProbeSummary> list;
     QList<qint64> rows;
     // Each probe's count, first and last reading asked of its own readings (a range of the
-    // readings' key): a grouping of the whole table would read every reading's row.
+    // readings' key): a grouping of the whole table would read every reading's row. The last
+    // reading is the last included one (a reading dated wrongly far ahead is excluded, and
+    // must not end the history); the span and instrument are those of the download whose
+    // readings come last, as a probe's element and logger change.
+    const QString latestDownload
+        = QStringLiteral("(SELECT d.%1 FROM downloads d WHERE d.probe = p.id ORDER BY d.last_taken_at DESC, d.source "
+                         "DESC LIMIT 1)");
     QString sql = QStringLiteral(
-        "SELECT p.id, p.probe_id, p.probe_type, p.instrument, p.span, p.location, p.alloy, p.notes, "
-        "(SELECT COUNT(*) FROM readings r WHERE r.probe = p.id), (SELECT MIN(r.taken_at) FROM readings r WHERE "
-        "r.probe = p.id), (SELECT MAX(r.taken_at) FROM readings r WHERE r.probe = p.id) FROM probes p");
+                      "SELECT p.id, p.probe_id, p.probe_type, COALESCE(%1, p.instrument), COALESCE(%2, p.span), "
+                      "p.location, p.alloy, p.notes, (SELECT COUNT(*) FROM readings r WHERE r.probe = p.id), (SELECT "
+                      "MIN(r.taken_at) FROM readings r WHERE r.probe = p.id), (SELECT r.taken_at FROM readings r WHERE "
+                      "r.probe = p.id AND NOT EXISTS (SELECT 1 FROM exclusions e WHERE e.probe = r.probe AND "
+                      "e.taken_at = r.taken_at) ORDER BY r.taken_at DESC LIMIT 1) FROM probes p")
+                      .arg(latestDownload.arg(QLatin1String("instrument")), latestDownload.arg(QLatin1String("span")));
     QVariantList values;
     if (onlyProbe) {
         sql += QStringLiteral(" WHERE p.id = ?");
@@ -658,7 +455,7 @@ Result<QList<HistoryReading>> SqlRegister::history(const QString &probeId, const
     }
     if (to) {
         sql += QStringLiteral(" AND r.taken_at <= ?");
-        values << (to->time() == QTime(0, 0) ? to->date().toString(Qt::ISODate) + QStringLiteral(" 23:59")
+        values << (to->time() == QTime(0, 0) ? to->date().toString(Qt::ISODate) + QStringLiteral(" 23:59:59")
                                              : registerTimeText(*to));
     }
     sql += QStringLiteral(" ORDER BY r.taken_at");

@@ -16,12 +16,13 @@ class QSqlQuery;
 // two kinds of register.
 namespace zerith {
 
-// A row of a data file on its way into the register. Its texts are the loader's, which
-// outlive the import; its moment is written out as the register keeps it.
+// A row of a data file on its way into the register. Its texts are views of the batch of the
+// loader's rows it came in, which outlives the batch's trip to the database; its moment is
+// written out as the register keeps it.
 struct StagedReading
 {
     qint64 probe = 0; // the probe's row in the register
-    char takenAt[16] = {};
+    char takenAt[MomentTextSize] = {};
     qsizetype takenAtSize = 0;
     QStringView readingNumber;
     std::optional<double> value;
@@ -81,15 +82,22 @@ protected:
     virtual Result<std::optional<int>> schemaVersion();
     // The statements that make the schema of this database.
     virtual QStringList schemaStatements() const = 0;
+    // The statements that bring a register of schema `fromVersion` to the next version, run in
+    // the transaction that notes the new version.
+    virtual QStringList migrationStatements(int fromVersion) const = 0;
+    // The statement that fills the table of downloads of a register of schema 1, which kept one
+    // span for each probe: each file's readings of each probe, with that span.
+    static QString downloadsOfVersion1();
     // Starts a transaction that will write (taking the write lock at once where the database
     // has one).
     virtual Result<void> beginWriting() = 0;
     // Starts a transaction that reads one unchanging view of the register while others write.
     virtual Result<void> beginReading();
-    // Adds a file's readings, in file order, within the import's transaction: a reading of a
-    // probe and moment the register holds already is kept as it is, and where its value
-    // differs the conflict is noted with both values and both sources, once for each source.
-    // Counts what was added and the conflicts into `report`.
+    // Adds a batch of a file's readings, in file order, within the import's transaction (an
+    // import sends several): a reading of a probe and moment the register holds already (from
+    // another file, or from this one) is kept as it is, and where the value offered differs the
+    // conflict is noted with both values and both sources, once for each value a file offers.
+    // Adds what was added and the conflicts noted to `report`.
     virtual Result<void> addReadings(const QList<StagedReading> &rows, qint64 source, ImportReport &report) = 0;
     // The failure for a database error, in this database's terms.
     virtual Failure databaseFailure(const QSqlError &error) const;
@@ -112,7 +120,19 @@ protected:
     QString m_readOnlyReason;
     QString m_warning;
 
+    // A text bound as a value: an empty text, never SQL's NULL (which a null QString binds as).
+    static QString notNull(const QString &text);
+    // Now, as the register notes when a change was made, and such a note read back.
+    static QString nowText();
+    static QDateTime utcMoment(const QString &text);
+
 private:
+    // One file's way into the register (in SqlRegisterImport.cpp).
+    class FileImport;
+    // Excludes the readings an import added that are dated more than a day after it, with the
+    // reason, and audits it; counts them into `report`.
+    Result<void> holdAsideFutureReadings(qint64 source, ImportReport &report);
+
     // Every change of the register is written in the audit log, in its transaction.
     Result<void> audited(const QString &what, const QString &probeId, const QString &oldValue, const QString &newValue,
                          const QString &reason);

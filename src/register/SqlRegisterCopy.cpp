@@ -184,6 +184,15 @@ Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
              {},
              {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
              true},
+            {"downloads",
+             QStringLiteral("SELECT probe, source, span, instrument, first_taken_at, last_taken_at FROM downloads "
+                            "ORDER BY probe, source"),
+             QStringLiteral("INSERT INTO downloads (probe, source, span, instrument, first_taken_at, last_taken_at) "
+                            "VALUES "),
+             QStringLiteral("(%1, %1, ?, ?, ?, ?)").arg(bigint),
+             QStringLiteral(" ON CONFLICT DO NOTHING"),
+             {&probeOf, &sourceOf, nullptr, nullptr, nullptr, nullptr},
+             false},
         };
         // A reading the target holds with another value is kept as it is there, and the value
         // copied noted as a conflict beside it, as an import would (once for each file).

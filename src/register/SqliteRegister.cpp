@@ -173,16 +173,51 @@ QStringList SqliteRegister::schemaStatements() const
         QStringLiteral(
             "CREATE TABLE events (id INTEGER PRIMARY KEY, probe INTEGER NOT NULL REFERENCES probes (id), "
             "event_date TEXT NOT NULL, text TEXT NOT NULL, entered_by TEXT NOT NULL, entered_at TEXT NOT NULL)"),
-        QStringLiteral("CREATE TABLE conflicts (probe INTEGER NOT NULL REFERENCES probes (id), taken_at TEXT NOT NULL, "
-                       "kept_value TEXT NOT NULL, kept_source INTEGER NOT NULL REFERENCES sources (id), offered_value "
-                       "TEXT NOT NULL, offered_source INTEGER NOT NULL REFERENCES sources (id), PRIMARY KEY (probe, "
-                       "taken_at, offered_source))"),
+        conflictsTable(),
+        downloadsTable(),
         QStringLiteral(
             "CREATE TABLE audit (id INTEGER PRIMARY KEY, at TEXT NOT NULL, by_user TEXT NOT NULL, what TEXT "
             "NOT NULL, probe_id TEXT NOT NULL DEFAULT '', old_value TEXT NOT NULL DEFAULT '', new_value TEXT "
             "NOT NULL DEFAULT '', reason TEXT NOT NULL DEFAULT '')"),
         QStringLiteral("CREATE INDEX audit_by_probe ON audit (probe_id)"),
     };
+}
+
+QString SqliteRegister::conflictsTable()
+{
+    return QStringLiteral(
+        "CREATE TABLE conflicts (probe INTEGER NOT NULL REFERENCES probes (id), taken_at TEXT NOT NULL, kept_value "
+        "TEXT NOT NULL, kept_source INTEGER NOT NULL REFERENCES sources (id), offered_value TEXT NOT NULL, "
+        "offered_source INTEGER NOT NULL REFERENCES sources (id), PRIMARY KEY (probe, taken_at, offered_source, "
+        "offered_value))");
+}
+
+QString SqliteRegister::downloadsTable()
+{
+    return QStringLiteral(
+        "CREATE TABLE downloads (probe INTEGER NOT NULL REFERENCES probes (id), source INTEGER NOT NULL REFERENCES "
+        "sources (id), span TEXT NOT NULL, instrument TEXT NOT NULL, first_taken_at TEXT NOT NULL, last_taken_at "
+        "TEXT NOT NULL, PRIMARY KEY (probe, source))");
+}
+
+QStringList SqliteRegister::migrationStatements(int fromVersion) const
+{
+    switch (fromVersion) {
+    case 1:
+        // A conflict for each value a file offers (not only its first), and what each
+        // download said of each probe, its span above all.
+        return {
+            QStringLiteral("ALTER TABLE conflicts RENAME TO conflicts_1"),
+            conflictsTable(),
+            QStringLiteral("INSERT INTO conflicts SELECT probe, taken_at, kept_value, kept_source, offered_value, "
+                           "offered_source FROM conflicts_1"),
+            QStringLiteral("DROP TABLE conflicts_1"),
+            downloadsTable(),
+            downloadsOfVersion1(),
+        };
+    default:
+        return {};
+    }
 }
 
 Result<void> SqliteRegister::beginWriting()
@@ -359,14 +394,17 @@ Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint6
         text.set(row.valueText);
         if (!numbers && keptText == std::string_view(text.data(), size_t(text.size())))
             return SQLITE_DONE;
-        ++report.conflicts;
         sqlite3_bind_int64(conflict.handle, 1, row.probe);
         sqlite3_bind_text(conflict.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
         sqlite3_bind_text(conflict.handle, 3, keptText.data(), int(keptText.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(conflict.handle, 4, keptSource);
-        sqlite3_bind_text(conflict.handle, 5, text.data(), text.size(), SQLITE_STATIC);
+        sqlite3_bind_text(conflict.handle, 5, text.data(), text.size(), SQLITE_TRANSIENT);
         const int result = sqlite3_step(conflict.handle);
         sqlite3_reset(conflict.handle);
+        // (The same value offered again by the same file is noted once: a repeat, counted
+        // as already there.)
+        if (result == SQLITE_DONE && sqlite3_changes(handle) > 0)
+            ++report.conflicts;
         return result;
     };
 
@@ -389,12 +427,12 @@ Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint6
             text.set(row.valueText);
             sqlite3_bind_int64(add.handle, 1, row.probe);
             sqlite3_bind_text(add.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);
-            sqlite3_bind_text(add.handle, 3, number.data(), number.size(), SQLITE_STATIC);
+            sqlite3_bind_text(add.handle, 3, number.data(), number.size(), SQLITE_TRANSIENT);
             if (row.value)
                 sqlite3_bind_double(add.handle, 4, *row.value);
             else
                 sqlite3_bind_null(add.handle, 4);
-            sqlite3_bind_text(add.handle, 5, text.data(), text.size(), SQLITE_STATIC);
+            sqlite3_bind_text(add.handle, 5, text.data(), text.size(), SQLITE_TRANSIENT);
             result = sqlite3_step(add.handle);
             sqlite3_reset(add.handle);
             if (result == SQLITE_DONE && sqlite3_changes(handle) > 0) {

@@ -18,12 +18,16 @@ public:
 
 protected:
     QStringList schemaStatements() const override;
+    QStringList migrationStatements(int fromVersion) const override;
     Result<void> beginWriting() override;
     Result<void> addReadings(const QList<StagedReading> &rows, qint64 source, ImportReport &report) override;
     Failure databaseFailure(const QSqlError &error) const override;
 
 private:
     explicit SqliteRegister(RegisterLocation location);
+    // The statements that make these tables (in the schema, and in its migrations).
+    static QString conflictsTable();
+    static QString downloadsTable();
     // The failure for an error SQLite's own interface gave.
     Failure sqliteFailure(sqlite3 *handle, int code) const;
 };

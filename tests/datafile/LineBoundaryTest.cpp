@@ -83,8 +83,8 @@ QByteArray boundaryFile(const QByteArray &eol, qint64 lineEndAt, bool headerAfte
     const auto reading = [&](bool extraField) {
         ++number;
         const int decimals = int(random.bounded(7));
-        QByteArray value = QByteArray::number(random.bounded(100000) / 100.0 * (random.bounded(5) == 0 ? -1 : 1), 'f',
-                                              decimals);
+        QByteArray value
+            = QByteArray::number(random.bounded(100000) / 100.0 * (random.bounded(5) == 0 ? -1 : 1), 'f', decimals);
         value += QByteArray(int(random.bounded(3)), ' ');
         QByteArray line = QByteArray::number(number) + ',';
         if (extraField)

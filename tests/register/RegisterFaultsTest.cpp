@@ -111,12 +111,13 @@ class RegisterFaultsTest : public ::testing::Test
 {
 protected:
     // Downloads of two probes, each file `days` days of both, each starting `step` days after
-    // the last: successive downloads overlap.
-    QStringList downloads(int count, int days = 40, int step = 30)
+    // the last: successive downloads overlap. (Long histories start early enough to end
+    // before today: later readings are held aside.)
+    QStringList downloads(int count, int days = 40, int step = 30, QDate start = QDate(2026, 1, 1))
     {
         QStringList files;
         for (int i = 0; i < count; ++i) {
-            const QDate first = QDate(2026, 1, 1).addDays(step * i);
+            const QDate first = start.addDays(step * i);
             files << writeDataFile(
                 dir.filePath(QStringLiteral("d%1.txt").arg(i, 2, 10, QLatin1Char('0'))),
                 {block(QStringLiteral("TANK-01"), first, days), block(QStringLiteral("TANK-02"), first, days)});
@@ -133,7 +134,7 @@ protected:
 // the register is sound and holds exactly what importing the first files whole gives.
 TEST_F(RegisterFaultsTest, AnImportKilledAtRandomLeavesEveryFileWholeOrAbsent)
 {
-    const QStringList files = downloads(12, 1000, 700);
+    const QStringList files = downloads(12, 1000, 700, QDate(1990, 1, 1));
     // What the register holds after the first k files, k = 0 to 12.
     QList<Contents> afterFiles;
     const QString reference = dir.filePath(QStringLiteral("reference.sqlite"));

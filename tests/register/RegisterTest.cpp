@@ -111,8 +111,8 @@ protected:
         if (!server)
             return readAll(registerPath);
         QString tables;
-        for (const char *table :
-             {"register_info", "probes", "sources", "readings", "exclusions", "events", "conflicts", "audit"})
+        for (const char *table : {"register_info", "probes", "sources", "readings", "exclusions", "events", "conflicts",
+                                  "downloads", "audit"})
             tables += server->sql(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table))) + u'\n';
         return (tables
                 + server->sql(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY 1")))
