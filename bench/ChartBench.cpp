@@ -54,7 +54,8 @@ struct ChartFixture
                           QStringLiteral("Metal Loss"),
                           {},
                           QStringLiteral("KT4400E"),
-                          QStringLiteral("Probe ID: P")});
+                          QStringLiteral("Probe ID: P"),
+                          {}});
         document.load();
         document.toggleMeanLine();
         document.toggleTrendLine();

@@ -37,7 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
         ChartDefaults defaults;
         ChartDocument chart(defaults, messages);
-        chart.setData({table, probe, contents.probeType, contents.probeLife, contents.instrumentType, {}});
+        chart.setData({table,
+                       probe,
+                       contents.probeType,
+                       contents.probeLife,
+                       contents.instrumentType,
+                       {},
+                       contents.probeHeaders.value(probe).probeLife});
         chart.load();
         chart.drawChart(ChartType::Line, 1, table->includedRows());
         (void)statisticsTexts(chart.statistics(), [](const QDate &d) { return d.toString(Qt::ISODate); });

@@ -324,7 +324,7 @@ void ChartWindow::refresh()
     m_meanField->setText(texts.mean);
     m_varianceField->setText(texts.variance);
     m_standardDeviationField->setText(texts.standardDeviation);
-    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(d.pass(), data.probeLife);
+    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(d.pass(), data.span);
     QStringList lifeLines = life ? probeLifeLines(*life, &systemShortDate) : QStringList();
     // A zoom's estimate says which readings it stands on.
     if (life && d.showsPart())

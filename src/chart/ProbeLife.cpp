@@ -65,6 +65,11 @@ std::optional<ProbeLifeEstimate> estimateProbeLife(const ChartPass &pass, const 
 
 QStringList probeLifeLines(const ProbeLifeEstimate &estimate, const std::function<QString(const QDate &)> &dateText)
 {
+    // A span too small to divide by (a probe life of 1e-308) gives no percentage: said so,
+    // rather than "Inf %".
+    if (!std::isfinite(estimate.usedPercent))
+        return {QStringLiteral("The probe life %1 is too small to work out the life used from.")
+                    .arg(QString::number(estimate.span, 'g', 8))};
     QStringList lines {QStringLiteral("Life used: %1 %").arg(formatPattern(estimate.usedPercent, u"##0.0"))};
     if (estimate.usedUp())
         lines << QStringLiteral("The element is used up: the last reading has reached its span.");

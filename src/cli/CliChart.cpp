@@ -80,6 +80,7 @@ Result<void> openChart(const CliArguments &args, ChartRun &run, std::ostream &er
     data.probeId = table->cell(1, ProbeDataSet::ProbeId);
     data.probeType = table->cell(1, ProbeDataSet::ProbeType);
     data.probeLife = contents.probeLife;
+    data.span = contents.probeHeaders.value(data.probeId).probeLife;
     data.instrumentType = contents.instrumentType;
     data.title = ProbeDataSet::chartTitle(data.probeId, data.probeType, data.probeLife);
     run.document.setData(std::move(data));
@@ -159,7 +160,7 @@ Result<void> drawProbeChart(const CliArguments &args, const QString &command, Ch
 CliJson::Members lifeMembers(const ChartRun &run)
 {
     using namespace CliJson;
-    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.document.data().probeLife);
+    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.document.data().span);
     if (!life)
         return {};
     const auto decimal = [](const QString &name, double value) { return number(name, QString::number(value, 'g', 8)); };
@@ -282,7 +283,7 @@ int lifeCommand(const CliArguments &args, std::ostream &out, std::ostream &err)
         return reportFailure(err, drawn.failure());
     if (!run.document.pass().valueTitle.rateEnabled)
         return failWith(err, QStringLiteral("The remaining life is only worked out for metal loss data."));
-    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.document.data().probeLife);
+    const std::optional<ProbeLifeEstimate> life = estimateProbeLife(run.document.pass(), run.document.data().span);
     if (!life)
         return failWith(err, QStringLiteral("The data file gives no probe life for this probe."));
     if (args.has(QStringLiteral("json"))) {

@@ -45,6 +45,43 @@ struct RegisterRun
     bool json;
 };
 
+// A text from a file or a colleague as a line of the terminal shows it: control characters
+// (an escape sequence in a probe ID would drive the terminal), tabs and line ends (which would
+// make columns and lines of their own) and the marks that reverse the direction of text are
+// written escaped, as \x1b, \t, \n or \u202e, and a backslash as \\.
+QString shown(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            line += QLatin1String("\\\\");
+        else if (u == u'\t')
+            line += QLatin1String("\\t");
+        else if (u == u'\n')
+            line += QLatin1String("\\n");
+        else if (u == u'\r')
+            line += QLatin1String("\\r");
+        else if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            line += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else if ((u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || u == 0x2028 || u == 0x2029)
+            line += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
+
+// A line of columns, each shown as above, with tabs between them.
+std::string columnsLine(const QStringList &columns)
+{
+    QStringList shownColumns;
+    for (const QString &column : columns)
+        shownColumns << shown(column);
+    return utf8(shownColumns.join(u'\t'));
+}
+
 int usage(std::ostream &err, const QString &problem)
 {
     return usageError(err, Register, problem);
@@ -67,7 +104,7 @@ int importFiles(RegisterRun &run)
         const Result<ImportReport> report = run.reg.importFile(file);
         if (!report) {
             everyFileIn = false;
-            run.err << utf8(file) << ": " << utf8(report.failure().causeText()) << "\n";
+            run.err << utf8(file) << ": " << utf8(shown(report.failure().causeText())) << "\n";
             if (run.json)
                 items << CliJson::object({{QStringLiteral("file"), CliJson::string(file)},
                                           {QStringLiteral("imported"), CliJson::boolean(false)},
@@ -75,7 +112,7 @@ int importFiles(RegisterRun &run)
             continue;
         }
         for (const QString &refused : report->refusedProbes)
-            run.err << utf8(refused) << "\n";
+            run.err << utf8(shown(refused)) << "\n";
         if (run.json) {
             QStringList refused;
             for (const QString &line : report->refusedProbes)
@@ -89,7 +126,7 @@ int importFiles(RegisterRun &run)
                                       {QStringLiteral("undated"), CliJson::integer(report->undated)},
                                       {QStringLiteral("refusedProbes"), CliJson::array(refused)}});
         } else {
-            run.out << utf8(report->summary()) << "\n";
+            run.out << utf8(shown(report->summary())) << "\n";
         }
     }
     if (run.json)
@@ -129,7 +166,7 @@ int listProbes(RegisterRun &run)
         QStringList columns;
         for (int column = 0; column < int(ProbeColumn::Count); ++column)
             columns << probeColumnText(p, ProbeColumn(column));
-        run.out << utf8(columns.join(u'\t')) << "\n";
+        run.out << columnsLine(columns) << "\n";
     }
     if (run.json)
         run.out << utf8(CliJson::array(items)) << "\n";
@@ -170,7 +207,7 @@ int showHistory(RegisterRun &run)
         QStringList columns {moment, r.valueText.trimmed(), r.sourceFile};
         if (r.excluded)
             columns << QStringLiteral("excluded") << r.reason;
-        run.out << utf8(columns.join(u'\t')) << "\n";
+        run.out << columnsLine(columns) << "\n";
     }
     if (run.json)
         run.out << utf8(CliJson::array(items)) << "\n";
@@ -231,7 +268,7 @@ int listEvents(RegisterRun &run)
                                       {QStringLiteral("text"), CliJson::string(e.text)},
                                       {QStringLiteral("enteredBy"), CliJson::string(e.enteredBy)}});
         else
-            run.out << utf8(QStringList {e.date.toString(Qt::ISODate), e.text, e.enteredBy}.join(u'\t')) << "\n";
+            run.out << columnsLine({e.date.toString(Qt::ISODate), e.text, e.enteredBy}) << "\n";
     }
     if (run.json)
         run.out << utf8(CliJson::array(items)) << "\n";
@@ -257,9 +294,8 @@ int listAudit(RegisterRun &run)
                                       {QStringLiteral("new"), CliJson::string(a.newValue)},
                                       {QStringLiteral("reason"), CliJson::string(a.reason)}});
         else
-            run.out << utf8(
-                QStringList {at, a.user, a.what, a.probeId, a.oldValue + QStringLiteral(" -> ") + a.newValue, a.reason}
-                    .join(u'\t'))
+            run.out << columnsLine(
+                {at, a.user, a.what, a.probeId, a.oldValue + QStringLiteral(" -> ") + a.newValue, a.reason})
                     << "\n";
     }
     if (run.json)
@@ -285,9 +321,8 @@ int listConflicts(RegisterRun &run)
                                       {QStringLiteral("offeredValue"), CliJson::string(c.offeredValue)},
                                       {QStringLiteral("offeredSource"), CliJson::string(c.offeredSource)}});
         else
-            run.out << utf8(QStringList {c.probeId, at, c.keptValue.trimmed(), c.keptSource, c.offeredValue.trimmed(),
-                                         c.offeredSource}
-                                .join(u'\t'))
+            run.out << columnsLine(
+                {c.probeId, at, c.keptValue.trimmed(), c.keptSource, c.offeredValue.trimmed(), c.offeredSource})
                     << "\n";
     }
     if (run.json)

@@ -20,10 +20,13 @@ struct ChartData
     std::shared_ptr<ProbeDataSet> table;
     QString probeId;
     QString probeType;
-    QString probeLife;
+    QString probeLife; // as the file's last block gives it, for the title
     QString instrumentType;
     // The title prepared for the chart (the user may give it another in Chart Setup).
     QString title;
+    // The probe life of the probe's own block (of its latest download, in a register): what
+    // its life used and end are worked out from.
+    QString span;
 };
 
 } // namespace zerith

@@ -524,8 +524,7 @@ private:
         if (!readLabelLine(c.probeId, QStringLiteral("probe ID")))
             return false;
         m_probeListed = false;
-        if (m_loader.m_keepsRecordDetails)
-            c.probeHeaders.insert(c.probeId, {c.instrumentType, c.probeLife});
+        c.probeHeaders.insert(c.probeId, {c.instrumentType, c.probeLife});
         if (m_observer.header)
             m_observer.header(c.instrumentType, c.probeType);
         return true;

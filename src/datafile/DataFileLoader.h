@@ -35,9 +35,9 @@ struct DataFileContents
 
     // Kept only when the loader is asked to (setKeepsRecordDetails): each stored reading's
     // time of day as the file gives it after the date ("08:00"; empty when there is none),
-    // in the order of `rows`, and each probe's instrument and probe life as its last block
-    // header gave them.
+    // in the order of `rows`.
     QStringList readingTimes;
+    // Each probe's instrument and probe life as its last block header gave them.
     struct ProbeHeader
     {
         QString instrument;

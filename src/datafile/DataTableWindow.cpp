@@ -104,6 +104,7 @@ void DataTableWindow::runLoadStep()
     const DataFileContents &file = m_road.loaded;
     m_probeId = m_road.probeId;
     m_probeLife = file.probeLife;
+    m_span = file.probeHeaders.value(m_probeId).probeLife;
     m_instrumentType = file.instrumentType;
     m_data->fill(file.rows, int(file.rows.size()), m_probeId,
                  ProbeDataSet::valueHeading(file.probeType, m_instrumentType));
@@ -179,6 +180,7 @@ ChartData DataTableWindow::chartData() const
     data.probeId = m_data->cell(1, ProbeDataSet::ProbeId);
     data.probeType = m_data->cell(1, ProbeDataSet::ProbeType);
     data.probeLife = m_probeLife;
+    data.span = m_span;
     data.instrumentType = m_instrumentType;
     data.title = ProbeDataSet::chartTitle(data.probeId, data.probeType, data.probeLife);
     return data;

@@ -64,6 +64,7 @@ private:
     QString m_probeId;
     QString m_probeType;
     QString m_probeLife;
+    QString m_span; // the probe life of the probe's own block
     QString m_instrumentType;
 
     // The window's controls; tests find each by its object name, the member's name without m_.

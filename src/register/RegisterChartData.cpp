@@ -41,7 +41,7 @@ ChartData registerChart(const RegisterChartData &data, const QStringList &alsoEx
     table->fill(data.rows, int(data.rows.size()), data.probeId, data.valueHeading);
     table->sortIncludedFirst();
     table->excludeReadings(data.excluded + alsoExcluded);
-    return {table, data.probeId, data.probeType, data.probeLife, data.instrument, data.title};
+    return {table, data.probeId, data.probeType, data.probeLife, data.instrument, data.title, data.probeLife};
 }
 
 } // namespace zerith

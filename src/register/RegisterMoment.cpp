@@ -103,9 +103,8 @@ QString registerTimeText(const QDateTime &moment, bool timeKnown)
     const QTime time = moment.time();
     char text[MomentTextSize];
     const qsizetype size = writeMomentText(
-        moment.date(), timeKnown ? std::optional<int>(time.hour() * 3600 + time.minute() * 60 + time.second())
-                                 : std::nullopt,
-        text);
+        moment.date(),
+        timeKnown ? std::optional<int>(time.hour() * 3600 + time.minute() * 60 + time.second()) : std::nullopt, text);
     return QString::fromLatin1(text, size);
 }
 

@@ -417,7 +417,8 @@ Result<QList<ProbeSummary>> SqlRegister::summaries(const QDate &today, std::opti
             if (!lastQuery.exec())
                 return databaseFailure(lastQuery.lastError());
             if (lastQuery.next())
-                probe.lifeUsedPercent = lastQuery.value(0).toDouble() / *span * 100;
+                if (const double used = lastQuery.value(0).toDouble() / *span * 100; std::isfinite(used))
+                    probe.lifeUsedPercent = used;
             lastQuery.finish();
             break;
         }

@@ -95,8 +95,7 @@ public:
             }
             StagedReading &reading = m_staged.emplace_back();
             reading.probe = (*probe)->row;
-            reading.takenAtSize
-                = writeMomentText(*date, readTimeOfDay(batch.readingTimes.value(i)), reading.takenAt);
+            reading.takenAtSize = writeMomentText(*date, readTimeOfDay(batch.readingTimes.value(i)), reading.takenAt);
             reading.readingNumber = row[0];
             const QStringView value = QStringView(row[1]).trimmed();
             reading.value = value.contains(u',') ? numericValue(commaToPoint(value.toString())) : numericValue(value);
@@ -122,11 +121,11 @@ public:
         for (const auto &[probeId, probe] : m_probes) {
             if (!probe.row || probe.readings == 0)
                 continue;
-            if (Result<void> noted = m_reg.run(
-                    QStringLiteral("INSERT INTO downloads (source, probe, span, instrument, first_taken_at, "
-                                   "last_taken_at) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
-                    {m_source, probe.row, notNull(probe.span), notNull(probe.instrument),
-                     QString::fromStdString(probe.first), QString::fromStdString(probe.last)});
+            if (Result<void> noted
+                = m_reg.run(QStringLiteral("INSERT INTO downloads (source, probe, span, instrument, first_taken_at, "
+                                           "last_taken_at) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
+                            {m_source, probe.row, notNull(probe.span), notNull(probe.instrument),
+                             QString::fromStdString(probe.first), QString::fromStdString(probe.last)});
                 !noted)
                 return noted;
         }
@@ -161,11 +160,11 @@ private:
             return nullptr;
         }
         std::optional<std::pair<qint64, QString>> held;
-        if (Result<void> asked = m_reg.run(QStringLiteral("SELECT id, probe_type FROM probes WHERE probe_id = ?"),
-                                           {probeId},
-                                           [&](const QSqlQuery &q) {
-                                               held = std::pair {q.value(0).toLongLong(), q.value(1).toString()};
-                                           });
+        if (Result<void> asked
+            = m_reg.run(QStringLiteral("SELECT id, probe_type FROM probes WHERE probe_id = ?"), {probeId},
+                        [&](const QSqlQuery &q) {
+                            held = std::pair {q.value(0).toLongLong(), q.value(1).toString()};
+                        });
             !asked)
             return asked.failure();
         if (held && held->second != type) {
@@ -187,8 +186,8 @@ private:
             if (!held)
                 return failureOf(RegisterProblem::DatabaseError, m_reg.m_location.displayName(),
                                  QStringLiteral("the probe %1 was not added").arg(probeId));
-            if (Result<void> noted = m_reg.audited(QStringLiteral("probe added"), probeId, {}, type,
-                                                   QFileInfo(m_path).fileName());
+            if (Result<void> noted
+                = m_reg.audited(QStringLiteral("probe added"), probeId, {}, type, QFileInfo(m_path).fileName());
                 !noted)
                 return noted.failure();
         }
@@ -309,11 +308,11 @@ Result<void> SqlRegister::holdAsideFutureReadings(qint64 source, ImportReport &r
     const QString reason = QStringLiteral("held aside: dated more than a day after its import on %1")
                                .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     int held = 0;
-    if (Result<void> added = run(QStringLiteral("INSERT INTO exclusions (probe, taken_at, reason, excluded_by, "
-                                                "excluded_at) SELECT probe, taken_at, ?, ?, ? FROM readings WHERE "
-                                                "source = ? AND taken_at > ? ON CONFLICT DO NOTHING RETURNING 1"),
-                                 {reason, registerUserName(), nowText(), source, after},
-                                 [&](const QSqlQuery &) { ++held; });
+    if (Result<void> added
+        = run(QStringLiteral("INSERT INTO exclusions (probe, taken_at, reason, excluded_by, "
+                             "excluded_at) SELECT probe, taken_at, ?, ?, ? FROM readings WHERE "
+                             "source = ? AND taken_at > ? ON CONFLICT DO NOTHING RETURNING 1"),
+              {reason, registerUserName(), nowText(), source, after}, [&](const QSqlQuery &) { ++held; });
         !added)
         return added;
     report.heldAside = held;

@@ -571,6 +571,7 @@ TEST_F(ChartWindowTest, PrintsTheChartInLandscapeAndTheStatisticsAsTheyAre)
     EXPECT_TRUE(widget<QLabel>(*chart, "lifeLabel")->isVisible()) << "still on screen after printing";
     ChartData withoutLife = chart->document().data();
     withoutLife.probeLife.clear();
+    withoutLife.span.clear();
     chart->document().setData(withoutLife);
     widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(0);
     widget<QTabWidget>(*chart, "tabs")->setCurrentIndex(1);

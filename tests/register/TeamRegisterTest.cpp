@@ -415,7 +415,7 @@ TEST_F(TeamRegisterTest, TenProgramsImportingAtOnceKeepEveryReadingAndConflictOn
     ASSERT_EQ(together.conflicts.size(), 5) << together.conflicts.join(u'\n').toStdString();
     EXPECT_EQ(withoutFiles(together.conflicts), withoutFiles(alone.conflicts));
     EXPECT_EQ(server.sql(QStringLiteral("SELECT COUNT(*) FROM audit WHERE what = 'register made'")),
-              QString::number(ProbeRegister::SchemaVersion));
+              QStringLiteral("1"));
 }
 
 // The server stopped as by a power cut while an import is half done (its file and probes
