@@ -18,11 +18,18 @@
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zerith;
 using namespace zerith::test;
@@ -454,4 +461,430 @@ TEST_P(RegisterTest, TheCommandLineImportsListsAndShowsHistoriesAsJson)
                        QStringLiteral("--from"), QStringLiteral("March")}})
         EXPECT_EQ(cli(wrong + QStringList {QStringLiteral("--register"), registerPath}).code, 2)
             << wrong.join(u' ').toStdString();
+}
+
+namespace {
+
+// A data file of one block of an instrument without a probe life, from its reading lines.
+QByteArray oneBlock(const QString &probeId, const QString &probeType, const QStringList &readingLines)
+{
+    QString text = QStringLiteral("Veldrin Company\r\nKT2200 Corrosion Data Logger  Rev 2.10\r\nMemory Download\r\n"
+                                  "Probe Type: %1\r\nProbe ID: %2\r\nReading#,Value,Date,Time\r\n")
+                       .arg(probeType, probeId);
+    for (const QString &line : readingLines)
+        text += line + QStringLiteral("\r\n");
+    return text.toLatin1();
+}
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// Loggers write times with seconds, and on a 12-hour clock: every reading keeps a moment of
+// its own. Where a file offers a moment again, a value it offered already is a repeat, and
+// every other value is a conflict of its own: the counts the import gives are the rows kept.
+TEST_P(RegisterTest, TimesWithSecondsKeepEveryReadingAndEveryValueOfferedIsKept)
+{
+    QStringList lines;
+    int number = 0;
+    const auto reading = [&](const QString &value, const QString &date, const QString &time) {
+        lines << QStringLiteral("%1,%2,%3,%4").arg(++number).arg(value, date, time);
+    };
+    for (int i = 0; i < 12; ++i) {
+        const int hour = 2 * i;
+        reading(QString::number(1 + i * 0.01, 'f', 2), QStringLiteral("01/03/2026"),
+                QStringLiteral("%1:00:%2").arg(twoDigits(hour), twoDigits(i * 5)));
+        reading(QString::number(2 + i * 0.01, 'f', 2), QStringLiteral("02/03/2026"),
+                QStringLiteral("%1:%2:00 %3")
+                    .arg(hour % 12 == 0 ? 12 : hour % 12)
+                    .arg(i % 2 ? QStringLiteral("30") : QStringLiteral("00"), hour < 12 ? "AM" : "PM"));
+        reading(QString::number(3 + i * 0.01, 'f', 2), QStringLiteral("03/03/2026"),
+                QStringLiteral("%1:00").arg(twoDigits(hour)));
+    }
+    // A second block repeats the third day: ten readings as they were, 04:00 with another
+    // value, 06:00 with two other values, one of them twice.
+    QStringList again;
+    for (int i = 0; i < 12; ++i) {
+        const QString value = i == 2   ? QStringLiteral("7.77")
+                              : i == 3 ? QStringLiteral("8.88")
+                                       : QString::number(3 + i * 0.01, 'f', 2);
+        again << QStringLiteral("%1,%2,03/03/2026,%3:00").arg(i + 1).arg(value, twoDigits(2 * i));
+    }
+    again << QStringLiteral("13,9.99,03/03/2026,06:00") << QStringLiteral("14,8.88,03/03/2026,06:00");
+    const QString path = file(QStringLiteral("seconds.txt"));
+    writeAll(path, oneBlock(QStringLiteral("SEC-1"), QStringLiteral("LPR"), lines)
+                       + oneBlock(QStringLiteral("SEC-1"), QStringLiteral("LPR"), again));
+
+    const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
+    ASSERT_TRUE(reg);
+    const Result<ImportReport> report = reg->importFile(path);
+    ASSERT_TRUE(report.ok()) << report.failure().causeText().toStdString();
+    EXPECT_EQ(report->summary(),
+              QStringLiteral("seconds.txt: 36 new readings, 11 already there, 3 conflicts, 0 undated"));
+    const Result<QList<HistoryReading>> history = reg->history(QStringLiteral("SEC-1"));
+    ASSERT_TRUE(history.ok());
+    ASSERT_EQ(history->size(), 36);
+    QStringList moments;
+    for (const HistoryReading &r : *history)
+        moments << registerTimeText(r.takenAt, r.timeKnown);
+    EXPECT_EQ(QSet<QString>(moments.cbegin(), moments.cend()).size(), 36);
+    EXPECT_TRUE(moments.contains(QStringLiteral("2026-03-01 02:00:05"))) << moments.join(u' ').toStdString();
+    EXPECT_TRUE(moments.contains(QStringLiteral("2026-03-02 00:00"))) << "12:00:00 AM is midnight";
+    EXPECT_TRUE(moments.contains(QStringLiteral("2026-03-02 20:00"))) << "8:00:00 PM";
+    EXPECT_TRUE(moments.contains(QStringLiteral("2026-03-02 14:30"))) << "2:30:00 PM";
+    const Result<QList<ConflictEntry>> conflicts = reg->conflicts(QStringLiteral("SEC-1"));
+    ASSERT_TRUE(conflicts.ok());
+    QStringList offered;
+    for (const ConflictEntry &c : *conflicts)
+        offered << registerTimeText(c.takenAt) + u' ' + c.keptValue + QStringLiteral(" -> ") + c.offeredValue;
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList {QStringLiteral("2026-03-03 04:00 3.02 -> 7.77"),
+                                     QStringLiteral("2026-03-03 06:00 3.03 -> 8.88"),
+                                     QStringLiteral("2026-03-03 06:00 3.03 -> 9.99")}));
+
+    // A reading with seconds is named by them.
+    ASSERT_TRUE(reg->exclude(QStringLiteral("SEC-1"), QDateTime(QDate(2026, 3, 1), QTime(2, 0, 5), Qt::UTC),
+                             QStringLiteral("spike"))
+                    .ok());
+    const Cli shown = cli({QStringLiteral("register"), QStringLiteral("history"), QStringLiteral("SEC-1"),
+                           QStringLiteral("--from"), QStringLiteral("2026-03-01"), QStringLiteral("--to"),
+                           QStringLiteral("2026-03-01"), QStringLiteral("--register"), registerPath});
+    EXPECT_NE(shown.out.find("2026-03-01 02:00:05\t1.01\tseconds.txt\texcluded\tspike\n"), std::string::npos)
+        << shown.out;
+    EXPECT_NE(shown.out.find("2026-03-01 22:00:55\t"), std::string::npos) << "the day's last second is in it";
+}
+
+// A logger whose clock ran wrong writes readings dated years ahead: they are kept but held
+// aside, and the last reading, the days since and the rate are those of the readings up to
+// today, until someone includes them.
+TEST_P(RegisterTest, ReadingsDatedAfterTheImportAreHeldAsideUntilIncluded)
+{
+    const QDate today = QDate::currentDate();
+    const QString path
+        = writeDataFile(file(QStringLiteral("clock.txt")), {block(QStringLiteral("CLK-1"), today.addDays(-60), 61),
+                                                            block(QStringLiteral("CLK-1"), QDate(2031, 1, 1), 3)});
+    const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
+    ASSERT_TRUE(reg);
+    const Result<ImportReport> report = reg->importFile(path);
+    ASSERT_TRUE(report.ok()) << report.failure().causeText().toStdString();
+    EXPECT_EQ(report->added, 64);
+    EXPECT_EQ(report->heldAside, 3);
+    EXPECT_TRUE(report->summary().endsWith(QLatin1String(", 3 held aside (dated after the import)")))
+        << report->summary().toStdString();
+
+    const auto lastReading = [&]() { return reg->probe(QStringLiteral("CLK-1"))->lastReading.date(); };
+    Result<ProbeSummary> probe = reg->probe(QStringLiteral("CLK-1"));
+    ASSERT_TRUE(probe.ok());
+    EXPECT_EQ(probe->lastReading.date(), today);
+    EXPECT_EQ(probe->daysSinceLast, 0);
+    ASSERT_TRUE(probe->rateMpy.has_value()) << "the 90 days up to today give the rate";
+    EXPECT_NEAR(*probe->rateMpy, 0.365, 0.001);
+    EXPECT_EQ(probe->readings, 64);
+    const Result<QList<HistoryReading>> history = reg->history(QStringLiteral("CLK-1"));
+    ASSERT_TRUE(history.ok());
+    ASSERT_EQ(history->size(), 64);
+    for (qsizetype i = 61; i < 64; ++i) {
+        EXPECT_TRUE(history->at(i).excluded) << i;
+        EXPECT_TRUE(history->at(i).reason.startsWith(QLatin1String("held aside: dated more than a day after its "
+                                                                   "import")))
+            << history->at(i).reason.toStdString();
+    }
+    EXPECT_FALSE(history->at(60).excluded);
+    const Result<QList<AuditEntry>> audit = reg->audit();
+    ASSERT_TRUE(audit.ok());
+    EXPECT_TRUE(std::any_of(audit->cbegin(), audit->cend(),
+                            [](const AuditEntry &e) { return e.what == QLatin1String("held aside"); }));
+
+    // Included, a reading counts as any other; excluded again, the history ends before it.
+    const QDateTime ahead(QDate(2031, 1, 3), QTime(8, 0), Qt::UTC);
+    ASSERT_TRUE(reg->include(QStringLiteral("CLK-1"), ahead, QStringLiteral("the clock was right")).ok());
+    EXPECT_EQ(lastReading(), QDate(2031, 1, 3));
+    ASSERT_TRUE(reg->exclude(QStringLiteral("CLK-1"), ahead, QStringLiteral("it was not")).ok());
+    ASSERT_TRUE(
+        reg->exclude(QStringLiteral("CLK-1"), QDateTime(today, QTime(8, 0), Qt::UTC), QStringLiteral("spike")).ok());
+    EXPECT_EQ(lastReading(), today.addDays(-1));
+}
+
+// A file none of whose readings the register can keep (its probe is of another type there, its
+// block names no probe, it has no dated reading) is refused with the reason and not noted as
+// imported: once the register is put right it goes in.
+TEST_P(RegisterTest, AFileThatAddsNothingIsRefusedAndNotNotedAsImported)
+{
+    const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
+    ASSERT_TRUE(reg);
+    ASSERT_TRUE(reg->importFile(writeDataFile(file(QStringLiteral("a.txt")),
+                                              {block(QStringLiteral("P1"), QDate(2026, 1, 1), 5)}))
+                    .ok());
+    const QStringList reading {QStringLiteral("1,0.5,10/01/2026,08:00")};
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        QString why;
+    } cases[] = {
+        {"lpr.txt", oneBlock(QStringLiteral("P1"), QStringLiteral("LPR"), reading),
+         QStringLiteral("Probe P1 is a Metal Loss probe in the register, but an LPR probe in this file: its readings "
+                        "were not added.")},
+        {"galvanic.txt", oneBlock(QStringLiteral("P1"), QStringLiteral("Galvanic"), reading),
+         QStringLiteral("but a Galvanic probe")},
+        {"no-id.txt", oneBlock(QString(), QStringLiteral("LPR"), reading),
+         QStringLiteral("A block of this file gives no probe ID (its \"Probe ID:\" line is empty)")},
+        {"undated.txt",
+         oneBlock(QStringLiteral("P9"), QStringLiteral("LPR"), {QStringLiteral("1,0.5,31/02/2026,08:00")}),
+         QStringLiteral("none of its readings has a date")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QLatin1String(c.name));
+        writeAll(path, c.text);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const Result<ImportReport> refused = reg->importFile(path);
+            ASSERT_FALSE(refused.ok());
+            EXPECT_EQ(refused.failure().cause, RegisterProblem::FileRefused);
+            EXPECT_TRUE(refused.failure().causeText().contains(c.why)) << refused.failure().causeText().toStdString();
+        }
+        const Cli run = cli(
+            {QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"), registerPath, path});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(c.why.toStdString()), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(reg->probes(QDate::currentDate())->size(), 1) << "no probe was added for a refused file";
+    const Result<QList<AuditEntry>> audit = reg->audit();
+    ASSERT_TRUE(audit.ok());
+    EXPECT_EQ(std::count_if(audit->cbegin(), audit->cend(),
+                            [](const AuditEntry &e) { return e.what == QLatin1String("import"); }),
+              1);
+}
+
+// Each download's span (and logger) is the probe's from that download on: a later element's
+// span, not the first one's, gives its life used; a download of older readings imported later
+// changes nothing. In a file of several blocks each probe's life is worked out from its own.
+TEST_P(RegisterTest, AProbesSpanFollowsItsDownloads)
+{
+    const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
+    ASSERT_TRUE(reg);
+    ProbeBlock first = block(QStringLiteral("TANK-01"), QDate(2026, 1, 1), 40);
+    ProbeBlock second = block(QStringLiteral("TANK-01"), QDate(2026, 2, 10), 40);
+    second.probeLife = QStringLiteral("20");
+    second.instrument = QStringLiteral("KT4410E");
+    ProbeBlock older = block(QStringLiteral("TANK-01"), QDate(2025, 12, 1), 10);
+    older.probeLife = QStringLiteral("5");
+    for (const auto &[name, b] : {std::pair {"first.txt", first}, std::pair {"second.txt", second}})
+        ASSERT_TRUE(reg->importFile(writeDataFile(file(QLatin1String(name)), {b})).ok()) << name;
+    Result<ProbeSummary> tank = reg->probe(QStringLiteral("TANK-01"));
+    ASSERT_TRUE(tank.ok());
+    EXPECT_EQ(tank->span, QStringLiteral("20"));
+    EXPECT_EQ(tank->instrument, QStringLiteral("KT4410E"));
+    ASSERT_TRUE(tank->lifeUsedPercent.has_value());
+    // The last reading, day 79: 0.179 mils of 20.
+    EXPECT_NEAR(*tank->lifeUsedPercent, 0.895, 1e-9);
+    ASSERT_TRUE(reg->importFile(writeDataFile(file(QStringLiteral("older.txt")), {older})).ok());
+    EXPECT_EQ(reg->probe(QStringLiteral("TANK-01"))->span, QStringLiteral("20"));
+
+    ProbeBlock wide = block(QStringLiteral("TANK-02"), QDate(2026, 1, 1), 40);
+    wide.probeLife = QStringLiteral("40");
+    const QString twoBlocks = writeDataFile(file(QStringLiteral("two-blocks.txt")), {first, wide});
+    const Cli life = cli({QStringLiteral("life"), twoBlocks, QStringLiteral("TANK-01")});
+    EXPECT_EQ(life.code, 0) << life.err;
+    // 0.139 mils of the 10 its own block gives, not of the second block's 40.
+    EXPECT_EQ(life.out.substr(0, life.out.find('\n')), "Life used: 1.4 %");
+}
+
+// A register that an earlier version made (schema 1, kept as the fixture it made) is brought
+// up to date when it is opened: every row comes across, what each download gave is filled in,
+// the step is audited, and it takes imports as a new one does.
+TEST_P(RegisterTest, ARegisterOfTheFirstSchemaIsBroughtUpToDateWithEveryRow)
+{
+    if (server) {
+        const QString restored
+            = server->sql(QString::fromUtf8(readAll(QStringLiteral(ZERITH_FIXTURES "/register-v1.pgsql"))));
+        ASSERT_FALSE(restored.startsWith(QLatin1String("ERROR"))) << restored.toStdString();
+    } else {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZERITH_FIXTURES "/register-v1.sqlite"), registerPath));
+        QFile::setPermissions(registerPath, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const QStringList tables {QStringLiteral("probes"),     QStringLiteral("sources"), QStringLiteral("readings"),
+                              QStringLiteral("exclusions"), QStringLiteral("events"),  QStringLiteral("conflicts"),
+                              QStringLiteral("audit")};
+    const auto rowsOf = [&](const QString &table) -> QStringList {
+        const QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(table);
+        if (server)
+            return server->sql(sql).split(u'\n', Qt::SkipEmptyParts);
+        QStringList rows;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            db.setDatabaseName(registerPath);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+            while (q.next()) {
+                QStringList values;
+                for (int c = 0; c < q.record().count(); ++c)
+                    values << q.value(c).toString();
+                rows << values.join(u'|');
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        return rows;
+    };
+    QHash<QString, QStringList> before;
+    for (const QString &table : tables)
+        before.insert(table, rowsOf(table));
+    ASSERT_EQ(before.value(QStringLiteral("readings")).size(), 51);
+    ASSERT_EQ(before.value(QStringLiteral("conflicts")).size(), 1);
+    ASSERT_FALSE(before.value(QStringLiteral("exclusions")).isEmpty());
+    ASSERT_EQ(before.value(QStringLiteral("events")).size(), 1);
+    if (server) {
+        // On a server only the tables' owner may change them: anyone else is told so, and the
+        // register stays as it was.
+        ASSERT_EQ(server->sql(QStringLiteral("CREATE ROLE dave LOGIN; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL "
+                                             "TABLES IN SCHEMA public TO dave")),
+                  QString());
+        const Result<std::unique_ptr<ProbeRegister>> refused = ProbeRegister::open(registerAt(server->uri("dave")));
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.failure().cause, RegisterProblem::ReadOnly);
+        EXPECT_TRUE(refused.failure().causeText().contains(QLatin1String("which only its owner may do")))
+            << refused.failure().causeText().toStdString();
+        for (const QString &table : tables)
+            EXPECT_EQ(rowsOf(table), before.value(table)) << table.toStdString();
+    }
+
+    const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
+    ASSERT_TRUE(reg);
+    for (const QString &table : tables) {
+        const QStringList after = rowsOf(table);
+        if (table == QLatin1String("audit"))
+            EXPECT_EQ(after.mid(0, before.value(table).size()), before.value(table));
+        else
+            EXPECT_EQ(after, before.value(table)) << table.toStdString();
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("downloads")).size(), 3) << "TANK-01 from one file, GAL-7 and LPR-2 from another";
+    const Result<QList<AuditEntry>> audit = reg->audit();
+    ASSERT_TRUE(audit.ok());
+    EXPECT_EQ(audit->last().what, QStringLiteral("schema updated"));
+    EXPECT_EQ(audit->last().oldValue, QStringLiteral("schema 1"));
+    EXPECT_EQ(audit->last().newValue, QStringLiteral("schema %1").arg(ProbeRegister::SchemaVersion));
+    EXPECT_EQ(reg->probe(QStringLiteral("TANK-01"))->span, QStringLiteral("10"));
+    EXPECT_EQ(reg->conflicts()->size(), 1);
+
+    // It takes a new download as a new register does, and a second value of a moment.
+    ProbeBlock later = block(QStringLiteral("TANK-01"), QDate(2000, 4, 17), 3);
+    later.value = [](int) { return QStringLiteral("5.5"); };
+    const Result<ImportReport> report = reg->importFile(writeDataFile(file(QStringLiteral("later.txt")), {later}));
+    ASSERT_TRUE(report.ok()) << report.failure().causeText().toStdString();
+    EXPECT_EQ(report->added, 2);
+    EXPECT_EQ(report->conflicts, 1);
+    EXPECT_EQ(reg->conflicts()->size(), 2);
+}
+
+namespace {
+
+// The readings of a long download: one every 61 seconds from 2020 on, values of 0 to 6
+// decimals, some lines padded so that their CR LF ends exactly on a 64 KiB read boundary.
+struct LongDownload
+{
+    QByteArray text;
+    QStringList moments;
+    QStringList values;
+};
+
+LongDownload longDownload(int readings)
+{
+    LongDownload d;
+    d.text = "Veldrin Company\r\nKT2200 Corrosion Data Logger  Rev 2.10\r\nMemory Download\r\nProbe Type: LPR\r\n"
+             "Probe ID: LONG-1\r\nReading#,Value,Date,Time\r\n";
+    d.moments.reserve(readings);
+    d.values.reserve(readings);
+    const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+    constexpr qsizetype Boundary = 64 * 1024;
+    for (int i = 0; i < readings; ++i) {
+        const QDateTime at = start.addSecs(qint64(i) * 61);
+        const QString value = QString::number(i % 1000 / 7.0, 'f', i % 7);
+        QByteArray line
+            = QStringLiteral("%1,%2,%3,%4")
+                  .arg(i + 1)
+                  .arg(value, at.toString(QStringLiteral("dd/MM/yyyy")), at.toString(QStringLiteral("HH:mm:ss")))
+                  .toLatin1();
+        // Trailing blanks (which the time's reading passes over) bring the line's end onto
+        // the next boundary when it falls within reach.
+        const qsizetype end = d.text.size() + line.size();
+        const qsizetype next = (end / Boundary + 1) * Boundary - 2;
+        if (next - end < 8)
+            line += QByteArray(next - end, ' ');
+        d.text += line + "\r\n";
+        d.moments << registerTimeText(at);
+        d.values << value;
+    }
+    return d;
+}
+
+// Runs zerith-cli with the arguments; its exit status and the most memory it held (KiB).
+std::pair<int, long> runMeasured(const QStringList &arguments)
+{
+    std::vector<QByteArray> bytes {QByteArray(ZERITH_CLI)};
+    for (const QString &argument : arguments)
+        bytes.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage
+    {
+    };
+    ::wait4(child, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+} // namespace
+
+// A download of 400,000 readings (the data table's limit is 10,000) goes into the register
+// whole, read as it goes: importing it takes hardly more memory than importing one of 20,000,
+// and every reading is in the history exactly as written, those whose line ends on a read
+// boundary too.
+TEST(RegisterLongDownload, ADownloadOfAnyLengthGoesInWholeInBoundedMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const LongDownload small = longDownload(20000);
+    const LongDownload large = longDownload(400000);
+    ASSERT_GT(large.text.size(), 200 * 64 * 1024);
+    const QString smallFile = dir.filePath(QStringLiteral("small.txt"));
+    const QString largeFile = dir.filePath(QStringLiteral("large.txt"));
+    writeAll(smallFile, small.text);
+    writeAll(largeFile, large.text);
+    const auto [smallCode, smallPeak]
+        = runMeasured({QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"),
+                       dir.filePath(QStringLiteral("small.sqlite")), smallFile});
+    ASSERT_EQ(smallCode, 0);
+    const QString registerPath = dir.filePath(QStringLiteral("large.sqlite"));
+    const auto [largeCode, largePeak] = runMeasured(
+        {QStringLiteral("register"), QStringLiteral("import"), QStringLiteral("--register"), registerPath, largeFile});
+    ASSERT_EQ(largeCode, 0);
+    // Twenty times the readings: the rows of a file kept whole would take a hundred megabytes
+    // more; a batch at a time takes the same.
+    EXPECT_LT(largePeak - smallPeak, 24 * 1024) << smallPeak << " KiB for 20,000, " << largePeak << " for 400,000";
+
+    const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
+    ASSERT_TRUE(reg);
+    const Result<QList<HistoryReading>> history = reg->history(QStringLiteral("LONG-1"));
+    ASSERT_TRUE(history.ok());
+    ASSERT_EQ(history->size(), large.moments.size());
+    for (qsizetype i = 0; i < history->size(); ++i) {
+        const HistoryReading &r = history->at(i);
+        ASSERT_EQ(registerTimeText(r.takenAt, r.timeKnown), large.moments[i]) << i;
+        ASSERT_EQ(r.valueText, large.values[i]) << i;
+    }
 }
