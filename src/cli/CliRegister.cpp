@@ -124,6 +124,7 @@ int importFiles(RegisterRun &run)
                                       {QStringLiteral("alreadyThere"), CliJson::integer(report->alreadyThere)},
                                       {QStringLiteral("conflicts"), CliJson::integer(report->conflicts)},
                                       {QStringLiteral("undated"), CliJson::integer(report->undated)},
+                                      {QStringLiteral("heldAside"), CliJson::integer(report->heldAside)},
                                       {QStringLiteral("refusedProbes"), CliJson::array(refused)}});
         } else {
             run.out << utf8(shown(report->summary())) << "\n";
@@ -223,7 +224,7 @@ int changeExclusion(RegisterRun &run, bool exclude)
     if (!at)
         return usage(run.err,
                      run.args.has(QStringLiteral("at"))
-                         ? notValue(QStringLiteral("--at takes the reading's date and time, \"yyyy-mm-dd hh:mm\""),
+                         ? notValue(QStringLiteral("--at takes the reading's date and time, \"yyyy-mm-dd hh:mm[:ss]\""),
                                     run.args.value(QStringLiteral("at")))
                          : QStringLiteral("register %1 needs --at DATETIME").arg(name));
     const QString reason = run.args.value(QStringLiteral("reason")).trimmed();
