@@ -6,6 +6,7 @@
 
 #include "datafile/DataFileLoader.h"
 #include "support/ChunkedDevice.h"
+#include "support/ChunkedLoads.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -187,20 +188,8 @@ TEST(DataFileLineBoundaries, AnyChunkSizeGivesWhatTheWholeTextGives)
         for (const QByteArray &eol : eols) {
             SCOPED_TRACE(std::to_string(chunk) + " bytes a read, " + std::to_string(eol.size()) + "-byte line ends");
             // The block header itself on every offset, and a file cut inside a reading.
-            QByteArray bytes = boundaryFile(eol, 9000, true, quint32(chunk)).left(12000 + chunk);
-            DataFileLoader whole;
-            whole.setKeepsRecordDetails(true);
-            const Result<void> wholeLoaded = whole.loadBytes(bytes);
-            DataFileLoader pieces;
-            pieces.setKeepsRecordDetails(true);
-            test::ChunkedDevice device(bytes, chunk);
-            const Result<void> piecesLoaded = pieces.loadDevice(device);
-            ASSERT_EQ(bool(wholeLoaded), bool(piecesLoaded));
-            if (!wholeLoaded) {
-                EXPECT_EQ(wholeLoaded.failure().detail, piecesLoaded.failure().detail);
-            }
-            EXPECT_EQ(loadedReadings(pieces), loadedReadings(whole));
-            EXPECT_EQ(pieces.contents().probeIds, whole.contents().probeIds);
+            const QByteArray bytes = boundaryFile(eol, 9000, true, quint32(chunk)).left(12000 + chunk);
+            EXPECT_EQ(test::chunkedLoadDifference(bytes, chunk), std::nullopt);
         }
     }
 }
