@@ -55,6 +55,8 @@ public:
             return "the reading is not excluded";
         case RegisterProblem::MissingReason:
             return "a reason is needed";
+        case RegisterProblem::UntrustedCompanion:
+            return "a file SQLite would use beside the register cannot be trusted";
         }
         return "unknown register problem";
     }

@@ -24,6 +24,7 @@ enum class RegisterProblem {
     AlreadyExcluded,
     NotExcluded,
     MissingReason, // an edit that must say why, without a reason
+    UntrustedCompanion, // a file SQLite would use beside the register that another user may have put there
 };
 
 const std::error_category &registerProblemCategory();
