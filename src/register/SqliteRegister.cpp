@@ -174,6 +174,7 @@ Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocati
 
     auto opened = std::unique_ptr<SqliteRegister>(new SqliteRegister(location));
     SqliteRegister &reg = *opened;
+    reg.m_databasePath = resolved.path;
     if (files.onNetworkFileSystem())
         reg.m_warning
             = QStringLiteral("The register %1 is in a network folder, where SQLite's locking cannot be relied "
@@ -600,7 +601,7 @@ Result<void> SqliteRegister::backup(const QString &outPath)
 {
     // No more open than the register it copies, nor than the umask lets a new file be.
     mode_t mode = SqliteFiles::umaskedMode(0666);
-    if (struct stat state; ::stat(QFile::encodeName(database().databaseName()).constData(), &state) == 0)
+    if (struct stat state; ::stat(m_databasePath.c_str(), &state) == 0)
         mode &= state.st_mode & 0666;
     Result<std::unique_ptr<RegisterBackupFile>> file = RegisterBackupFile::start(outPath, mode);
     if (!file)

@@ -4,6 +4,7 @@
 #include "register/SqliteFiles.h"
 
 #include <optional>
+#include <string>
 
 struct sqlite3;
 
@@ -47,6 +48,8 @@ private:
     // The failure for an error SQLite's own interface gave.
     Failure sqliteFailure(sqlite3 *handle, int code) const;
 
+    // The database file, free of links.
+    std::string m_databasePath;
     // The register's files, for a register this user may write.
     std::optional<SqliteFiles> m_files;
 };
