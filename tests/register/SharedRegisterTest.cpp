@@ -146,9 +146,9 @@ protected:
 
     // A folder as an administrator makes one for a team: the team's group may write it, new
     // files take its group, only a file's owner may remove it, and others may not enter.
-    QString teamFolder() { return folderOf(QStringLiteral("register"), 0, TeamGroup, 03770); }
+    QString teamFolder() { return makeFolder(QStringLiteral("register"), 0, TeamGroup, 03770); }
 
-    QString folderOf(const QString &name, uid_t owner, gid_t group, mode_t mode)
+    QString makeFolder(const QString &name, uid_t owner, gid_t group, mode_t mode)
     {
         const QString folder = folders.team(name);
         const QByteArray local = QFile::encodeName(folder);
@@ -182,7 +182,8 @@ TEST_F(SharedRegisterTest, TwoColleaguesShareARegisterInTheirTeamsFolder)
     const QString apr = download(QStringLiteral("apr.txt"), start.addDays(90), 40);
     for (const mode_t folderMode : {03770, 01770}) {
         SCOPED_TRACE(QStringLiteral("a team folder of mode %1").arg(folderMode, 4, 8).toStdString());
-        const QString folder = folderOf(QStringLiteral("register-%1").arg(folderMode, 0, 8), 0, TeamGroup, folderMode);
+        const QString folder
+            = makeFolder(QStringLiteral("register-%1").arg(folderMode, 0, 8), 0, TeamGroup, folderMode);
         const QString registerPath = folder + QStringLiteral("/register.sqlite");
         Outcome done = importAs(Alice, registerPath, jan);
         ASSERT_EQ(done.code, 0) << done.said.toStdString();
@@ -236,7 +237,7 @@ TEST_F(SharedRegisterTest, AColleagueWhoMayOnlyReadLeavesNoFileOfHis)
 {
     const QString folder = teamFolder();
     const QString registerPath = folder + QStringLiteral("/register.sqlite");
-    const QString alices = folderOf(QStringLiteral("alice"), Alice.uid, Alice.gid, 0700);
+    const QString alices = makeFolder(QStringLiteral("alice"), Alice.uid, Alice.gid, 0700);
     const QDate start(2026, 1, 1);
     Outcome done
         = importAs(Alice, alices + QStringLiteral("/register.sqlite"), download(QStringLiteral("jan.txt"), start, 40));
@@ -289,8 +290,8 @@ TEST_F(SharedRegisterTest, AColleagueWhoMayOnlyReadLeavesNoFileOfHis)
 // naming the file, and nothing is read or written through them.
 TEST_F(SharedRegisterTest, FilesAStrangerPlantedBesideARegisterAreRefused)
 {
-    const QString alices = folderOf(QStringLiteral("alice"), Alice.uid, Alice.gid, 0700);
-    const QString carols = folderOf(QStringLiteral("carol"), Carol.uid, Carol.gid, 0700);
+    const QString alices = makeFolder(QStringLiteral("alice"), Alice.uid, Alice.gid, 0700);
+    const QString carols = makeFolder(QStringLiteral("carol"), Carol.uid, Carol.gid, 0700);
     const QString registerPath = folders.shared(QStringLiteral("register.sqlite"));
     const QDate start(2026, 1, 1);
     const QString jan = download(QStringLiteral("jan.txt"), start, 40);
