@@ -212,7 +212,7 @@ std::string temporaryNameBeside(const std::string &target)
     return joined(folderOf(target), temporaryPrefix(nameOf(target)) + randomLetters());
 }
 
-void removeLeftovers(const std::string &target)
+void removeLeftovers(const std::string &target, const std::vector<std::string> &companionSuffixes)
 {
     const std::string folder = folderOf(target);
     const std::string prefix = temporaryPrefix(nameOf(target));
@@ -221,21 +221,49 @@ void removeLeftovers(const std::string &target)
         return;
     const int folderFd = ::dirfd(listing);
     const uid_t user = ::geteuid();
+    // Ours, a plain file, and still the file of that name.
+    const auto removable = [&](const char *name, int fd, struct stat &state) {
+        struct stat named;
+        return ::fstat(fd, &state) == 0 && S_ISREG(state.st_mode) && state.st_uid == user
+               && ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == state.st_dev
+               && named.st_ino == state.st_ino;
+    };
+    std::vector<std::string> companions;
     while (const dirent *entry = ::readdir(listing)) {
         const std::size_t length = std::strlen(entry->d_name);
-        if (length != prefix.size() + RandomLetters || std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0)
+        if (length < prefix.size() + RandomLetters || std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0)
             continue;
+        if (length > prefix.size() + RandomLetters) {
+            companions.emplace_back(entry->d_name);
+            continue;
+        }
         const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat state;
-        struct stat named;
-        // Ours, a plain file, held by no living program, and still the file of that name.
-        if (::fstat(fd, &state) == 0 && S_ISREG(state.st_mode) && state.st_uid == user
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == state.st_dev
-            && named.st_ino == state.st_ino)
+        // Held by no living program.
+        if (removable(entry->d_name, fd, state) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    // A companion goes when the temporary file it went with is gone (removed above, or by
+    // the program that made it).
+    for (const std::string &name : companions) {
+        const std::size_t baseLength = prefix.size() + RandomLetters;
+        const std::string suffix = name.substr(baseLength);
+        bool known = false;
+        for (const std::string &companion : companionSuffixes)
+            known = known || suffix == companion;
+        struct stat base;
+        if (!known || ::fstatat(folderFd, name.substr(0, baseLength).c_str(), &base, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        // (Opened only to be looked at: the temporary file it went with, and any lock on it, are gone.)
+        const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat state;
+        if (removable(name.c_str(), fd, state))
+            ::unlinkat(folderFd, name.c_str(), 0);
         ::close(fd);
     }
     ::closedir(listing);

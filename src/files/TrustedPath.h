@@ -4,6 +4,7 @@
 
 #include <string>
 #include <system_error>
+#include <vector>
 
 // Where a path really leads, found the way the kernel protects users of shared folders: a
 // link that another user made in a sticky folder everyone may write (/tmp, a shared drop
@@ -45,7 +46,9 @@ std::string temporaryNameBeside(const std::string &target);
 
 // Removes the temporary files of this user for `target` that no living program holds: what a
 // program killed in the middle of a save or an append left behind. Other users' files, and
-// everything else in the folder, are left alone.
-void removeLeftovers(const std::string &target);
+// everything else in the folder, are left alone. A temporary file's name with one of
+// `companionSuffixes` after it (the files a database keeps beside it) is removed with it, and
+// also when the temporary file it went with is gone.
+void removeLeftovers(const std::string &target, const std::vector<std::string> &companionSuffixes = {});
 
 } // namespace zerith::files

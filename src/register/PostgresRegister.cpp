@@ -1,7 +1,7 @@
 #include "register/PostgresRegister.h"
 
 #include "files/DurableFile.h"
-#include "files/TrustedPath.h"
+#include "register/RegisterBackupFile.h"
 #include "register/RegisterProblem.h"
 #include "register/SqliteRegister.h"
 
@@ -515,21 +515,16 @@ Result<void> PostgresRegister::grantTeamRoles()
 
 Result<void> PostgresRegister::backup(const QString &outPath)
 {
-    const std::string target = QFile::encodeName(QFileInfo(outPath).absoluteFilePath()).toStdString();
-    files::ResolvedPath resolved;
-    if (const std::error_code refused = files::resolveTrusted(target, resolved))
-        return failureOf(refused, outPath);
-    // Written whole beside the target under a name of its own, then renamed over it: a
-    // failed backup leaves an earlier one as it was.
-    std::string made;
-    const int fd = files::makeTemporaryBeside(resolved.path, 0644, made);
-    if (fd < 0)
-        return systemFailure(errno, outPath);
-    ::close(fd);
+    // Written whole beside the target, then renamed over it: a failed backup leaves an
+    // earlier one as it was. Its mode is what the umask gives a new file.
+    Result<std::unique_ptr<RegisterBackupFile>> file
+        = RegisterBackupFile::start(outPath, SqliteFiles::umaskedMode(0666));
+    if (!file)
+        return file.failure();
     const auto copied = [&]() -> Result<void> {
-        RegisterLocation file;
-        file.path = QString::fromStdString(made);
-        Result<std::unique_ptr<ProbeRegister>> opened = SqliteRegister::open(file, Opening::CreateWhenMissing);
+        RegisterLocation copy;
+        copy.path = QString::fromStdString((*file)->temporaryPath());
+        Result<std::unique_ptr<ProbeRegister>> opened = SqliteRegister::open(copy, Opening::CreateWhenMissing);
         if (!opened)
             return opened.failure();
         const Result<CopyReport> report = copyInto(static_cast<SqlRegister &>(**opened));
@@ -537,16 +532,9 @@ Result<void> PostgresRegister::backup(const QString &outPath)
             return report.failure();
         return {};
     }();
-    if (!copied) {
-        ::unlink(made.c_str());
+    if (!copied)
         return copied;
-    }
-    if (::rename(made.c_str(), resolved.path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(made.c_str());
-        return systemFailure(error, outPath);
-    }
-    return {};
+    return (*file)->finish();
 }
 
 } // namespace zerith

@@ -59,6 +59,8 @@ public:
             return "no reading of the file could be added";
         case RegisterProblem::FileChanged:
             return "the file changed while it was imported; nothing was added";
+        case RegisterProblem::UntrustedCompanion:
+            return "a file SQLite would use beside the register cannot be trusted";
         }
         return "unknown register problem";
     }

@@ -122,6 +122,7 @@ Result<void> SqlRegister::commit()
     QSqlDatabase db = database();
     if (!db.commit())
         return databaseFailure(db.lastError());
+    committed();
     return {};
 }
 

@@ -116,6 +116,8 @@ protected:
                      const std::function<void(const QSqlQuery &)> &rows = {});
     Result<void> commit();
     void rollback();
+    // Called after each transaction committed (the files a change made may want seeing to).
+    virtual void committed() { }
 
     QString m_readOnlyReason;
     QString m_warning;

@@ -1,11 +1,14 @@
 #include "register/SqliteRegister.h"
 
 #include "files/TrustedPath.h"
+#include "register/RegisterBackupFile.h"
 #include "register/RegisterProblem.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -18,10 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace zerith {
@@ -32,40 +32,110 @@ namespace {
 // reports the register as busy: an import holds it for a second or two.
 constexpr int BusyTimeoutMs = 30000;
 
-// File systems whose locking SQLite cannot rely on: a register there may be damaged by two
-// programs writing at once.
-bool networkFileSystem(const QString &folder)
+// Makes `folder` and the folders above it that are missing, each for this user alone (0700,
+// as the XDG rules ask of the data folder; the umask may take more away).
+Result<void> makePrivateFolders(const QString &folder)
 {
-    struct statfs info;
-    if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
-        return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case 0x6969: // NFS
-    case 0x517B: // SMB
-    case 0xFF534D42: // CIFS
-    case 0xFE534D42: // SMB2
-    case 0x65735546: // FUSE (sshfs and the like)
-    case 0x5346414F: // AFS
-    case 0x73757245: // Coda
-    case 0x01021997: // 9P
-    case 0x00C36400: // Ceph
-        return true;
-    default:
-        return false;
+    std::vector<std::string> missing;
+    for (std::string at = QFile::encodeName(folder).toStdString(); at != "/" && at != "."; at = files::folderOf(at)) {
+        struct stat state;
+        if (::stat(at.c_str(), &state) == 0) {
+            if (!S_ISDIR(state.st_mode))
+                return systemFailure(ENOTDIR, folder);
+            break;
+        }
+        if (errno != ENOENT)
+            return systemFailure(errno, folder);
+        missing.push_back(at);
     }
+    for (auto at = missing.rbegin(); at != missing.rend(); ++at)
+        if (::mkdir(at->c_str(), 0700) != 0 && errno != EEXIST)
+            return systemFailure(errno, QFile::decodeName(QByteArray::fromStdString(*at)));
+    return {};
 }
 
-bool readOnlyFileSystem(const QString &folder)
+// Lets no SQL that a register file brought along run in the program's work with it: no
+// trigger fires and no view is read (the program makes neither), functions that could do harm
+// are not called from the file's schema, and the file cannot be damaged on purpose through
+// SQL (SQLite's defensive mode).
+void harden(sqlite3 *handle)
 {
-    struct statvfs info;
-    return ::statvfs(QFile::encodeName(folder).constData(), &info) == 0 && (info.f_flag & ST_RDONLY);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
 }
+
+// Whether the database file's header says it is kept with a write-ahead log, read through the
+// connection's own file (before any statement, which would make the log's files).
+bool keptWithWriteAheadLog(sqlite3 *handle)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr
+        || file->pMethods == nullptr)
+        return false;
+    unsigned char header[100];
+    // (A new, empty file gives a short read: no log.)
+    if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK)
+        return false;
+    return header[18] == 2 && header[19] == 2;
+}
+
+// The tables and indexes a register may hold: those the program's schema statements make,
+// and those SQLite makes of its own for them (the indexes of UNIQUE and PRIMARY KEY
+// constraints, the statistics ANALYZE keeps, the sequence AUTOINCREMENT keeps).
+class RegisterObjects
+{
+public:
+    explicit RegisterObjects(const QStringList &statements)
+    {
+        static const QRegularExpression made(
+            QStringLiteral(R"re(^\s*CREATE\s+(?:UNIQUE\s+)?(TABLE|INDEX)\s+(?:IF\s+NOT\s+EXISTS\s+)?"?(\w+)"?)re"
+                           R"re((?:\s+ON\s+"?(\w+)"?)?)re"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (const QString &statement : statements) {
+            const QRegularExpressionMatch match = made.match(statement);
+            if (!match.hasMatch())
+                continue;
+            if (match.captured(1).compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0)
+                m_tables.insert(match.captured(2));
+            else
+                m_indexes.insert(match.captured(2), match.captured(3));
+        }
+    }
+
+    // Whether an object of sqlite_master (its type, name, table and SQL) is one of them.
+    bool holds(const QString &type, const QString &name, const QString &table, const QString &sql) const
+    {
+        if (type == QLatin1String("table"))
+            return name == table
+                   && ((m_tables.contains(name) && sql.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+                       || name == QLatin1String("sqlite_sequence") || name == QLatin1String("sqlite_stat1")
+                       || name == QLatin1String("sqlite_stat4"));
+        if (type == QLatin1String("index"))
+            return (m_indexes.contains(name) && m_indexes.value(name) == table)
+                   || (sql.isEmpty() && m_tables.contains(table)
+                       && name.startsWith(QStringLiteral("sqlite_autoindex_") + table + u'_'));
+        return false;
+    }
+
+private:
+    QSet<QString> m_tables;
+    QHash<QString, QString> m_indexes; // name, table
+};
 
 } // namespace
 
 SqliteRegister::SqliteRegister(RegisterLocation location)
     : SqlRegister(std::move(location), QStringLiteral("QSQLITE"))
 {
+}
+
+SqliteRegister::~SqliteRegister() = default;
+
+sqlite3 *SqliteRegister::handle() const
+{
+    return *static_cast<sqlite3 *const *>(database().driver()->handle().constData());
 }
 
 Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocation &location, Opening opening)
@@ -77,9 +147,9 @@ Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocati
     const QString shown = location.displayName();
     // The default register's folder is made with it (a new user has none); another one's
     // folder must exist.
-    if (opening == Opening::CreateWhenMissing && path == defaultRegisterPath()
-        && !QDir().mkpath(QFileInfo(path).absolutePath()))
-        return systemFailure(EACCES, QFileInfo(path).absolutePath());
+    if (opening == Opening::CreateWhenMissing && path == defaultRegisterPath())
+        if (Result<void> made = makePrivateFolders(QFileInfo(path).absolutePath()); !made)
+            return made.failure();
     // Never through a link another user planted in a shared folder.
     files::ResolvedPath resolved;
     if (const std::error_code refused = files::resolveTrusted(QFile::encodeName(path).toStdString(), resolved))
@@ -94,22 +164,39 @@ Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocati
         if (opening == Opening::ExistingOnly)
             return failureOf(RegisterProblem::NoSuchRegister, shown, QStringLiteral("there is no such file"));
     }
+    // What lies beside the register, and who may write what, before SQLite opens anything.
+    Result<SqliteFiles> found = SqliteFiles::inspect(resolved.path, shown);
+    if (!found)
+        return found.failure();
+    SqliteFiles &files = *found;
+    if (Result<void> trusted = files.checkCompanions(); !trusted)
+        return trusted.failure();
 
     auto opened = std::unique_ptr<SqliteRegister>(new SqliteRegister(location));
     SqliteRegister &reg = *opened;
-    const QString folder = QFileInfo(path).absolutePath();
-    if (networkFileSystem(folder))
+    reg.m_databasePath = resolved.path;
+    if (files.onNetworkFileSystem())
         reg.m_warning
             = QStringLiteral("The register %1 is in a network folder, where SQLite's locking cannot be relied "
                              "on: two programs writing it at once may damage it. Keep an SQLite register on "
                              "this computer's own disk, and share a team's register on a PostgreSQL server.")
                   .arg(shown);
-    if (readOnlyFileSystem(folder))
-        reg.m_readOnlyReason = QStringLiteral("the register is on a read-only file system");
-    else if (exists && ::access(resolved.path.c_str(), W_OK) != 0)
-        reg.m_readOnlyReason = QStringLiteral("the register file may not be written");
-    else if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-        reg.m_readOnlyReason = QStringLiteral("the register's folder may not be written");
+    reg.m_readOnlyReason = files.readOnlyReason();
+    // A new register's file is made here, with the group and mode its folder gives, rather
+    // than by SQLite; it goes again should the register not be made in it.
+    if (!exists && !reg.readOnly())
+        if (Result<bool> created = files.createDatabase(); !created)
+            return created.failure();
+    struct RemovedUnlessMade
+    {
+        const SqliteFiles &files;
+        bool made = false;
+        ~RemovedUnlessMade()
+        {
+            if (!made)
+                files.removeCreatedDatabase();
+        }
+    } created {files};
 
     QSqlDatabase db = reg.database();
     db.setDatabaseName(QString::fromStdString(resolved.path));
@@ -119,6 +206,24 @@ Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocati
     db.setConnectOptions(options);
     if (!db.open())
         return reg.databaseFailure(db.lastError());
+    harden(reg.handle());
+    // Before the first statement, which makes a write-ahead log's files as whoever runs it.
+    const bool writeAheadLogged = keptWithWriteAheadLog(reg.handle());
+    if (reg.readOnly())
+        if (Result<void> noFiles = files.checkReaderMakesNoFiles(writeAheadLogged); !noFiles) {
+            db.close();
+            return noFiles.failure();
+        }
+    // A log no open connection uses is checked before it is taken in: until then, closing
+    // the register must not copy it into the database file.
+    if (files.unclaimedWriteAheadLog())
+        sqlite3_db_config(reg.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const bool rollback = files.journal() == SqliteFiles::Journal::Rollback;
+    // (For this connection only, writing nothing: a journal a colleague's program left
+    // behind when it was killed is then emptied, as anyone of the team may, not removed.)
+    if (!reg.readOnly() && rollback && !writeAheadLogged)
+        if (Result<void> set = reg.run(QStringLiteral("PRAGMA journal_mode=TRUNCATE")); !set)
+            return set.failure();
     // Looked at before anything is written: a damaged file, or no database at all, is
     // reported and left exactly as it is.
     if (Result<void> read = reg.run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")); !read) {
@@ -132,23 +237,91 @@ Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocati
         db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_URI"));
         if (!db.open())
             return reg.databaseFailure(db.lastError());
+        harden(reg.handle());
         if (Result<void> again = reg.run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")); !again)
             return again.failure();
+    }
+    if (files.unclaimedWriteAheadLog()) {
+        if (Result<void> sound = reg.checkLeftLog(QFile::decodeName(files.companionPath("-wal").c_str())); !sound) {
+            db.close();
+            return sound.failure();
+        }
+        sqlite3_db_config(reg.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
+    if (Result<void> objects = reg.checkObjects(); !objects) {
+        db.close();
+        return objects.failure();
     }
     if (Result<void> schema = reg.prepareSchema(!reg.readOnly()); !schema) {
         db.close();
         return schema.failure();
     }
     if (!reg.readOnly()) {
-        // Readers go on while a writer works, and a committed import survives a power cut.
-        for (const QString &pragma :
-             {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL")})
-            if (Result<void> set = reg.run(pragma); !set)
+        // A write-ahead log lets the window read while zerith-cli imports; a rollback journal
+        // where others share the folder or the disk is a network's (see SqliteFiles). A
+        // committed import survives a power cut either way.
+        if (Result<void> set = reg.run(rollback ? QStringLiteral("PRAGMA journal_mode=TRUNCATE")
+                                                : QStringLiteral("PRAGMA journal_mode=WAL"));
+            !set) {
+            // Leaving a write-ahead log needs the register to itself: while another program
+            // has it open, it keeps the log, and the next program that opens it alone
+            // switches it.
+            if (!rollback || set.failure().cause != RegisterProblem::Busy)
                 return set.failure();
+        }
+        if (Result<void> set = reg.run(QStringLiteral("PRAGMA synchronous=FULL")); !set)
+            return set.failure();
+        files.shareCompanions();
+        reg.m_files = files;
     }
     if (Result<void> keys = reg.run(QStringLiteral("PRAGMA foreign_keys=ON")); !keys)
         return keys.failure();
+    created.made = true;
     return std::unique_ptr<ProbeRegister>(std::move(opened));
+}
+
+Result<void> SqliteRegister::checkLeftLog(const QString &log)
+{
+    // A log that fits its register leaves it sound; a log of another register puts pages of
+    // that one among this one's.
+    QStringList said;
+    const Result<void> checked = run(QStringLiteral("PRAGMA integrity_check(1)"), {},
+                                     [&](const QSqlQuery &row) { said << row.value(0).toString(); });
+    if (checked && said == QStringList {QStringLiteral("ok")})
+        return {};
+    return failureOf(RegisterProblem::NotADatabase, m_location.displayName(),
+                     QStringLiteral("the write-ahead log %1 beside it, left by a program that did not close the "
+                                    "register or put there from elsewhere, does not fit it (SQLite says: %2). The "
+                                    "register is left as it was; without that file it opens as it was before the "
+                                    "changes in it")
+                         .arg(log, checked ? said.join(QStringLiteral("; ")) : checked.failure().detail));
+}
+
+Result<void> SqliteRegister::checkObjects()
+{
+    const RegisterObjects made(schemaStatements());
+    std::optional<Failure> refused;
+    const Result<void> read
+        = run(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"), {}, [&](const QSqlQuery &row) {
+              const QString type = row.value(0).toString();
+              const QString name = row.value(1).toString();
+              if (!refused && !made.holds(type, name, row.value(2).toString(), row.value(3).toString()))
+                  refused = failureOf(RegisterProblem::NotARegister, m_location.displayName(),
+                                      QStringLiteral("it holds a %1 \"%2\" that Zerith did not make").arg(type, name));
+          });
+    if (!read)
+        return read;
+    if (refused)
+        return *refused;
+    return {};
+}
+
+void SqliteRegister::committed()
+{
+    // A journal this user's program made (the first change since it was removed) is given
+    // the register's group and mode, for the colleagues who write it too.
+    if (m_files)
+        m_files->shareCompanions();
 }
 
 QStringList SqliteRegister::schemaStatements() const
@@ -464,28 +637,39 @@ Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint6
 
 Result<void> SqliteRegister::backup(const QString &outPath)
 {
-    const std::string target = QFile::encodeName(QFileInfo(outPath).absoluteFilePath()).toStdString();
-    files::ResolvedPath resolved;
-    if (const std::error_code refused = files::resolveTrusted(target, resolved))
-        return failureOf(refused, outPath);
-    // Written whole beside the target under a name of its own, then renamed over it: a
-    // failed backup leaves an earlier one as it was.
-    std::string made;
-    const int fd = files::makeTemporaryBeside(resolved.path, 0644, made);
-    if (fd < 0)
-        return systemFailure(errno, outPath);
-    ::close(fd);
-    const Result<void> copied = run(QStringLiteral("VACUUM INTO ?"), {QString::fromStdString(made)});
-    if (!copied) {
-        ::unlink(made.c_str());
-        return copied;
+    // No more open than the register it copies, nor than the umask lets a new file be.
+    mode_t mode = SqliteFiles::umaskedMode(0666);
+    if (struct stat state; ::stat(m_databasePath.c_str(), &state) == 0)
+        mode &= state.st_mode & 0666;
+    Result<std::unique_ptr<RegisterBackupFile>> file = RegisterBackupFile::start(outPath, mode);
+    if (!file)
+        return file.failure();
+    // The register's pages copied in one step, as one consistent view while others go on
+    // writing it, into a copy kept without a journal: until it is renamed into place it is
+    // nobody's register, and a kill leaves only the one file the next backup removes.
+    sqlite3 *copy = nullptr;
+    int result = sqlite3_open_v2((*file)->temporaryPath().c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                                 nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_exec(copy, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) {
+        if (sqlite3_backup *step = sqlite3_backup_init(copy, "main", handle(), "main")) {
+            result = sqlite3_backup_step(step, -1);
+            const int finished = sqlite3_backup_finish(step);
+            result = result == SQLITE_DONE ? finished : result;
+        } else {
+            result = sqlite3_errcode(copy);
+        }
     }
-    if (::rename(made.c_str(), resolved.path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(made.c_str());
-        return systemFailure(error, outPath);
+    if (result != SQLITE_OK) {
+        const Failure failed = sqliteFailure(copy, result);
+        sqlite3_close(copy);
+        return failed;
     }
-    return {};
+    if (result = sqlite3_close(copy); result != SQLITE_OK)
+        return databaseFailure(QSqlError(QString(), QString::fromUtf8(sqlite3_errstr(result)),
+                                         QSqlError::StatementError, QString::number(result)));
+    return (*file)->finish();
 }
 
 } // namespace zerith

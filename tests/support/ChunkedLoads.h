@@ -43,8 +43,7 @@ inline std::optional<std::string> chunkedLoadDifference(const QByteArray &bytes,
         return "the probes' headers";
     for (auto it = a.probeHeaders.cbegin(); it != a.probeHeaders.cend(); ++it) {
         const auto other = b.probeHeaders.constFind(it.key());
-        if (other == b.probeHeaders.cend() || it->instrument != other->instrument
-            || it->probeLife != other->probeLife)
+        if (other == b.probeHeaders.cend() || it->instrument != other->instrument || it->probeLife != other->probeLife)
             return "the header of probe " + it.key().toStdString();
     }
     return std::nullopt;
