@@ -516,9 +516,11 @@ Result<void> PostgresRegister::grantTeamRoles()
 Result<void> PostgresRegister::backup(const QString &outPath)
 {
     // Written whole beside the target, then renamed over it: a failed backup leaves an
-    // earlier one as it was. Its mode is what the umask gives a new file.
+    // earlier one as it was. Its mode is what the umask gives a new file. (The copy is a
+    // register opened on a name of its own: a killed backup leaves that file, which the next
+    // backup removes.)
     Result<std::unique_ptr<RegisterBackupFile>> file
-        = RegisterBackupFile::start(outPath, SqliteFiles::umaskedMode(0666));
+        = RegisterBackupFile::start(outPath, SqliteFiles::umaskedMode(0666), RegisterBackupFile::Naming::Named);
     if (!file)
         return file.failure();
     const auto copied = [&]() -> Result<void> {

@@ -16,11 +16,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,8 +140,60 @@ sqlite3 *SqliteRegister::handle() const
     return *static_cast<sqlite3 *const *>(database().driver()->handle().constData());
 }
 
+namespace {
+
+// The names of files that exist only as this program's descriptors: a file made without a
+// name is reached as "/proc/self/fd/N", a link of the system's own.
+bool descriptorName(const char *path)
+{
+    return std::strncmp(path, "/proc/self/fd/", 14) == 0;
+}
+
+using OpenCall = int (*)(const char *, int, int);
+OpenCall systemOpen = nullptr;
+
+// SQLite opens every file without following links; a descriptor's name is one, which the
+// system itself keeps, and is opened through it.
+int openThroughDescriptors(const char *path, int flags, int mode)
+{
+    return systemOpen(path, descriptorName(path) ? flags & ~O_NOFOLLOW : flags, mode);
+}
+
+// SQLite's own file system layer, but for descriptors' names: SQLite resolves the links in a
+// database's name, and this one leads to no name, so it is taken as it is. Made (and SQLite's
+// open call wrapped, which only descriptors' names notice) once, before the first register
+// opens, while no other connection is being opened.
+sqlite3_vfs *unnamedFileSystem()
+{
+    static sqlite3_vfs layer = [] {
+        sqlite3_vfs *system = sqlite3_vfs_find(nullptr);
+        if (!systemOpen) {
+            systemOpen = reinterpret_cast<OpenCall>(system->xGetSystemCall(system, "open"));
+            system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openThroughDescriptors));
+        }
+        sqlite3_vfs made = *system;
+        made.zName = "zerith-unnamed";
+        made.xFullPathname = [](sqlite3_vfs *self, const char *name, int size, char *out) -> int {
+            if (!descriptorName(name))
+                return sqlite3_vfs_find(nullptr)->xFullPathname(self, name, size, out);
+            const size_t length = std::strlen(name);
+            if (length + 1 > size_t(size))
+                return SQLITE_CANTOPEN;
+            std::memcpy(out, name, length + 1);
+            return SQLITE_OK;
+        };
+        return made;
+    }();
+    static const bool registered = sqlite3_vfs_register(&layer, 0) == SQLITE_OK;
+    return registered ? &layer : nullptr;
+}
+
+} // namespace
+
 Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocation &location, Opening opening)
 {
+    // (What a backup writes into, ready before any connection.)
+    unnamedFileSystem();
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return failureOf(RegisterProblem::NoDriver, location.displayName(),
                          QStringLiteral("Qt's SQLite driver is not installed (Debian package libqt6sql6-sqlite)"));
@@ -646,10 +700,14 @@ Result<void> SqliteRegister::backup(const QString &outPath)
         return file.failure();
     // The register's pages copied in one step, as one consistent view while others go on
     // writing it, into a copy kept without a journal: until it is renamed into place it is
-    // nobody's register, and a kill leaves only the one file the next backup removes.
+    // nobody's register, and a kill leaves nothing (or, where the file system makes no unnamed
+    // files, the one file the next backup removes).
     sqlite3 *copy = nullptr;
-    int result = sqlite3_open_v2((*file)->temporaryPath().c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                                 nullptr);
+    // (The unnamed file is reached through the system's link to its descriptor.)
+    const bool unnamed = (*file)->temporaryIsUnnamed();
+    int result = sqlite3_open_v2((*file)->temporaryPath().c_str(), &copy,
+                                 SQLITE_OPEN_READWRITE | (unnamed ? 0 : SQLITE_OPEN_NOFOLLOW),
+                                 unnamed && unnamedFileSystem() ? unnamedFileSystem()->zName : nullptr);
     if (result == SQLITE_OK)
         result = sqlite3_exec(copy, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
     if (result == SQLITE_OK) {

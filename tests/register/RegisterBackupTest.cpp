@@ -8,6 +8,7 @@
 #include "register/RegisterLocation.h"
 #include "support/TestFiles.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -67,15 +68,21 @@ QStringList namesIn(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Whether a backup is being written into `folder` (its temporary file is there).
-bool backupUnderWay(const QString &folder)
+// Whether the process is writing a backup into `folder`: it holds a file there (the unnamed
+// one the backup is written into shows as "FOLDER/#123 (deleted)").
+bool backupUnderWay(qint64 pid, const QString &folder)
 {
-    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    const QByteArray fds = "/proc/" + QByteArray::number(pid) + "/fd/";
+    const QByteArray inFolder = QFile::encodeName(folder) + '/';
+    DIR *listing = ::opendir(fds.constData());
     if (listing == nullptr)
         return false;
     bool found = false;
-    while (const dirent *entry = ::readdir(listing))
-        found = found || std::strncmp(entry->d_name, ".backup.sqlite.zerith-", 22) == 0;
+    while (const dirent *entry = ::readdir(listing)) {
+        char target[4096];
+        const ssize_t size = ::readlink((fds + entry->d_name).constData(), target, sizeof target);
+        found = found || (size > 0 && QByteArray(target, size).startsWith(inFolder));
+    }
     ::closedir(listing);
     return found;
 }
@@ -165,9 +172,9 @@ TEST_F(RegisterBackupTest, TheDataFolderARegisterAndItsBackupAreNoMoreOpenThanTh
     }
 }
 
-// zerith-cli killed (SIGKILL) while it writes a backup: the next backup into that folder
-// removes what the killed one left, and the folder then holds the backup alone.
-TEST_F(RegisterBackupTest, ABackupKilledOnItsWayLeavesNothingOnceTheNextOneRan)
+// zerith-cli killed (SIGKILL) while it writes a backup: the folder holds nothing new (the copy
+// is written into a file without a name until it is whole), and the next backup is whole.
+TEST_F(RegisterBackupTest, ABackupKilledOnItsWayLeavesNothingBehind)
 {
     const QString registerPath = makeRegister(QStringLiteral("register.sqlite"), 40000);
     const QString folder = dir.filePath(QStringLiteral("backups"));
@@ -175,18 +182,25 @@ TEST_F(RegisterBackupTest, ABackupKilledOnItsWayLeavesNothingOnceTheNextOneRan)
     const QString backup = folder + QStringLiteral("/backup.sqlite");
     int killedOnItsWay = 0;
     for (int round = 0; round < 6; ++round) {
+        const QStringList before = namesIn(folder);
         QProcess process;
         process.start(Cli, {QStringLiteral("register"), QStringLiteral("backup"), backup, QStringLiteral("--register"),
                             registerPath});
         ASSERT_TRUE(process.waitForStarted());
-        // Killed as soon as its temporary file is seen, or a little later.
-        while (process.state() == QProcess::Running && !backupUnderWay(folder))
+        // Killed as soon as it writes into the folder, or a little later.
+        const QDeadlineTimer deadline(30000);
+        while (!process.waitForFinished(0) && !backupUnderWay(process.processId(), folder) && !deadline.hasExpired())
             QThread::usleep(50);
         QThread::usleep(round * 2000);
-        ::kill(pid_t(process.processId()), SIGKILL);
+        const qint64 pid = process.processId(); // 0 once it has ended
+        const bool underWay = pid > 0 && backupUnderWay(pid, folder);
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
         process.waitForFinished();
-        if (namesIn(folder) != QStringList {QStringLiteral("backup.sqlite")} && !namesIn(folder).isEmpty())
-            ++killedOnItsWay;
+        killedOnItsWay += underWay ? 1 : 0;
+        const QStringList after = namesIn(folder);
+        EXPECT_TRUE(after == before || after == QStringList {QStringLiteral("backup.sqlite")})
+            << "round " << round << ": " << after.join(u' ').toStdString();
     }
     EXPECT_GT(killedOnItsWay, 0) << "no kill came while a backup was being written";
 
