@@ -1,7 +1,7 @@
 #include "cli/CliRegister.h"
 
-#include "register/PostgresRegister.h"
 #include "register/ProbeColumns.h"
+#include "register/ProbeRegister.h"
 
 #include "cli/CliJson.h"
 #include "cli/CliRunner.h"
@@ -346,14 +346,13 @@ int initRegister(RegisterRun &run)
     if (!run.arguments.isEmpty())
         return usage(run.err, QStringLiteral("register init takes no argument"));
     // The register is made by opening it; a team's server also gets its roles.
-    if (auto *server = dynamic_cast<PostgresRegister *>(&run.reg)) {
-        if (const Result<void> granted = server->grantTeamRoles(); !granted)
-            return failWith(run.err, QStringLiteral("The roles of the register could not be made."), granted.failure());
-        run.out << utf8(
-            QStringLiteral("The register %1 is ready. Its roles: %2 (reads it) and %3 (reads and adds); grant "
-                           "one to each user (GRANT %3 TO name).")
-                .arg(run.reg.location().displayName(), QLatin1String(PostgresRegister::ReaderRole),
-                     QLatin1String(PostgresRegister::EditorRole)))
+    const Result<QStringList> roles = run.reg.prepareTeamRoles();
+    if (!roles)
+        return failWith(run.err, QStringLiteral("The roles of the register could not be made."), roles.failure());
+    if (roles->size() == 2) {
+        run.out << utf8(QStringLiteral("The register %1 is ready. Its roles: %2 (reads it) and %3 (reads and adds); "
+                                       "grant one to each user (GRANT %3 TO name).")
+                            .arg(run.reg.location().displayName(), roles->at(0), roles->at(1)))
                 << "\n";
         return 0;
     }
@@ -449,11 +448,7 @@ int copyRegister(const CliArguments &args, std::ostream &out, std::ostream &err)
         = opened(QStringLiteral("to"), ProbeRegister::Opening::CreateWhenMissing);
     if (!to)
         return failWith(err, QStringLiteral("The register to copy into could not be opened."), to.failure());
-    auto *source = dynamic_cast<SqlRegister *>(from->get());
-    auto *target = dynamic_cast<SqlRegister *>(to->get());
-    if (!source || !target)
-        return failWith(err, QStringLiteral("These registers cannot be copied."));
-    const Result<SqlRegister::CopyReport> copied = source->copyInto(*target);
+    const Result<CopyReport> copied = (*from)->copyInto(**to);
     if (!copied)
         return failWith(err, QStringLiteral("The register was not copied; the target is as it was."), copied.failure());
     if (copied->total() == 0)
@@ -533,8 +528,10 @@ int registerCommand(const CliArguments &args, std::ostream &out, std::ostream &e
         return usage(err, QStringLiteral("there is no subcommand ") + name);
     if (const QString problem = repeatedOption(args, registerValueOptions()); !problem.isEmpty())
         return usage(err, problem);
-    const Result<std::unique_ptr<ProbeRegister>> opened = openCliRegister(
-        args, err, found->changes ? ProbeRegister::Opening::CreateWhenMissing : ProbeRegister::Opening::ExistingOnly);
+    const ProbeRegister::Opening opening = name == QLatin1String("init") ? ProbeRegister::Opening::SetUpForTeam
+                                           : found->changes              ? ProbeRegister::Opening::CreateWhenMissing
+                                                                         : ProbeRegister::Opening::ExistingOnly;
+    const Result<std::unique_ptr<ProbeRegister>> opened = openCliRegister(args, err, opening);
     if (!opened)
         return failWith(err, QStringLiteral("The register could not be opened."), opened.failure());
     RegisterRun run {**opened, args.positional.mid(1), args, out, err, args.has(QStringLiteral("json"))};

@@ -157,6 +157,9 @@ Result<std::unique_ptr<ProbeRegister>> PostgresRegister::open(const RegisterLoca
     if (*version && **version <= SchemaVersion)
         if (Result<void> asked = reg.askWhetherWritable(); !asked)
             return asked.failure();
+    if (opening == Opening::SetUpForTeam)
+        if (Result<void> may = reg.checkTeamRoleRights(); !may)
+            return may.failure();
     reg.m_makingSchema = true;
     const Result<void> schema = reg.prepareSchema(!reg.readOnly());
     reg.m_makingSchema = false;
@@ -355,24 +358,19 @@ Result<std::optional<int>> PostgresRegister::schemaVersion()
     return version;
 }
 
-Result<void> PostgresRegister::beginWriting()
+QString PostgresRegister::beginStatement(Access access) const
 {
-    if (Result<void> begun = run(QStringLiteral("BEGIN")); !begun)
-        return begun;
-    if (!m_makingSchema)
+    return access == Access::Writing ? QStringLiteral("BEGIN")
+                                     : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+}
+
+Result<void> PostgresRegister::afterBegin(Access access)
+{
+    if (access != Access::Writing || !m_makingSchema)
         return {};
     // Held to the end of the transaction; a second program making the same register waits
     // here, then finds it made.
-    if (Result<void> locked = run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {SchemaLockKey}); !locked) {
-        rollback();
-        return locked;
-    }
-    return {};
-}
-
-Result<void> PostgresRegister::beginReading()
-{
-    return run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    return run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {SchemaLockKey});
 }
 
 QString PostgresRegister::dayNumberSql(const QString &text) const
@@ -403,9 +401,6 @@ Failure PostgresRegister::databaseFailure(const QSqlError &error) const
         || words.contains(QLatin1String("connection to server"))
         || words.contains(QLatin1String("terminating connection")))
         return failure(RegisterProblem::ConnectionLost);
-    // The server ends a transaction at its first error; it is ended here at once, before the
-    // statements prepared in it are let go (which it would refuse until then).
-    QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
     if (state == QLatin1String("42501") || state == QLatin1String("25006"))
         return failure(RegisterProblem::ReadOnly);
     if (state == QLatin1String("53100"))
@@ -480,13 +475,13 @@ Result<void> PostgresRegister::addReadings(const QList<StagedReading> &rows, qin
                                         "(SELECT COUNT(*) FROM added), (SELECT COUNT(*) FROM k), (SELECT COUNT(*) FROM "
                                         "noted)")
                              .arg(staged, QString(met).arg(QLatin1String("s")), noted)))
-            return databaseFailure(add.lastError());
+            return queryFailure(add);
         for (const QVariant &array : arrays)
             add.addBindValue(array);
         add.addBindValue(source);
         add.addBindValue(source);
         if (!add.exec())
-            return databaseFailure(add.lastError());
+            return queryFailure(add);
         if (add.next()) {
             report.added += add.value(0).toInt();
             known = add.value(1).toLongLong();
@@ -500,12 +495,12 @@ Result<void> PostgresRegister::addReadings(const QList<StagedReading> &rows, qin
         QSqlQuery again(database());
         if (!again.prepare(QStringLiteral("WITH k AS MATERIALIZED (%1), %2 SELECT COUNT(*) FROM noted")
                                .arg(QString(met).arg(staged), noted)))
-            return databaseFailure(again.lastError());
+            return queryFailure(again);
         for (const QVariant &array : arrays)
             again.addBindValue(array);
         again.addBindValue(source);
         if (!again.exec())
-            return databaseFailure(again.lastError());
+            return queryFailure(again);
         if (again.next())
             differing += again.value(0).toInt();
     }
@@ -513,36 +508,69 @@ Result<void> PostgresRegister::addReadings(const QList<StagedReading> &rows, qin
     return {};
 }
 
-Result<void> PostgresRegister::grantTeamRoles()
+Result<void> PostgresRegister::checkTeamRoleRights()
+{
+    // The roles are made by a role that may make roles, or beforehand by the server's
+    // administrator; either way this is found before anything is made.
+    bool makesRoles = false, haveRoles = false, joined = false;
+    QString role;
+    if (Result<void> asked = run(QStringLiteral("SELECT r.rolsuper OR r.rolcreaterole, to_regrole(?) IS NOT NULL AND "
+                                                "to_regrole(?) IS NOT NULL, current_user FROM pg_catalog.pg_roles r "
+                                                "WHERE r.rolname = current_user"),
+                                 {QLatin1String(ReaderRole), QLatin1String(EditorRole)},
+                                 [&](const QSqlQuery &q) {
+                                     makesRoles = q.value(0).toBool();
+                                     haveRoles = q.value(1).toBool();
+                                     role = q.value(2).toString();
+                                 });
+        !asked)
+        return asked;
+    if (haveRoles)
+        if (Result<void> asked = run(QStringLiteral("SELECT pg_has_role(?, ?, 'MEMBER')"),
+                                     {QLatin1String(EditorRole), QLatin1String(ReaderRole)},
+                                     [&](const QSqlQuery &q) { joined = q.value(0).toBool(); });
+            !asked)
+            return asked;
+    if (makesRoles || (haveRoles && joined))
+        return {};
+    return failureOf(RegisterProblem::ReadOnly, m_location.displayName(),
+                     QStringLiteral("the role %1 may not make roles (CREATEROLE), and the register's roles are not "
+                                    "there yet; nothing was made. The server's administrator makes them once: "
+                                    "CREATE ROLE %2 NOLOGIN; CREATE ROLE %3 NOLOGIN IN ROLE %2; then register init "
+                                    "grants them what they may do")
+                         .arg(role, QLatin1String(ReaderRole), QLatin1String(EditorRole)));
+}
+
+Result<QStringList> PostgresRegister::prepareTeamRoles()
 {
     if (readOnly())
         return failureOf(RegisterProblem::ReadOnly, m_location.displayName(), m_readOnlyReason);
+    if (Result<void> may = checkTeamRoleRights(); !may)
+        return may.failure();
     const QString reader = QLatin1String(ReaderRole);
     const QString editor = QLatin1String(EditorRole);
-    // Roles belong to the whole server: made once, by whoever sets up the first register.
-    // The grants name this database and its schema.
+    // Roles belong to the whole server: made once, by whoever sets up the first register (or
+    // by the administrator beforehand). The grants name this database and its schema.
     QStringList statements {
         QStringLiteral(
-            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = '%1') THEN "
-            "CREATE ROLE %1 NOLOGIN; END IF; IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = "
-            "'%2') THEN CREATE ROLE %2 NOLOGIN; END IF; EXECUTE format('GRANT CONNECT ON DATABASE %I TO %1', "
-            "current_database()); EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', current_schema()); END $$")
+            "DO $$ BEGIN IF to_regrole('%1') IS NULL THEN CREATE ROLE %1 NOLOGIN; END IF; IF to_regrole('%2') IS "
+            "NULL THEN CREATE ROLE %2 NOLOGIN; END IF; IF NOT pg_has_role('%2', '%1', 'MEMBER') THEN GRANT %1 TO "
+            "%2; END IF; EXECUTE format('GRANT CONNECT ON DATABASE %I TO %1', current_database()); EXECUTE "
+            "format('GRANT USAGE ON SCHEMA %I TO %1', current_schema()); END $$")
             .arg(reader, editor),
-        QStringLiteral("GRANT %1 TO %2").arg(reader, editor),
     };
-    // An editor adds readings, files, probes, conflicts, events, exclusions and audit
-    // entries, changes a probe's details and takes exclusions back; it never changes a
-    // reading, a file or the audit log (the schema's description says which table may have
-    // what).
+    // What each role may do with each table is the schema's description's.
     statements << schema::grantStatements(reader, editor);
-    if (Result<void> begun = run(QStringLiteral("BEGIN")); !begun)
-        return begun;
-    for (const QString &statement : statements)
-        if (Result<void> done = run(statement); !done) {
-            rollback();
-            return done;
-        }
-    return commit();
+    if (Result<void> done = inTransaction(Access::Writing,
+                                          [&]() -> Result<void> {
+                                              for (const QString &statement : statements)
+                                                  if (Result<void> granted = run(statement); !granted)
+                                                      return granted;
+                                              return {};
+                                          });
+        !done)
+        return done.failure();
+    return QStringList {reader, editor};
 }
 
 Result<void> PostgresRegister::backup(const QString &outPath)

@@ -20,7 +20,7 @@ public:
     // program changes). Running it again changes nothing.
     static constexpr const char *ReaderRole = "zerith_reader";
     static constexpr const char *EditorRole = "zerith_editor";
-    Result<void> grantTeamRoles();
+    Result<QStringList> prepareTeamRoles() override;
 
     // An import that met another program's import of the same new probe or the same file at
     // the same moment is tried again (it then finds what the other added).
@@ -35,8 +35,8 @@ protected:
     bool serverWritesAudit() const override { return true; }
     Result<bool> keepsAuditAuthors() override;
     Result<std::optional<int>> schemaVersion() override;
-    Result<void> beginWriting() override;
-    Result<void> beginReading() override;
+    QString beginStatement(Access access) const override;
+    Result<void> afterBegin(Access access) override;
     bool reconnect() override;
     Result<void> addReadings(const QList<StagedReading> &rows, qint64 source, ImportReport &report) override;
     Failure databaseFailure(const QSqlError &error) const override;
@@ -44,6 +44,9 @@ protected:
 
 private:
     explicit PostgresRegister(RegisterLocation location);
+    // Whether this role may make the team's roles, or they are made already (with the editor
+    // a member of the reader); refused with what the administrator does otherwise.
+    Result<void> checkTeamRoleRights();
     // The statement that makes the table of downloads (in the schema, and in its migration).
     static QString downloadsTable();
     // Asks the server whether this role may add to the register (and whether the server

@@ -110,6 +110,17 @@ struct ConflictEntry
     QString offeredSource;
 };
 
+// What a copy of one register into another added, table by table.
+struct CopyReport
+{
+    QList<std::pair<QString, int>> added; // (table, rows added)
+    // Probes the target held with other details (location, alloy, notes): theirs were left as
+    // they were, and the audit entries that set the copy's not copied.
+    QStringList detailsKept;
+    int total() const;
+    QString summary() const;
+};
+
 // A probe's details the register window edits (and audits).
 enum class ProbeDetail { Location, Alloy, Notes };
 
@@ -118,7 +129,10 @@ class ProbeRegister
 public:
     virtual ~ProbeRegister() = default;
 
-    enum class Opening { CreateWhenMissing, ExistingOnly };
+    // How a register is opened: made when missing, only when it exists, or to be set up for a
+    // team (register init: on a server, what the roles need is checked before anything is
+    // made).
+    enum class Opening { CreateWhenMissing, ExistingOnly, SetUpForTeam };
 
     // Opens the register at `location`: made when missing (when asked to), migrated in one
     // transaction when an older program made it, refused unchanged when a newer one did.
@@ -158,6 +172,17 @@ public:
 
     // A consistent copy of the whole register into a new SQLite file, while others use it.
     virtual Result<void> backup(const QString &outPath) = 0;
+
+    // Copies every table of this register into `target` (of either kind), as one consistent
+    // view of this one and in one transaction of the target: probes and files are matched by
+    // their probe ID and their content, readings and exclusions by probe and moment, events,
+    // conflicts and audit entries by what they say. What the target holds already is left as
+    // it is, so a second copy adds nothing.
+    virtual Result<CopyReport> copyInto(ProbeRegister &target) = 0;
+
+    // Makes what a team needs beside the tables (a server's roles, granted what they may do):
+    // the roles' names, reader first; none for a register that is a file.
+    virtual Result<QStringList> prepareTeamRoles() { return QStringList(); }
 
 protected:
     explicit ProbeRegister(RegisterLocation location)

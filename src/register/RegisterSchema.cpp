@@ -221,7 +221,8 @@ QString columnCheck(const Column &column, Dialect dialect)
         // (On a server a day that is no day, 2026-02-31, is refused too: it could not be
         // read as a time when the rates are worked out.)
         return sqlite ? QString::fromLatin1(MomentGlob).arg(name)
-                      : QStringLiteral("%1 ~ %2 AND CAST(%1 AS timestamp) IS NOT NULL").arg(name, QLatin1String(MomentPattern));
+                      : QStringLiteral("%1 ~ %2 AND CAST(%1 AS timestamp) IS NOT NULL")
+                            .arg(name, QLatin1String(MomentPattern));
     case Kind::Day:
         return sqlite ? QString::fromLatin1(DayGlob).arg(name)
                       : QStringLiteral("%1 ~ %2 AND CAST(%1 AS date) IS NOT NULL").arg(name, QLatin1String(DayPattern));
@@ -276,7 +277,8 @@ QString createTable(const Table &table, Dialect dialect, const QString &name)
     if (!table.primaryKey.empty())
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(names(table.primaryKey).join(QStringLiteral(", ")));
     for (const Check &check : table.checks)
-        parts << QStringLiteral("CHECK (%1)").arg(QLatin1String(dialect == Dialect::Sqlite ? check.sqlite : check.postgres));
+        parts << QStringLiteral("CHECK (%1)")
+                     .arg(QLatin1String(dialect == Dialect::Sqlite ? check.sqlite : check.postgres));
     QString statement = QStringLiteral("CREATE TABLE %1 (%2)")
                             .arg(name.isEmpty() ? QLatin1String(table.name) : name, parts.join(QStringLiteral(", ")));
     if (table.withoutRowId && dialect == Dialect::Sqlite)
@@ -357,9 +359,8 @@ QStringList serverAuditStatements()
             "RETURNS void LANGUAGE sql AS $$ INSERT INTO audit (what, probe_id, old_value, new_value, reason, "
             "client_user) VALUES (what, COALESCE(probe, ''), COALESCE(old_value, ''), COALESCE(new_value, ''), "
             "COALESCE(reason, ''), COALESCE(current_setting('zerith.client_user', true), '')) $$"),
-        QStringLiteral(
-            "CREATE FUNCTION zerith_why() RETURNS text LANGUAGE sql STABLE AS $$ SELECT "
-            "COALESCE(current_setting('zerith.reason', true), '') $$"),
+        QStringLiteral("CREATE FUNCTION zerith_why() RETURNS text LANGUAGE sql STABLE AS $$ SELECT "
+                       "COALESCE(current_setting('zerith.reason', true), '') $$"),
         QStringLiteral(
             "CREATE FUNCTION zerith_probes_audited() RETURNS trigger LANGUAGE plpgsql AS $$ DECLARE c text; o text; "
             "n text; BEGIN IF TG_OP = 'INSERT' THEN PERFORM zerith_note('probe added', NEW.probe_id, '', "
@@ -416,12 +417,9 @@ QStringList serverAuditStatements()
 
 QStringList serverAuditTriggers()
 {
-    return {QStringLiteral("audit: audit_written"),
-            QStringLiteral("conflicts: conflicts_changed"),
-            QStringLiteral("conflicts: conflicts_noted"),
-            QStringLiteral("conflicts: conflicts_removed"),
-            QStringLiteral("events: events_audited"),
-            QStringLiteral("exclusions: exclusions_audited"),
+    return {QStringLiteral("audit: audit_written"),       QStringLiteral("conflicts: conflicts_changed"),
+            QStringLiteral("conflicts: conflicts_noted"), QStringLiteral("conflicts: conflicts_removed"),
+            QStringLiteral("events: events_audited"),     QStringLiteral("exclusions: exclusions_audited"),
             QStringLiteral("probes: probes_audited")};
 }
 

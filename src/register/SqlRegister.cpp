@@ -82,9 +82,14 @@ Result<void> SqlRegister::run(const QString &sql, const QVariantList &values,
     Result<void> done = runOnce(sql, values, rows);
     if (!done && !m_inTransaction && done.failure().cause == RegisterProblem::ConnectionLost && reconnect())
         done = runOnce(sql, values, rows);
-    if (done && sql.startsWith(QLatin1String("BEGIN")))
-        m_inTransaction = true;
     return done;
+}
+
+Failure SqlRegister::queryFailure(const QSqlQuery &query)
+{
+    if (m_inTransaction)
+        m_failedQueries.push_back(query);
+    return databaseFailure(query.lastError());
 }
 
 Result<void> SqlRegister::runOnce(const QString &sql, const QVariantList &values,
@@ -96,14 +101,14 @@ Result<void> SqlRegister::runOnce(const QString &sql, const QVariantList &values
     // statement (PostgreSQL prepares no BEGIN, CREATE or GRANT).
     if (values.isEmpty()) {
         if (!query.exec(sql))
-            return databaseFailure(query.lastError());
+            return queryFailure(query);
     } else {
         if (!query.prepare(sql))
-            return databaseFailure(query.lastError());
+            return queryFailure(query);
         for (const QVariant &value : values)
             query.addBindValue(value);
         if (!query.exec())
-            return databaseFailure(query.lastError());
+            return queryFailure(query);
     }
     if (rows)
         while (query.next())
@@ -116,27 +121,62 @@ QString SqlRegister::dayNumberSql(const QString &text) const
     return QStringLiteral("julianday(%1)").arg(text);
 }
 
-Result<void> SqlRegister::beginReading()
+Result<SqlRegister::Transaction> SqlRegister::begin(Access access)
 {
-    return run(QStringLiteral("BEGIN"));
+    // (The statement that begins it may meet a connection the server dropped meanwhile, and is
+    // run again on a new one; nothing after it is.)
+    if (Result<void> begun = run(beginStatement(access)); !begun)
+        return begun.failure();
+    m_inTransaction = true;
+    Transaction transaction(*this);
+    if (Result<void> ready = afterBegin(access); !ready)
+        return ready.failure();
+    return transaction;
 }
 
-Result<void> SqlRegister::commit()
+Result<void> SqlRegister::inTransaction(Access access, const std::function<Result<void>()> &work)
 {
+    Result<Transaction> transaction = begin(access);
+    if (!transaction)
+        return transaction.failure();
+    if (Result<void> done = work(); !done)
+        return done;
+    return transaction->commit();
+}
+
+SqlRegister::Transaction::~Transaction()
+{
+    if (m_reg)
+        m_reg->rollbackNow();
+}
+
+Result<void> SqlRegister::Transaction::commit()
+{
+    SqlRegister *reg = std::exchange(m_reg, nullptr);
+    return reg ? reg->commitNow() : Result<void>();
+}
+
+Result<void> SqlRegister::commitNow()
+{
+    // COMMIT as a statement: its failure comes with the database's own code.
+    const Result<void> done = run(QStringLiteral("COMMIT"));
+    if (!done) {
+        rollbackNow();
+        return done;
+    }
     m_inTransaction = false;
-    QSqlDatabase db = database();
-    if (!db.commit())
-        return databaseFailure(db.lastError());
+    m_failedQueries.clear();
     committed();
     return {};
 }
 
-void SqlRegister::rollback()
+void SqlRegister::rollbackNow()
 {
-    m_inTransaction = false;
     // (A connection the server dropped has nothing to roll back.)
-    if (QSqlDatabase db = database(); db.isOpen())
-        db.rollback();
+    if (QSqlDatabase db = database(); m_inTransaction && db.isOpen())
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    m_inTransaction = false;
+    m_failedQueries.clear();
 }
 
 Result<std::optional<int>> SqlRegister::schemaVersion()
@@ -179,18 +219,23 @@ Result<void> SqlRegister::prepareSchema(bool mayCreate)
                                  : QStringLiteral("it is empty and cannot be made a register here"));
     // Made (or brought up to date) in one transaction: a failure leaves it as it was. Another
     // program may have done it meanwhile: the version is read again under the write lock.
-    if (Result<void> begun = beginWriting(); !begun)
-        return begun;
-    found = schemaVersion();
-    if (!found) {
-        rollback();
-        return found.failure();
+    {
+        Result<Transaction> transaction = begin(Access::Writing);
+        if (!transaction)
+            return transaction.failure();
+        found = schemaVersion();
+        if (!found)
+            return found.failure();
+        version = *found;
+        if (!version || *version < SchemaVersion)
+            return makeOrMigrateSchema(version, *transaction);
     }
-    version = *found;
-    if (version && *version >= SchemaVersion) {
-        rollback();
-        return *version > SchemaVersion ? prepareSchema(false) : Result<void>();
-    }
+    // Another program made it, or brought it up to date, meanwhile (or to a newer version).
+    return *version > SchemaVersion ? prepareSchema(false) : Result<void>();
+}
+
+Result<void> SqlRegister::makeOrMigrateSchema(std::optional<int> version, Transaction &transaction)
+{
     const auto work = [&]() -> Result<void> {
         if (!version) {
             for (const QString &statement : schemaStatements())
@@ -232,11 +277,9 @@ Result<void> SqlRegister::prepareSchema(bool mayCreate)
                 return noted;
         return {};
     };
-    if (Result<void> done = work(); !done) {
-        rollback();
+    if (Result<void> done = work(); !done)
         return done;
-    }
-    return commit();
+    return transaction.commit();
 }
 
 QString SqlRegister::downloadsOfVersion1()
@@ -295,13 +338,7 @@ Result<void> SqlRegister::change(const std::function<Result<void>()> &work)
 {
     if (Result<void> allowed = refuseWhenReadOnly(); !allowed)
         return allowed;
-    if (Result<void> begun = beginWriting(); !begun)
-        return begun;
-    if (Result<void> done = work(); !done) {
-        rollback();
-        return done;
-    }
-    return commit();
+    return inTransaction(Access::Writing, work);
 }
 
 Result<qint64> SqlRegister::probeRow(const QString &probeId)
@@ -416,11 +453,11 @@ Result<QList<ProbeSummary>> SqlRegister::summaries(const QDate &today, std::opti
             QStringLiteral("SELECT COUNT(*), SUM(x), SUM(v), SUM(x * v), SUM(x * x) FROM (SELECT %1 - %2 "
                            "AS x, r.value AS v %3) recent")
                 .arg(dayNumberSql(QStringLiteral("r.taken_at")), dayNumberSql(QStringLiteral("?")), included)))
-        return databaseFailure(sumsQuery.lastError());
+        return queryFailure(sumsQuery);
     QSqlQuery lastQuery(database());
     lastQuery.setForwardOnly(true);
     if (!lastQuery.prepare(QStringLiteral("SELECT r.value %1 ORDER BY r.taken_at DESC LIMIT 1").arg(included)))
-        return databaseFailure(lastQuery.lastError());
+        return queryFailure(lastQuery);
     for (qsizetype i = 0; i < list.size(); ++i) {
         ProbeSummary &probe = list[i];
         if (!probe.lastReading.isValid())
@@ -430,7 +467,7 @@ Result<QList<ProbeSummary>> SqlRegister::summaries(const QDate &today, std::opti
         sumsQuery.bindValue(1, rows[i]);
         sumsQuery.bindValue(2, from);
         if (!sumsQuery.exec())
-            return databaseFailure(sumsQuery.lastError());
+            return queryFailure(sumsQuery);
         LineSums sums;
         if (sumsQuery.next()) {
             sums.n = sumsQuery.value(0).toDouble();
@@ -452,7 +489,7 @@ Result<QList<ProbeSummary>> SqlRegister::summaries(const QDate &today, std::opti
             lastQuery.bindValue(0, rows[i]);
             lastQuery.bindValue(1, from);
             if (!lastQuery.exec())
-                return databaseFailure(lastQuery.lastError());
+                return queryFailure(lastQuery);
             if (lastQuery.next())
                 if (const double used = lastQuery.value(0).toDouble() / *span * 100; std::isfinite(used))
                     probe.lifeUsedPercent = used;

@@ -66,22 +66,7 @@ public:
     Result<QList<AuditEntry>> audit(const QString &probeId) override;
     Result<QList<ConflictEntry>> conflicts(const QString &probeId) override;
 
-    // What a copy of one register into another added, table by table.
-    struct CopyReport
-    {
-        QList<std::pair<QString, int>> added; // (table, rows added)
-        // Probes the target held with other details (location, alloy, notes): theirs were left
-        // as they were, and the audit entries that set the copy's not copied.
-        QStringList detailsKept;
-        int total() const;
-        QString summary() const;
-    };
-    // Copies every table of this register into `target` (of either kind), as one consistent
-    // view of this one and in one transaction of the target: probes and files are matched by
-    // their probe ID and their content, readings and exclusions by probe and moment, events,
-    // conflicts and audit entries by what they say. What the target holds already is left as
-    // it is, so a second copy adds nothing. (In SqlRegisterCopy.cpp.)
-    Result<CopyReport> copyInto(SqlRegister &target);
+    Result<CopyReport> copyInto(ProbeRegister &target) override;
 
 protected:
     SqlRegister(RegisterLocation location, const QString &driver);
@@ -102,11 +87,38 @@ protected:
     // The statement that fills the table of downloads of a register of schema 1, which kept one
     // span for each probe: each file's readings of each probe, with that span.
     static QString downloadsOfVersion1();
-    // Starts a transaction that will write (taking the write lock at once where the database
-    // has one).
-    virtual Result<void> beginWriting() = 0;
-    // Starts a transaction that reads one unchanging view of the register while others write.
-    virtual Result<void> beginReading();
+    // How a transaction is used: to write (the write lock taken at once where the database has
+    // one), or to read one unchanging view of the register while others write.
+    enum class Access { Writing, Reading };
+    // A transaction of the register, begun when it is made: committed by commit(), rolled back
+    // when it goes without having been (a failure, a return on the way). The one road every
+    // change and every consistent read takes, on both databases.
+    class Transaction final
+    {
+    public:
+        Transaction(Transaction &&other) noexcept
+            : m_reg(std::exchange(other.m_reg, nullptr))
+        {
+        }
+        Transaction &operator=(Transaction &&) = delete;
+        ~Transaction();
+        Result<void> commit();
+
+    private:
+        friend class SqlRegister;
+        explicit Transaction(SqlRegister &reg)
+            : m_reg(&reg)
+        {
+        }
+        SqlRegister *m_reg;
+    };
+    Result<Transaction> begin(Access access);
+    // Runs `work` in a transaction of its own, committed when it succeeds.
+    Result<void> inTransaction(Access access, const std::function<Result<void>()> &work);
+    // The statement that begins a transaction of this database, and what follows it before the
+    // work (a server making the schema takes its lock).
+    virtual QString beginStatement(Access access) const = 0;
+    virtual Result<void> afterBegin(Access) { return {}; }
     // Adds a batch of a file's readings, in file order, within the import's transaction (an
     // import sends several): a reading of a probe and moment the register holds already (from
     // another file, or from this one) is kept as it is, and where the value offered differs the
@@ -138,8 +150,12 @@ protected:
     // change (a change's BEGIN), so the next task after a server's restart goes on.
     Result<void> run(const QString &sql, const QVariantList &values = {},
                      const std::function<void(const QSqlQuery &)> &rows = {});
-    Result<void> commit();
-    void rollback();
+    // (The transaction's own ends: Transaction calls them.)
+    Result<void> commitNow();
+    void rollbackNow();
+    // The failure of a query that failed: the query is kept until its transaction ends (a
+    // server lets go of a prepared statement only once the failed transaction is over).
+    Failure queryFailure(const QSqlQuery &query);
     // Called after each transaction committed (the files a change made may want seeing to).
     virtual void committed() { }
 
@@ -174,12 +190,15 @@ private:
     Result<qint64> probeRow(const QString &probeId);
     // A change of the register: in one transaction, refused for a read-only register.
     Result<void> change(const std::function<Result<void>()> &work);
+    // Makes the schema (no version yet) or brings it up from `version`, in the transaction.
+    Result<void> makeOrMigrateSchema(std::optional<int> version, Transaction &transaction);
     Result<void> refuseWhenReadOnly() const;
     Result<void> runOnce(const QString &sql, const QVariantList &values,
                          const std::function<void(const QSqlQuery &)> &rows);
 
     QString m_connection;
     bool m_inTransaction = false;
+    std::vector<QSqlQuery> m_failedQueries;
 };
 
 } // namespace zerith

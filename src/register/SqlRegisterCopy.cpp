@@ -53,7 +53,7 @@ const QStringList ProbeDetails {QStringLiteral("location"), QStringLiteral("allo
 
 } // namespace
 
-int SqlRegister::CopyReport::total() const
+int CopyReport::total() const
 {
     int sum = 0;
     for (const auto &[table, rows] : added)
@@ -61,7 +61,7 @@ int SqlRegister::CopyReport::total() const
     return sum;
 }
 
-QString SqlRegister::CopyReport::summary() const
+QString CopyReport::summary() const
 {
     QStringList parts;
     for (const auto &[table, rows] : added) {
@@ -316,11 +316,11 @@ private:
             if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT DO NOTHING")
                                     .arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")),
                                          rows.join(QStringLiteral(", ")))))
-                return m_target.databaseFailure(insert.lastError());
+                return m_target.queryFailure(insert);
             for (const QVariant &value : values)
                 insert.addBindValue(value);
             if (!insert.exec())
-                return m_target.databaseFailure(insert.lastError());
+                return m_target.queryFailure(insert);
             added += qMax(0, insert.numRowsAffected());
             if (readings)
                 if (Result<void> noted = noteReadingDifferences(batch); !noted)
@@ -369,13 +369,13 @@ private:
         held.setForwardOnly(true);
         if (!held.prepare(QStringLiteral("SELECT probe, taken_at, value, value_text, source FROM readings WHERE ")
                           + keys.join(QStringLiteral(" OR "))))
-            return m_target.databaseFailure(held.lastError());
+            return m_target.queryFailure(held);
         for (const QVariantList &row : rows) {
             held.addBindValue(row[0]);
             held.addBindValue(row[1]);
         }
         if (!held.exec())
-            return m_target.databaseFailure(held.lastError());
+            return m_target.queryFailure(held);
         QHash<std::pair<qint64, QString>, QVariantList> kept;
         while (held.next())
             kept.insert({held.value(0).toLongLong(), held.value(1).toString()},
@@ -402,12 +402,12 @@ private:
         if (!note.prepare(QStringLiteral("INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, "
                                          "offered_value, offered_source) VALUES ")
                           + values.join(QStringLiteral(", ")) + QStringLiteral(" ON CONFLICT DO NOTHING")))
-            return m_target.databaseFailure(note.lastError());
+            return m_target.queryFailure(note);
         for (const QVariantList &row : differing)
             for (const QVariant &value : row)
                 note.addBindValue(value);
         if (!note.exec())
-            return m_target.databaseFailure(note.lastError());
+            return m_target.queryFailure(note);
         m_readingConflicts += qMax(0, note.numRowsAffected());
         return {};
     }
@@ -520,23 +520,27 @@ private:
     CopyReport m_report;
 };
 
-Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
+Result<CopyReport> SqlRegister::copyInto(ProbeRegister &into)
 {
+    auto *sql = dynamic_cast<SqlRegister *>(&into);
+    if (!sql)
+        return failureOf(RegisterProblem::DatabaseError, into.location().displayName(),
+                         QStringLiteral("it cannot be copied into"));
+    SqlRegister &target = *sql;
     if (target.readOnly())
         return failureOf(RegisterProblem::ReadOnly, target.m_location.displayName(), target.m_readOnlyReason);
-    if (Result<void> begun = beginReading(); !begun)
-        return begun.failure();
-    if (Result<void> begun = target.beginWriting(); !begun) {
-        rollback();
-        return begun.failure();
-    }
+    // One unchanging view of this register (its transaction ends without a commit: nothing
+    // was changed), copied in one transaction of the target.
+    const Result<Transaction> reading = begin(Access::Reading);
+    if (!reading)
+        return reading.failure();
+    Result<Transaction> writing = target.begin(Access::Writing);
+    if (!writing)
+        return writing.failure();
     Result<CopyReport> report = Copy(*this, target).run();
-    rollback();
-    if (!report) {
-        target.rollback();
+    if (!report)
         return report.failure();
-    }
-    if (Result<void> committed = target.commit(); !committed)
+    if (Result<void> committed = writing->commit(); !committed)
         return committed.failure();
     return report;
 }

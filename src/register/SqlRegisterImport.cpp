@@ -232,8 +232,9 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
         return failureOf(std::make_error_code(std::errc::io_error), path);
     const QString hash = QString::fromLatin1(fingerprint.result().toHex());
 
-    if (Result<void> begun = beginWriting(); !begun)
-        return begun.failure();
+    Result<Transaction> transaction = begin(Access::Writing);
+    if (!transaction)
+        return transaction.failure();
     const auto work = [&]() -> Result<void> {
         // The same file again adds nothing.
         if (Result<void> asked
@@ -292,15 +293,12 @@ Result<ImportReport> SqlRegister::importFile(const QString &path)
             return held;
         return audited(QStringLiteral("import"), {}, {}, report.summary(), QFileInfo(path).absoluteFilePath());
     };
-    if (Result<void> done = work(); !done) {
-        rollback();
+    if (Result<void> done = work(); !done)
         return done.failure();
-    }
-    if (report.alreadyImported) {
-        rollback();
+    // (A file imported before adds nothing: its transaction ends without a commit.)
+    if (report.alreadyImported)
         return report;
-    }
-    if (Result<void> committed = commit(); !committed)
+    if (Result<void> committed = transaction->commit(); !committed)
         return committed.failure();
     return report;
 }

@@ -202,7 +202,7 @@ Result<std::unique_ptr<ProbeRegister>> SqliteRegister::open(const RegisterLocati
     const QString shown = location.displayName();
     // The default register's folder is made with it (a new user has none); another one's
     // folder must exist.
-    if (opening == Opening::CreateWhenMissing && path == defaultRegisterPath())
+    if (opening != Opening::ExistingOnly && path == defaultRegisterPath())
         if (Result<void> made = makePrivateFolders(QFileInfo(path).absolutePath()); !made)
             return made.failure();
     // Never through a link another user planted in a shared folder.
@@ -482,28 +482,19 @@ Result<void> SqliteRegister::finishMigration()
     return run(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
 }
 
-Result<void> SqliteRegister::beginWriting()
+QString SqliteRegister::beginStatement(Access access) const
 {
-    // The write lock is taken at once, so that two importers queue rather than fail half-way.
-    return run(QStringLiteral("BEGIN IMMEDIATE"));
+    // The write lock is taken at once, so that two importers queue rather than fail half-way;
+    // a reader's view is fixed at its first read.
+    return access == Access::Writing ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
 
 Failure SqliteRegister::databaseFailure(const QSqlError &error) const
 {
     const QString said = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    int code = error.nativeErrorCode().toInt() & 0xFF;
-    // Qt's driver gives no code for a failed commit: its words tell.
-    if (code == 0 || code == SQLITE_ERROR) {
-        const QString words = error.text().toLower();
-        if (words.contains(QLatin1String("disk is full")))
-            code = SQLITE_FULL;
-        else if (words.contains(QLatin1String("database is locked")))
-            code = SQLITE_BUSY;
-        else if (words.contains(QLatin1String("readonly database")))
-            code = SQLITE_READONLY;
-        else if (words.contains(QLatin1String("not a database")))
-            code = SQLITE_NOTADB;
-    }
+    // SQLite's own result code (every statement, COMMIT too, is run as a query, which gives
+    // it), its primary part.
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
     const auto failure = [&](RegisterProblem problem) { return failureOf(problem, m_location.displayName(), said); };
     switch (code) {
     case SQLITE_BUSY:

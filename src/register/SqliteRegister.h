@@ -32,7 +32,7 @@ protected:
     QStringList schemaStatements() const override;
     QStringList migrationStatements(int fromVersion) const override;
     Result<void> finishMigration() override;
-    Result<void> beginWriting() override;
+    QString beginStatement(Access access) const override;
     Result<void> addReadings(const QList<StagedReading> &rows, qint64 source, ImportReport &report) override;
     Failure databaseFailure(const QSqlError &error) const override;
 

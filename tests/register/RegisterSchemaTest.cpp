@@ -3,9 +3,9 @@
 // their types, collations, NOT NULL and defaults, the keys, the references and the indexes. For
 // a new register and for one brought up from schema 1, on an SQLite file and on a server.
 
+#include "register/RegisterSchema.h"
 #include "register/ProbeRegister.h"
 #include "register/RegisterLocation.h"
-#include "register/RegisterSchema.h"
 #include "support/PostgresServer.h"
 #include "support/TestFiles.h"
 
@@ -113,17 +113,20 @@ Shape reportedBySqlite(const QString &path, const QString &table)
         }
         key.removeAll(QString());
         shape << QStringLiteral("key: ") + key.join(u',');
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(table)));
-        shape << QStringLiteral("checks: %1").arg(q.next() ? q.value(0).toString().count(QLatin1String("CHECK (")) : -1);
+        EXPECT_TRUE(
+            q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(table)));
+        shape
+            << QStringLiteral("checks: %1").arg(q.next() ? q.value(0).toString().count(QLatin1String("CHECK (")) : -1);
         // Unique columns and the indexes made by name (SQLite's own for keys left out).
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list('%1') ORDER BY name")
-                               .arg(table)));
+        EXPECT_TRUE(q.exec(
+            QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list('%1') ORDER BY name").arg(table)));
         QStringList unique, indexes;
         while (q.next()) {
             const QString index = q.value(0).toString();
             const QString origin = q.value(2).toString();
             QSqlQuery columns(db);
-            EXPECT_TRUE(columns.exec(QStringLiteral("SELECT name FROM pragma_index_info('%1') ORDER BY seqno").arg(index)));
+            EXPECT_TRUE(
+                columns.exec(QStringLiteral("SELECT name FROM pragma_index_info('%1') ORDER BY seqno").arg(index)));
             QStringList names;
             while (columns.next())
                 names << columns.value(0).toString();
@@ -157,35 +160,39 @@ Shape reportedByServer(const PostgresServer &server, const QString &table, const
     for (QString line : columns.split(u'\n', Qt::SkipEmptyParts)) {
         line.replace(QStringLiteral("DEFAULT ''::text"), QStringLiteral("DEFAULT ''"));
         // What the server writes itself, in its own words.
-        if (const qsizetype at = line.indexOf(QLatin1String(" DEFAULT ")); at >= 0 && !line.endsWith(QLatin1String("''")))
+        if (const qsizetype at = line.indexOf(QLatin1String(" DEFAULT "));
+            at >= 0 && !line.endsWith(QLatin1String("''")))
             line = line.left(at) + QStringLiteral(" DEFAULT (the server's)");
         shape << line;
     }
     const auto constraintColumns = [&](const char *type) {
         return server
-            .sql(QStringLiteral("SELECT string_agg(a.attname, ',' ORDER BY k.n) FROM pg_constraint c CROSS JOIN LATERAL "
-                                "unnest(c.conkey) WITH ORDINALITY AS k (attnum, n) JOIN pg_attribute a ON a.attrelid = "
-                                "c.conrelid AND a.attnum = k.attnum WHERE c.conrelid = '%1'::regclass AND c.contype = "
-                                "'%2' GROUP BY c.oid ORDER BY 1")
-                     .arg(table, QLatin1String(type)),
-                 database)
+            .sql(
+                QStringLiteral("SELECT string_agg(a.attname, ',' ORDER BY k.n) FROM pg_constraint c CROSS JOIN LATERAL "
+                               "unnest(c.conkey) WITH ORDINALITY AS k (attnum, n) JOIN pg_attribute a ON a.attrelid = "
+                               "c.conrelid AND a.attnum = k.attnum WHERE c.conrelid = '%1'::regclass AND c.contype = "
+                               "'%2' GROUP BY c.oid ORDER BY 1")
+                    .arg(table, QLatin1String(type)),
+                database)
             .split(u'\n', Qt::SkipEmptyParts);
     };
     shape << QStringLiteral("key: ") + constraintColumns("p").value(0);
     shape << QStringLiteral("checks: ")
-                 + server.sql(QStringLiteral("SELECT COUNT(*) FROM pg_constraint WHERE conrelid = '%1'::regclass AND "
-                                             "contype = 'c'")
-                                  .arg(table),
-                              database)
+                 + server
+                       .sql(QStringLiteral("SELECT COUNT(*) FROM pg_constraint WHERE conrelid = '%1'::regclass AND "
+                                           "contype = 'c'")
+                                .arg(table),
+                            database)
                        .trimmed();
     for (const QString &unique : constraintColumns("u"))
         shape << QStringLiteral("unique: ") + unique;
     const QString indexes = server.sql(
-        QStringLiteral("SELECT i.relname || ': ' || string_agg(a.attname, ',' ORDER BY k.n) FROM pg_index x JOIN pg_class "
-                       "i ON i.oid = x.indexrelid CROSS JOIN LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k "
-                       "(attnum, n) JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum WHERE "
-                       "x.indrelid = '%1'::regclass AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = "
-                       "x.indexrelid) GROUP BY i.relname ORDER BY 1")
+        QStringLiteral(
+            "SELECT i.relname || ': ' || string_agg(a.attname, ',' ORDER BY k.n) FROM pg_index x JOIN pg_class "
+            "i ON i.oid = x.indexrelid CROSS JOIN LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k "
+            "(attnum, n) JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum WHERE "
+            "x.indrelid = '%1'::regclass AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = "
+            "x.indexrelid) GROUP BY i.relname ORDER BY 1")
             .arg(table),
         database);
     for (const QString &index : indexes.split(u'\n', Qt::SkipEmptyParts))
@@ -244,8 +251,8 @@ TEST(RegisterSchema, ATeamRegisterIsAsDescribedNewAndBroughtUpFromSchemaOne)
     EXPECT_EQ(serverTriggers(server, QStringLiteral("zerith")), schema::serverAuditTriggers());
 
     ASSERT_TRUE(server.createDatabase(QStringLiteral("old")));
-    const QString restored
-        = server.sql(QString::fromUtf8(readAll(QStringLiteral(ZERITH_FIXTURES "/register-v1.pgsql"))), QStringLiteral("old"));
+    const QString restored = server.sql(
+        QString::fromUtf8(readAll(QStringLiteral(ZERITH_FIXTURES "/register-v1.pgsql"))), QStringLiteral("old"));
     ASSERT_FALSE(restored.startsWith(QLatin1String("ERROR"))) << restored.toStdString();
     ASSERT_TRUE(opened(server.uri(QStringLiteral("postgres"), QStringLiteral("old"))));
     expectDescribed([&](const QString &table) { return reportedByServer(server, table, QStringLiteral("old")); },

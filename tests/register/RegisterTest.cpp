@@ -899,3 +899,30 @@ TEST(RegisterLongDownload, ADownloadOfAnyLengthGoesInWholeInBoundedMemory)
         ASSERT_EQ(r.valueText, large.values[i]) << i;
     }
 }
+
+// A NUL byte in a file (which SQLite would keep and a server's statement would be cut at) is
+// refused alike on both, with one message, and nothing of the file is kept; so is one in an
+// event's text.
+TEST_P(RegisterTest, ANulCharacterIsRefusedAlikeOnBoth)
+{
+    const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
+    ASSERT_TRUE(reg);
+    const QString path = file(QStringLiteral("nul.txt"));
+    writeAll(path, oneBlock(QStringLiteral("NUL-1"), QStringLiteral("LPR"),
+                            {QStringLiteral("1,0.5,10/01/2026,08:00"), QStringLiteral("2,0.6,11/01/2026,08:00")})
+                       .replace("0.6", QByteArray("0.\0"
+                                                  "6",
+                                                  4)));
+    const Result<ImportReport> refused = reg->importFile(path);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.failure().cause, RegisterProblem::NulCharacter);
+    EXPECT_EQ(refused.failure().causeText(),
+              QStringLiteral("a text holds a NUL character, which a register does not keep: reading 2 of probe NUL-1"));
+    EXPECT_TRUE(reg->probes(QDate::currentDate())->isEmpty());
+
+    ASSERT_TRUE(reg->importFile(threeDownloads()[0]).ok());
+    const Result<void> event
+        = reg->addEvent(QStringLiteral("TANK-01"), QDate(2026, 1, 2), QString::fromUtf8("a\0b", 3));
+    ASSERT_FALSE(event.ok());
+    EXPECT_EQ(event.failure().cause, RegisterProblem::NulCharacter);
+}

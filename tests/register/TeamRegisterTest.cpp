@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -743,4 +744,91 @@ TEST_F(TeamRegisterTest, ACopyOfAMomentNoRegisterHoldsIsRefused)
     EXPECT_EQ(copied.code, 1);
     EXPECT_TRUE(copied.err.contains(QLatin1String("\"2020-01-05 8h\" as taken_at"))) << copied.err.toStdString();
     EXPECT_EQ(server.sql(QStringLiteral("SELECT COUNT(*) FROM readings")), QStringLiteral("0"));
+}
+
+namespace {
+
+// The commands of a section of a document: its indented lines, comments left out.
+QStringList commandsOf(const QString &document, const QString &section)
+{
+    const qsizetype start = document.indexOf(QStringLiteral("\n## ") + section + u'\n');
+    EXPECT_GE(start, 0) << section.toStdString();
+    const qsizetype end = document.indexOf(QStringLiteral("\n## "), start + 4);
+    QStringList commands;
+    for (const QString &line : document.mid(start, end - start).split(u'\n'))
+        if (line.startsWith(QLatin1String("    ")) && !line.trimmed().startsWith(u'#'))
+            commands << line.trimmed();
+    return commands;
+}
+
+} // namespace
+
+// docs/team-register.md followed as written, by a database owner who is no superuser (made
+// with createuser --pwprompt): every command succeeds, the register is made with its roles, and
+// its users then do what their roles let them.
+TEST_F(TeamRegisterTest, TheSetUpOfTheTeamDocumentWorksAsWritten)
+{
+    const QString document = QString::fromUtf8(readAll(QStringLiteral(ZERITH_DOCS "/team-register.md")));
+    // The document's database, on a server of its own: the test's own database goes first.
+    ASSERT_EQ(server.sql(QStringLiteral("DROP DATABASE zerith"), QStringLiteral("postgres")), QString());
+    const QRegularExpression address(QStringLiteral("^postgresql://([^@/]+)@db\\.plant\\.example/(\\w+)$"));
+    const auto runAll = [&](const QStringList &commands) {
+        for (const QString &command : commands) {
+            SCOPED_TRACE(command.toStdString());
+            QStringList words = QProcess::splitCommand(command);
+            ASSERT_FALSE(words.isEmpty());
+            if (command.startsWith(QLatin1String("sudo -u postgres "))) {
+                QString said;
+                // (createuser --pwprompt asks for the password twice.)
+                EXPECT_TRUE(
+                    server.runAsAdministrator(words[3], words.mid(4), "owner-password\nowner-password\n", &said))
+                    << said.toStdString();
+            } else {
+                ASSERT_EQ(words.first(), QStringLiteral("zerith-cli"));
+                for (QString &word : words)
+                    if (const QRegularExpressionMatch named = address.match(word); named.hasMatch())
+                        word = server.uri(named.captured(1), named.captured(2));
+                const CliRun run = cli(words.mid(1));
+                EXPECT_EQ(run.code, 0) << run.err.toStdString();
+                EXPECT_TRUE(run.out.contains(QLatin1String("is ready"))) << run.out.toStdString();
+            }
+        }
+    };
+    const QStringList setUp = commandsOf(document, QStringLiteral("Setting up the server"));
+    ASSERT_GE(setUp.size(), 3);
+    runAll(setUp);
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = "
+                                        "'zerith_admin'"),
+                         QStringLiteral("postgres")),
+              QStringLiteral("f"))
+        << "the owner of the document is no superuser and makes no roles";
+    // (The document removes a user it does not make: one made beforehand.)
+    ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE carol LOGIN"), QStringLiteral("postgres")), QString());
+    runAll(commandsOf(document, QStringLiteral("Adding users")));
+
+    // Bob, promoted, imports; Alice, demoted, only reads.
+    const QString asBob = server.uri(QStringLiteral("bob"), QStringLiteral("zerith"));
+    const QString asAlice = server.uri(QStringLiteral("alice"), QStringLiteral("zerith"));
+    const CliRun imported = registerCli(asBob, {QStringLiteral("import"), downloads(1)[0]});
+    EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+    const CliRun refused = registerCli(asAlice, {QStringLiteral("import"), downloads(2)[1]});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QLatin1String("may only read"))) << refused.err.toStdString();
+    EXPECT_EQ(registerCli(asAlice, {QStringLiteral("list")}).code, 0);
+}
+
+// A database owner who may not make roles, on a server where they are not made: register init
+// says what the administrator does, and makes nothing.
+TEST_F(TeamRegisterTest, RegisterInitWithoutTheRightsToItsRolesMakesNothing)
+{
+    ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE owner LOGIN"), QStringLiteral("postgres")), QString());
+    ASSERT_EQ(server.sql(QStringLiteral("CREATE DATABASE plant OWNER owner"), QStringLiteral("postgres")), QString());
+    const CliRun init
+        = registerCli(server.uri(QStringLiteral("owner"), QStringLiteral("plant")), {QStringLiteral("init")});
+    EXPECT_EQ(init.code, 1);
+    EXPECT_TRUE(init.err.contains(QLatin1String("may not make roles (CREATEROLE)"))) << init.err.toStdString();
+    EXPECT_TRUE(init.err.contains(QLatin1String("CREATE ROLE zerith_reader NOLOGIN"))) << init.err.toStdString();
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname = 'public'"),
+                         QStringLiteral("plant")),
+              QStringLiteral("0"));
 }

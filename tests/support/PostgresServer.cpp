@@ -182,6 +182,38 @@ bool PostgresServer::runAsServerUser(const QStringList &command, QString *output
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+bool PostgresServer::runAsAdministrator(const QString &name, const QStringList &arguments, const QByteArray &input,
+                                        QString *output) const
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(QStringLiteral("/"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGHOST"), m_folder);
+    environment.insert(QStringLiteral("PGPORT"), QString::number(m_port));
+    process.setProcessEnvironment(environment);
+    const QStringList command = QStringList {program(name)} + arguments;
+    if (::geteuid() == 0)
+        process.start(QStringLiteral("runuser"),
+                      QStringList {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                                   QStringLiteral("env"), QStringLiteral("PGHOST=") + m_folder,
+                                   QStringLiteral("PGPORT=") + QString::number(m_port)}
+                          + command);
+    else
+        process.start(command.first(), command.mid(1));
+    process.write(input);
+    process.closeWriteChannel();
+    const bool finished = process.waitForFinished(60000);
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll()).trimmed();
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 bool PostgresServer::start()
 {
     QString said;

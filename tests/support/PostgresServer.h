@@ -39,6 +39,12 @@ public:
     // A new database of that name.
     bool createDatabase(const QString &name) const;
 
+    // Runs one of the server's client programs (createuser, createdb, psql) as its
+    // administrator, as `sudo -u postgres NAME ARGUMENTS` does on a server, reaching this server
+    // (PGHOST, PGPORT) and reading `input`; false when it failed, with what it printed.
+    bool runAsAdministrator(const QString &name, const QStringList &arguments, const QByteArray &input,
+                            QString *output) const;
+
     // From now on the role logs in only with its password (scram-sha-256), as a site's
     // pg_hba.conf asks; the other roles stay trusted.
     bool requirePasswordOf(const QString &role) const;
