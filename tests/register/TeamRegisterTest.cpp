@@ -832,3 +832,39 @@ TEST_F(TeamRegisterTest, RegisterInitWithoutTheRightsToItsRolesMakesNothing)
                          QStringLiteral("plant")),
               QStringLiteral("0"));
 }
+
+// A copy into a server that holds a probe already leaves that probe's details (location, alloy,
+// notes) as the server has them where the copy's differ, does not copy the audit entries that
+// set the copy's, and says so; a probe the server does not hold comes with its details.
+TEST_F(TeamRegisterTest, ACopyLeavesTheDetailsOfAProbeHeldAlreadyAndSaysSo)
+{
+    const QString file = dir.filePath(QStringLiteral("mine.sqlite"));
+    const QStringList files = downloads(1);
+    for (const QString &where : {file, server.uri()}) {
+        ASSERT_EQ(registerCli(where, {QStringLiteral("import"), files[0]}).code, 0);
+        const Result<RegisterLocation> location = parseRegisterLocation(where);
+        ASSERT_TRUE(location.ok());
+        Result<std::unique_ptr<ProbeRegister>> reg = ProbeRegister::open(*location);
+        ASSERT_TRUE(reg.ok());
+        const bool mine = where == file;
+        ASSERT_TRUE((*reg)
+                        ->setDetail(QStringLiteral("TANK-01"), ProbeDetail::Location,
+                                    mine ? QStringLiteral("north wall") : QStringLiteral("south wall"))
+                        .ok());
+        if (mine) {
+            ASSERT_TRUE((*reg)->setDetail(QStringLiteral("TANK-02"), ProbeDetail::Alloy, QStringLiteral("C1018")).ok());
+        }
+    }
+    // (A probe held already keeps its own details, whichever of them differ.)
+    const CliRun copied = cli({QStringLiteral("register"), QStringLiteral("copy"), QStringLiteral("--from"), file,
+                               QStringLiteral("--to"), server.uri()});
+    ASSERT_EQ(copied.code, 0) << copied.err.toStdString();
+    EXPECT_TRUE(copied.out.contains(QLatin1String("the location, alloy and notes of TANK-01, TANK-02 (held already "
+                                                  "with other ones) left as they were, and the audit entries that set "
+                                                  "them not copied")))
+        << copied.out.toStdString();
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT location || '|' || alloy FROM probes ORDER BY probe_id")),
+              QStringLiteral("south wall|\n|"));
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT COUNT(*) FROM audit WHERE new_value IN ('north wall', 'C1018')")),
+              QStringLiteral("0"));
+}
