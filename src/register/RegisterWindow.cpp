@@ -13,6 +13,7 @@
 #include "register/ProbeListModel.h"
 #include "register/ProbeRegister.h"
 #include "register/RegisterProblem.h"
+#include "register/SessionPassword.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -155,15 +156,17 @@ void RegisterWindow::runLoadStep()
 bool RegisterWindow::openRegister(const RegisterLocation &location)
 {
     Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(location);
-    // A server that asks for a password libpq found nowhere: the user types it, for this
-    // session only (Cancel leaves the register that was open).
+    // A server that asks for a password libpq found nowhere: the user types it, and the
+    // register holds it while it is open, then overwrites it (Cancel leaves the register that
+    // was open).
     if (!opened && opened.failure().cause == RegisterProblem::PasswordNeeded) {
         RegisterLocation withPassword = location;
-        withPassword.sessionPassword = m_context.services.inputBox->askSecret(
-            QStringLiteral("The password of %1 (kept until the program ends, never written):")
+        QString typed = m_context.services.inputBox->askSecret(
+            QStringLiteral("The password of %1 (kept while the register is open, never written):")
                 .arg(location.displayName()),
             QStringLiteral("Open Team Register"));
-        if (withPassword.sessionPassword.isEmpty())
+        withPassword.password = SessionPassword::take(typed);
+        if (!withPassword.password)
             return false;
         opened = ProbeRegister::open(withPassword);
     }
