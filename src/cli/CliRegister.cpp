@@ -101,15 +101,31 @@ int importFiles(RegisterRun &run)
         return usage(run.err, QStringLiteral("register import takes one data file or more"));
     bool everyFileIn = true;
     QStringList items;
-    for (const QString &file : run.arguments) {
+    const auto notImported = [&](const QString &file, const QString &why) {
+        if (run.json)
+            items << CliJson::object({{QStringLiteral("file"), CliJson::string(file)},
+                                      {QStringLiteral("imported"), CliJson::boolean(false)},
+                                      {QStringLiteral("error"), CliJson::string(why)}});
+    };
+    for (qsizetype i = 0; i < run.arguments.size(); ++i) {
+        const QString &file = run.arguments[i];
         const Result<ImportReport> report = run.reg.importFile(file);
         if (!report) {
             everyFileIn = false;
             run.err << utf8(file) << ": " << utf8(shown(report.failure().causeText())) << "\n";
-            if (run.json)
-                items << CliJson::object({{QStringLiteral("file"), CliJson::string(file)},
-                                          {QStringLiteral("imported"), CliJson::boolean(false)},
-                                          {QStringLiteral("error"), CliJson::string(report.failure().causeText())}});
+            notImported(file, report.failure().causeText());
+            // With the server gone the files after it are not tried (each would only wait to be
+            // told so again): one line names them.
+            if (report.failure().cause == RegisterProblem::ConnectionLost && i + 1 < run.arguments.size()) {
+                const QStringList rest = run.arguments.mid(i + 1);
+                run.err << utf8(shown(QStringLiteral("Not imported, the connection to the database server being lost: ")
+                                      + rest.join(QStringLiteral(", "))))
+                        << "\n";
+                for (const QString &untried : rest)
+                    notImported(untried, QStringLiteral("not imported: the connection to the database server was lost "
+                                                        "before it"));
+                break;
+            }
             continue;
         }
         for (const QString &refused : report->refusedProbes)

@@ -422,6 +422,12 @@ Failure PostgresRegister::databaseFailure(const QSqlError &error) const
     const auto failure = [&](RegisterProblem problem) { return failureOf(problem, m_location.displayName(), said); };
     // The connection gone: libpq's words, or the server saying it shuts down.
     const QString words = error.text().toLower();
+    // A TLS connection the server (or the network) ended: OpenSSL's words, which say nothing
+    // to the user but that the connection is gone.
+    if (words.contains(QLatin1String("ssl syscall error")) || words.contains(QLatin1String("ssl error: unexpected eof"))
+        || words.contains(QLatin1String("ssl connection has been closed unexpectedly")))
+        return failureOf(RegisterProblem::ConnectionLost, m_location.displayName(),
+                         QStringLiteral("the server closed the TLS connection unexpectedly"));
     if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
         || words.contains(QLatin1String("server closed the connection"))
         || words.contains(QLatin1String("no connection to the server"))
