@@ -254,18 +254,27 @@ void RegisterWindow::chooseTeamRegister()
 {
     // The address as libpq takes it; a password is never part of it (libpq's ~/.pgpass or
     // the service file gives it).
-    const QString address = m_context.services.inputBox
-                                ->ask(QStringLiteral("The team register's address: postgresql://USER@HOST/DATABASE "
-                                                     "(with ?sslmode=... and other settings) or service=NAME."),
-                                      QStringLiteral("Open Team Register"), m_lastTeamAddress)
-                                .trimmed();
+    QString address = m_context.services.inputBox
+                          ->ask(QStringLiteral("The team register's address: postgresql://USER@HOST/DATABASE "
+                                               "(with ?sslmode=... and other settings) or service=NAME."),
+                                QStringLiteral("Open Team Register"), m_lastTeamAddress)
+                          .trimmed();
     if (address.isEmpty())
         return;
     m_lastTeamAddress = address;
     const Result<RegisterLocation> location = parseRegisterLocation(address);
     if (!location) {
-        m_context.services.messageBox->showFailure(QStringLiteral("The register %1 could not be opened.").arg(address),
-                                                   Title, MessageIcon::Exclamation, causeLine(location.failure()));
+        // An address refused for the password written in it is neither shown nor offered
+        // again, and its text is overwritten.
+        const bool givesPassword = location.failure().detail.contains(QLatin1String("password"));
+        m_context.services.messageBox->showFailure(
+            givesPassword ? QStringLiteral("The team register's address was not taken.")
+                          : QStringLiteral("The register %1 could not be opened.").arg(address),
+            Title, MessageIcon::Exclamation, causeLine(location.failure()));
+        if (givesPassword) {
+            wipeText(address);
+            m_lastTeamAddress.clear();
+        }
         return;
     }
     if (location->kind != RegisterLocation::Kind::Postgres) {

@@ -421,7 +421,7 @@ TEST_F(RegisterWindowTest, ATeamRegisterAsksForThePasswordTheServerWants)
 // A team register is named in the window's title and status as the server says it is
 // connected (database, role, socket or server, TLS); a password typed for it is held only
 // while it is open: the process is not dumpable meanwhile, and is again once another
-// register takes its place.
+// register takes its place. One written in the address is refused and not shown.
 TEST_F(RegisterWindowTest, ATeamRegisterIsNamedAsConnectedAndItsTypedPasswordGoesWithIt)
 {
     PostgresServer server;
@@ -441,9 +441,21 @@ TEST_F(RegisterWindowTest, ATeamRegisterIsNamedAsConnectedAndItsTypedPasswordGoe
     ASSERT_NE(dumpable, 0);
 
     RegisterWindow *window = openWindow();
+    // A password written in the address is refused, and neither shown nor offered again.
+    kit.fakes.inputBox.answers.enqueue(QStringLiteral("postgresql://dora:Tr0ub4dor@/zerith?host=%1&port=%2")
+                                           .arg(server.socketFolder())
+                                           .arg(server.port()));
+    widget<QAction>(*window, "openTeamAction")->trigger();
+    ASSERT_FALSE(kit.fakes.messageBox.shown.isEmpty());
+    EXPECT_FALSE(kit.fakes.messageBox.shown.last().text.contains(QLatin1String("Tr0ub4dor")))
+        << kit.fakes.messageBox.shown.last().text.toStdString();
+    EXPECT_TRUE(kit.fakes.messageBox.shown.last().cause.contains(QLatin1String("a password is never given")))
+        << kit.fakes.messageBox.shown.last().cause.toStdString();
+
     kit.fakes.inputBox.answers.enqueue(server.uri(QStringLiteral("dora")));
     kit.fakes.inputBox.answers.enqueue(QStringLiteral("Tr0ub4dor"));
     widget<QAction>(*window, "openTeamAction")->trigger();
+    EXPECT_EQ(kit.fakes.inputBox.asked.at(1).defaultAnswer, QString());
     ASSERT_TRUE(window->probeRegister());
     const QString name = QStringLiteral("PostgreSQL zerith on the local socket in %1 port %2 as dora, without TLS")
                              .arg(server.socketFolder())
