@@ -310,7 +310,8 @@ int listAudit(RegisterRun &run)
                                       {QStringLiteral("probe"), CliJson::string(a.probeId)},
                                       {QStringLiteral("old"), CliJson::string(a.oldValue)},
                                       {QStringLiteral("new"), CliJson::string(a.newValue)},
-                                      {QStringLiteral("reason"), CliJson::string(a.reason)}});
+                                      {QStringLiteral("reason"), CliJson::string(a.reason)},
+                                      {QStringLiteral("client"), CliJson::string(a.clientUser)}});
         else
             run.out << columnsLine(
                 {at, a.user, a.what, a.probeId, a.oldValue + QStringLiteral(" -> ") + a.newValue, a.reason})

@@ -31,6 +31,9 @@ public:
 protected:
     QStringList schemaStatements() const override;
     QStringList migrationStatements(int fromVersion) const override;
+    Result<void> finishMigration() override;
+    bool serverWritesAudit() const override { return true; }
+    Result<bool> keepsAuditAuthors() override;
     Result<std::optional<int>> schemaVersion() override;
     Result<void> beginWriting() override;
     Result<void> beginReading() override;

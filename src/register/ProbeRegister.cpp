@@ -61,6 +61,8 @@ public:
             return "a reason is needed";
         case RegisterProblem::FileRefused:
             return "no reading of the file could be added";
+        case RegisterProblem::NulCharacter:
+            return "a text holds a NUL character, which a register does not keep";
         case RegisterProblem::FileChanged:
             return "the file changed while it was imported; nothing was added";
         case RegisterProblem::UntrustedCompanion:

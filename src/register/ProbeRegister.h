@@ -91,7 +91,8 @@ struct RegisterEvent
 struct AuditEntry
 {
     QDateTime at;
-    QString user;
+    QString user; // who made the change: on a team's server the role the server let in
+    QString clientUser; // the login the program ran for, as the program said it
     QString what;
     QString probeId;
     QString oldValue;
@@ -125,7 +126,7 @@ public:
                                                        Opening opening = Opening::CreateWhenMissing);
 
     // The schema this program reads and writes.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     const RegisterLocation &location() const { return m_location; }
     // Whether changes are refused (a read-only file, a role that may only read), and why.

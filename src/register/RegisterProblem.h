@@ -28,6 +28,7 @@ enum class RegisterProblem {
     MissingReason, // an edit that must say why, without a reason
     FileRefused, // no reading of a data file could be kept (why is the detail)
     FileChanged, // a data file changed while it was imported
+    NulCharacter, // a text holds a NUL character, which neither database keeps alike
     UntrustedCompanion, // a file SQLite would use beside the register that another user may have put there
 };
 

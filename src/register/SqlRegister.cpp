@@ -70,6 +70,11 @@ Failure SqlRegister::databaseFailure(const QSqlError &error) const
 Result<void> SqlRegister::run(const QString &sql, const QVariantList &values,
                               const std::function<void(const QSqlQuery &)> &rows)
 {
+    // A NUL character would be kept by SQLite and cut the statement on a server: refused in
+    // both alike.
+    for (const QVariant &value : values)
+        if (value.metaType().id() == QMetaType::QString && value.toString().contains(QChar(0)))
+            return failureOf(RegisterProblem::NulCharacter, m_location.displayName());
     // (A connection that could not be made again is tried again at the next statement.)
     if (!m_inTransaction && !database().isOpen() && !reconnect())
         return failureOf(RegisterProblem::ConnectionLost, m_location.displayName(),
@@ -197,7 +202,8 @@ Result<void> SqlRegister::prepareSchema(bool mayCreate)
                 return noted;
             return audited(QStringLiteral("register made"), {}, {}, QStringLiteral("schema %1").arg(SchemaVersion), {});
         }
-        // Older schemas are brought up one version at a time, each step audited.
+        // Older schemas are brought up one version at a time, each step audited (once the
+        // audit log has the shape this program writes).
         for (int from = *version; from < SchemaVersion; ++from) {
             for (const QString &statement : migrationStatements(from))
                 if (Result<void> done = run(statement); !done) {
@@ -211,17 +217,19 @@ Result<void> SqlRegister::prepareSchema(bool mayCreate)
                                          .arg(SchemaVersion)
                                          .arg(done.failure().detail));
                 }
-            if (Result<void> noted
-                = run(QStringLiteral("UPDATE register_info SET value = ? WHERE name = 'schema_version'"),
-                      {QString::number(from + 1)});
-                !noted)
-                return noted;
+        }
+        if (Result<void> shaped = finishMigration(); !shaped)
+            return shaped;
+        if (Result<void> noted = run(QStringLiteral("UPDATE register_info SET value = ? WHERE name = 'schema_version'"),
+                                     {QString::number(SchemaVersion)});
+            !noted)
+            return noted;
+        for (int from = *version; from < SchemaVersion; ++from)
             if (Result<void> noted
                 = audited(QStringLiteral("schema updated"), {}, QStringLiteral("schema %1").arg(from),
                           QStringLiteral("schema %1").arg(from + 1), {});
                 !noted)
                 return noted;
-        }
         return {};
     };
     if (Result<void> done = work(); !done) {
@@ -242,10 +250,38 @@ QString SqlRegister::downloadsOfVersion1()
 Result<void> SqlRegister::audited(const QString &what, const QString &probeId, const QString &oldValue,
                                   const QString &newValue, const QString &reason)
 {
-    return run(
-        QStringLiteral("INSERT INTO audit (at, by_user, what, probe_id, old_value, new_value, reason) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {nowText(), registerUserName(), what, notNull(probeId), notNull(oldValue), notNull(newValue), notNull(reason)});
+    // Where the server writes who made an entry and when, it is left to it.
+    if (serverWritesAudit())
+        return run(QStringLiteral("INSERT INTO audit (what, probe_id, old_value, new_value, reason, client_user) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"),
+                   {what, notNull(probeId), notNull(oldValue), notNull(newValue), notNull(reason), registerUserName()});
+    return run(QStringLiteral("INSERT INTO audit (at, by_user, what, probe_id, old_value, new_value, reason, "
+                              "client_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {nowText(), registerUserName(), what, notNull(probeId), notNull(oldValue), notNull(newValue),
+                notNull(reason), registerUserName()});
+}
+
+Result<void> SqlRegister::changeAudited(const QString &what, const QString &probeId, const QString &oldValue,
+                                        const QString &newValue, const QString &reason,
+                                        const std::function<Result<void>()> &change)
+{
+    if (serverWritesAudit()) {
+        if (Result<void> told = tellServerOfChange(what, reason); !told)
+            return told;
+        return change();
+    }
+    if (Result<void> done = change(); !done)
+        return done;
+    return audited(what, probeId, oldValue, newValue, reason);
+}
+
+Result<void> SqlRegister::tellServerOfChange(const QString &what, const QString &reason)
+{
+    // The server's triggers write the entry of the change; they are told what it is and why,
+    // for this transaction only.
+    return run(QStringLiteral("SELECT set_config('zerith.what', ?, true), set_config('zerith.reason', ?, true), "
+                              "set_config('zerith.client_user', ?, true)"),
+               {what, notNull(reason), registerUserName()});
 }
 
 Result<void> SqlRegister::refuseWhenReadOnly() const
@@ -534,13 +570,12 @@ Result<void> SqlRegister::exclude(const QString &probeId, const QDateTime &taken
         if (excluded)
             return failureOf(RegisterProblem::AlreadyExcluded, m_location.displayName(),
                              QStringLiteral("the reading of %1 at %2 is excluded already").arg(probeId, *key));
-        if (Result<void> done = run(QStringLiteral("INSERT INTO exclusions (probe, taken_at, reason, excluded_by, "
-                                                   "excluded_at) VALUES (?, ?, ?, ?, ?)"),
-                                    {*row, *key, reason, registerUserName(), nowText()});
-            !done)
-            return done;
-        return audited(QStringLiteral("exclude"), probeId, QStringLiteral("included"),
-                       QStringLiteral("excluded ") + *key, reason);
+        return changeAudited(QStringLiteral("exclude"), probeId, QStringLiteral("included"),
+                             QStringLiteral("excluded ") + *key, reason, [&] {
+                                 return run(QStringLiteral("INSERT INTO exclusions (probe, taken_at, reason, "
+                                                           "excluded_by, excluded_at) VALUES (?, ?, ?, ?, ?)"),
+                                            {*row, *key, reason, registerUserName(), nowText()});
+                             });
     });
 }
 
@@ -567,12 +602,11 @@ Result<void> SqlRegister::include(const QString &probeId, const QDateTime &taken
             return failureOf(
                 RegisterProblem::NotExcluded, m_location.displayName(),
                 QStringLiteral("%1 has no excluded reading at %2").arg(probeId, registerTimeText(takenAt)));
-        if (Result<void> done
-            = run(QStringLiteral("DELETE FROM exclusions WHERE probe = ? AND taken_at = ?"), {*row, excluded->first});
-            !done)
-            return done;
-        return audited(QStringLiteral("include"), probeId, QStringLiteral("excluded: ") + excluded->second,
-                       QStringLiteral("included ") + excluded->first, reason);
+        return changeAudited(QStringLiteral("include"), probeId, QStringLiteral("excluded: ") + excluded->second,
+                             QStringLiteral("included ") + excluded->first, reason, [&] {
+                                 return run(QStringLiteral("DELETE FROM exclusions WHERE probe = ? AND taken_at = ?"),
+                                            {*row, excluded->first});
+                             });
     });
 }
 
@@ -585,14 +619,12 @@ Result<void> SqlRegister::addEvent(const QString &probeId, const QDate &date, co
         const Result<qint64> row = probeRow(probeId);
         if (!row)
             return row.failure();
-        if (Result<void> done
-            = run(QStringLiteral("INSERT INTO events (probe, event_date, text, entered_by, entered_at) "
-                                 "VALUES (?, ?, ?, ?, ?)"),
-                  {*row, date.toString(Qt::ISODate), text, registerUserName(), nowText()});
-            !done)
-            return done;
-        return audited(QStringLiteral("event"), probeId, {}, date.toString(Qt::ISODate) + QStringLiteral(": ") + text,
-                       {});
+        return changeAudited(QStringLiteral("event"), probeId, {},
+                             date.toString(Qt::ISODate) + QStringLiteral(": ") + text, {}, [&] {
+                                 return run(QStringLiteral("INSERT INTO events (probe, event_date, text, entered_by, "
+                                                           "entered_at) VALUES (?, ?, ?, ?, ?)"),
+                                            {*row, date.toString(Qt::ISODate), text, registerUserName(), nowText()});
+                             });
     });
 }
 
@@ -633,25 +665,30 @@ Result<void> SqlRegister::setDetail(const QString &probeId, ProbeDetail detail, 
             return asked;
         if (old == value)
             return {};
-        if (Result<void> done
-            = run(QStringLiteral("UPDATE probes SET %1 = ? WHERE id = ?").arg(column), {notNull(value), *row});
-            !done)
-            return done;
-        return audited(column, probeId, old, value, reason);
+        return changeAudited(column, probeId, old, value, reason, [&] {
+            return run(QStringLiteral("UPDATE probes SET %1 = ? WHERE id = ?").arg(column), {notNull(value), *row});
+        });
     });
 }
 
 Result<QList<AuditEntry>> SqlRegister::audit(const QString &probeId)
 {
     QList<AuditEntry> list;
-    const QString sql = QStringLiteral("SELECT at, by_user, what, probe_id, old_value, new_value, reason FROM audit")
-                        + (probeId.isEmpty() ? QString() : QStringLiteral(" WHERE probe_id = ?"))
-                        + QStringLiteral(" ORDER BY id");
+    const QString sql
+        = QStringLiteral("SELECT at, by_user, client_user, what, probe_id, old_value, new_value, reason FROM audit")
+          + (probeId.isEmpty() ? QString() : QStringLiteral(" WHERE probe_id = ?")) + QStringLiteral(" ORDER BY id");
     if (Result<void> asked = run(sql, probeId.isEmpty() ? QVariantList() : QVariantList {probeId},
                                  [&](const QSqlQuery &q) {
-                                     list.append({utcMoment(q.value(0).toString()), q.value(1).toString(),
-                                                  q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
-                                                  q.value(5).toString(), q.value(6).toString()});
+                                     AuditEntry entry;
+                                     entry.at = utcMoment(q.value(QStringLiteral("at")).toString());
+                                     entry.user = q.value(QStringLiteral("by_user")).toString();
+                                     entry.clientUser = q.value(QStringLiteral("client_user")).toString();
+                                     entry.what = q.value(QStringLiteral("what")).toString();
+                                     entry.probeId = q.value(QStringLiteral("probe_id")).toString();
+                                     entry.oldValue = q.value(QStringLiteral("old_value")).toString();
+                                     entry.newValue = q.value(QStringLiteral("new_value")).toString();
+                                     entry.reason = q.value(QStringLiteral("reason")).toString();
+                                     list.append(std::move(entry));
                                  });
         !asked)
         return asked.failure();

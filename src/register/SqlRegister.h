@@ -29,6 +29,17 @@ struct StagedReading
     QStringView valueText;
 };
 
+// The register's conflict rule: a reading offered again differs from the one kept when its
+// value does, as numbers where both are numbers and as the texts their files wrote otherwise.
+template <typename Text>
+bool readingValuesDiffer(std::optional<double> kept, const Text &keptText, std::optional<double> offered,
+                         const Text &offeredText)
+{
+    if (kept && offered)
+        return *kept != *offered;
+    return keptText != offeredText;
+}
+
 class SqlRegister : public ProbeRegister
 {
 public:
@@ -59,6 +70,9 @@ public:
     struct CopyReport
     {
         QList<std::pair<QString, int>> added; // (table, rows added)
+        // Probes the target held with other details (location, alloy, notes): theirs were left
+        // as they were, and the audit entries that set the copy's not copied.
+        QStringList detailsKept;
         int total() const;
         QString summary() const;
     };
@@ -107,6 +121,16 @@ protected:
     // Opens the connection again after the server went away (a server restarted while the
     // register was open); false where there is nothing to reconnect or it failed.
     virtual bool reconnect() { return false; }
+    // Whether the database writes who made an audit entry and when, and the entries of changes
+    // to probes, exclusions, events and conflicts, itself (a team's server, by its triggers).
+    virtual bool serverWritesAudit() const { return false; }
+    // Whether entries copied into the audit log keep who made them and when (a server writes
+    // its own for anyone but the tables' owner).
+    virtual Result<bool> keepsAuditAuthors() { return true; }
+    // After the migration's steps, in their transaction: brings the tables to the schema's
+    // description where the steps leave that to it (SQLite, which rebuilds a table rather than
+    // alter it), grants a team's roles what the description says (a server).
+    virtual Result<void> finishMigration() { return {}; }
 
     // Runs one statement with its values bound in order; `rows` (when given) is called for
     // each row it returns. A statement outside a transaction that meets a lost connection is
@@ -129,8 +153,10 @@ protected:
     static QDateTime utcMoment(const QString &text);
 
 private:
-    // One file's way into the register (in SqlRegisterImport.cpp).
+    // One file's way into the register (in SqlRegisterImport.cpp), and one copy of a register
+    // into another (in SqlRegisterCopy.cpp).
     class FileImport;
+    class Copy;
     // Excludes the readings an import added that are dated more than a day after it, with the
     // reason, and audits it; counts them into `report`.
     Result<void> holdAsideFutureReadings(qint64 source, ImportReport &report);
@@ -138,6 +164,13 @@ private:
     // Every change of the register is written in the audit log, in its transaction.
     Result<void> audited(const QString &what, const QString &probeId, const QString &oldValue, const QString &newValue,
                          const QString &reason);
+    // A change of probes, exclusions or events, with its entry in the audit log: written here,
+    // or, where the database writes the audit of such changes itself (a team's server), told
+    // what it is and why before it is made.
+    Result<void> changeAudited(const QString &what, const QString &probeId, const QString &oldValue,
+                               const QString &newValue, const QString &reason,
+                               const std::function<Result<void>()> &change);
+    Result<void> tellServerOfChange(const QString &what, const QString &reason);
     Result<qint64> probeRow(const QString &probeId);
     // A change of the register: in one transaction, refused for a read-only register.
     Result<void> change(const std::function<Result<void>()> &work);

@@ -1,13 +1,17 @@
 // A register copied into another one, table by table: an SQLite file onto a team's server, the
-// server's register into a file (a backup), or any register into another of either kind.
+// server's register into a file (a backup), or any register into another of either kind. The
+// tables and their columns are the schema's description: a table added there is copied too.
 
 #include "register/SqlRegister.h"
 
 #include "register/RegisterProblem.h"
+#include "register/RegisterSchema.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <cmath>
 
 namespace zerith {
 
@@ -25,6 +29,27 @@ QVariant copied(const QVariant &value)
         return QStringLiteral("");
     return value;
 }
+
+// A column's value as a statement's placeholder takes it on either database.
+QString placeholder(const schema::Column &column)
+{
+    switch (column.kind) {
+    case schema::Kind::RowId:
+    case schema::Kind::Reference:
+        return QStringLiteral("CAST(? AS bigint)");
+    case schema::Kind::Number:
+        return QStringLiteral("CAST(? AS double precision)");
+    case schema::Kind::Text:
+    case schema::Kind::Key:
+    case schema::Kind::Moment:
+    case schema::Kind::Day:
+        break;
+    }
+    return QStringLiteral("?");
+}
+
+// The details of a probe that a user sets (not what its files give).
+const QStringList ProbeDetails {QStringLiteral("location"), QStringLiteral("alloy"), QStringLiteral("notes")};
 
 } // namespace
 
@@ -46,8 +71,454 @@ QString SqlRegister::CopyReport::summary() const
             name = name.endsWith(QLatin1String("ies")) ? name.chopped(3) + u'y' : name.chopped(1);
         parts << QStringLiteral("%1 %2").arg(rows).arg(name);
     }
-    return parts.join(QStringLiteral(", "));
+    QString line = parts.join(QStringLiteral(", "));
+    if (!detailsKept.isEmpty())
+        line += QStringLiteral("; the location, alloy and notes of %1 (held already with other ones) left as they "
+                               "were, and the audit entries that set them not copied")
+                    .arg(detailsKept.join(QStringLiteral(", ")));
+    return line;
 }
+
+// One copy, step by step: the probes and files (matched by probe ID and content), then the
+// rows that refer to them (matched by their keys, or where they have none by all they say),
+// then the audit log.
+class SqlRegister::Copy
+{
+public:
+    Copy(SqlRegister &source, SqlRegister &target)
+        : m_source(source)
+        , m_target(target)
+    {
+    }
+
+    Result<CopyReport> run()
+    {
+        if (Result<bool> kept = m_target.keepsAuditAuthors(); !kept)
+            return kept.failure();
+        else
+            m_authorsKept = *kept;
+        // A server notes the changes the copy makes in its own audit log, saying where they
+        // came from.
+        if (m_target.serverWritesAudit())
+            if (Result<void> told = m_target.tellServerOfChange(
+                    QStringLiteral("copy"), QStringLiteral("copied from ") + m_source.m_location.displayName());
+                !told)
+                return told.failure();
+        for (const auto step : {&Copy::copyProbes, &Copy::copyFiles})
+            if (Result<void> done = (this->*step)(); !done)
+                return done.failure();
+        for (const char *table : {"readings", "exclusions", "conflicts"})
+            if (Result<void> done = copyKeyedRows(schema::table(table)); !done)
+                return done.failure();
+        if (Result<void> done = copyAlikeRows(schema::table("events")); !done)
+            return done.failure();
+        if (Result<void> done = copyAlikeRows(schema::table("audit")); !done)
+            return done.failure();
+        if (Result<void> done = copyKeyedRows(schema::table("downloads")); !done)
+            return done.failure();
+        if (m_report.total() == 0)
+            return m_report;
+        if (Result<void> noted = m_target.audited(QStringLiteral("copy"), {}, {}, m_report.summary(),
+                                                  QStringLiteral("from ") + m_source.m_location.displayName());
+            !noted)
+            return noted.failure();
+        return m_report;
+    }
+
+private:
+    // What the report calls a table.
+    static QString shownName(const schema::Table &table)
+    {
+        const QString name = QLatin1String(table.name);
+        if (name == QLatin1String("sources"))
+            return QStringLiteral("files");
+        if (name == QLatin1String("audit"))
+            return QStringLiteral("audit entries");
+        return name;
+    }
+
+    // A row of the source refused before anything of it is written: a moment, a day or a
+    // number that no register of this program holds (a file made by hand).
+    Result<void> checkRow(const schema::Table &table, const QStringList &columns, const QVariantList &row) const
+    {
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const schema::Column *column = table.column(columns[c]);
+            const QVariant &value = row[c];
+            bool sound = true;
+            if (column->kind == schema::Kind::Moment)
+                sound = readRegisterMoment(value.toString()).has_value();
+            else if (column->kind == schema::Kind::Day)
+                sound = QDate::fromString(value.toString(), Qt::ISODate).isValid();
+            else if (column->kind == schema::Kind::Number)
+                sound = value.isNull() || std::isfinite(value.toDouble());
+            if (!sound)
+                return failureOf(RegisterProblem::NotARegister, m_source.m_location.displayName(),
+                                 QStringLiteral("its table %1 holds \"%2\" as %3, which no register holds; nothing was "
+                                                "copied")
+                                     .arg(QLatin1String(table.name), value.toString(), columns[c]));
+        }
+        return {};
+    }
+
+    // The probes, matched by their probe ID. A probe the target holds keeps its details: where
+    // the copy's differ, they are not carried, nor the audit entries that set them.
+    Result<void> copyProbes()
+    {
+        const schema::Table &table = schema::table("probes");
+        const QStringList columns = table.columnNames(false);
+        QHash<QString, std::pair<qint64, QStringList>> held; // probe ID -> row, details
+        if (Result<void> asked = m_target.run(
+                QStringLiteral("SELECT id, probe_id, %1 FROM probes").arg(ProbeDetails.join(QStringLiteral(", "))), {},
+                [&](const QSqlQuery &q) {
+                    held.insert(q.value(1).toString(),
+                                {q.value(0).toLongLong(),
+                                 {q.value(2).toString(), q.value(3).toString(), q.value(4).toString()}});
+                });
+            !asked)
+            return asked;
+        QList<QVariantList> rows;
+        if (Result<void> read = m_source.run(
+                QStringLiteral("SELECT id, %1 FROM probes ORDER BY id").arg(columns.join(QStringLiteral(", "))), {},
+                [&](const QSqlQuery &q) {
+                    QVariantList row;
+                    for (int c = 0; c <= columns.size(); ++c)
+                        row << copied(q.value(c));
+                    rows << row;
+                });
+            !read)
+            return read;
+        int added = 0;
+        for (const QVariantList &row : rows) {
+            const QString probeId = row[1].toString();
+            if (const auto found = held.constFind(probeId); found != held.cend()) {
+                m_probeOf.insert(row[0].toLongLong(), found->first);
+                QStringList details;
+                for (const QString &detail : ProbeDetails)
+                    details << row[1 + columns.indexOf(detail)].toString();
+                if (details != found->second)
+                    m_report.detailsKept << probeId;
+                continue;
+            }
+            QStringList marks;
+            QVariantList values;
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                marks << QStringLiteral("?");
+                values << row[c + 1];
+            }
+            std::optional<qint64> made;
+            if (Result<void> inserted
+                = m_target.run(QStringLiteral("INSERT INTO probes (%1) VALUES (%2) RETURNING id")
+                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                               values, [&](const QSqlQuery &q) { made = q.value(0).toLongLong(); });
+                !inserted)
+                return inserted;
+            if (!made)
+                return failureOf(RegisterProblem::DatabaseError, m_target.m_location.displayName(),
+                                 QStringLiteral("the probe %1 was not added").arg(probeId));
+            m_probeOf.insert(row[0].toLongLong(), *made);
+            ++added;
+        }
+        m_report.added.append({shownName(table), added});
+        return {};
+    }
+
+    // The files, matched by their content.
+    Result<void> copyFiles()
+    {
+        const schema::Table &table = schema::table("sources");
+        const QStringList columns = table.columnNames(false);
+        QHash<QString, qint64> held;
+        if (Result<void> asked
+            = m_target.run(QStringLiteral("SELECT id, content_hash FROM sources"), {},
+                           [&](const QSqlQuery &q) { held.insert(q.value(1).toString(), q.value(0).toLongLong()); });
+            !asked)
+            return asked;
+        QList<QVariantList> rows;
+        if (Result<void> read = m_source.run(
+                QStringLiteral("SELECT id, %1 FROM sources ORDER BY id").arg(columns.join(QStringLiteral(", "))), {},
+                [&](const QSqlQuery &q) {
+                    QVariantList row;
+                    for (int c = 0; c <= columns.size(); ++c)
+                        row << copied(q.value(c));
+                    rows << row;
+                });
+            !read)
+            return read;
+        const qsizetype hashColumn = 1 + columns.indexOf(QStringLiteral("content_hash"));
+        int added = 0;
+        for (const QVariantList &row : rows) {
+            if (const auto found = held.constFind(row[hashColumn].toString()); found != held.cend()) {
+                m_sourceOf.insert(row[0].toLongLong(), *found);
+                continue;
+            }
+            QStringList marks;
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                marks << QStringLiteral("?");
+            std::optional<qint64> made;
+            if (Result<void> inserted
+                = m_target.run(QStringLiteral("INSERT INTO sources (%1) VALUES (%2) RETURNING id")
+                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                               row.mid(1), [&](const QSqlQuery &q) { made = q.value(0).toLongLong(); });
+                !inserted)
+                return inserted;
+            if (!made)
+                return failureOf(RegisterProblem::DatabaseError, m_target.m_location.displayName(),
+                                 QStringLiteral("a file's record was not added"));
+            m_sourceOf.insert(row[0].toLongLong(), *made);
+            ++added;
+        }
+        m_report.added.append({shownName(table), added});
+        return {};
+    }
+
+    // A row of the source as the target numbers its probes and files.
+    QVariantList mapped(const schema::Table &table, const QStringList &columns, const QVariantList &row) const
+    {
+        QVariantList values;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const schema::Column *column = table.column(columns[c]);
+            if (column->references && QLatin1String(column->references) == QLatin1String("probes"))
+                values << m_probeOf.value(row[c].toLongLong());
+            else if (column->references && QLatin1String(column->references) == QLatin1String("sources"))
+                values << m_sourceOf.value(row[c].toLongLong());
+            else
+                values << row[c];
+        }
+        return values;
+    }
+
+    // The rows of a table with a key: sent in batches, those the target holds by their key left
+    // out by the target itself. A reading the target holds with another value is kept as it is
+    // there, and the value copied noted as a conflict beside it, as an import would.
+    Result<void> copyKeyedRows(const schema::Table &table)
+    {
+        const QStringList columns = table.columnNames(false);
+        QStringList marks;
+        for (const QString &name : columns)
+            marks << placeholder(*table.column(name));
+        const QString oneRow = u'(' + marks.join(QStringLiteral(", ")) + u')';
+        QStringList order;
+        for (const char *key : table.primaryKey)
+            order << QLatin1String(key);
+        const bool readings = QLatin1String(table.name) == QLatin1String("readings");
+        int added = 0;
+        QList<QVariantList> batch;
+        const auto flush = [&]() -> Result<void> {
+            if (batch.isEmpty())
+                return {};
+            QStringList rows;
+            QVariantList values;
+            for (const QVariantList &row : batch) {
+                rows << oneRow;
+                values << row;
+            }
+            QSqlQuery insert(m_target.database());
+            if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT DO NOTHING")
+                                    .arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")),
+                                         rows.join(QStringLiteral(", ")))))
+                return m_target.databaseFailure(insert.lastError());
+            for (const QVariant &value : values)
+                insert.addBindValue(value);
+            if (!insert.exec())
+                return m_target.databaseFailure(insert.lastError());
+            added += qMax(0, insert.numRowsAffected());
+            if (readings)
+                if (Result<void> noted = noteReadingDifferences(batch); !noted)
+                    return noted;
+            batch.clear();
+            return {};
+        };
+        Result<void> written;
+        if (Result<void> read = m_source.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                                 .arg(columns.join(QStringLiteral(", ")), QLatin1String(table.name),
+                                                      order.join(QStringLiteral(", "))),
+                                             {},
+                                             [&](const QSqlQuery &q) {
+                                                 if (!written)
+                                                     return;
+                                                 QVariantList row;
+                                                 for (int c = 0; c < columns.size(); ++c)
+                                                     row << copied(q.value(c));
+                                                 if (written = checkRow(table, columns, row); !written)
+                                                     return;
+                                                 batch << mapped(table, columns, row);
+                                                 if (batch.size() >= BatchRows)
+                                                     written = flush();
+                                             });
+            !read)
+            return read;
+        if (!written)
+            return written;
+        if (Result<void> last = flush(); !last)
+            return last;
+        if (QLatin1String(table.name) == QLatin1String("conflicts"))
+            added += m_readingConflicts; // copied, and met in the readings
+        m_report.added.append({shownName(table), added});
+        return {};
+    }
+
+    // Readings of the batch (probe, taken_at, reading_number, value, value_text, source) that
+    // the target holds with another value: each noted as a conflict of the file it came from.
+    Result<void> noteReadingDifferences(const QList<QVariantList> &rows)
+    {
+        const QString bigint = QStringLiteral("CAST(? AS bigint)");
+        QStringList keys;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            keys << QStringLiteral("(probe = %1 AND taken_at = ?)").arg(bigint);
+        QSqlQuery held(m_target.database());
+        held.setForwardOnly(true);
+        if (!held.prepare(QStringLiteral("SELECT probe, taken_at, value, value_text, source FROM readings WHERE ")
+                          + keys.join(QStringLiteral(" OR "))))
+            return m_target.databaseFailure(held.lastError());
+        for (const QVariantList &row : rows) {
+            held.addBindValue(row[0]);
+            held.addBindValue(row[1]);
+        }
+        if (!held.exec())
+            return m_target.databaseFailure(held.lastError());
+        QHash<std::pair<qint64, QString>, QVariantList> kept;
+        while (held.next())
+            kept.insert({held.value(0).toLongLong(), held.value(1).toString()},
+                        {held.value(2), held.value(3), held.value(4)});
+        held.finish();
+        QList<QVariantList> differing;
+        for (const QVariantList &row : rows) {
+            const auto found = kept.constFind({row[0].toLongLong(), row[1].toString()});
+            if (found == kept.cend() || found->at(2).toLongLong() == row[5].toLongLong())
+                continue;
+            const auto number = [](const QVariant &v) {
+                return v.isNull() ? std::optional<double>() : std::optional<double>(v.toDouble());
+            };
+            if (!readingValuesDiffer(number(found->at(0)), found->at(1).toString(), number(row[3]), row[4].toString()))
+                continue;
+            differing.append({row[0], row[1], found->at(1), found->at(2), row[4], row[5]});
+        }
+        if (differing.isEmpty())
+            return {};
+        QStringList values;
+        for (qsizetype i = 0; i < differing.size(); ++i)
+            values << QStringLiteral("(%1, ?, ?, %1, ?, %1)").arg(bigint);
+        QSqlQuery note(m_target.database());
+        if (!note.prepare(QStringLiteral("INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, "
+                                         "offered_value, offered_source) VALUES ")
+                          + values.join(QStringLiteral(", ")) + QStringLiteral(" ON CONFLICT DO NOTHING")))
+            return m_target.databaseFailure(note.lastError());
+        for (const QVariantList &row : differing)
+            for (const QVariant &value : row)
+                note.addBindValue(value);
+        if (!note.exec())
+            return m_target.databaseFailure(note.lastError());
+        m_readingConflicts += qMax(0, note.numRowsAffected());
+        return {};
+    }
+
+    // The rows of a table without a key (events, the audit log), matched by all they say: the
+    // n-th of several alike rows (an event noted twice in a minute) is added where the target
+    // holds fewer than n. The target's rows are counted once, in memory, so that the copy of
+    // many takes the time of one pass over each register.
+    Result<void> copyAlikeRows(const schema::Table &table)
+    {
+        const bool audit = QLatin1String(table.name) == QLatin1String("audit");
+        // Where a server writes who made an entry and when, the copy's entries are the server's
+        // with the copy's role and time, and the user who made them there as the client's.
+        QStringList written = m_authorsKept || !audit ? table.columnNames(false) : table.givenColumns();
+        QStringList compared = written;
+        const QStringList read = table.columnNames(false);
+        const auto writtenRow = [&](const QVariantList &row) {
+            QVariantList values;
+            for (const QString &name : written) {
+                QVariant value = row[read.indexOf(name)];
+                if (audit && !m_authorsKept && name == QLatin1String("client_user") && value.toString().isEmpty())
+                    value = row[read.indexOf(QStringLiteral("by_user"))];
+                values << value;
+            }
+            return values;
+        };
+        const auto keyOf = [](const QVariantList &values) {
+            QString key;
+            for (const QVariant &value : values)
+                key += value.toString() + QChar(0);
+            return key;
+        };
+        QHash<QString, int> held;
+        if (Result<void> asked = m_target.run(
+                QStringLiteral("SELECT %1 FROM %2").arg(compared.join(QStringLiteral(", ")), QLatin1String(table.name)),
+                {},
+                [&](const QSqlQuery &q) {
+                    QVariantList values;
+                    for (int c = 0; c < compared.size(); ++c)
+                        values << copied(q.value(c));
+                    ++held[keyOf(values)];
+                });
+            !asked)
+            return asked;
+        QList<QVariantList> rows;
+        Result<void> checked;
+        if (Result<void> asked = m_source.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY id")
+                                                  .arg(read.join(QStringLiteral(", ")), QLatin1String(table.name)),
+                                              {},
+                                              [&](const QSqlQuery &q) {
+                                                  if (!checked)
+                                                      return;
+                                                  QVariantList row;
+                                                  for (int c = 0; c < read.size(); ++c)
+                                                      row << copied(q.value(c));
+                                                  checked = checkRow(table, read, row);
+                                                  rows << row;
+                                              });
+            !asked)
+            return asked;
+        if (!checked)
+            return checked;
+        QList<QVariantList> added;
+        for (const QVariantList &row : rows) {
+            if (audit && leftOut(row, read))
+                continue;
+            const QVariantList values = writtenRow(mapped(table, read, row));
+            if (int &count = held[keyOf(values)]; count > 0) {
+                --count;
+                continue;
+            }
+            added << values;
+        }
+        QStringList marks;
+        for (const QString &name : written)
+            marks << placeholder(*table.column(name));
+        for (qsizetype from = 0; from < added.size(); from += BatchRows) {
+            const QList<QVariantList> batch = added.mid(from, BatchRows);
+            QStringList rowsText;
+            QVariantList values;
+            for (const QVariantList &row : batch) {
+                rowsText << u'(' + marks.join(QStringLiteral(", ")) + u')';
+                values << row;
+            }
+            if (Result<void> inserted
+                = m_target.run(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                   .arg(QLatin1String(table.name), written.join(QStringLiteral(", ")),
+                                        rowsText.join(QStringLiteral(", "))),
+                               values);
+                !inserted)
+                return inserted;
+        }
+        m_report.added.append({shownName(table), int(added.size())});
+        return {};
+    }
+
+    // An audit entry that set a detail of a probe whose details were not carried.
+    bool leftOut(const QVariantList &row, const QStringList &columns) const
+    {
+        return ProbeDetails.contains(row[columns.indexOf(QStringLiteral("what"))].toString())
+               && m_report.detailsKept.contains(row[columns.indexOf(QStringLiteral("probe_id"))].toString());
+    }
+
+    SqlRegister &m_source;
+    SqlRegister &m_target;
+    bool m_authorsKept = true;
+    QHash<qint64, qint64> m_probeOf;
+    QHash<qint64, qint64> m_sourceOf;
+    int m_readingConflicts = 0;
+    CopyReport m_report;
+};
 
 Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
 {
@@ -59,267 +530,11 @@ Result<SqlRegister::CopyReport> SqlRegister::copyInto(SqlRegister &target)
         rollback();
         return begun.failure();
     }
-    CopyReport report;
-    const auto work = [&]() -> Result<void> {
-        // Probes and files are known by their probe ID and their content: the target's rows
-        // keep their own numbers, and this register's rows are looked up in it by those.
-        QHash<qint64, qint64> probeOf;
-        QHash<qint64, qint64> sourceOf;
-        struct Keyed
-        {
-            const char *table;
-            QString select;
-            QString insert;
-            QString find;
-            QHash<qint64, qint64> *map;
-        };
-        const Keyed keyed[] = {
-            {"probes",
-             QStringLiteral(
-                 "SELECT id, probe_id, probe_type, instrument, span, location, alloy, notes FROM probes ORDER "
-                 "BY id"),
-             QStringLiteral(
-                 "INSERT INTO probes (probe_id, probe_type, instrument, span, location, alloy, notes) VALUES "
-                 "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (probe_id) DO NOTHING"),
-             QStringLiteral("SELECT id FROM probes WHERE probe_id = ?"), &probeOf},
-            {"files",
-             QStringLiteral(
-                 "SELECT id, content_hash, file_name, file_path, imported_at, imported_by FROM sources ORDER BY "
-                 "id"),
-             QStringLiteral("INSERT INTO sources (content_hash, file_name, file_path, imported_at, imported_by) VALUES "
-                            "(?, ?, ?, ?, ?) ON CONFLICT (content_hash) DO NOTHING"),
-             QStringLiteral("SELECT id FROM sources WHERE content_hash = ?"), &sourceOf},
-        };
-        for (const Keyed &table : keyed) {
-            QSqlQuery insert(target.database());
-            QSqlQuery find(target.database());
-            if (!insert.prepare(table.insert))
-                return target.databaseFailure(insert.lastError());
-            if (!find.prepare(table.find))
-                return target.databaseFailure(find.lastError());
-            int added = 0;
-            Result<void> written;
-            if (Result<void> read = run(table.select, {},
-                                        [&](const QSqlQuery &row) {
-                                            if (!written)
-                                                return;
-                                            const int columns = row.record().count();
-                                            for (int c = 1; c < columns; ++c)
-                                                insert.bindValue(c - 1, copied(row.value(c)));
-                                            if (!insert.exec()) {
-                                                written = target.databaseFailure(insert.lastError());
-                                                return;
-                                            }
-                                            added += insert.numRowsAffected() > 0 ? 1 : 0;
-                                            find.bindValue(0, row.value(1));
-                                            if (!find.exec() || !find.next()) {
-                                                written = target.databaseFailure(find.lastError());
-                                                return;
-                                            }
-                                            table.map->insert(row.value(0).toLongLong(), find.value(0).toLongLong());
-                                            find.finish();
-                                        });
-                !read)
-                return read;
-            if (!written)
-                return written;
-            report.added.append({QLatin1String(table.table), added});
-        }
-
-        // The rows that refer to probes and files, sent in batches; those the target holds
-        // already (by their key, or, where they have none, by all they say) are left out.
-        struct Referring
-        {
-            const char *table;
-            QString select;
-            QString insertInto; // the columns
-            QString values; // one row's values
-            QString tail; // after the rows
-            QList<QHash<qint64, qint64> *> maps; // column -> map, null where not mapped
-            bool oneByOne; // no key: each row asked for on its own
-        };
-        const QString bigint = QStringLiteral("CAST(? AS bigint)");
-        const Referring referring[] = {
-            {"readings",
-             QStringLiteral("SELECT probe, taken_at, reading_number, value, value_text, source FROM readings ORDER BY "
-                            "probe, taken_at"),
-             QStringLiteral(
-                 "INSERT INTO readings (probe, taken_at, reading_number, value, value_text, source) VALUES "),
-             QStringLiteral("(%1, ?, ?, CAST(? AS double precision), ?, %1)").arg(bigint),
-             QStringLiteral(" ON CONFLICT DO NOTHING"),
-             {&probeOf, nullptr, nullptr, nullptr, nullptr, &sourceOf},
-             false},
-            {"exclusions",
-             QStringLiteral("SELECT probe, taken_at, reason, excluded_by, excluded_at FROM exclusions ORDER BY probe, "
-                            "taken_at"),
-             QStringLiteral("INSERT INTO exclusions (probe, taken_at, reason, excluded_by, excluded_at) VALUES "),
-             QStringLiteral("(%1, ?, ?, ?, ?)").arg(bigint),
-             QStringLiteral(" ON CONFLICT DO NOTHING"),
-             {&probeOf, nullptr, nullptr, nullptr, nullptr},
-             false},
-            {"conflicts",
-             QStringLiteral("SELECT probe, taken_at, kept_value, kept_source, offered_value, offered_source FROM "
-                            "conflicts ORDER BY probe, taken_at, offered_source"),
-             QStringLiteral("INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, offered_value, "
-                            "offered_source) VALUES "),
-             QStringLiteral("(%1, ?, ?, %1, ?, %1)").arg(bigint),
-             QStringLiteral(" ON CONFLICT DO NOTHING"),
-             {&probeOf, nullptr, nullptr, &sourceOf, nullptr, &sourceOf},
-             false},
-            {"events",
-             QStringLiteral("SELECT probe, event_date, text, entered_by, entered_at FROM events ORDER BY id"),
-             QStringLiteral("INSERT INTO events (probe, event_date, text, entered_by, entered_at) "),
-             QStringLiteral("SELECT %1, ?, ?, ?, ? WHERE (SELECT COUNT(*) FROM events WHERE probe = %1 AND "
-                            "event_date = ? AND text = ? AND entered_by = ? AND entered_at = ?) < %1")
-                 .arg(bigint),
-             {},
-             {&probeOf, nullptr, nullptr, nullptr, nullptr},
-             true},
-            {"audit entries",
-             QStringLiteral("SELECT at, by_user, what, probe_id, old_value, new_value, reason FROM audit ORDER BY id"),
-             QStringLiteral("INSERT INTO audit (at, by_user, what, probe_id, old_value, new_value, reason) "),
-             QStringLiteral("SELECT ?, ?, ?, ?, ?, ?, ? WHERE (SELECT COUNT(*) FROM audit WHERE at = ? AND by_user = ? "
-                            "AND what = ? AND probe_id = ? AND old_value = ? AND new_value = ? AND reason = ?) < %1")
-                 .arg(bigint),
-             {},
-             {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-             true},
-            {"downloads",
-             QStringLiteral("SELECT probe, source, span, instrument, first_taken_at, last_taken_at FROM downloads "
-                            "ORDER BY probe, source"),
-             QStringLiteral("INSERT INTO downloads (probe, source, span, instrument, first_taken_at, last_taken_at) "
-                            "VALUES "),
-             QStringLiteral("(%1, %1, ?, ?, ?, ?)").arg(bigint),
-             QStringLiteral(" ON CONFLICT DO NOTHING"),
-             {&probeOf, &sourceOf, nullptr, nullptr, nullptr, nullptr},
-             false},
-        };
-        // A reading the target holds with another value is kept as it is there, and the value
-        // copied noted as a conflict beside it, as an import would (once for each file).
-        int readingConflicts = 0;
-        const auto noteDifferences = [&](const QList<QVariantList> &rows) -> Result<void> {
-            // The rows: probe, taken_at, reading_number, value, value_text, source.
-            QStringList keys;
-            for (qsizetype i = 0; i < rows.size(); ++i)
-                keys << QStringLiteral("(probe = %1 AND taken_at = ?)").arg(bigint);
-            QSqlQuery held(target.database());
-            held.setForwardOnly(true);
-            if (!held.prepare(QStringLiteral("SELECT probe, taken_at, value, value_text, source FROM readings WHERE ")
-                              + keys.join(QStringLiteral(" OR "))))
-                return target.databaseFailure(held.lastError());
-            for (const QVariantList &row : rows) {
-                held.addBindValue(row[0]);
-                held.addBindValue(row[1]);
-            }
-            if (!held.exec())
-                return target.databaseFailure(held.lastError());
-            QHash<std::pair<qint64, QString>, QVariantList> kept;
-            while (held.next())
-                kept.insert({held.value(0).toLongLong(), held.value(1).toString()},
-                            {held.value(2), held.value(3), held.value(4)});
-            held.finish();
-            QList<QVariantList> differing;
-            for (const QVariantList &row : rows) {
-                const auto found = kept.constFind({row[0].toLongLong(), row[1].toString()});
-                if (found == kept.cend() || found->at(2).toLongLong() == row[5].toLongLong())
-                    continue;
-                const bool numbers = !row[3].isNull() && !found->at(0).isNull();
-                if (numbers ? row[3].toDouble() == found->at(0).toDouble()
-                            : row[4].toString() == found->at(1).toString())
-                    continue;
-                differing.append({row[0], row[1], found->at(1), found->at(2), row[4], row[5]});
-            }
-            if (differing.isEmpty())
-                return {};
-            QStringList values;
-            for (qsizetype i = 0; i < differing.size(); ++i)
-                values << QStringLiteral("(%1, ?, ?, %1, ?, %1)").arg(bigint);
-            QSqlQuery note(target.database());
-            if (!note.prepare(QStringLiteral("INSERT INTO conflicts (probe, taken_at, kept_value, kept_source, "
-                                             "offered_value, offered_source) VALUES ")
-                              + values.join(QStringLiteral(", ")) + QStringLiteral(" ON CONFLICT DO NOTHING")))
-                return target.databaseFailure(note.lastError());
-            for (const QVariantList &row : differing)
-                for (const QVariant &value : row)
-                    note.addBindValue(value);
-            if (!note.exec())
-                return target.databaseFailure(note.lastError());
-            readingConflicts += qMax(0, note.numRowsAffected());
-            return {};
-        };
-        for (const Referring &table : referring) {
-            int added = 0;
-            QList<QVariantList> batch;
-            QHash<QString, qint64> seen;
-            const auto flush = [&]() -> Result<void> {
-                if (batch.isEmpty())
-                    return {};
-                QSqlQuery insert(target.database());
-                QStringList rows;
-                for (qsizetype i = 0; i < batch.size(); ++i)
-                    rows << table.values;
-                if (!insert.prepare(table.insertInto + rows.join(QStringLiteral(", ")) + table.tail))
-                    return target.databaseFailure(insert.lastError());
-                for (const QVariantList &row : batch) {
-                    for (const QVariant &value : row)
-                        insert.addBindValue(value);
-                    if (table.oneByOne) {
-                        // The row again, to count how many such rows the target holds: the
-                        // n-th of several alike rows (an event noted twice in a minute) is
-                        // added where the target holds fewer than n.
-                        for (const QVariant &value : row)
-                            insert.addBindValue(value);
-                        QString key;
-                        for (const QVariant &value : row)
-                            key += value.toString() + QChar(0);
-                        insert.addBindValue(++seen[key]);
-                    }
-                }
-                if (!insert.exec())
-                    return target.databaseFailure(insert.lastError());
-                added += qMax(0, insert.numRowsAffected());
-                if (&table == &referring[0])
-                    if (Result<void> noted = noteDifferences(batch); !noted)
-                        return noted;
-                batch.clear();
-                return {};
-            };
-            Result<void> written;
-            if (Result<void> read = run(table.select, {},
-                                        [&](const QSqlQuery &row) {
-                                            if (!written)
-                                                return;
-                                            QVariantList values;
-                                            for (qsizetype c = 0; c < table.maps.size(); ++c) {
-                                                const QVariant value = row.value(int(c));
-                                                values << (table.maps[c]
-                                                               ? QVariant(table.maps[c]->value(value.toLongLong()))
-                                                               : copied(value));
-                                            }
-                                            batch << values;
-                                            if (table.oneByOne || batch.size() >= BatchRows)
-                                                written = flush();
-                                        });
-                !read)
-                return read;
-            if (!written)
-                return written;
-            if (Result<void> last = flush(); !last)
-                return last;
-            if (&table == &referring[2]) // the conflicts: copied, and met in the readings
-                added += readingConflicts;
-            report.added.append({QLatin1String(table.table), added});
-        }
-        if (report.total() == 0)
-            return {};
-        return target.audited(QStringLiteral("copy"), {}, {}, report.summary(),
-                              QStringLiteral("from ") + m_location.displayName());
-    };
-    const Result<void> done = work();
+    Result<CopyReport> report = Copy(*this, target).run();
     rollback();
-    if (!done) {
+    if (!report) {
         target.rollback();
-        return done.failure();
+        return report.failure();
     }
     if (Result<void> committed = target.commit(); !committed)
         return committed.failure();

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -83,6 +84,10 @@ public:
         m_staged.reserve(batch.rows.size());
         for (qsizetype i = 0; i < batch.rows.size(); ++i) {
             const ReadingRow &row = batch.rows[i];
+            for (const QString &field : row)
+                if (field.contains(QChar(0)))
+                    return failureOf(RegisterProblem::NulCharacter, m_path,
+                                     QStringLiteral("reading %1 of probe %2").arg(row[0], row[3]));
             const Result<Probe *> probe = probeOf(row[3], row[4], contents);
             if (!probe)
                 return probe.failure();
@@ -99,6 +104,9 @@ public:
             reading.readingNumber = row[0];
             const QStringView value = QStringView(row[1]).trimmed();
             reading.value = value.contains(u',') ? numericValue(commaToPoint(value.toString())) : numericValue(value);
+            // A value too large for a number ("1e400") is kept as its text alone.
+            if (reading.value && !std::isfinite(*reading.value))
+                reading.value.reset();
             reading.valueText = row[1];
             const std::string takenAt(reading.takenAt, size_t(reading.takenAtSize));
             if ((*probe)->readings == 0 || takenAt < (*probe)->first)
@@ -174,22 +182,21 @@ private:
             return nullptr;
         }
         if (!held) {
-            if (Result<void> added
-                = m_reg.run(QStringLiteral("INSERT INTO probes (probe_id, probe_type, instrument, span) "
-                                           "VALUES (?, ?, ?, ?) RETURNING id"),
-                            {probeId, notNull(type), notNull(header.instrument), notNull(probe.span)},
-                            [&](const QSqlQuery &q) {
-                                held = std::pair {q.value(0).toLongLong(), type};
-                            });
+            if (Result<void> added = m_reg.changeAudited(
+                    QStringLiteral("probe added"), probeId, {}, type, QFileInfo(m_path).fileName(),
+                    [&] {
+                        return m_reg.run(QStringLiteral("INSERT INTO probes (probe_id, probe_type, instrument, span) "
+                                                        "VALUES (?, ?, ?, ?) RETURNING id"),
+                                         {probeId, notNull(type), notNull(header.instrument), notNull(probe.span)},
+                                         [&](const QSqlQuery &q) {
+                                             held = std::pair {q.value(0).toLongLong(), type};
+                                         });
+                    });
                 !added)
                 return added.failure();
             if (!held)
                 return failureOf(RegisterProblem::DatabaseError, m_reg.m_location.displayName(),
                                  QStringLiteral("the probe %1 was not added").arg(probeId));
-            if (Result<void> noted
-                = m_reg.audited(QStringLiteral("probe added"), probeId, {}, type, QFileInfo(m_path).fileName());
-                !noted)
-                return noted.failure();
         }
         probe.row = held->first;
         return &probe;
@@ -307,6 +314,10 @@ Result<void> SqlRegister::holdAsideFutureReadings(qint64 source, ImportReport &r
     const QString after = registerTimeText(now.addDays(1));
     const QString reason = QStringLiteral("held aside: dated more than a day after its import on %1")
                                .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    const QString what = QStringLiteral("held aside");
+    if (serverWritesAudit())
+        if (Result<void> told = tellServerOfChange(what, reason); !told)
+            return told;
     int held = 0;
     if (Result<void> added
         = run(QStringLiteral("INSERT INTO exclusions (probe, taken_at, reason, excluded_by, "
@@ -316,9 +327,10 @@ Result<void> SqlRegister::holdAsideFutureReadings(qint64 source, ImportReport &r
         !added)
         return added;
     report.heldAside = held;
-    if (held == 0)
+    // (A server writes an entry for each reading held aside, as for any exclusion.)
+    if (held == 0 || serverWritesAudit())
         return {};
-    return audited(QStringLiteral("held aside"), {}, {},
+    return audited(what, {}, {},
                    QStringLiteral("%1 %2 dated after %3").arg(held).arg(held == 1 ? "reading" : "readings").arg(after),
                    QFileInfo(report.file).fileName());
 }

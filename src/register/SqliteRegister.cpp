@@ -3,6 +3,7 @@
 #include "files/TrustedPath.h"
 #include "register/RegisterBackupFile.h"
 #include "register/RegisterProblem.h"
+#include "register/RegisterSchema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -380,36 +381,11 @@ void SqliteRegister::committed()
 
 QStringList SqliteRegister::schemaStatements() const
 {
-    return {
-        QStringLiteral("CREATE TABLE register_info (name TEXT PRIMARY KEY, value TEXT NOT NULL)"),
-        QStringLiteral(
-            "CREATE TABLE probes (id INTEGER PRIMARY KEY, probe_id TEXT NOT NULL UNIQUE, probe_type TEXT NOT "
-            "NULL, instrument TEXT NOT NULL DEFAULT '', span TEXT NOT NULL DEFAULT '', location TEXT NOT NULL "
-            "DEFAULT '', alloy TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '')"),
-        QStringLiteral(
-            "CREATE TABLE sources (id INTEGER PRIMARY KEY, file_name TEXT NOT NULL, file_path TEXT NOT NULL, "
-            "content_hash TEXT NOT NULL UNIQUE, imported_at TEXT NOT NULL, imported_by TEXT NOT NULL)"),
-        QStringLiteral("CREATE TABLE readings (probe INTEGER NOT NULL REFERENCES probes (id), taken_at TEXT NOT NULL, "
-                       "reading_number TEXT NOT NULL, value REAL, value_text TEXT NOT NULL, source INTEGER NOT NULL "
-                       "REFERENCES sources (id), PRIMARY KEY (probe, taken_at)) WITHOUT ROWID"),
-        QStringLiteral("CREATE INDEX readings_by_source ON readings (source)"),
-        QStringLiteral(
-            "CREATE TABLE exclusions (probe INTEGER NOT NULL REFERENCES probes (id), taken_at TEXT NOT NULL, "
-            "reason TEXT NOT NULL, excluded_by TEXT NOT NULL, excluded_at TEXT NOT NULL, PRIMARY KEY (probe, "
-            "taken_at))"),
-        QStringLiteral(
-            "CREATE TABLE events (id INTEGER PRIMARY KEY, probe INTEGER NOT NULL REFERENCES probes (id), "
-            "event_date TEXT NOT NULL, text TEXT NOT NULL, entered_by TEXT NOT NULL, entered_at TEXT NOT NULL)"),
-        conflictsTable(),
-        downloadsTable(),
-        QStringLiteral(
-            "CREATE TABLE audit (id INTEGER PRIMARY KEY, at TEXT NOT NULL, by_user TEXT NOT NULL, what TEXT "
-            "NOT NULL, probe_id TEXT NOT NULL DEFAULT '', old_value TEXT NOT NULL DEFAULT '', new_value TEXT "
-            "NOT NULL DEFAULT '', reason TEXT NOT NULL DEFAULT '')"),
-        QStringLiteral("CREATE INDEX audit_by_probe ON audit (probe_id)"),
-    };
+    return schema::createStatements(schema::Dialect::Sqlite);
 }
 
+// The tables as schema 2 made them, for the step from schema 1 (a step keeps the statements of
+// its own version, whatever the schema became since).
 QString SqliteRegister::conflictsTable()
 {
     return QStringLiteral(
@@ -445,6 +421,65 @@ QStringList SqliteRegister::migrationStatements(int fromVersion) const
     default:
         return {};
     }
+}
+
+Result<void> SqliteRegister::finishMigration()
+{
+    // SQLite alters a table's columns and conditions hardly at all: a table whose statement is
+    // not the description's is made again from it and its rows copied across (the columns
+    // both have; a number that is no finite number becomes none), then the old one dropped.
+    // Meanwhile references by name are left as they are (legacy_alter_table), so that the
+    // tables naming a rebuilt one name the new one.
+    if (Result<void> legacy = run(QStringLiteral("PRAGMA legacy_alter_table=ON")); !legacy)
+        return legacy;
+    const auto rebuild = [&](const schema::Table &table) -> Result<void> {
+        const QString name = QLatin1String(table.name);
+        const QString described = schema::createTable(table, schema::Dialect::Sqlite);
+        std::optional<QString> stored;
+        if (Result<void> asked = run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                     {name}, [&](const QSqlQuery &q) { stored = q.value(0).toString(); });
+            !asked)
+            return asked;
+        if (stored == described)
+            return {};
+        QStringList statements;
+        if (!stored) {
+            statements << described;
+        } else {
+            QStringList had;
+            if (Result<void> asked = run(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {name},
+                                         [&](const QSqlQuery &q) { had << q.value(0).toString(); });
+                !asked)
+                return asked;
+            QStringList common, taken;
+            for (const schema::Column &column : table.columns) {
+                const QString columnName = QLatin1String(column.name);
+                if (!had.contains(columnName))
+                    continue;
+                common << columnName;
+                taken << (column.kind == schema::Kind::Number
+                              ? QStringLiteral("CASE WHEN %1 BETWEEN -1.7976931348623157e308 AND "
+                                               "1.7976931348623157e308 THEN %1 END")
+                                    .arg(columnName)
+                              : columnName);
+            }
+            const QString old = QStringLiteral("zerith_old_") + name;
+            statements << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(name, old) << described
+                       << QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                              .arg(name, common.join(QStringLiteral(", ")), taken.join(QStringLiteral(", ")), old)
+                       << QStringLiteral("DROP TABLE %1").arg(old);
+        }
+        for (const schema::Index &index : table.indexes)
+            statements << schema::createIndex(table, index);
+        for (const QString &statement : statements)
+            if (Result<void> done = run(statement); !done)
+                return done;
+        return {};
+    };
+    for (const schema::Table &table : schema::tables())
+        if (Result<void> done = rebuild(table); !done)
+            return done;
+    return run(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
 }
 
 Result<void> SqliteRegister::beginWriting()
@@ -615,11 +650,8 @@ Result<void> SqliteRegister::addReadings(const QList<StagedReading> &rows, qint6
     // numbers and as texts otherwise.
     const auto compare = [&](const StagedReading &row, std::optional<double> keptValue, std::string_view keptText,
                              qint64 keptSource) -> int {
-        const bool numbers = row.value && keptValue;
-        if (numbers && *keptValue == *row.value)
-            return SQLITE_DONE;
         text.set(row.valueText);
-        if (!numbers && keptText == std::string_view(text.data(), size_t(text.size())))
+        if (!readingValuesDiffer(keptValue, keptText, row.value, std::string_view(text.data(), size_t(text.size()))))
             return SQLITE_DONE;
         sqlite3_bind_int64(conflict.handle, 1, row.probe);
         sqlite3_bind_text(conflict.handle, 2, row.takenAt, int(row.takenAtSize), SQLITE_STATIC);

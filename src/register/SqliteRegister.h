@@ -31,6 +31,7 @@ protected:
     // or an index that a newer schema, or its migration, makes must be made by one of them.
     QStringList schemaStatements() const override;
     QStringList migrationStatements(int fromVersion) const override;
+    Result<void> finishMigration() override;
     Result<void> beginWriting() override;
     Result<void> addReadings(const QList<StagedReading> &rows, qint64 source, ImportReport &report) override;
     Failure databaseFailure(const QSqlError &error) const override;
@@ -39,7 +40,7 @@ protected:
 
 private:
     explicit SqliteRegister(RegisterLocation location);
-    // The statements that make these tables (in the schema, and in its migrations).
+    // The statements that made these tables in schema 2 (for the migration step to it).
     static QString conflictsTable();
     static QString downloadsTable();
     sqlite3 *handle() const;

@@ -299,7 +299,10 @@ TEST_P(RegisterTest, ExclusionsEventsAndDetailsAreKeptWithTheirReasonsInTheAudit
     EXPECT_EQ(audit->last().oldValue, QStringLiteral("Tank 1, north wall"));
     EXPECT_EQ(audit->last().newValue, QStringLiteral("Tank 1, east wall"));
     EXPECT_EQ(audit->last().reason, QStringLiteral("moved"));
-    EXPECT_EQ(audit->last().user, registerUserName());
+    // On a server the entry names the role the server let in, and the login the program ran
+    // for beside it.
+    EXPECT_EQ(audit->last().user, server ? QStringLiteral("postgres") : registerUserName());
+    EXPECT_EQ(audit->last().clientUser, registerUserName());
 }
 
 // Values reach the database bound, never pasted into SQL: a probe ID of quotes and SQL is
@@ -757,18 +760,26 @@ TEST_P(RegisterTest, ARegisterOfTheFirstSchemaIsBroughtUpToDateWithEveryRow)
     const std::unique_ptr<ProbeRegister> reg = openRegister(registerPath);
     ASSERT_TRUE(reg);
     for (const QString &table : tables) {
-        const QStringList after = rowsOf(table);
-        if (table == QLatin1String("audit"))
-            EXPECT_EQ(after.mid(0, before.value(table).size()), before.value(table));
-        else
-            EXPECT_EQ(after, before.value(table)) << table.toStdString();
+        QStringList after = rowsOf(table);
+        if (table == QLatin1String("audit")) {
+            // (Entries gained the client's login, empty for those of schema 1.)
+            after = after.mid(0, before.value(table).size());
+            for (QString &row : after)
+                row = row.section(u'|', 0, -2);
+        }
+        EXPECT_EQ(after, before.value(table)) << table.toStdString();
     }
     EXPECT_EQ(rowsOf(QStringLiteral("downloads")).size(), 3) << "TANK-01 from one file, GAL-7 and LPR-2 from another";
     const Result<QList<AuditEntry>> audit = reg->audit();
     ASSERT_TRUE(audit.ok());
-    EXPECT_EQ(audit->last().what, QStringLiteral("schema updated"));
-    EXPECT_EQ(audit->last().oldValue, QStringLiteral("schema 1"));
-    EXPECT_EQ(audit->last().newValue, QStringLiteral("schema %1").arg(ProbeRegister::SchemaVersion));
+    QStringList steps;
+    for (const AuditEntry &entry : *audit)
+        if (entry.what == QLatin1String("schema updated"))
+            steps << entry.oldValue + QStringLiteral(" -> ") + entry.newValue;
+    QStringList expectedSteps;
+    for (int from = 1; from < ProbeRegister::SchemaVersion; ++from)
+        expectedSteps << QStringLiteral("schema %1 -> schema %2").arg(from).arg(from + 1);
+    EXPECT_EQ(steps, expectedSteps);
     EXPECT_EQ(reg->probe(QStringLiteral("TANK-01"))->span, QStringLiteral("10"));
     EXPECT_EQ(reg->conflicts()->size(), 1);
 

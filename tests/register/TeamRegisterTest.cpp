@@ -600,7 +600,18 @@ TEST_F(TeamRegisterTest, ARegisterIsCopiedBetweenAFileAndTheServerWhole)
     ASSERT_GE(onServer.audit.size(), 2);
     EXPECT_TRUE(onServer.audit.first().startsWith(QLatin1String("register made|")));
     EXPECT_TRUE(onServer.audit.last().startsWith(QLatin1String("copy|"))) << onServer.audit.last().toStdString();
-    EXPECT_EQ(withoutMade(onServer.audit), withoutMade(original.audit) + QStringList {onServer.audit.last()});
+    // The server noted the copy's changes in its own entries (the probes added, the exclusion,
+    // the event and the conflicts, saying they were copied), then took the file's entries.
+    const QString from = QStringLiteral("copied from ") + file;
+    const QStringList serverOwn {
+        QStringLiteral("probe added|TANK-01||Metal Loss|") + from,
+        QStringLiteral("probe added|TANK-02||Metal Loss|") + from,
+        QStringLiteral("copy|TANK-02|included|excluded 2026-01-05 08:00|it's \"odd\""),
+        QStringLiteral("conflicts noted|||1 conflict|") + from,
+        QStringLiteral("event|TANK-01||2026-02-01: coupon pulled|") + from,
+    };
+    EXPECT_EQ(withoutMade(onServer.audit),
+              serverOwn + withoutMade(original.audit) + QStringList {onServer.audit.last()});
     Contents expected = original;
     expected.audit = onServer.audit;
     EXPECT_EQ(onServer, expected);
@@ -702,4 +713,113 @@ TEST_F(TeamRegisterTest, ACopyMeetingAReadingWithAnotherValueNotesItAsAConflict)
     EXPECT_TRUE(onServer.readings.contains(QStringLiteral("TANK-01|2026-01-08 08:00|5.555|theirs.txt|")));
     EXPECT_EQ(onServer.conflicts,
               QStringList {QStringLiteral("TANK-01|2026-01-08 08:00|5.555|theirs.txt|0.107|mine.txt")});
+}
+
+// What an editor can do through plain SQL (psql, as its own role): every change it makes is in
+// the audit log under its role, written by the server; it can neither write an entry in
+// another's name, nor change or remove one, nor take row numbers ahead of the server's counter,
+// nor store a moment or a schema version the program could not read.
+TEST_F(TeamRegisterTest, AnEditorThroughPlainSqlIsAuditedAndCannotForgeOrJam)
+{
+    ASSERT_EQ(registerCli(server.uri(), {QStringLiteral("init")}).code, 0);
+    ASSERT_EQ(registerCli(server.uri(), {QStringLiteral("import"), downloads(1)[0]}).code, 0);
+    ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE eve LOGIN IN ROLE zerith_editor")), QString());
+    const QString entries = QStringLiteral("SELECT COUNT(*) FROM audit");
+    const QString before = server.sql(entries);
+
+    // Refused, each leaving the audit log as it was.
+    const QString tank = QStringLiteral("(SELECT id FROM probes WHERE probe_id = 'TANK-01')");
+    const QStringList refused {
+        QStringLiteral("INSERT INTO audit (at, by_user, what) VALUES ('2020-01-01T00:00:00Z', 'alice', 'forged')"),
+        QStringLiteral("INSERT INTO audit (by_user, what) VALUES ('alice', 'forged')"),
+        QStringLiteral("UPDATE audit SET reason = 'nothing' WHERE what = 'import'"),
+        QStringLiteral("DELETE FROM audit"),
+        QStringLiteral("TRUNCATE audit"),
+        QStringLiteral("INSERT INTO audit (id, what) SELECT g, 'x' FROM generate_series(5, 2000) g"),
+        QStringLiteral("INSERT INTO audit (id, what) OVERRIDING SYSTEM VALUE SELECT g, 'x' FROM generate_series(5, "
+                       "2000) g"),
+        QStringLiteral("INSERT INTO sources (id, file_name, file_path, content_hash, imported_at, imported_by) "
+                       "OVERRIDING SYSTEM VALUE VALUES (900, 'x', 'x', 'x', 'x', 'x')"),
+        QStringLiteral("ALTER TABLE exclusions DISABLE TRIGGER exclusions_audited"),
+        QStringLiteral("INSERT INTO readings (probe, taken_at, reading_number, value, value_text, source) SELECT %1, "
+                       "'2020-01-05 8h', '1', 1, '1', (SELECT MIN(id) FROM sources)")
+            .arg(tank),
+        QStringLiteral("INSERT INTO readings (probe, taken_at, reading_number, value, value_text, source) SELECT %1, "
+                       "'2020-02-31', '1', 1, '1', (SELECT MIN(id) FROM sources)")
+            .arg(tank),
+        QStringLiteral("INSERT INTO readings (probe, taken_at, reading_number, value, value_text, source) SELECT %1, "
+                       "'2020-01-05', '1', 'NaN', '1', (SELECT MIN(id) FROM sources)")
+            .arg(tank),
+    };
+    for (const QString &statement : refused) {
+        const QString said = server.sqlAs(QStringLiteral("eve"), statement);
+        EXPECT_TRUE(said.startsWith(QLatin1String("ERROR")))
+            << statement.toStdString() << " gave " << said.toStdString();
+    }
+    for (const QString &version : {QStringLiteral("2.0"), QStringLiteral("abc"), QStringLiteral("-1")})
+        EXPECT_TRUE(
+            server
+                .sql(QStringLiteral("UPDATE register_info SET value = '%1' WHERE name = 'schema_version'").arg(version))
+                .startsWith(QLatin1String("ERROR")))
+            << version.toStdString();
+    EXPECT_EQ(server.sql(entries), before);
+
+    // Done, each with its entry under eve's name, written by the server (a temporary table of
+    // eve's named "audit" takes none of them).
+    const QStringList done {
+        QStringLiteral("CREATE TEMP TABLE audit (what text, probe_id text, old_value text, new_value text, reason "
+                       "text, client_user text); INSERT INTO exclusions (probe, taken_at, reason, excluded_by, "
+                       "excluded_at) SELECT %1, '2026-01-05 08:00', 'by hand', 'someone', 'now'")
+            .arg(tank),
+        QStringLiteral("DELETE FROM exclusions"),
+        QStringLiteral("UPDATE probes SET location = 'roof' WHERE probe_id = 'TANK-01'"),
+        QStringLiteral("INSERT INTO events (probe, event_date, text, entered_by, entered_at) SELECT %1, '2026-01-09', "
+                       "'valve shut', 'someone', 'now'")
+            .arg(tank),
+        QStringLiteral("INSERT INTO audit (what, reason) VALUES ('note', 'mine')"),
+    };
+    for (const QString &statement : done)
+        EXPECT_FALSE(server.sqlAs(QStringLiteral("eve"), statement).startsWith(QLatin1String("ERROR")))
+            << statement.toStdString();
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT what || '|' || probe_id || '|' || old_value || '|' || new_value FROM "
+                                        "audit WHERE by_user = 'eve' ORDER BY id")),
+              QStringLiteral("exclude|TANK-01|included|excluded 2026-01-05 08:00\n"
+                             "include|TANK-01|excluded: by hand|included 2026-01-05 08:00\n"
+                             "location|TANK-01||roof\n"
+                             "event|TANK-01||2026-01-09: valve shut\n"
+                             "note|||"));
+
+    // The counters are the server's alone: the next import and event by anyone go in.
+    EXPECT_EQ(registerCli(server.uri(), {QStringLiteral("import"), downloads(2)[1]}).code, 0);
+    EXPECT_EQ(registerCli(server.uri(), {QStringLiteral("event"), QStringLiteral("TANK-01"), QStringLiteral("--date"),
+                                         QStringLiteral("2026-02-01"), QStringLiteral("--text"), QStringLiteral("ok")})
+                  .code,
+              0);
+    const CliRun list = registerCli(server.uri(), {QStringLiteral("list")});
+    EXPECT_EQ(list.code, 0) << list.err.toStdString();
+}
+
+// A register file someone made by hand with a moment the program never writes is refused by
+// `register copy` with what is wrong, and the server takes nothing of it.
+TEST_F(TeamRegisterTest, ACopyOfAMomentNoRegisterHoldsIsRefused)
+{
+    const QString file = dir.filePath(QStringLiteral("crafted.sqlite"));
+    ASSERT_EQ(registerCli(file, {QStringLiteral("import"), downloads(1)[0]}).code, 0);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crafted"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON")));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE readings SET taken_at = '2020-01-05 8h' WHERE taken_at = "
+                                          "'2026-01-05 08:00'")))
+            << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("crafted"));
+    const CliRun copied = cli({QStringLiteral("register"), QStringLiteral("copy"), QStringLiteral("--from"), file,
+                               QStringLiteral("--to"), server.uri()});
+    EXPECT_EQ(copied.code, 1);
+    EXPECT_TRUE(copied.err.contains(QLatin1String("\"2020-01-05 8h\" as taken_at"))) << copied.err.toStdString();
+    EXPECT_EQ(server.sql(QStringLiteral("SELECT COUNT(*) FROM readings")), QStringLiteral("0"));
 }

@@ -263,13 +263,18 @@ QString PostgresServer::uri(const QString &user, const QString &database) const
 
 QString PostgresServer::sql(const QString &statements, const QString &database) const
 {
+    return sqlAs(QStringLiteral("postgres"), statements, database);
+}
+
+QString PostgresServer::sqlAs(const QString &role, const QString &statements, const QString &database) const
+{
     QString said;
-    const bool ok = runAsServerUser(
-        {program(QStringLiteral("psql")), QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
-         QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), m_folder,
-         QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-U"), QStringLiteral("postgres"),
-         QStringLiteral("-d"), database, QStringLiteral("-c"), statements},
-        &said);
+    const bool ok = runAsServerUser({program(QStringLiteral("psql")), QStringLiteral("-X"), QStringLiteral("-q"),
+                                     QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-v"),
+                                     QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), m_folder,
+                                     QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-U"), role,
+                                     QStringLiteral("-d"), database, QStringLiteral("-c"), statements},
+                                    &said);
     return ok ? said : QStringLiteral("ERROR: ") + said;
 }
 

@@ -32,6 +32,9 @@ public:
     // Runs SQL through psql as the superuser; gives what it printed (unaligned, tuples only),
     // or the error text prefixed "ERROR:" when it failed.
     QString sql(const QString &statements, const QString &database = QStringLiteral("zerith")) const;
+    // The same as another role (one that logs in without a password), as a user with psql would.
+    QString sqlAs(const QString &role, const QString &statements,
+                  const QString &database = QStringLiteral("zerith")) const;
 
     // A new database of that name.
     bool createDatabase(const QString &name) const;
