@@ -7,6 +7,7 @@
 #include "cli/CliRunner.h"
 #include "register/RegisterLocation.h"
 #include "register/RegisterProblem.h"
+#include "register/SessionPassword.h"
 #include "text/NumberText.h"
 
 #include <QDate>
@@ -100,15 +101,31 @@ int importFiles(RegisterRun &run)
         return usage(run.err, QStringLiteral("register import takes one data file or more"));
     bool everyFileIn = true;
     QStringList items;
-    for (const QString &file : run.arguments) {
+    const auto notImported = [&](const QString &file, const QString &why) {
+        if (run.json)
+            items << CliJson::object({{QStringLiteral("file"), CliJson::string(file)},
+                                      {QStringLiteral("imported"), CliJson::boolean(false)},
+                                      {QStringLiteral("error"), CliJson::string(why)}});
+    };
+    for (qsizetype i = 0; i < run.arguments.size(); ++i) {
+        const QString &file = run.arguments[i];
         const Result<ImportReport> report = run.reg.importFile(file);
         if (!report) {
             everyFileIn = false;
             run.err << utf8(file) << ": " << utf8(shown(report.failure().causeText())) << "\n";
-            if (run.json)
-                items << CliJson::object({{QStringLiteral("file"), CliJson::string(file)},
-                                          {QStringLiteral("imported"), CliJson::boolean(false)},
-                                          {QStringLiteral("error"), CliJson::string(report.failure().causeText())}});
+            notImported(file, report.failure().causeText());
+            // With the server gone the files after it are not tried (each would only wait to be
+            // told so again): one line names them.
+            if (report.failure().cause == RegisterProblem::ConnectionLost && i + 1 < run.arguments.size()) {
+                const QStringList rest = run.arguments.mid(i + 1);
+                run.err << utf8(shown(QStringLiteral("Not imported, the connection to the database server being lost: ")
+                                      + rest.join(QStringLiteral(", "))))
+                        << "\n";
+                for (const QString &untried : rest)
+                    notImported(untried, QStringLiteral("not imported: the connection to the database server was lost "
+                                                        "before it"));
+                break;
+            }
             continue;
         }
         for (const QString &refused : report->refusedProbes)
@@ -382,29 +399,38 @@ const Subcommand Subcommands[] = {
 };
 
 // A password typed at the terminal the program runs in, not shown as it is typed (as psql
-// asks for one); none without a terminal (a script, a pipe) or when nothing was typed.
-QString passwordFromTerminal(const QString &prompt)
+// asks for one); none without a terminal (a script, a pipe) or when nothing was typed. It is
+// read into a buffer of fixed size (nothing is left behind in memory let go as it grows),
+// which is overwritten once the password holds it, and the process is not dumpable from
+// before the first character is read.
+std::shared_ptr<const SessionPassword> passwordFromTerminal(const QString &prompt)
 {
     const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0)
-        return {};
+        return nullptr;
     termios shown {};
-    const bool isTerminal = ::tcgetattr(tty, &shown) == 0;
-    QByteArray typed;
-    if (isTerminal) {
+    std::shared_ptr<const SessionPassword> password;
+    if (::tcgetattr(tty, &shown) == 0) {
+        const UndumpableProcess reading;
         termios hidden = shown;
         hidden.c_lflag &= ~tcflag_t(ECHO);
         hidden.c_lflag |= ECHONL;
         ::tcsetattr(tty, TCSAFLUSH, &hidden);
         const QByteArray text = prompt.toLocal8Bit();
         [[maybe_unused]] const ssize_t written = ::write(tty, text.constData(), size_t(text.size()));
+        char typed[1024];
+        std::size_t size = 0;
         char c = 0;
+        // (What is typed beyond the buffer is read and dropped: the server refuses it.)
         while (::read(tty, &c, 1) == 1 && c != '\n')
-            typed += c;
+            if (size < sizeof typed)
+                typed[size++] = c;
+        c = 0;
         ::tcsetattr(tty, TCSAFLUSH, &shown);
+        password = SessionPassword::takeBytes(typed, size);
     }
     ::close(tty);
-    return QString::fromLocal8Bit(typed);
+    return password;
 }
 
 // Opens the register a text names (a file or a server's address), saying its warning.
@@ -416,12 +442,12 @@ Result<std::unique_ptr<ProbeRegister>> openNamedRegister(const QString &named, P
         return location.failure();
     Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(*location, opening);
     // A server that asks for a password libpq found nowhere: typed at the terminal, when there
-    // is one, for this run only.
+    // is one, and held by the register while it is open (then overwritten).
     if (!opened && opened.failure().cause == RegisterProblem::PasswordNeeded) {
-        location->sessionPassword
-            = passwordFromTerminal(QStringLiteral("Password of %1: ").arg(location->displayName()));
-        if (!location->sessionPassword.isEmpty())
+        location->password = passwordFromTerminal(QStringLiteral("Password of %1: ").arg(location->displayName()));
+        if (location->password)
             opened = ProbeRegister::open(*location, opening);
+        location->password.reset();
     }
     if (opened && !(*opened)->warning().isEmpty())
         err << "Warning: " << utf8((*opened)->warning()) << "\n";

@@ -4,6 +4,7 @@
 #include "register/RegisterBackupFile.h"
 #include "register/RegisterProblem.h"
 #include "register/RegisterSchema.h"
+#include "register/SessionPassword.h"
 #include "register/SqliteRegister.h"
 
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -30,23 +32,33 @@ constexpr int ImportAttempts = 8;
 // program's own, the same on every server.
 constexpr qint64 SchemaLockKey = 0x7a65726974680001; // "zerith" and 1
 
-// libpq reads "name=value" pairs separated by spaces, a value with spaces or quotes in single
-// quotes; Qt's driver turns the options' semicolons into those spaces.
-QString connectOptions(const QString &options)
+// What Qt's driver is handed beside the server, port, user and database (which it puts in
+// libpq's connection string itself, each quoted): the service and the address's further
+// parameters as libpq's key='value' pairs, separated by ';'. The driver turns every ';' of
+// this text into a space, inside quotes or not, so no value may hold one; a value is always
+// quoted, with its quotes and backslashes escaped, so that nothing in it can start another
+// parameter.
+Result<QString> connectOptions(const RegisterLocation &location)
 {
+    QList<std::pair<QString, QString>> parameters = location.parameters;
+    if (!location.service.isEmpty())
+        parameters.prepend({QStringLiteral("service"), location.service});
     QStringList pairs;
-    for (const QString &pair : options.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype equals = pair.indexOf(u'=');
-        if (equals <= 0)
-            continue;
-        QString value = pair.mid(equals + 1);
-        if (value.isEmpty() || value.contains(u' ') || value.contains(u'\'') || value.contains(u'\\'))
-            value = u'\'' + QString(value).replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'"))
-                    + u'\'';
-        pairs << pair.left(equals) + u'=' + value;
+    bool named = false;
+    for (const auto &[key, value] : parameters) {
+        const bool control = std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x20; });
+        if ((key != QLatin1String("service") && !isPassedParameter(key)) || value.contains(u';') || control)
+            return failureOf(RegisterProblem::BadLocation, location.displayName(),
+                             QStringLiteral("the setting %1 is not passed on to the server: it is no setting the "
+                                            "program passes on, or its value holds a ';' or a control character")
+                                 .arg(key));
+        QString quoted = value;
+        quoted.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'"));
+        pairs << key + QStringLiteral("='") + quoted + u'\'';
+        named = named || key == QLatin1String("application_name");
     }
-    if (!options.contains(QLatin1String("application_name=")))
-        pairs << QStringLiteral("fallback_application_name=zerith");
+    if (!named)
+        pairs << QStringLiteral("fallback_application_name='zerith'");
     return pairs.join(u';');
 }
 
@@ -110,6 +122,37 @@ QString serverWords(const QSqlError &error)
     return text;
 }
 
+// Why a connection could not be made. Qt's driver gives no SQLSTATE when a connection fails,
+// so libpq's words tell: "connection to server on socket ... failed: FATAL:  password
+// authentication failed for user "dora"". The server's own words (after "FATAL:") are the
+// detail of a refusal, which name the role; libpq's whole line is the detail of a server not
+// reached, which names where it was looked for.
+Failure connectFailure(const QSqlError &error, const QString &subject)
+{
+    const QString said = serverWords(error);
+    const QString state = error.nativeErrorCode();
+    const qsizetype fatal = said.indexOf(QLatin1String("FATAL:"));
+    const QString serverSaid = fatal < 0 ? said : said.mid(fatal + 6).trimmed();
+    const auto saidAny = [&](std::initializer_list<const char *> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](const char *word) { return serverSaid.contains(QLatin1String(word)); });
+    };
+    // libpq's words when the server asked for a password and none was found.
+    if (said.contains(QLatin1String("no password supplied")))
+        return failureOf(RegisterProblem::PasswordNeeded, subject);
+    if (state == QLatin1String("28P01") || saidAny({"password authentication failed"}))
+        return failureOf(RegisterProblem::PasswordRefused, subject, serverSaid);
+    if (state == QLatin1String("3D000")
+        || (serverSaid.startsWith(QLatin1String("database ")) && saidAny({"does not exist"})))
+        return failureOf(RegisterProblem::NoSuchRegister, subject, serverSaid);
+    if (state == QLatin1String("28000") || state == QLatin1String("42501")
+        || saidAny({"authentication failed", "no pg_hba.conf entry", "pg_hba.conf rejects",
+                    "is not permitted to log in", "permission denied for database"})
+        || (serverSaid.startsWith(QLatin1String("role ")) && saidAny({"does not exist"})))
+        return failureOf(RegisterProblem::LoginRefused, subject, serverSaid);
+    return failureOf(RegisterProblem::CannotConnect, subject, said);
+}
+
 } // namespace
 
 PostgresRegister::PostgresRegister(RegisterLocation location)
@@ -124,35 +167,13 @@ Result<std::unique_ptr<ProbeRegister>> PostgresRegister::open(const RegisterLoca
                          QStringLiteral("Qt's PostgreSQL driver is not installed (Debian package libqt6sql6-psql)"));
     auto opened = std::unique_ptr<PostgresRegister>(new PostgresRegister(location));
     PostgresRegister &reg = *opened;
-    QSqlDatabase db = reg.database();
-    // Without a password typed for this session, libpq finds it in ~/.pgpass, PGPASSWORD or
-    // the service file.
-    db.setHostName(location.host);
-    if (!location.sessionPassword.isEmpty())
-        db.setPassword(location.sessionPassword);
-    if (location.port > 0)
-        db.setPort(location.port);
-    db.setUserName(location.user);
-    db.setDatabaseName(location.database);
-    db.setConnectOptions(connectOptions(location.options));
-    if (!db.open()) {
-        const QString said = serverWords(db.lastError());
-        const bool noDatabase
-            = said.contains(QLatin1String("does not exist")) && said.contains(QLatin1String("database"));
-        // libpq's words when the server asked for a password and none was found.
-        if (said.contains(QLatin1String("no password supplied")))
-            return failureOf(RegisterProblem::PasswordNeeded, location.displayName());
-        return failureOf(noDatabase ? RegisterProblem::NoSuchRegister : RegisterProblem::CannotConnect,
-                         location.displayName(), said);
-    }
-    // The server's notices ("there is no transaction in progress") are not the user's.
-    if (Result<void> quiet = reg.run(QStringLiteral("SET client_min_messages TO error")); !quiet)
-        return quiet.failure();
+    if (Result<void> connected = reg.connectToServer(); !connected)
+        return connected.failure();
     const Result<std::optional<int>> version = reg.schemaVersion();
     if (!version)
         return version.failure();
     if (!*version && opening == Opening::ExistingOnly)
-        return failureOf(RegisterProblem::NoSuchRegister, location.displayName(),
+        return failureOf(RegisterProblem::NoSuchRegister, reg.m_location.displayName(),
                          QStringLiteral("the database holds no register yet (zerith-cli register init makes one)"));
     if (*version && **version <= SchemaVersion)
         if (Result<void> asked = reg.askWhetherWritable(); !asked)
@@ -171,14 +192,62 @@ Result<std::unique_ptr<ProbeRegister>> PostgresRegister::open(const RegisterLoca
     return std::unique_ptr<ProbeRegister>(std::move(opened));
 }
 
-bool PostgresRegister::reconnect()
+Result<void> PostgresRegister::connectToServer()
 {
     QSqlDatabase db = database();
     db.close();
-    if (!db.open())
-        return false;
-    QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO error"));
-    return true;
+    m_location.connection.reset();
+    const Result<QString> options = connectOptions(m_location);
+    if (!options)
+        return options.failure();
+    // The server, port, user and database the address names; what it leaves out comes from
+    // the service file, the environment (PGHOST, ...) or libpq's defaults.
+    db.setHostName(m_location.host);
+    db.setPort(m_location.port > 0 ? m_location.port : -1);
+    db.setUserName(m_location.user);
+    db.setDatabaseName(m_location.database);
+    db.setConnectOptions(*options);
+    // A password the user typed is lent to the driver for the moment it connects (shared, not
+    // copied) and taken back at once; without one, libpq finds it in ~/.pgpass, PGPASSWORD or
+    // the service file.
+    if (m_location.password)
+        db.setPassword(m_location.password->text());
+    const bool opened = db.open();
+    db.setPassword(QString());
+    if (!opened)
+        return connectFailure(db.lastError(), m_location.displayName());
+    QSqlQuery query(db);
+    // The server's notices ("there is no transaction in progress") are not the user's.
+    if (!query.exec(QStringLiteral("SET client_min_messages TO error")))
+        return databaseFailure(query.lastError());
+    // Where the register really is, as the server says: what the user is shown, whatever the
+    // address, the service file or the environment asked for.
+    if (!query.exec(QStringLiteral(
+            "SELECT current_database(), session_user, current_user, host(inet_server_addr()), "
+            "COALESCE(inet_server_port(), CAST(current_setting('port') AS integer)), COALESCE(s.ssl, false), "
+            "COALESCE(s.version, '') FROM (SELECT pg_backend_pid() AS pid) b LEFT JOIN pg_stat_ssl s ON s.pid = "
+            "b.pid")))
+        return databaseFailure(query.lastError());
+    if (!query.next())
+        return failureOf(RegisterProblem::DatabaseError, m_location.displayName(),
+                         QStringLiteral("the server did not say what it is connected to"));
+    ServerConnection connection;
+    connection.database = query.value(0).toString();
+    connection.sessionRole = query.value(1).toString();
+    connection.currentRole = query.value(2).toString();
+    connection.serverAddress = query.value(3).toString();
+    connection.port = query.value(4).toInt();
+    connection.tls = query.value(5).toBool();
+    connection.tlsVersion = connection.tls ? query.value(6).toString() : QString();
+    m_location.connection = connection;
+    return {};
+}
+
+bool PostgresRegister::reconnect()
+{
+    // (Another server of a service's list may answer now: what the register is named after
+    // is asked again.)
+    return connectToServer().ok();
 }
 
 Result<void> PostgresRegister::askWhetherWritable()
@@ -393,6 +462,12 @@ Failure PostgresRegister::databaseFailure(const QSqlError &error) const
     const auto failure = [&](RegisterProblem problem) { return failureOf(problem, m_location.displayName(), said); };
     // The connection gone: libpq's words, or the server saying it shuts down.
     const QString words = error.text().toLower();
+    // A TLS connection the server (or the network) ended: OpenSSL's words, which say nothing
+    // to the user but that the connection is gone.
+    if (words.contains(QLatin1String("ssl syscall error")) || words.contains(QLatin1String("ssl error: unexpected eof"))
+        || words.contains(QLatin1String("ssl connection has been closed unexpectedly")))
+        return failureOf(RegisterProblem::ConnectionLost, m_location.displayName(),
+                         QStringLiteral("the server closed the TLS connection unexpectedly"));
     if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
         || words.contains(QLatin1String("server closed the connection"))
         || words.contains(QLatin1String("no connection to the server"))

@@ -49,6 +49,10 @@ private:
     Result<void> checkTeamRoleRights();
     // The statement that makes the table of downloads (in the schema, and in its migration).
     static QString downloadsTable();
+    // Connects (again) to the server the location names, lending the driver the password the
+    // user typed, if any, for the moment it connects; then asks the server what it is
+    // connected to (the location's connection).
+    Result<void> connectToServer();
     // Asks the server whether this role may add to the register (and whether the server
     // takes writes at all); sets the read-only reason when not.
     Result<void> askWhetherWritable();

@@ -35,6 +35,10 @@ public:
         case RegisterProblem::PasswordNeeded:
             return "the database server asks for a password (put it in ~/.pgpass, or type it when the program "
                    "asks)";
+        case RegisterProblem::PasswordRefused:
+            return "the database server refused the password";
+        case RegisterProblem::LoginRefused:
+            return "the database server refused the login";
         case RegisterProblem::ConnectionLost:
             return "the connection to the database server was lost";
         case RegisterProblem::ReadOnly:

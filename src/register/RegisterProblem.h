@@ -12,8 +12,10 @@ enum class RegisterProblem {
     NotADatabase, // the file is no database, or is damaged
     NewerSchema, // made by a newer program: read nothing, write nothing
     NoDriver, // the database driver is not installed
-    CannotConnect, // the server could not be reached, or refused the login
+    CannotConnect, // the server could not be reached (or could not be trusted, or took no connection)
     PasswordNeeded, // the server asks for a password, and none was given
+    PasswordRefused, // the server refused the password given (typed, or from ~/.pgpass, PGPASSWORD, a service file)
+    LoginRefused, // the server refused the login: no such role, no rule of pg_hba.conf lets it in, no CONNECT
     ConnectionLost, // the server went away in the middle of a task
     ReadOnly, // the register (or the user's role) may not be written
     Busy, // another program held the register longer than a wait allows

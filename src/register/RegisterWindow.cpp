@@ -13,6 +13,7 @@
 #include "register/ProbeListModel.h"
 #include "register/ProbeRegister.h"
 #include "register/RegisterProblem.h"
+#include "register/SessionPassword.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -155,15 +156,17 @@ void RegisterWindow::runLoadStep()
 bool RegisterWindow::openRegister(const RegisterLocation &location)
 {
     Result<std::unique_ptr<ProbeRegister>> opened = ProbeRegister::open(location);
-    // A server that asks for a password libpq found nowhere: the user types it, for this
-    // session only (Cancel leaves the register that was open).
+    // A server that asks for a password libpq found nowhere: the user types it, and the
+    // register holds it while it is open, then overwrites it (Cancel leaves the register that
+    // was open).
     if (!opened && opened.failure().cause == RegisterProblem::PasswordNeeded) {
         RegisterLocation withPassword = location;
-        withPassword.sessionPassword = m_context.services.inputBox->askSecret(
-            QStringLiteral("The password of %1 (kept until the program ends, never written):")
+        QString typed = m_context.services.inputBox->askSecret(
+            QStringLiteral("The password of %1 (kept while the register is open, never written):")
                 .arg(location.displayName()),
             QStringLiteral("Open Team Register"));
-        if (withPassword.sessionPassword.isEmpty())
+        withPassword.password = SessionPassword::take(typed);
+        if (!withPassword.password)
             return false;
         opened = ProbeRegister::open(withPassword);
     }
@@ -251,18 +254,27 @@ void RegisterWindow::chooseTeamRegister()
 {
     // The address as libpq takes it; a password is never part of it (libpq's ~/.pgpass or
     // the service file gives it).
-    const QString address = m_context.services.inputBox
-                                ->ask(QStringLiteral("The team register's address: postgresql://USER@HOST/DATABASE "
-                                                     "(with ?sslmode=... and other settings) or service=NAME."),
-                                      QStringLiteral("Open Team Register"), m_lastTeamAddress)
-                                .trimmed();
+    QString address = m_context.services.inputBox
+                          ->ask(QStringLiteral("The team register's address: postgresql://USER@HOST/DATABASE "
+                                               "(with ?sslmode=... and other settings) or service=NAME."),
+                                QStringLiteral("Open Team Register"), m_lastTeamAddress)
+                          .trimmed();
     if (address.isEmpty())
         return;
     m_lastTeamAddress = address;
     const Result<RegisterLocation> location = parseRegisterLocation(address);
     if (!location) {
-        m_context.services.messageBox->showFailure(QStringLiteral("The register %1 could not be opened.").arg(address),
-                                                   Title, MessageIcon::Exclamation, causeLine(location.failure()));
+        // An address refused for the password written in it is neither shown nor offered
+        // again, and its text is overwritten.
+        const bool givesPassword = location.failure().detail.contains(QLatin1String("password"));
+        m_context.services.messageBox->showFailure(
+            givesPassword ? QStringLiteral("The team register's address was not taken.")
+                          : QStringLiteral("The register %1 could not be opened.").arg(address),
+            Title, MessageIcon::Exclamation, causeLine(location.failure()));
+        if (givesPassword) {
+            wipeText(address);
+            m_lastTeamAddress.clear();
+        }
         return;
     }
     if (location->kind != RegisterLocation::Kind::Postgres) {

@@ -13,6 +13,7 @@
 #include "register/ProbeHistoryWindow.h"
 #include "register/ProbeRegister.h"
 #include "register/RegisterFiles.h"
+#include "register/RegisterLocation.h"
 #include "support/PostgresServer.h"
 #include "support/WidgetLookup.h"
 #include "support/WindowTestKit.h"
@@ -37,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include <sys/prctl.h>
 
 using namespace zerith;
 using namespace zerith::test;
@@ -413,6 +416,58 @@ TEST_F(RegisterWindowTest, ATeamRegisterAsksForThePasswordTheServerWants)
     EXPECT_FALSE(kit.fakes.messageBox.shown.last().text.contains(QStringLiteral("not added")))
         << kit.fakes.messageBox.shown.last().text.toStdString();
     EXPECT_EQ(kit.fakes.inputBox.asked.size(), 6);
+}
+
+// A team register is named in the window's title and status as the server says it is
+// connected (database, role, socket or server, TLS); a password typed for it is held only
+// while it is open: the process is not dumpable meanwhile, and is again once another
+// register takes its place. One written in the address is refused and not shown.
+TEST_F(RegisterWindowTest, ATeamRegisterIsNamedAsConnectedAndItsTypedPasswordGoesWithIt)
+{
+    PostgresServer server;
+    ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+    makeTeamRegister(server, {downloads[0]});
+    ASSERT_EQ(server.sql(QStringLiteral("CREATE ROLE dora LOGIN PASSWORD 'Tr0ub4dor' IN ROLE zerith_reader")),
+              QString());
+    ASSERT_TRUE(server.requirePasswordOf(QStringLiteral("dora")));
+    const QByteArray passwordFile = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", dir.filePath(QStringLiteral("none")).toUtf8());
+    struct Restore
+    {
+        QByteArray value;
+        ~Restore() { value.isNull() ? qunsetenv("PGPASSFILE") : qputenv("PGPASSFILE", value); }
+    } restore {passwordFile};
+    const int dumpable = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+    ASSERT_NE(dumpable, 0);
+
+    RegisterWindow *window = openWindow();
+    // A password written in the address is refused, and neither shown nor offered again.
+    kit.fakes.inputBox.answers.enqueue(QStringLiteral("postgresql://dora:Tr0ub4dor@/zerith?host=%1&port=%2")
+                                           .arg(server.socketFolder())
+                                           .arg(server.port()));
+    widget<QAction>(*window, "openTeamAction")->trigger();
+    ASSERT_FALSE(kit.fakes.messageBox.shown.isEmpty());
+    EXPECT_FALSE(kit.fakes.messageBox.shown.last().text.contains(QLatin1String("Tr0ub4dor")))
+        << kit.fakes.messageBox.shown.last().text.toStdString();
+    EXPECT_TRUE(kit.fakes.messageBox.shown.last().cause.contains(QLatin1String("a password is never given")))
+        << kit.fakes.messageBox.shown.last().cause.toStdString();
+
+    kit.fakes.inputBox.answers.enqueue(server.uri(QStringLiteral("dora")));
+    kit.fakes.inputBox.answers.enqueue(QStringLiteral("Tr0ub4dor"));
+    widget<QAction>(*window, "openTeamAction")->trigger();
+    EXPECT_EQ(kit.fakes.inputBox.asked.at(1).defaultAnswer, QString());
+    ASSERT_TRUE(window->probeRegister());
+    const QString name = QStringLiteral("PostgreSQL zerith on the local socket in %1 port %2 as dora, without TLS")
+                             .arg(server.socketFolder())
+                             .arg(server.port());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Probe Register - ") + name);
+    EXPECT_TRUE(widget<QLabel>(*window, "registerLabel")->text().startsWith(QStringLiteral("Register: ") + name))
+        << widget<QLabel>(*window, "registerLabel")->text().toStdString();
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+
+    ASSERT_TRUE(window->openRegister(*parseRegisterLocation(registerPath)));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Probe Register - ") + registerPath);
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), dumpable);
 }
 
 // The server restarted while the window is open: the next task reaches it again, without a

@@ -485,6 +485,85 @@ TEST_F(TeamRegisterTest, AServerStoppedInTheMiddleOfAnImportKeepsNothingOfIt)
     EXPECT_EQ(again.out, QStringLiteral("d01.txt: 2000 new readings, 1999 already there, 1 conflict, 0 undated\n"));
 }
 
+// The server stopped as by a power cut while zerith-cli imports several files, over a local
+// socket and over TLS: the import stops at the file that was going in, says the connection
+// was lost (never OpenSSL's "SSL SYSCALL error") and names in one line the files it did not
+// try; it exits 1, and its error output holds only its own lines, none of the database
+// driver's.
+TEST_F(TeamRegisterTest, AnImportOfSeveralFilesStopsAtTheLostConnectionAndNamesTheFilesLeft)
+{
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "over TLS" : "over a local socket");
+        if (tls) {
+            ASSERT_TRUE(server.serveTls()) << server.failure().toStdString();
+        }
+        const QString address = tls ? server.tcpUri(QStringLiteral("sslmode=require")) : server.uri();
+        QTemporaryDir folder;
+        QStringList files;
+        for (int i = 0; i < 4; ++i)
+            files << writeDataFile(
+                folder.filePath(QStringLiteral("f%1.txt").arg(i)),
+                {block(QStringLiteral("TANK-%1").arg(tls ? 9 : 1), QDate(2016, 1, 1).addDays(300 * i), 300)});
+        const CliRun first = registerCli(address, {QStringLiteral("import"), files[0]});
+        ASSERT_EQ(first.code, 0) << first.err.toStdString();
+
+        // A session of the test's holds the conflicts table: the import of the second file waits
+        // there (the first was imported before and adds nothing).
+        struct Holder
+        {
+            ~Holder()
+            {
+                QSqlDatabase::database(QStringLiteral("holder"), false).close();
+                QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+            }
+        } removed;
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
+            holder.setHostName(server.socketFolder());
+            holder.setPort(server.port());
+            holder.setUserName(QStringLiteral("postgres"));
+            holder.setDatabaseName(QStringLiteral("zerith"));
+            ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+            ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("BEGIN")));
+            ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("LOCK TABLE conflicts IN SHARE MODE")));
+        }
+        QProcess importer;
+        importer.start(Cli, QStringList {QStringLiteral("register"), QStringLiteral("import"),
+                                         QStringLiteral("--register"), address}
+                                + files);
+        ASSERT_TRUE(importer.waitForStarted());
+        const QDeadlineTimer deadline(60000);
+        QString waiting;
+        while (!deadline.hasExpired()) {
+            waiting = server.sql(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = "
+                                                "'zerith' AND wait_event_type = 'Lock'"));
+            if (waiting == QLatin1String("1"))
+                break;
+            QThread::msleep(20);
+        }
+        ASSERT_EQ(waiting, QStringLiteral("1")) << "the import never reached the conflicts";
+        ASSERT_TRUE(server.stopAtOnce());
+
+        ASSERT_TRUE(importer.waitForFinished(60000));
+        EXPECT_EQ(importer.exitCode(), 1);
+        const QString out = QString::fromUtf8(importer.readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(QLatin1String("f0.txt: already imported"))) << out.toStdString();
+        EXPECT_EQ(out.count(u'\n'), 1) << out.toStdString();
+        const QStringList err = QString::fromUtf8(importer.readAllStandardError()).split(u'\n');
+        EXPECT_EQ(err.size(), 3) << err.join(u'\n').toStdString();
+        EXPECT_TRUE(
+            err.value(0).startsWith(files[1] + QStringLiteral(": the connection to the database server was lost")))
+            << err.value(0).toStdString();
+        EXPECT_FALSE(err.value(0).contains(QLatin1String("SSL"))) << err.value(0).toStdString();
+        EXPECT_EQ(err.value(1), QStringLiteral("Not imported, the connection to the database server being lost: %1, %2")
+                                    .arg(files[2], files[3]));
+        EXPECT_EQ(err.value(2), QString());
+
+        ASSERT_TRUE(server.start()) << server.failure().toStdString();
+        EXPECT_EQ(server.sql(QStringLiteral("SELECT COUNT(*) FROM sources")), QString::number(tls ? 2 : 1));
+    }
+}
+
 // A register copied from an SQLite file onto the server, and from the server into a new file:
 // every table comes across, and copying again adds nothing.
 TEST_F(TeamRegisterTest, ARegisterIsCopiedBetweenAFileAndTheServerWhole)
