@@ -137,6 +137,49 @@ private:
         return name;
     }
 
+    // The rows of a table of the source, in the order of their row numbers (or their key).
+    Result<QList<QVariantList>> sourceRows(const schema::Table &table, const QStringList &columns) const
+    {
+        QStringList order;
+        for (const char *key : table.primaryKey)
+            order << QLatin1String(key);
+        if (order.isEmpty())
+            order << QStringLiteral("id");
+        QList<QVariantList> rows;
+        if (Result<void> read = m_source.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                                 .arg(columns.join(QStringLiteral(", ")), QLatin1String(table.name),
+                                                      order.join(QStringLiteral(", "))),
+                                             {},
+                                             [&](const QSqlQuery &q) {
+                                                 QVariantList row;
+                                                 for (int c = 0; c < columns.size(); ++c)
+                                                     row << copied(q.value(c));
+                                                 rows << row;
+                                             });
+            !read)
+            return read.failure();
+        return rows;
+    }
+
+    // Adds a row to the target; its number there.
+    Result<qint64> insertNumbered(const schema::Table &table, const QStringList &columns, const QVariantList &values)
+    {
+        QStringList marks;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            marks << QStringLiteral("?");
+        std::optional<qint64> made;
+        if (Result<void> inserted = m_target.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING id")
+                                                     .arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")),
+                                                          marks.join(QStringLiteral(", "))),
+                                                 values, [&](const QSqlQuery &q) { made = q.value(0).toLongLong(); });
+            !inserted)
+            return inserted.failure();
+        if (!made)
+            return failureOf(RegisterProblem::DatabaseError, m_target.m_location.displayName(),
+                             QStringLiteral("a row of %1 was not added").arg(QLatin1String(table.name)));
+        return *made;
+    }
+
     // A row of the source refused before anything of it is written: a moment, a day or a
     // number that no register of this program holds (a file made by hand).
     Result<void> checkRow(const schema::Table &table, const QStringList &columns, const QVariantList &row) const
@@ -176,19 +219,11 @@ private:
                 });
             !asked)
             return asked;
-        QList<QVariantList> rows;
-        if (Result<void> read = m_source.run(
-                QStringLiteral("SELECT id, %1 FROM probes ORDER BY id").arg(columns.join(QStringLiteral(", "))), {},
-                [&](const QSqlQuery &q) {
-                    QVariantList row;
-                    for (int c = 0; c <= columns.size(); ++c)
-                        row << copied(q.value(c));
-                    rows << row;
-                });
-            !read)
-            return read;
+        const Result<QList<QVariantList>> rows = sourceRows(table, QStringList {QStringLiteral("id")} + columns);
+        if (!rows)
+            return rows.failure();
         int added = 0;
-        for (const QVariantList &row : rows) {
+        for (const QVariantList &row : *rows) {
             const QString probeId = row[1].toString();
             if (const auto found = held.constFind(probeId); found != held.cend()) {
                 m_probeOf.insert(row[0].toLongLong(), found->first);
@@ -199,22 +234,9 @@ private:
                     m_report.detailsKept << probeId;
                 continue;
             }
-            QStringList marks;
-            QVariantList values;
-            for (qsizetype c = 0; c < columns.size(); ++c) {
-                marks << QStringLiteral("?");
-                values << row[c + 1];
-            }
-            std::optional<qint64> made;
-            if (Result<void> inserted
-                = m_target.run(QStringLiteral("INSERT INTO probes (%1) VALUES (%2) RETURNING id")
-                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                               values, [&](const QSqlQuery &q) { made = q.value(0).toLongLong(); });
-                !inserted)
-                return inserted;
+            const Result<qint64> made = insertNumbered(table, columns, row.mid(1));
             if (!made)
-                return failureOf(RegisterProblem::DatabaseError, m_target.m_location.displayName(),
-                                 QStringLiteral("the probe %1 was not added").arg(probeId));
+                return made.failure();
             m_probeOf.insert(row[0].toLongLong(), *made);
             ++added;
         }
@@ -233,37 +255,19 @@ private:
                            [&](const QSqlQuery &q) { held.insert(q.value(1).toString(), q.value(0).toLongLong()); });
             !asked)
             return asked;
-        QList<QVariantList> rows;
-        if (Result<void> read = m_source.run(
-                QStringLiteral("SELECT id, %1 FROM sources ORDER BY id").arg(columns.join(QStringLiteral(", "))), {},
-                [&](const QSqlQuery &q) {
-                    QVariantList row;
-                    for (int c = 0; c <= columns.size(); ++c)
-                        row << copied(q.value(c));
-                    rows << row;
-                });
-            !read)
-            return read;
+        const Result<QList<QVariantList>> rows = sourceRows(table, QStringList {QStringLiteral("id")} + columns);
+        if (!rows)
+            return rows.failure();
         const qsizetype hashColumn = 1 + columns.indexOf(QStringLiteral("content_hash"));
         int added = 0;
-        for (const QVariantList &row : rows) {
+        for (const QVariantList &row : *rows) {
             if (const auto found = held.constFind(row[hashColumn].toString()); found != held.cend()) {
                 m_sourceOf.insert(row[0].toLongLong(), *found);
                 continue;
             }
-            QStringList marks;
-            for (qsizetype c = 0; c < columns.size(); ++c)
-                marks << QStringLiteral("?");
-            std::optional<qint64> made;
-            if (Result<void> inserted
-                = m_target.run(QStringLiteral("INSERT INTO sources (%1) VALUES (%2) RETURNING id")
-                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                               row.mid(1), [&](const QSqlQuery &q) { made = q.value(0).toLongLong(); });
-                !inserted)
-                return inserted;
+            const Result<qint64> made = insertNumbered(table, columns, row.mid(1));
             if (!made)
-                return failureOf(RegisterProblem::DatabaseError, m_target.m_location.displayName(),
-                                 QStringLiteral("a file's record was not added"));
+                return made.failure();
             m_sourceOf.insert(row[0].toLongLong(), *made);
             ++added;
         }

@@ -161,7 +161,8 @@ QString PostgresServer::program(const QString &name) const
     return m_bin + u'/' + name;
 }
 
-bool PostgresServer::runAsServerUser(const QStringList &command, QString *output, int timeoutMs) const
+bool PostgresServer::runAsServerUser(const QStringList &command, QString *output, int timeoutMs,
+                                     const QByteArray &input) const
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -171,6 +172,8 @@ bool PostgresServer::runAsServerUser(const QStringList &command, QString *output
                       QStringList {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + command);
     else
         process.start(command.first(), command.mid(1));
+    process.write(input);
+    process.closeWriteChannel();
     const bool finished = process.waitForFinished(timeoutMs);
     if (output)
         *output = QString::fromLocal8Bit(process.readAll()).trimmed();
@@ -185,33 +188,11 @@ bool PostgresServer::runAsServerUser(const QStringList &command, QString *output
 bool PostgresServer::runAsAdministrator(const QString &name, const QStringList &arguments, const QByteArray &input,
                                         QString *output) const
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setWorkingDirectory(QStringLiteral("/"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PGHOST"), m_folder);
-    environment.insert(QStringLiteral("PGPORT"), QString::number(m_port));
-    process.setProcessEnvironment(environment);
-    const QStringList command = QStringList {program(name)} + arguments;
-    if (::geteuid() == 0)
-        process.start(QStringLiteral("runuser"),
-                      QStringList {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
-                                   QStringLiteral("env"), QStringLiteral("PGHOST=") + m_folder,
-                                   QStringLiteral("PGPORT=") + QString::number(m_port)}
-                          + command);
-    else
-        process.start(command.first(), command.mid(1));
-    process.write(input);
-    process.closeWriteChannel();
-    const bool finished = process.waitForFinished(60000);
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAll()).trimmed();
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    // (runuser gives the program the server user's own environment: the server is named to it
+    // through env.)
+    const QStringList reach {QStringLiteral("env"), QStringLiteral("PGHOST=") + m_folder,
+                             QStringLiteral("PGPORT=") + QString::number(m_port)};
+    return runAsServerUser(reach + QStringList {program(name)} + arguments, output, 60000, input);
 }
 
 bool PostgresServer::start()

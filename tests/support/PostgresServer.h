@@ -66,7 +66,8 @@ public:
 private:
     // Lines put before the server's access rules (pg_hba.conf), read at its next start or reload.
     bool putAccessRulesFirst(const QByteArray &lines) const;
-    bool runAsServerUser(const QStringList &command, QString *output = nullptr, int timeoutMs = 120000) const;
+    bool runAsServerUser(const QStringList &command, QString *output = nullptr, int timeoutMs = 120000,
+                         const QByteArray &input = {}) const;
     QString program(const QString &name) const;
 
     QString m_bin;
